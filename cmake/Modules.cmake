@@ -1,0 +1,20 @@
+# stripwise_module(NAME DEPS a b ...) builds src/NAME/*.cpp into the static library
+# sw_NAME. A folder with no sources yet becomes an interface library so that the
+# dependency graph stays the same while folders fill up.
+function(stripwise_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  set(_deps)
+  foreach(dep IN LISTS ARG_DEPS)
+    list(APPEND _deps sw_${dep})
+  endforeach()
+  if(_sources)
+    add_library(sw_${name} STATIC ${_sources})
+    target_include_directories(sw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(sw_${name} PUBLIC ${_deps} stripwise_external)
+  else()
+    add_library(sw_${name} INTERFACE)
+    target_include_directories(sw_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(sw_${name} INTERFACE ${_deps} stripwise_external)
+  endif()
+endfunction()
