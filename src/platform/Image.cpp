@@ -1,0 +1,169 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Device CMYK <-> RGB for bitmaps, 8 bits per channel.
+// TODO(images): switch to the drawing layer's formula once it is in place.
+void cmykToRgb8(const std::uint8_t* cmyk, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
+    const int k = 255 - cmyk[3];
+    r = std::uint8_t(((255 - cmyk[0]) * k + 127) / 255);
+    g = std::uint8_t(((255 - cmyk[1]) * k + 127) / 255);
+    b = std::uint8_t(((255 - cmyk[2]) * k + 127) / 255);
+}
+
+void rgbToCmyk8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* cmyk) {
+    const int maxc = std::max({r, g, b});
+    if (maxc == 0) {
+        cmyk[0] = cmyk[1] = cmyk[2] = 0;
+        cmyk[3] = 255;
+        return;
+    }
+    cmyk[3] = std::uint8_t(255 - maxc);
+    cmyk[0] = std::uint8_t(((maxc - r) * 255 + maxc / 2) / maxc);
+    cmyk[1] = std::uint8_t(((maxc - g) * 255 + maxc / 2) / maxc);
+    cmyk[2] = std::uint8_t(((maxc - b) * 255 + maxc / 2) / maxc);
+}
+
+const cairo_user_data_key_t kOwnerKey{};
+
+}  // namespace
+
+bool imageSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+Image::Image(int w, int h, double dpi)
+    : width_(w), height_(h), stride_(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w)), dpiX_(dpi), dpiY_(dpi) {
+    pixels_.assign(std::size_t(stride_) * std::size_t(h), 0);
+}
+
+ImagePtr Image::create(int pixelsWide, int pixelsHigh, double dpi) {
+    if (!imageSizeAllowed(pixelsWide, pixelsHigh)) return nullptr;
+    if (!(dpi > 0) || !std::isfinite(dpi)) dpi = kDefaultImageDpi;
+    try {
+        return ImagePtr(new Image(pixelsWide, pixelsHigh, dpi));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::uint32_t Image::straightPixel(int x, int y) const {
+    const std::uint32_t p = pixel(x, y);
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+}
+
+void Image::setStraightPixel(int x, int y, std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    if (a == 255) {
+        setPixel(x, y, argb);
+        return;
+    }
+    auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    setPixel(x, y, (a << 24) | (pre((argb >> 16) & 255) << 16) | (pre((argb >> 8) & 255) << 8) | pre(argb & 255));
+}
+
+void Image::setResolution(double dpiX, double dpiY) {
+    if (dpiX > 0 && std::isfinite(dpiX)) dpiX_ = dpiX;
+    if (dpiY > 0 && std::isfinite(dpiY)) dpiY_ = dpiY;
+}
+
+void Image::setSize(SizeF points) {
+    if (points.width > 0) setResolution(width_ * 72.0 / points.width, dpiY_);
+    if (points.height > 0) setResolution(dpiX_, height_ * 72.0 / points.height);
+}
+
+bool Image::isOpaque() const {
+    for (int y = 0; y < height_; ++y) {
+        const std::uint32_t* r = row(y);
+        for (int x = 0; x < width_; ++x)
+            if ((r[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
+void Image::fill(std::uint32_t premultipliedArgb) {
+    for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, premultipliedArgb);
+}
+
+ImagePtr Image::copy() const {
+    ImagePtr c = create(width_, height_, dpiX_);
+    if (!c) return nullptr;
+    c->dpiY_ = dpiY_;
+    c->pixels_ = pixels_;
+    return c;
+}
+
+cairo_surface_t* Image::newCairoSurface() {
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_, height_, stride_);
+    // The surface holds a reference to the image so the pixels outlive any
+    // drawing that still uses them.
+    auto* owner = new std::shared_ptr<Image>(shared_from_this());
+    if (cairo_surface_set_user_data(s, &kOwnerKey, owner,
+                                    [](void* p) { delete static_cast<std::shared_ptr<Image>*>(p); }) !=
+        CAIRO_STATUS_SUCCESS)
+        delete owner;
+    return s;
+}
+
+CmykBitmap::CmykBitmap(int w, int h, double dpi) : width_(w), height_(h), dpiX_(dpi), dpiY_(dpi) {
+    pixels_.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+}
+
+CmykBitmapPtr CmykBitmap::create(int pixelsWide, int pixelsHigh, double dpi) {
+    if (!imageSizeAllowed(pixelsWide, pixelsHigh)) return nullptr;
+    if (!(dpi > 0) || !std::isfinite(dpi)) dpi = kDefaultImageDpi;
+    try {
+        return CmykBitmapPtr(new CmykBitmap(pixelsWide, pixelsHigh, dpi));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CmykBitmap::setResolution(double dpiX, double dpiY) {
+    if (dpiX > 0 && std::isfinite(dpiX)) dpiX_ = dpiX;
+    if (dpiY > 0 && std::isfinite(dpiY)) dpiY_ = dpiY;
+}
+
+CmykBitmapPtr CmykBitmap::fromImage(const Image& rgb) {
+    CmykBitmapPtr c = create(rgb.pixelsWide(), rgb.pixelsHigh());
+    if (!c) return nullptr;
+    c->setResolution(rgb.dpiX(), rgb.dpiY());
+    for (int y = 0; y < rgb.pixelsHigh(); ++y) {
+        const std::uint32_t* src = rgb.row(y);
+        std::uint8_t* dst = c->row(y);
+        for (int x = 0; x < rgb.pixelsWide(); ++x) {
+            // Premultiplied colour over white: c + (255 - a).
+            const std::uint32_t p = src[x];
+            const std::uint32_t a = p >> 24;
+            rgbToCmyk8(std::uint8_t(((p >> 16) & 255) + 255 - a), std::uint8_t(((p >> 8) & 255) + 255 - a),
+                       std::uint8_t((p & 255) + 255 - a), dst + 4 * x);
+        }
+    }
+    return c;
+}
+
+ImagePtr CmykBitmap::toImage() const {
+    ImagePtr img = Image::create(width_, height_);
+    if (!img) return nullptr;
+    img->setResolution(dpiX_, dpiY_);
+    for (int y = 0; y < height_; ++y) {
+        const std::uint8_t* src = row(y);
+        std::uint32_t* dst = img->row(y);
+        for (int x = 0; x < width_; ++x) {
+            std::uint8_t r, g, b;
+            cmykToRgb8(src + 4 * x, r, g, b);
+            dst[x] = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+        }
+    }
+    return img;
+}
