@@ -1,0 +1,211 @@
+#include "platform/UndoManager.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+
+#include <algorithm>
+#include <exception>
+
+UndoManager::UndoManager() = default;
+UndoManager::~UndoManager() = default;
+
+void UndoManager::setNotificationCenter(NotificationCenter* center) { _center = center; }
+
+void UndoManager::post(const char* name) {
+    NotificationCenter& center = _center ? *_center : NotificationCenter::defaultCenter();
+    center.post(name, this);
+}
+
+void UndoManager::requestEventEnd() {
+    if (_eventEndPending || !_scheduler) return;
+    _eventEndPending = true;
+    _scheduler();
+}
+
+void UndoManager::registerUndo(const void* target, Action action) {
+    if (_disabled > 0 || !action) return;
+    bool single = false;
+    if (_open.empty()) {
+        if (_groupsByEvent) {
+            openGroup(true);
+            requestEventEnd();
+        } else {
+            // Without grouping by event the caller must open a group; rather
+            // than lose the inverse, it becomes a step of its own.
+            logMessage("Undo registration outside any group; recorded as its own step");
+            openGroup(false);
+            single = true;
+        }
+    }
+    if (_state == State::Idle) _redoStack.clear();
+    _open.back().entries.push_back({target, std::move(action)});
+    if (single) closeGroup();
+}
+
+void UndoManager::openGroup(bool automatic) {
+    Group group;
+    group.automatic = automatic;
+    _open.push_back(std::move(group));
+    post(UndoManagerCheckpointNotification);
+    post(UndoManagerDidOpenUndoGroupNotification);
+}
+
+void UndoManager::closeGroup() {
+    if (_open.empty()) return;
+    post(UndoManagerWillCloseUndoGroupNotification);
+    Group group = std::move(_open.back());
+    _open.pop_back();
+    if (!_open.empty()) {
+        // A nested group merges into its parent and stays part of its step.
+        auto& parent = _open.back().entries;
+        parent.insert(parent.end(), std::make_move_iterator(group.entries.begin()),
+                      std::make_move_iterator(group.entries.end()));
+    } else if (!group.entries.empty()) {
+        push(_state == State::Undoing ? _redoStack : _undoStack, std::move(group));
+    }
+    post(UndoManagerCheckpointNotification);
+    post(UndoManagerDidCloseUndoGroupNotification);
+}
+
+void UndoManager::push(std::vector<Group>& stack, Group group) {
+    stack.push_back(std::move(group));
+    if (_levels > 0 && stack.size() > _levels) stack.erase(stack.begin(), stack.end() - static_cast<long>(_levels));
+}
+
+void UndoManager::beginUndoGrouping() { openGroup(false); }
+
+void UndoManager::endUndoGrouping() {
+    if (_open.empty()) {
+        logMessage("endUndoGrouping without a matching beginUndoGrouping");
+        return;
+    }
+    closeGroup();
+    // An explicit group (a pointer drag) ended inside an event group: that one
+    // still waits for the end of the current event.
+    if (_open.size() == 1 && _open.front().automatic) requestEventEnd();
+}
+
+void UndoManager::endEventGroup() {
+    _eventEndPending = false;
+    if (_open.size() == 1 && _open.front().automatic) closeGroup();
+}
+
+void UndoManager::setActionName(const std::string& name) {
+    if (!_open.empty()) {
+        _open.front().actionName = name;
+        return;
+    }
+    auto& stack = _state == State::Undoing ? _redoStack : _undoStack;
+    if (!stack.empty()) stack.back().actionName = name;
+}
+
+const UndoManager::Group* UndoManager::openOutermostWithActions() const {
+    if (_open.size() == 1 && !_open.front().entries.empty()) return &_open.front();
+    return nullptr;
+}
+
+bool UndoManager::canUndo() const {
+    if (_open.size() > 1) return false;
+    return !_undoStack.empty() || openOutermostWithActions();
+}
+
+bool UndoManager::canRedo() const { return _open.empty() && !_redoStack.empty(); }
+
+std::string UndoManager::undoActionName() const {
+    if (const Group* g = openOutermostWithActions()) return g->actionName;
+    return _undoStack.empty() ? std::string() : _undoStack.back().actionName;
+}
+
+std::string UndoManager::redoActionName() const {
+    return _redoStack.empty() ? std::string() : _redoStack.back().actionName;
+}
+
+bool UndoManager::undo() {
+    if (_state != State::Idle) return false;
+    if (_open.size() > 1) {
+        logMessage("undo refused inside a nested undo group");
+        return false;
+    }
+    if (_open.size() == 1) {
+        _eventEndPending = false;
+        closeGroup();
+    }
+    if (_undoStack.empty()) return false;
+    post(UndoManagerWillUndoChangeNotification);
+    runTopGroup(true);
+    post(UndoManagerDidUndoChangeNotification);
+    return true;
+}
+
+bool UndoManager::redo() {
+    if (_state != State::Idle || !_open.empty() || _redoStack.empty()) return false;
+    post(UndoManagerWillRedoChangeNotification);
+    runTopGroup(false);
+    post(UndoManagerDidRedoChangeNotification);
+    return true;
+}
+
+bool UndoManager::runTopGroup(bool undoing) {
+    auto& from = undoing ? _undoStack : _redoStack;
+    Group step = std::move(from.back());
+    from.pop_back();
+
+    _state = undoing ? State::Undoing : State::Redoing;
+    openGroup(false);
+    _open.front().actionName = step.actionName;
+    _running = &step;
+    for (size_t i = step.entries.size(); i-- > 0;) {
+        // Copied out: an action may remove entries of the running step.
+        Action action = step.entries[i].action;
+        if (!action) continue;
+        try {
+            action();
+        } catch (const std::exception& e) {
+            logMessage("%s action failed: %s", undoing ? "Undo" : "Redo", e.what());
+        }
+    }
+    _running = nullptr;
+    // Actions may have left groups of their own open; everything merges into
+    // the inverse step.
+    while (!_open.empty()) closeGroup();
+    _state = State::Idle;
+    return true;
+}
+
+void UndoManager::disableUndoRegistration() { ++_disabled; }
+
+void UndoManager::enableUndoRegistration() {
+    if (_disabled == 0) {
+        logMessage("enableUndoRegistration without a matching disableUndoRegistration");
+        return;
+    }
+    --_disabled;
+}
+
+void UndoManager::removeAllActions() {
+    _undoStack.clear();
+    _redoStack.clear();
+    _open.clear();
+    _disabled = 0;
+    _eventEndPending = false;
+}
+
+void UndoManager::removeAllActionsWithTarget(const void* target) {
+    auto matches = [target](const Entry& e) { return e.target == target; };
+    for (auto* stack : {&_undoStack, &_redoStack}) {
+        for (auto& group : *stack) std::erase_if(group.entries, matches);
+        std::erase_if(*stack, [](const Group& g) { return g.entries.empty(); });
+    }
+    for (auto& group : _open) std::erase_if(group.entries, matches);
+    if (_running) {
+        for (auto& e : _running->entries)
+            if (e.target == target) e.action = nullptr;
+    }
+}
+
+void UndoManager::setLevelsOfUndo(size_t levels) {
+    _levels = levels;
+    if (_levels == 0) return;
+    for (auto* stack : {&_undoStack, &_redoStack})
+        if (stack->size() > _levels) stack->erase(stack->begin(), stack->end() - static_cast<long>(_levels));
+}
