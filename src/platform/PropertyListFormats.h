@@ -1,0 +1,33 @@
+#pragma once
+// Internal to the property-list module: the readers and writers of the two forms.
+// Callers use PropertyList::parse / toBinary / toXml.
+
+#include "platform/PropertyList.h"
+
+namespace plist_detail {
+
+std::optional<PropertyList> readBinary(std::span<const std::uint8_t> bytes, std::string& error,
+                                       const PlistLimits& limits);
+std::optional<PropertyList> readXml(std::span<const std::uint8_t> bytes, std::string& error,
+                                    const PlistLimits& limits);
+bool writeBinary(const PropertyList& root, PlistData& out, std::string& error);
+bool writeXml(const PropertyList& root, std::string& out, std::string& error);
+
+// Deepest nesting the writers accept; deeper trees are refused with an error.
+inline constexpr std::size_t kMaxWriteDepth = 1024;
+
+// Appends the UTF-8 encoding of a code point.
+void appendUtf8(std::string& out, char32_t cp);
+// Decodes one UTF-8 sequence at s[i]; advances i. Invalid input yields U+FFFD
+// and advances by one byte.
+char32_t decodeUtf8(std::string_view s, std::size_t& i);
+
+// Calendar conversion for dates in the text form (proleptic Gregorian, UTC).
+struct CivilTime {
+    std::int64_t year;
+    int month, day, hour, minute, second;
+};
+CivilTime civilFromSeconds(std::int64_t secondsSince2001);
+std::int64_t secondsFromCivil(const CivilTime& t);
+
+}  // namespace plist_detail
