@@ -66,3 +66,18 @@ struct RectF {
     }
     friend bool operator==(const RectF&, const RectF&) = default;
 };
+
+#include <string>
+#include <string_view>
+
+// Text forms that documents store: "{x, y}", "{w, h}" and "{{x, y}, {w, h}}".
+// Numbers are written with up to 17 significant digits so that they read back
+// exactly. Parsing is tolerant the way document readers need it: numbers are
+// taken in order from the text, anything that is not part of a number is
+// skipped, and missing numbers are 0 ("{3}" reads as {3, 0}; "" as {0, 0}).
+std::string stringFromPoint(PointF p);
+std::string stringFromSize(SizeF s);
+std::string stringFromRect(const RectF& r);
+PointF pointFromString(std::string_view text);
+SizeF sizeFromString(std::string_view text);
+RectF rectFromString(std::string_view text);

@@ -1,0 +1,719 @@
+#include "platform/DrawingContext.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <unistd.h>
+
+namespace {
+
+cairo_matrix_t toCairo(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+AffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct PatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+
+// Three box blurs approximate a Gaussian; the platform's blur radius is about
+// two standard deviations.
+void blurAlpha(unsigned char* data, int width, int height, int stride, double sigma) {
+    if (sigma < 0.25 || width <= 0 || height <= 0) return;
+    // Box width for three passes (Kovesi).
+    double wIdeal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    int r = std::max(1, static_cast<int>(std::floor(wIdeal)) / 2);
+    std::vector<unsigned char> tmp(static_cast<std::size_t>(std::max(width, height)));
+    auto pass = [&](unsigned char* line, int n, int step) {
+        // Running sum over a window of 2r+1, edges read as transparent.
+        int window = 2 * r + 1;
+        int sum = 0;
+        for (int i = 0; i < n; ++i) tmp[static_cast<std::size_t>(i)] = line[i * step];
+        for (int i = 0; i <= r && i < n; ++i) sum += tmp[static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i) {
+            line[i * step] = static_cast<unsigned char>((sum + window / 2) / window);
+            int add = i + r + 1, sub = i - r;
+            if (add < n) sum += tmp[static_cast<std::size_t>(add)];
+            if (sub >= 0) sum -= tmp[static_cast<std::size_t>(sub)];
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        for (int y = 0; y < height; ++y) pass(data + y * stride, width, 1);
+        for (int x = 0; x < width; ++x) pass(data + x, height, stride);
+    }
+}
+
+// PNG physical-size chunk (pixels per metre) put right after IHDR.
+std::vector<std::uint8_t> withResolution(std::vector<std::uint8_t> png, double dpi) {
+    const std::size_t afterIHDR = 8 + 25;
+    if (png.size() < afterIHDR || dpi <= 0) return png;
+    auto ppm = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+    std::uint8_t chunk[21] = {0, 0, 0, 9, 'p', 'H', 'Y', 's'};
+    for (int i = 0; i < 2; ++i) {
+        chunk[8 + i * 4] = static_cast<std::uint8_t>(ppm >> 24);
+        chunk[9 + i * 4] = static_cast<std::uint8_t>(ppm >> 16);
+        chunk[10 + i * 4] = static_cast<std::uint8_t>(ppm >> 8);
+        chunk[11 + i * 4] = static_cast<std::uint8_t>(ppm);
+    }
+    chunk[16] = 1;  // unit: metre
+    uLong crc = crc32(0, chunk + 4, 13);
+    chunk[17] = static_cast<std::uint8_t>(crc >> 24);
+    chunk[18] = static_cast<std::uint8_t>(crc >> 16);
+    chunk[19] = static_cast<std::uint8_t>(crc >> 8);
+    chunk[20] = static_cast<std::uint8_t>(crc);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(afterIHDR), chunk, chunk + 21);
+    return png;
+}
+
+cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned int length) {
+    auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
+    v->insert(v->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+// Where a vector surface's bytes go: a caller's function or a temporary file
+// beside the target that replaces it on success. EPS output is buffered so its
+// bounding box can be set to the page.
+struct DrawingContext::Sink {
+    WriteFunction out;
+    std::string path, tempPath;
+    std::FILE* file = nullptr;
+    bool failed = false;
+    bool eps = false;
+    SizeF page{};
+    std::string buffer;
+
+    ~Sink() {
+        if (file) {
+            std::fclose(file);
+            std::remove(tempPath.c_str());
+        }
+    }
+
+    bool open(const std::string& target) {
+        path = target;
+        tempPath = target + ".tmp-" + std::to_string(::getpid());
+        file = std::fopen(tempPath.c_str(), "wb");
+        return file != nullptr;
+    }
+
+    bool emit(const unsigned char* data, std::size_t length) {
+        if (failed) return false;
+        if (file) failed = std::fwrite(data, 1, length, file) != length;
+        else if (out) failed = !out(data, length);
+        return !failed;
+    }
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* s = static_cast<Sink*>(closure);
+        if (s->eps) {
+            s->buffer.append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        }
+        return s->emit(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    // Called after the surface has finished writing.
+    bool close() {
+        if (eps) {
+            patchBoundingBox();
+            emit(reinterpret_cast<const unsigned char*>(buffer.data()), buffer.size());
+            buffer.clear();
+        }
+        if (file) {
+            bool ok = std::fflush(file) == 0 && !failed;
+            ok = std::fclose(file) == 0 && ok;
+            file = nullptr;
+            if (ok) ok = std::rename(tempPath.c_str(), path.c_str()) == 0;
+            if (!ok) std::remove(tempPath.c_str());
+            failed = failed || !ok;
+        }
+        return !failed;
+    }
+
+    // Cairo gives EPS files the bounding box of the ink; placed figures need
+    // the whole page, margins included.
+    void patchBoundingBox() {
+        char box[96], hires[128];
+        std::snprintf(box, sizeof box, "0 0 %d %d", static_cast<int>(std::ceil(page.width - 1e-9)),
+                      static_cast<int>(std::ceil(page.height - 1e-9)));
+        std::snprintf(hires, sizeof hires, "0 0 %.6f %.6f", page.width, page.height);
+        auto replace = [&](const std::string& key, const char* value) {
+            std::size_t at = 0;
+            while ((at = buffer.find(key, at)) != std::string::npos) {
+                std::size_t from = at + key.size();
+                std::size_t eol = buffer.find_first_of("\r\n", from);
+                if (eol == std::string::npos) eol = buffer.size();
+                std::string rest = buffer.substr(from, eol - from);
+                if (rest.find("(atend)") == std::string::npos) buffer.replace(from, eol - from, std::string(" ") + value);
+                at = from;
+            }
+        };
+        replace("%%BoundingBox:", box);
+        replace("%%HiResBoundingBox:", hires);
+        replace("%%PageBoundingBox:", box);
+    }
+};
+
+struct DrawingContext::Layer {
+    Shadow shadow;
+    double opacity = 1;
+};
+
+std::unique_ptr<DrawingContext> DrawingContext::forImage(SizeF size, double dpi, const Colour* background) {
+    if (!(dpi > 0) || !std::isfinite(dpi)) dpi = 72;
+    double s = dpi / 72.0;
+    double wpx = std::ceil(std::max(0.0, size.width) * s - 1e-9), hpx = std::ceil(std::max(0.0, size.height) * s - 1e-9);
+    // Cairo's image limit; larger requests are refused rather than wrapped.
+    if (!(wpx <= 32767 && hpx <= 32767)) return nullptr;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::Image;
+    ctx->_pageSize = size;
+    ctx->_dpi = dpi;
+    ctx->_outputMode = OutputMode::Bitmap;
+    ctx->_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::max(1.0, wpx)),
+                                               static_cast<int>(std::max(1.0, hpx)));
+    ctx->_cr = cairo_create(ctx->_surface);
+    if (!ctx->ok()) return nullptr;
+    cairo_scale(ctx->_cr, s, s);
+    ctx->_baseInverse = AffineTransform::scaling(s, s).inverted();
+    if (background) ctx->fillRect({0, 0, size.width, size.height}, *background);
+    return ctx;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forPDF(const std::string& path, SizeF page) {
+    auto sink = std::make_unique<Sink>();
+    if (!sink->open(path)) return nullptr;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::PDF;
+    ctx->_pageSize = page;
+    ctx->_outputMode = OutputMode::Vector;
+    ctx->_surface = cairo_pdf_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
+    ctx->_sink = std::move(sink);
+    ctx->_cr = cairo_create(ctx->_surface);
+    return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forPDF(WriteFunction out, SizeF page) {
+    auto sink = std::make_unique<Sink>();
+    sink->out = std::move(out);
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::PDF;
+    ctx->_pageSize = page;
+    ctx->_outputMode = OutputMode::Vector;
+    ctx->_surface = cairo_pdf_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
+    ctx->_sink = std::move(sink);
+    ctx->_cr = cairo_create(ctx->_surface);
+    return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forPostScript(const std::string& path, SizeF page, bool eps) {
+    auto sink = std::make_unique<Sink>();
+    if (!sink->open(path)) return nullptr;
+    sink->eps = eps;
+    sink->page = page;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = eps ? SurfaceKind::EPS : SurfaceKind::PostScript;
+    ctx->_pageSize = page;
+    ctx->_outputMode = OutputMode::Vector;
+    ctx->_surface = cairo_ps_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
+    if (eps) cairo_ps_surface_set_eps(ctx->_surface, 1);
+    ctx->_sink = std::move(sink);
+    ctx->_cr = cairo_create(ctx->_surface);
+    return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forPostScript(WriteFunction out, SizeF page, bool eps) {
+    auto sink = std::make_unique<Sink>();
+    sink->out = std::move(out);
+    sink->eps = eps;
+    sink->page = page;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = eps ? SurfaceKind::EPS : SurfaceKind::PostScript;
+    ctx->_pageSize = page;
+    ctx->_outputMode = OutputMode::Vector;
+    ctx->_surface = cairo_ps_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
+    if (eps) cairo_ps_surface_set_eps(ctx->_surface, 1);
+    ctx->_sink = std::move(sink);
+    ctx->_cr = cairo_create(ctx->_surface);
+    return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forRecording(SizeF page) {
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::Recording;
+    ctx->_pageSize = page;
+    ctx->_recording = true;
+    ctx->_surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    ctx->_cr = cairo_create(ctx->_surface);
+    return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::wrapping(cairo_t* cr, SizeF page) {
+    if (!cr) return nullptr;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::External;
+    ctx->_pageSize = page;
+    ctx->_ownsContext = false;
+    ctx->_cr = cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    ctx->_baseInverse = fromCairo(m).inverted();
+    return ctx;
+}
+
+DrawingContext::~DrawingContext() {
+    if (!_ownsContext) return;
+    finish();
+    if (_cr) cairo_destroy(_cr);
+    if (_surface) cairo_surface_destroy(_surface);
+}
+
+cairo_surface_t* DrawingContext::surface() const { return _surface ? _surface : cairo_get_target(_cr); }
+
+bool DrawingContext::ok() const {
+    return _cr && cairo_status(_cr) == CAIRO_STATUS_SUCCESS &&
+           (!_surface || cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS);
+}
+
+// --- graphics state
+
+void DrawingContext::save() {
+    cairo_save(_cr);
+    _state.push_back(_state.back());
+}
+
+void DrawingContext::restore() {
+    if (_state.size() <= 1) return;  // unbalanced restore: keep the base state
+    cairo_restore(_cr);
+    _state.pop_back();
+}
+
+void DrawingContext::concat(const AffineTransform& t) {
+    if (!t.isInvertible()) return;  // Cairo refuses singular matrices for good
+    cairo_matrix_t m = toCairo(t);
+    cairo_transform(_cr, &m);
+}
+
+void DrawingContext::translate(double dx, double dy) { cairo_translate(_cr, dx, dy); }
+void DrawingContext::scale(double sx, double sy) {
+    if (sx != 0 && sy != 0) cairo_scale(_cr, sx, sy);
+}
+void DrawingContext::rotate(double degrees) { concat(AffineTransform::rotation(degrees)); }
+
+AffineTransform DrawingContext::currentTransform() const {
+    cairo_matrix_t m;
+    cairo_get_matrix(_cr, &m);
+    return fromCairo(m).concat(_baseInverse);
+}
+
+void DrawingContext::setTransform(const AffineTransform& userToBase) {
+    if (!userToBase.isInvertible()) return;
+    cairo_matrix_t m = toCairo(userToBase.concat(_baseInverse.inverted()));
+    cairo_set_matrix(_cr, &m);
+}
+
+void DrawingContext::applyPath(const BezierPath& path) {
+    cairo_new_path(_cr);
+    for (const auto& e : path.elements()) {
+        const auto& p = e.points;
+        switch (e.type) {
+        case PathElementType::MoveTo: cairo_move_to(_cr, p[0].x, p[0].y); break;
+        case PathElementType::LineTo: cairo_line_to(_cr, p[0].x, p[0].y); break;
+        case PathElementType::CurveTo: cairo_curve_to(_cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+        case PathElementType::ClosePath: cairo_close_path(_cr); break;
+        }
+    }
+}
+
+void DrawingContext::applyStroke(const BezierPath& path) {
+    cairo_set_line_width(_cr, path.lineWidth());
+    cairo_set_line_cap(_cr, path.lineCap() == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                            : path.lineCap() == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                                : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(_cr, path.lineJoin() == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                             : path.lineJoin() == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                  : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(_cr, path.miterLimit());
+    const auto& dash = path.dashPattern();
+    cairo_set_dash(_cr, dash.empty() ? nullptr : dash.data(), static_cast<int>(dash.size()), path.dashPhase());
+}
+
+void DrawingContext::clip(const BezierPath& path) {
+    applyPath(path);
+    cairo_set_fill_rule(_cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                        : CAIRO_FILL_RULE_WINDING);
+    cairo_clip(_cr);
+}
+
+void DrawingContext::clipToRect(const RectF& r) { clip(BezierPath::rect(r)); }
+
+void DrawingContext::clipOutside(const BezierPath& path) {
+    // The current clip's extents (in user space) framed around the path and
+    // filled even-odd: the path's inside becomes a hole. A path that overlaps
+    // itself keeps the overlaps as holes of its own, as the even-odd rule does.
+    double x0, y0, x1, y1;
+    cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+    RectF pb = path.controlPointBounds();
+    RectF frame = RectF{x0, y0, x1 - x0, y1 - y0}.unionWith(pb).insetBy(-1, -1);
+    cairo_new_path(_cr);
+    cairo_rectangle(_cr, frame.x, frame.y, frame.width, frame.height);
+    BezierPath p = path;
+    for (const auto& e : p.elements()) {
+        const auto& q = e.points;
+        switch (e.type) {
+        case PathElementType::MoveTo: cairo_move_to(_cr, q[0].x, q[0].y); break;
+        case PathElementType::LineTo: cairo_line_to(_cr, q[0].x, q[0].y); break;
+        case PathElementType::CurveTo: cairo_curve_to(_cr, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y); break;
+        case PathElementType::ClosePath: cairo_close_path(_cr); break;
+        }
+    }
+    cairo_set_fill_rule(_cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(_cr);
+}
+
+void DrawingContext::resetClip() { cairo_reset_clip(_cr); }
+
+void DrawingContext::setAntialias(bool on) { cairo_set_antialias(_cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
+
+void DrawingContext::beginTransparencyLayer(double opacity) {
+    auto layer = std::make_unique<Layer>();
+    layer->shadow = shadow();
+    layer->opacity = std::clamp(opacity, 0.0, 1.0);
+    _layers.push_back(std::move(layer));
+    save();
+    clearShadow();
+    cairo_push_group(_cr);
+}
+
+void DrawingContext::endTransparencyLayer() {
+    if (_layers.empty()) return;
+    std::unique_ptr<Layer> layer = std::move(_layers.back());
+    _layers.pop_back();
+    PatternPtr group(cairo_pop_group(_cr));
+    restore();
+    Shadow saved = shadow();
+    setShadow(layer->shadow);
+    double opacity = layer->opacity;
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_set_source(cr, group.get());
+        cairo_paint_with_alpha(cr, opacity);
+    });
+    setShadow(saved);
+}
+
+// --- painting
+
+void DrawingContext::record(RecordedOperation op) { _ops.push_back(std::move(op)); }
+
+void DrawingContext::paintWithShadow(const std::function<void(cairo_t*)>& paint) {
+    const Shadow& sh = shadow();
+    if (sh.isVisible()) {
+        // Cairo has no shadows: draw the operation once more into an alpha
+        // mask in base space, blur it, and paint the shadow colour through it
+        // at the offset, under the operation itself.
+        AffineTransform userToBase = currentTransform();
+        SurfacePtr rec(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+        {
+            ContextPtr rc(cairo_create(rec.get()));
+            cairo_matrix_t m = toCairo(userToBase);
+            cairo_set_matrix(rc.get(), &m);
+            paint(rc.get());
+        }
+        double ix, iy, iw, ih;
+        cairo_recording_surface_ink_extents(rec.get(), &ix, &iy, &iw, &ih);
+        if (iw > 0 && ih > 0) {
+            // Mask resolution: the device's, at least 2 pixels per point for vector output.
+            AffineTransform baseToDevice = _baseInverse.inverted();
+            double devScale = std::sqrt(std::fabs(baseToDevice.determinant()));
+            double s = std::clamp(_kind == SurfaceKind::Image || _kind == SurfaceKind::External ? devScale : 2.0, 0.5, 8.0);
+            double margin = std::ceil(std::max(0.0, sh.blurRadius) * 1.5 + 1);
+            double mx = std::floor(ix - margin), my = std::floor(iy - margin);
+            int w = static_cast<int>(std::ceil((iw + 2 * margin + 1) * s));
+            int h = static_cast<int>(std::ceil((ih + 2 * margin + 1) * s));
+            if (w > 0 && h > 0 && static_cast<double>(w) * h < 64e6) {
+                SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+                {
+                    ContextPtr mc(cairo_create(mask.get()));
+                    cairo_scale(mc.get(), s, s);
+                    cairo_translate(mc.get(), -mx, -my);
+                    cairo_set_source_surface(mc.get(), rec.get(), 0, 0);
+                    cairo_paint(mc.get());
+                }
+                cairo_surface_flush(mask.get());
+                blurAlpha(cairo_image_surface_get_data(mask.get()), w, h, cairo_image_surface_get_stride(mask.get()),
+                          sh.blurRadius / 2 * s);
+                cairo_surface_mark_dirty(mask.get());
+                cairo_save(_cr);
+                cairo_matrix_t bm = toCairo(baseToDevice);
+                cairo_set_matrix(_cr, &bm);
+                RGBA c = drawingColour(sh.colour).rgba();
+                cairo_set_source_rgba(_cr, c.r, c.g, c.b, c.a);
+                PatternPtr mp(cairo_pattern_create_for_surface(mask.get()));
+                cairo_matrix_t pm;
+                cairo_matrix_init_scale(&pm, s, s);
+                cairo_matrix_translate(&pm, -(mx + sh.offset.width), -(my + sh.offset.height));
+                cairo_pattern_set_matrix(mp.get(), &pm);
+                cairo_mask(_cr, mp.get());
+                cairo_restore(_cr);
+                if (_recording) {
+                    RecordedOperation op;
+                    op.kind = RecordedOperation::Kind::Shadow;
+                    op.colour = drawingColour(sh.colour);
+                    op.bounds = RectF{ix, iy, iw, ih}.offsetBy(sh.offset.width, sh.offset.height);
+                    op.start = {sh.offset.width, sh.offset.height};
+                    op.startRadius = sh.blurRadius;
+                    record(std::move(op));
+                }
+            }
+        }
+    }
+    paint(_cr);
+}
+
+void DrawingContext::fill(const BezierPath& path, const Colour& colour) { fill(path, colour, path.windingRule()); }
+
+void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingRule rule) {
+    if (path.isEmpty()) return;
+    Colour c = drawingColour(colour);
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_t* saved = _cr;
+        _cr = cr;
+        applyPath(path);
+        _cr = saved;
+        RGBA v = c.rgba();
+        cairo_set_source_rgba(cr, v.r, v.g, v.b, v.a);
+        cairo_set_fill_rule(cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    });
+    if (_recording) {
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Fill;
+        op.path = path.transformed(currentTransform());
+        op.colour = c;
+        op.rule = rule;
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
+
+void DrawingContext::stroke(const BezierPath& path, const Colour& colour) {
+    if (path.isEmpty()) return;
+    Colour c = drawingColour(colour);
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_t* saved = _cr;
+        _cr = cr;
+        applyPath(path);
+        applyStroke(path);
+        _cr = saved;
+        RGBA v = c.rgba();
+        cairo_set_source_rgba(cr, v.r, v.g, v.b, v.a);
+        cairo_stroke(cr);
+    });
+    if (_recording) {
+        AffineTransform t = currentTransform();
+        double k = std::sqrt(std::fabs(t.determinant()));
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Stroke;
+        op.path = path.transformed(t);
+        op.path.setLineWidth(path.lineWidth() * k);
+        std::vector<double> dash = path.dashPattern();
+        for (double& d : dash) d *= k;
+        op.path.setLineDash(dash, path.dashPhase() * k);
+        op.colour = c;
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::fillLinearGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF start,
+                                        PointF end) {
+    if (path.isEmpty()) return;
+    Colour c0 = drawingColour(from), c1 = drawingColour(to);
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_t* saved = _cr;
+        _cr = cr;
+        applyPath(path);
+        _cr = saved;
+        PatternPtr pat(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+        RGBA a = c0.rgba(), b = c1.rgba();
+        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
+        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
+        cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pat.get());
+        cairo_set_fill_rule(cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                           : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    });
+    if (_recording) {
+        AffineTransform t = currentTransform();
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::LinearGradient;
+        op.path = path.transformed(t);
+        op.colour = c0;
+        op.endColour = c1;
+        op.start = t.apply(start);
+        op.end = t.apply(end);
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::fillLinearGradient(const BezierPath& path, const Colour& from, const Colour& to,
+                                        double angleDegrees) {
+    RectF b = path.bounds();
+    double rad = angleDegrees * std::numbers::pi / 180;
+    double ux = std::cos(rad), uy = std::sin(rad);
+    if (std::fabs(ux) < 1e-12) ux = 0;
+    if (std::fabs(uy) < 1e-12) uy = 0;
+    // The axis through the centre, from the first corner the gradient reaches
+    // to the last, so both end colours touch the bounds.
+    double hw = b.width / 2, hh = b.height / 2;
+    double reach = std::fabs(ux) * hw + std::fabs(uy) * hh;
+    PointF c = b.center();
+    fillLinearGradient(path, from, to, {c.x - ux * reach, c.y - uy * reach}, {c.x + ux * reach, c.y + uy * reach});
+}
+
+void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF c0,
+                                        double r0, PointF c1, double r1) {
+    if (path.isEmpty()) return;
+    Colour k0 = drawingColour(from), k1 = drawingColour(to);
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_t* saved = _cr;
+        _cr = cr;
+        applyPath(path);
+        _cr = saved;
+        PatternPtr pat(cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1)));
+        RGBA a = k0.rgba(), b = k1.rgba();
+        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
+        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
+        cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+        cairo_set_source(cr, pat.get());
+        cairo_set_fill_rule(cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                           : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
+    });
+    if (_recording) {
+        AffineTransform t = currentTransform();
+        double k = std::sqrt(std::fabs(t.determinant()));
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::RadialGradient;
+        op.path = path.transformed(t);
+        op.colour = k0;
+        op.endColour = k1;
+        op.start = t.apply(c0);
+        op.end = t.apply(c1);
+        op.startRadius = r0 * k;
+        op.endRadius = r1 * k;
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to,
+                                        PointF relativeCentre) {
+    RectF b = path.bounds();
+    PointF c{b.midX() + std::clamp(relativeCentre.x, -1.0, 1.0) * b.width / 2,
+             b.midY() + std::clamp(relativeCentre.y, -1.0, 1.0) * b.height / 2};
+    double r = 0;
+    for (PointF q : {PointF{b.minX(), b.minY()}, PointF{b.maxX(), b.minY()}, PointF{b.minX(), b.maxY()},
+                     PointF{b.maxX(), b.maxY()}})
+        r = std::max(r, std::hypot(q.x - c.x, q.y - c.y));
+    fillRadialGradient(path, from, to, c, 0, c, r);
+}
+
+void DrawingContext::noteText(const std::string& text, const RectF& userBounds, const Colour& colour) {
+    if (!_recording) return;
+    RecordedOperation op;
+    op.kind = RecordedOperation::Kind::Text;
+    op.text = text;
+    op.bounds = currentTransform().apply(userBounds);
+    op.colour = drawingColour(colour);
+    record(std::move(op));
+}
+
+// --- output
+
+void DrawingContext::showPage() {
+    if (_kind == SurfaceKind::PDF || _kind == SurfaceKind::PostScript || _kind == SurfaceKind::EPS)
+        cairo_show_page(_cr);
+}
+
+void DrawingContext::setNextPageSize(SizeF size) {
+    if (_kind == SurfaceKind::PDF) cairo_pdf_surface_set_size(_surface, size.width, size.height);
+    else if (_kind == SurfaceKind::PostScript || _kind == SurfaceKind::EPS)
+        cairo_ps_surface_set_size(_surface, size.width, size.height);
+    else return;
+    _pageSize = size;
+    if (_sink) _sink->page = size;
+}
+
+bool DrawingContext::finish() {
+    if (_finished || !_ownsContext) return ok();
+    _finished = true;
+    bool good = ok();
+    if (_surface) {
+        cairo_surface_finish(_surface);
+        good = good && cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS;
+    }
+    if (_sink) good = _sink->close() && good;
+    return good;
+}
+
+std::vector<std::uint8_t> DrawingContext::pngData() {
+    std::vector<std::uint8_t> out;
+    if (_kind != SurfaceKind::Image) return out;
+    cairo_surface_flush(_surface);
+    if (cairo_surface_write_to_png_stream(_surface, &appendToVector, &out) != CAIRO_STATUS_SUCCESS) return {};
+    return withResolution(std::move(out), _dpi);
+}
+
+bool DrawingContext::writePNG(const std::string& path) {
+    auto data = pngData();
+    if (data.empty()) return false;
+    std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool good = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    good = std::fclose(f) == 0 && good;
+    if (good) good = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!good) std::remove(temp.c_str());
+    return good;
+}
+
+int DrawingContext::pixelWidth() const { return _kind == SurfaceKind::Image ? cairo_image_surface_get_width(_surface) : 0; }
+int DrawingContext::pixelHeight() const { return _kind == SurfaceKind::Image ? cairo_image_surface_get_height(_surface) : 0; }
+int DrawingContext::stride() const { return _kind == SurfaceKind::Image ? cairo_image_surface_get_stride(_surface) : 0; }
+
+const unsigned char* DrawingContext::pixels() {
+    if (_kind != SurfaceKind::Image) return nullptr;
+    cairo_surface_flush(_surface);
+    return cairo_image_surface_get_data(_surface);
+}
+
+std::array<std::uint8_t, 4> DrawingContext::pixelAt(int x, int y) {
+    const unsigned char* data = pixels();
+    if (!data || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {0, 0, 0, 0};
+    std::uint32_t v;
+    std::memcpy(&v, data + y * stride() + x * 4, 4);
+    std::uint8_t a = static_cast<std::uint8_t>(v >> 24);
+    auto un = [&](std::uint32_t c) -> std::uint8_t {
+        if (a == 0) return 0;
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+    };
+    return {un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff), a};
+}

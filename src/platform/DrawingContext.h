@@ -1,0 +1,204 @@
+#pragma once
+// The one drawing path of the system: every object draws into a DrawingContext,
+// which wraps a Cairo context on one of these surfaces:
+//   - image: ARGB32 pixels at a resolution (user space stays in points; the
+//     context scales by dpi / 72), writable as PNG;
+//   - PDF, PostScript and EPS files or streams (EPS gets the bounding box of the
+//     page, not of the ink, so placed figures keep their margins);
+//   - recording: nothing is rasterised; tests inspect the list of operations;
+//   - an existing cairo_t (the screen, a print job).
+//
+// Coordinates are points with y growing downward. "Base space" is the user
+// space a context starts with (page points, before any concat); drop shadows
+// are given in base space, so a shadow falls the same way whatever rotation or
+// mirroring an object's drawing has concatenated.
+//
+// Any context can also record: with recording on, every fill, stroke, gradient,
+// image and text operation is appended to `recording()` with its path already
+// transformed into base space, so tests can compare bars exactly.
+
+#include "platform/AffineTransform.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+enum class SurfaceKind : unsigned char { Image, PDF, PostScript, EPS, Recording, External };
+
+// How objects are being rendered: 0 on screen, 1 for a bitmap export or the
+// picture of a pasteboard copy, 2 while an object or a barcode sequence is
+// exported as PDF or EPS.
+enum class OutputMode : int { Screen = 0, Bitmap = 1, Vector = 2 };
+
+struct Shadow {
+    SizeF offset{};      // base-space points; (3, 3) falls to the lower right
+    double blurRadius = 0; // base-space points
+    Colour colour = Colour::clear(); // clear: no shadow
+    bool isVisible() const { return !colour.isClear(); }
+    friend bool operator==(const Shadow&, const Shadow&) = default;
+};
+
+struct RecordedOperation {
+    enum class Kind : unsigned char { Fill, Stroke, LinearGradient, RadialGradient, Image, Text, Shadow };
+    Kind kind = Kind::Fill;
+    BezierPath path;          // base space; a Stroke keeps its width and dash scaled into base space
+    Colour colour;            // fill/stroke colour, gradient start colour, shadow colour
+    Colour endColour;         // gradients
+    WindingRule rule = WindingRule::NonZero;
+    PointF start{}, end{};    // gradient axis or centres (base space)
+    double startRadius = 0, endRadius = 0;
+    std::string text;         // Text: the string drawn
+    RectF bounds{};           // Image/Text: destination in base space
+    double opacity = 1;
+};
+
+class DrawingContext {
+public:
+    using WriteFunction = std::function<bool(const unsigned char* data, std::size_t length)>;
+
+    // An ARGB32 image of `pointSize` at `dpi` (pixels = ceil(points · dpi / 72)).
+    // Starts transparent, or filled with `background` when it is given.
+    static std::unique_ptr<DrawingContext> forImage(SizeF pointSize, double dpi = 72,
+                                                    const Colour* background = nullptr);
+    // Vector files; an empty result when the file cannot be created.
+    static std::unique_ptr<DrawingContext> forPDF(const std::string& path, SizeF pageSize);
+    static std::unique_ptr<DrawingContext> forPDF(WriteFunction sink, SizeF pageSize);
+    static std::unique_ptr<DrawingContext> forPostScript(const std::string& path, SizeF pageSize, bool eps = false);
+    static std::unique_ptr<DrawingContext> forPostScript(WriteFunction sink, SizeF pageSize, bool eps = false);
+    // Records every operation (recording on) onto an unbounded Cairo recording surface.
+    static std::unique_ptr<DrawingContext> forRecording(SizeF pageSize = {});
+    // Wraps a context someone else owns (a widget's draw handler, a print job).
+    static std::unique_ptr<DrawingContext> wrapping(cairo_t* cr, SizeF pageSize = {});
+
+    ~DrawingContext();
+    DrawingContext(const DrawingContext&) = delete;
+    DrawingContext& operator=(const DrawingContext&) = delete;
+
+    SurfaceKind kind() const { return _kind; }
+    SizeF pageSize() const { return _pageSize; }
+    double resolution() const { return _dpi; }
+    cairo_t* cairo() const { return _cr; }
+    cairo_surface_t* surface() const;
+    bool ok() const;
+
+    // --- output mode and colour hooks
+    OutputMode outputMode() const { return _outputMode; }
+    void setOutputMode(OutputMode m) { _outputMode = m; }
+    // With CMYK on, every colour is first converted to the generic CMYK space
+    // (the colour recorded is the converted one) before it is drawn.
+    bool useCMYK() const { return _useCMYK; }
+    void setUseCMYK(bool on) { _useCMYK = on; }
+    Colour drawingColour(const Colour& c) const { return _useCMYK ? c.convertedToGenericCMYK() : c; }
+
+    // --- graphics state (transform, clip, shadow)
+    void save();
+    void restore();
+    void concat(const AffineTransform& t);
+    void translate(double dx, double dy);
+    void scale(double sx, double sy);
+    void rotate(double degrees);
+    // Current user → base space transform.
+    AffineTransform currentTransform() const;
+    void setTransform(const AffineTransform& userToBase);
+
+    void clip(const BezierPath& path);                        // path's own winding rule
+    void clipToRect(const RectF& r);
+    void clipOutside(const BezierPath& path);                 // keep everything but the path's inside
+    void resetClip();
+
+    void setShadow(const Shadow& s) { _state.back().shadow = s; }
+    void clearShadow() { _state.back().shadow = Shadow{}; }
+    const Shadow& shadow() const { return _state.back().shadow; }
+    // Draws everything up to the matching end as one group: one shadow for the
+    // whole group, one opacity.
+    void beginTransparencyLayer(double opacity = 1);
+    void endTransparencyLayer();
+
+    void setAntialias(bool on);
+
+    // --- painting
+    void fill(const BezierPath& path, const Colour& colour);                   // path's winding rule
+    void fill(const BezierPath& path, const Colour& colour, WindingRule rule);
+    void fillRect(const RectF& r, const Colour& colour);
+    // Width, cap, join, miter limit and dash come from the path.
+    void stroke(const BezierPath& path, const Colour& colour);
+    // Axial gradient from `from` at `start` to `to` at `end`, extended with the
+    // end colours beyond them, painted inside `path`.
+    void fillLinearGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF start, PointF end);
+    // The gradient along `angleDegrees` (0 = left to right, 90 = top to bottom
+    // on a y-down canvas) spanning the path's bounds edge to edge.
+    void fillLinearGradient(const BezierPath& path, const Colour& from, const Colour& to, double angleDegrees);
+    // Radial gradient between two circles.
+    void fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF startCentre,
+                            double startRadius, PointF endCentre, double endRadius);
+    // From the point at `relativeCentre` (−1…1 across the bounds, 0 = centre)
+    // out to the farthest corner of the path's bounds.
+    void fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF relativeCentre);
+
+    // Text bookkeeping for recordings: the text module calls it for text it
+    // draws through Pango.
+    void noteText(const std::string& text, const RectF& userBounds, const Colour& colour);
+
+    // --- recording
+    bool isRecording() const { return _recording; }
+    void setRecording(bool on) { _recording = on; }
+    const std::vector<RecordedOperation>& recording() const { return _ops; }
+    void clearRecording() { _ops.clear(); }
+
+    // --- output
+    // Ends the page and starts the next one (vector surfaces), optionally with
+    // another page size.
+    void showPage();
+    void setNextPageSize(SizeF size);
+    // Flushes and closes a vector file; called by the destructor if needed.
+    // False when any write failed.
+    bool finish();
+    // Image surfaces: PNG file or bytes (with the resolution recorded in pHYs).
+    bool writePNG(const std::string& path);
+    std::vector<std::uint8_t> pngData();
+    // Image surfaces: straight pixel access (premultiplied native-endian ARGB32).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    int stride() const;
+    const unsigned char* pixels();   // flushed
+    // Unpremultiplied RGBA of one pixel, 0…255.
+    std::array<std::uint8_t, 4> pixelAt(int x, int y);
+
+private:
+    struct State {
+        Shadow shadow;
+    };
+    struct Layer;
+    DrawingContext() = default;
+    void record(RecordedOperation op);
+    void paintWithShadow(const std::function<void(cairo_t*)>& paint);
+    void applyPath(const BezierPath& path);
+    void applyStroke(const BezierPath& path);
+
+    SurfaceKind _kind = SurfaceKind::Recording;
+    cairo_surface_t* _surface = nullptr;   // owned unless External
+    cairo_t* _cr = nullptr;                // owned unless External
+    SizeF _pageSize{};
+    double _dpi = 72;
+    OutputMode _outputMode = OutputMode::Screen;
+    bool _useCMYK = false;
+    bool _recording = false;
+    bool _finished = false;
+    bool _ownsContext = true;
+    std::vector<State> _state{State{}};
+    std::vector<RecordedOperation> _ops;
+    std::vector<std::unique_ptr<Layer>> _layers;
+    AffineTransform _baseInverse{};  // device → base space
+    // EPS: buffered output so the bounding box can be set to the page.
+    struct Sink;
+    std::unique_ptr<Sink> _sink;
+};
