@@ -30,8 +30,8 @@ std::int64_t clampToInt64(double d) {
 
 PlistDate PlistDate::now() {
     using namespace std::chrono;
-    double unix = duration<double>(system_clock::now().time_since_epoch()).count();
-    return fromUnixTime(unix);
+    double unixSeconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    return fromUnixTime(unixSeconds);
 }
 
 // ---------------------------------------------------------- PlistDictionary
@@ -500,9 +500,9 @@ static void civilFromDays(std::int64_t z, std::int64_t& y, int& m, int& d) {
 static constexpr std::int64_t kUnixOffsetSeconds = 978307200;
 
 CivilTime civilFromSeconds(std::int64_t secondsSince2001) {
-    std::int64_t unix = secondsSince2001 + kUnixOffsetSeconds;
-    std::int64_t days = unix >= 0 ? unix / 86400 : -((-unix + 86399) / 86400);
-    std::int64_t rem = unix - days * 86400;
+    std::int64_t unixSeconds = secondsSince2001 + kUnixOffsetSeconds;
+    std::int64_t days = unixSeconds >= 0 ? unixSeconds / 86400 : -((-unixSeconds + 86399) / 86400);
+    std::int64_t rem = unixSeconds - days * 86400;
     CivilTime t{};
     civilFromDays(days, t.year, t.month, t.day);
     t.hour = static_cast<int>(rem / 3600);
