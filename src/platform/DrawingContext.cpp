@@ -171,6 +171,17 @@ struct DrawingContext::Sink {
     }
 };
 
+Shadow Shadow::atAngle(double distance, double angleDegrees, double blurRadius, const Colour& colour) {
+    double a = angleDegrees * std::numbers::pi / 180;
+    Shadow s;
+    s.offset = {distance * std::cos(a), distance * std::sin(a)};
+    if (std::fabs(s.offset.width) < 1e-12) s.offset.width = 0;
+    if (std::fabs(s.offset.height) < 1e-12) s.offset.height = 0;
+    s.blurRadius = std::max(0.0, blurRadius);
+    s.colour = colour;
+    return s;
+}
+
 struct DrawingContext::Layer {
     Shadow shadow;
     double opacity = 1;
@@ -194,6 +205,23 @@ std::unique_ptr<DrawingContext> DrawingContext::forImage(SizeF size, double dpi,
     cairo_scale(ctx->_cr, s, s);
     ctx->_baseInverse = AffineTransform::scaling(s, s).inverted();
     if (background) ctx->fillRect({0, 0, size.width, size.height}, *background);
+    return ctx;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forImage(const ImagePtr& target) {
+    if (!target) return nullptr;
+    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
+    ctx->_kind = SurfaceKind::Image;
+    ctx->_pageSize = target->size();
+    ctx->_dpi = target->dpiX();
+    ctx->_outputMode = OutputMode::Bitmap;
+    ctx->_targetImage = target;
+    ctx->_surface = target->newCairoSurface();
+    ctx->_cr = cairo_create(ctx->_surface);
+    if (!ctx->ok()) return nullptr;
+    double sx = target->dpiX() / 72.0, sy = target->dpiY() / 72.0;
+    cairo_scale(ctx->_cr, sx, sy);
+    ctx->_baseInverse = AffineTransform::scaling(sx, sy).inverted();
     return ctx;
 }
 
@@ -390,6 +418,22 @@ void DrawingContext::clipOutside(const BezierPath& path) {
 
 void DrawingContext::resetClip() { cairo_reset_clip(_cr); }
 
+void DrawingContext::setCompositeOperation(CompositeOperation op) {
+    _state.back().operation = op;
+    cairo_operator_t o = CAIRO_OPERATOR_OVER;
+    switch (op) {
+    case CompositeOperation::SourceOver: o = CAIRO_OPERATOR_OVER; break;
+    case CompositeOperation::SourceAtop: o = CAIRO_OPERATOR_ATOP; break;
+    case CompositeOperation::SourceIn: o = CAIRO_OPERATOR_IN; break;
+    case CompositeOperation::DestinationOut: o = CAIRO_OPERATOR_DEST_OUT; break;
+    case CompositeOperation::Copy: o = CAIRO_OPERATOR_SOURCE; break;
+    case CompositeOperation::Clear: o = CAIRO_OPERATOR_CLEAR; break;
+    }
+    cairo_set_operator(_cr, o);
+}
+
+void DrawingContext::paintWith(const std::function<void(cairo_t*)>& paint) { paintWithShadow(paint); }
+
 void DrawingContext::setAntialias(bool on) { cairo_set_antialias(_cr, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
 
 void DrawingContext::beginTransparencyLayer(double opacity) {
@@ -432,6 +476,16 @@ void DrawingContext::paintWithShadow(const std::function<void(cairo_t*)>& paint)
         SurfacePtr rec(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
         {
             ContextPtr rc(cairo_create(rec.get()));
+            // The shadow can only show inside the current clip: bound the
+            // mask by it (a paint over the whole clip would be unbounded).
+            double cx0, cy0, cx1, cy1;
+            cairo_clip_extents(_cr, &cx0, &cy0, &cx1, &cy1);
+            RectF clipBase = userToBase.apply(RectF{cx0, cy0, cx1 - cx0, cy1 - cy0});
+            RectF offsetClip = clipBase.offsetBy(-sh.offset.width, -sh.offset.height);
+            double pad = std::max(0.0, sh.blurRadius) * 1.5 + 1;
+            offsetClip = offsetClip.insetBy(-pad, -pad);
+            cairo_rectangle(rc.get(), offsetClip.x, offsetClip.y, offsetClip.width, offsetClip.height);
+            cairo_clip(rc.get());
             cairo_matrix_t m = toCairo(userToBase);
             cairo_set_matrix(rc.get(), &m);
             paint(rc.get());
@@ -636,6 +690,215 @@ void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& fr
     fillRadialGradient(path, from, to, c, 0, c, r);
 }
 
+void DrawingContext::paintLinearGradient(const Colour& from, const Colour& to, PointF start, PointF end, bool extend) {
+    Colour c0 = drawingColour(from), c1 = drawingColour(to);
+    paintWithShadow([&](cairo_t* cr) {
+        PatternPtr pat(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+        RGBA a = c0.rgba(), b = c1.rgba();
+        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
+        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
+        cairo_pattern_set_extend(pat.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        cairo_set_source(cr, pat.get());
+        cairo_paint(cr);
+    });
+    if (_recording) {
+        AffineTransform t = currentTransform();
+        double x0, y0, x1, y1;
+        cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::LinearGradient;
+        op.path = BezierPath::rect({x0, y0, x1 - x0, y1 - y0}).transformed(t);
+        op.colour = c0;
+        op.endColour = c1;
+        op.start = t.apply(start);
+        op.end = t.apply(end);
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::paintRadialGradient(const Colour& from, const Colour& to, PointF c0, double r0, PointF c1,
+                                         double r1, bool extend) {
+    Colour k0 = drawingColour(from), k1 = drawingColour(to);
+    paintWithShadow([&](cairo_t* cr) {
+        PatternPtr pat(cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1)));
+        RGBA a = k0.rgba(), b = k1.rgba();
+        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
+        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
+        cairo_pattern_set_extend(pat.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        cairo_set_source(cr, pat.get());
+        cairo_paint(cr);
+    });
+    if (_recording) {
+        AffineTransform t = currentTransform();
+        double k = std::sqrt(std::fabs(t.determinant()));
+        double x0, y0, x1, y1;
+        cairo_clip_extents(_cr, &x0, &y0, &x1, &y1);
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::RadialGradient;
+        op.path = BezierPath::rect({x0, y0, x1 - x0, y1 - y0}).transformed(t);
+        op.colour = k0;
+        op.endColour = k1;
+        op.start = t.apply(c0);
+        op.end = t.apply(c1);
+        op.startRadius = r0 * k;
+        op.endRadius = r1 * k;
+        record(std::move(op));
+    }
+}
+
+namespace {
+
+// Paints `source` (image points, y down) of the image into `dest` (user space).
+void paintImagePart(cairo_t* cr, cairo_surface_t* surface, const Image& image, const RectF& source,
+                    const RectF& dest, double opacity, bool smooth) {
+    PatternPtr pat(cairo_pattern_create_for_surface(surface));
+    // User point → image pixel.
+    double sx = source.width / dest.width * image.dpiX() / 72.0;
+    double sy = source.height / dest.height * image.dpiY() / 72.0;
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, sx, sy);
+    cairo_matrix_translate(&m, -dest.x + source.x * dest.width / source.width,
+                           -dest.y + source.y * dest.height / source.height);
+    cairo_pattern_set_matrix(pat.get(), &m);
+    cairo_pattern_set_filter(pat.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+    cairo_clip(cr);
+    cairo_set_source(cr, pat.get());
+    cairo_paint_with_alpha(cr, std::clamp(opacity, 0.0, 1.0));
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void DrawingContext::drawImage(const ImagePtr& image, const RectF& dest, double opacity, bool smooth) {
+    if (!image) return;
+    SizeF size = image->size();
+    drawImage(image, RectF{0, 0, size.width, size.height}, dest, opacity, smooth);
+}
+
+void DrawingContext::drawImage(const ImagePtr& image, const RectF& source, const RectF& destIn, double opacity,
+                               bool smooth) {
+    RectF dest = destIn.standardized();
+    if (!image || dest.isEmpty() || source.isEmpty() || opacity <= 0) return;
+    SurfacePtr surface(image->newCairoSurface());
+    if (!surface) return;
+    paintWithShadow([&](cairo_t* cr) { paintImagePart(cr, surface.get(), *image, source, dest, opacity, smooth); });
+    if (_recording) {
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Image;
+        op.bounds = currentTransform().apply(dest);
+        op.path = BezierPath::rect(dest).transformed(currentTransform());
+        op.opacity = opacity;
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::drawImageMasked(const ImagePtr& image, const ImagePtr& mask, const RectF& destIn, double opacity) {
+    if (!mask) return drawImage(image, destIn, opacity);
+    RectF dest = destIn.standardized();
+    if (!image || dest.isEmpty() || opacity <= 0) return;
+    // Coverage from the mask's grey over white: black shows, white hides.
+    int mw = mask->pixelsWide(), mh = mask->pixelsHigh();
+    SurfacePtr coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh));
+    if (cairo_surface_status(coverage.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(coverage.get());
+    unsigned char* cov = cairo_image_surface_get_data(coverage.get());
+    int covStride = cairo_image_surface_get_stride(coverage.get());
+    for (int y = 0; y < mh; ++y)
+        for (int x = 0; x < mw; ++x) {
+            std::uint32_t v = mask->pixel(x, y);  // premultiplied: over white adds (255 − a)
+            double a = (v >> 24) & 0xff;
+            double r = ((v >> 16) & 0xff) + 255 - a, g = ((v >> 8) & 0xff) + 255 - a, b = (v & 0xff) + 255 - a;
+            double grey = 0.299 * r + 0.587 * g + 0.114 * b;
+            cov[y * covStride + x] = static_cast<unsigned char>(std::clamp(255.0 - grey, 0.0, 255.0) + 0.5);
+        }
+    cairo_surface_mark_dirty(coverage.get());
+    SurfacePtr surface(image->newCairoSurface());
+    if (!surface) return;
+    SizeF size = image->size();
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_push_group(cr);
+        paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, dest, 1, true);
+        PatternPtr content(cairo_pop_group(cr));
+        cairo_set_source(cr, content.get());
+        PatternPtr maskPattern(cairo_pattern_create_for_surface(coverage.get()));
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, mw / dest.width, mh / dest.height);
+        cairo_matrix_translate(&m, -dest.x, -dest.y);
+        cairo_pattern_set_matrix(maskPattern.get(), &m);
+        cairo_pattern_set_extend(maskPattern.get(), CAIRO_EXTEND_PAD);
+        if (opacity < 1) {
+            cairo_push_group(cr);
+            cairo_mask(cr, maskPattern.get());
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        } else {
+            cairo_mask(cr, maskPattern.get());
+        }
+        cairo_restore(cr);
+    });
+    if (_recording) {
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Image;
+        op.bounds = currentTransform().apply(dest);
+        op.path = BezierPath::rect(dest).transformed(currentTransform());
+        op.opacity = opacity;
+        record(std::move(op));
+    }
+}
+
+void DrawingContext::drawImageTiled(const ImagePtr& image, const RectF& destIn, double tiles, double opacity) {
+    RectF dest = destIn.standardized();
+    if (!image || dest.isEmpty() || !(tiles > 0) || opacity <= 0) return;
+    if (tiles == 1) return drawImage(image, dest, opacity);
+    int n = static_cast<int>(std::ceil(std::min(tiles, 1000.0)));
+    double w = dest.width / tiles, h = dest.height / tiles;
+    SurfacePtr surface(image->newCairoSurface());
+    if (!surface) return;
+    SizeF size = image->size();
+    paintWithShadow([&](cairo_t* cr) {
+        cairo_save(cr);
+        cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
+        cairo_clip(cr);
+        // One group so overlapping edges do not double the opacity.
+        cairo_push_group(cr);
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < n; ++k) {
+                RectF cell{dest.x + k * w, dest.maxY() - (r + 1) * h, w, h};
+                paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, cell, 1, true);
+            }
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, opacity);
+        cairo_restore(cr);
+    });
+    if (_recording) {
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Image;
+        op.bounds = currentTransform().apply(dest);
+        op.path = BezierPath::rect(dest).transformed(currentTransform());
+        op.opacity = opacity;
+        record(std::move(op));
+    }
+}
+
+ImagePtr DrawingContext::tintedImage(const ImagePtr& image, const Colour& colour) {
+    if (!image) return nullptr;
+    ImagePtr copy = image->copy();
+    if (!copy) return nullptr;
+    {
+        auto ctx = forImage(copy);
+        if (!ctx) return nullptr;
+        ctx->setCompositeOperation(CompositeOperation::SourceAtop);
+        SizeF size = copy->size();
+        ctx->fillRect({0, 0, size.width, size.height}, colour);
+    }
+    return copy;
+}
+
 void DrawingContext::noteText(const std::string& text, const RectF& userBounds, const Colour& colour) {
     if (!_recording) return;
     RecordedOperation op;
@@ -703,6 +966,17 @@ const unsigned char* DrawingContext::pixels() {
     if (_kind != SurfaceKind::Image) return nullptr;
     cairo_surface_flush(_surface);
     return cairo_image_surface_get_data(_surface);
+}
+
+ImagePtr DrawingContext::makeImage() {
+    const unsigned char* data = pixels();
+    if (!data) return nullptr;
+    ImagePtr image = Image::create(pixelWidth(), pixelHeight(), _dpi);
+    if (!image) return nullptr;
+    std::size_t rowBytes = static_cast<std::size_t>(pixelWidth()) * 4;
+    for (int y = 0; y < pixelHeight(); ++y)
+        std::memcpy(image->data() + static_cast<std::size_t>(y) * image->stride(), data + static_cast<std::size_t>(y) * stride(), rowBytes);
+    return image;
 }
 
 std::array<std::uint8_t, 4> DrawingContext::pixelAt(int x, int y) {

@@ -21,6 +21,7 @@
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/Image.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,9 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+
+// How painted pixels combine with what is already there (Porter–Duff).
+enum class CompositeOperation : unsigned char { SourceOver, SourceAtop, SourceIn, DestinationOut, Copy, Clear };
 
 enum class SurfaceKind : unsigned char { Image, PDF, PostScript, EPS, Recording, External };
 
@@ -44,6 +48,11 @@ struct Shadow {
     double blurRadius = 0; // base-space points
     Colour colour = Colour::clear(); // clear: no shadow
     bool isVisible() const { return !colour.isClear(); }
+    // The shadow of a document: `distance` points toward `angleDegrees`,
+    // 0 pointing right and positive angles turning clockwise on screen, so 45
+    // falls to the lower right. (The platform states the same offset as
+    // (d·cos(−a), d·sin(−a)) in its y-up shadow space.)
+    static Shadow atAngle(double distance, double angleDegrees, double blurRadius, const Colour& colour);
     friend bool operator==(const Shadow&, const Shadow&) = default;
 };
 
@@ -69,6 +78,9 @@ public:
     // Starts transparent, or filled with `background` when it is given.
     static std::unique_ptr<DrawingContext> forImage(SizeF pointSize, double dpi = 72,
                                                     const Colour* background = nullptr);
+    // Draws into an existing image's pixels; user space is the image's size
+    // in points (its resolution decides the scale). The context keeps the image alive.
+    static std::unique_ptr<DrawingContext> forImage(const ImagePtr& target);
     // Vector files; an empty result when the file cannot be created.
     static std::unique_ptr<DrawingContext> forPDF(const std::string& path, SizeF pageSize);
     static std::unique_ptr<DrawingContext> forPDF(WriteFunction sink, SizeF pageSize);
@@ -124,6 +136,9 @@ public:
     void endTransparencyLayer();
 
     void setAntialias(bool on);
+    // Part of the graphics state; SourceOver at the start.
+    void setCompositeOperation(CompositeOperation op);
+    CompositeOperation compositeOperation() const { return _state.back().operation; }
 
     // --- painting
     void fill(const BezierPath& path, const Colour& colour);                   // path's winding rule
@@ -143,6 +158,36 @@ public:
     // From the point at `relativeCentre` (−1…1 across the bounds, 0 = centre)
     // out to the farthest corner of the path's bounds.
     void fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF relativeCentre);
+
+    // Gradients over the whole current clip (the platform's shadings), drawn
+    // in user space. Beyond the axis ends or the outer circle nothing is
+    // painted unless `extend` is set.
+    void paintLinearGradient(const Colour& from, const Colour& to, PointF start, PointF end, bool extend = false);
+    void paintRadialGradient(const Colour& from, const Colour& to, PointF startCentre, double startRadius,
+                             PointF endCentre, double endRadius, bool extend = false);
+
+    // Images, upright in the y-down user space, stretched to `dest`, with the
+    // current shadow, clip and composite operation. `smooth` off keeps pixels
+    // square (module images of 2-D symbols).
+    void drawImage(const ImagePtr& image, const RectF& dest, double opacity = 1, bool smooth = true);
+    // Only the part `source` (in the image's points, y down) of the image.
+    void drawImage(const ImagePtr& image, const RectF& source, const RectF& dest, double opacity, bool smooth = true);
+    // The image through a mask stretched over the same rectangle: where the
+    // mask (over white) is black the image shows, where it is white the image
+    // is hidden, greys blend.
+    void drawImageMasked(const ImagePtr& image, const ImagePtr& mask, const RectF& dest, double opacity = 1);
+    // `tilesPerSide` copies along each side, each dest.size / tiles large,
+    // laid from the bottom-left corner; cells past the top and right edges are
+    // cut off. Zero or fewer tiles draw nothing.
+    void drawImageTiled(const ImagePtr& image, const RectF& dest, double tilesPerSide, double opacity = 1);
+    // A new image of the same pixels where every covered pixel takes
+    // `colour` (the colour painted source-atop over it), transparency kept.
+    static ImagePtr tintedImage(const ImagePtr& image, const Colour& colour);
+
+    // Custom painting (Pango text, say) with the current shadow: `paint` is
+    // called once for the shadow mask and once for real, each time with the
+    // context's current transform and state.
+    void paintWith(const std::function<void(cairo_t*)>& paint);
 
     // Text bookkeeping for recordings: the text module calls it for text it
     // draws through Pango.
@@ -172,10 +217,13 @@ public:
     const unsigned char* pixels();   // flushed
     // Unpremultiplied RGBA of one pixel, 0…255.
     std::array<std::uint8_t, 4> pixelAt(int x, int y);
+    // Image surfaces: a copy of the pixels as an image with this context's resolution.
+    ImagePtr makeImage();
 
 private:
     struct State {
         Shadow shadow;
+        CompositeOperation operation = CompositeOperation::SourceOver;
     };
     struct Layer;
     DrawingContext() = default;
@@ -198,6 +246,7 @@ private:
     std::vector<RecordedOperation> _ops;
     std::vector<std::unique_ptr<Layer>> _layers;
     AffineTransform _baseInverse{};  // device → base space
+    ImagePtr _targetImage;           // forImage(ImagePtr): keeps the pixels alive
     // EPS: buffered output so the bounding box can be set to the page.
     struct Sink;
     std::unique_ptr<Sink> _sink;

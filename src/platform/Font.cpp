@@ -442,3 +442,45 @@ BezierPath Font::pathForString(std::string_view text, PointF baseline, double sp
     cairo_path_destroy(cp);
     return path;
 }
+
+BezierPath Font::firstGlyphOutline(std::string_view text) const {
+    BezierPath path;
+    if (text.empty()) return path;
+    auto layout = lineLayout(*this, text, false);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line || !line->runs) return path;
+    auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+    if (!run->glyphs || run->glyphs->num_glyphs == 0) return path;
+    // The first glyph in logical order (a right-to-left run lists it last).
+    int index = run->item->analysis.level % 2 ? run->glyphs->num_glyphs - 1 : 0;
+    PangoGlyphString* one = pango_glyph_string_new();
+    pango_glyph_string_set_size(one, 1);
+    one->glyphs[0] = run->glyphs->glyphs[index];
+    one->glyphs[0].geometry.x_offset = 0;
+    one->log_clusters[0] = 0;
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr), &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
+    cairo_move_to(cr.get(), 0, 0);
+    pango_cairo_glyph_string_path(cr.get(), run->item->analysis.font, one);
+    pango_glyph_string_free(one);
+    cairo_path_t* cp = cairo_copy_path(cr.get());
+    // Turned over: font outlines have y growing upward.
+    for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
+        const cairo_path_data_t* d = &cp->data[i];
+        switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO: path.moveTo({d[1].point.x, -d[1].point.y}); break;
+        case CAIRO_PATH_LINE_TO: path.lineTo({d[1].point.x, -d[1].point.y}); break;
+        case CAIRO_PATH_CURVE_TO:
+            path.curveTo({d[3].point.x, -d[3].point.y}, {d[1].point.x, -d[1].point.y}, {d[2].point.x, -d[2].point.y});
+            break;
+        case CAIRO_PATH_CLOSE_PATH: path.closePath(); break;
+        }
+    }
+    cairo_path_destroy(cp);
+    // A lone move (a glyph without ink) is no outline.
+    bool inked = false;
+    for (const auto& e : path.elements())
+        if (e.type == PathElementType::LineTo || e.type == PathElementType::CurveTo) inked = true;
+    return inked ? path : BezierPath();
+}

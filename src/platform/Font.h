@@ -69,6 +69,11 @@ public:
     // baseline at `baseline` (y down: glyphs extend to smaller y). Fill it with
     // the non-zero rule.
     BezierPath pathForString(std::string_view utf8, PointF baseline, double characterSpacing = 0) const;
+    // The outline of the first glyph of the text alone, its origin at (0, 0)
+    // and y growing upward as font outlines come: callers turn it over (scale
+    // 1, −1) where they place it on the y-down canvas. Empty for empty text and
+    // for glyphs without ink (a space).
+    BezierPath firstGlyphOutline(std::string_view utf8) const;
 
     friend bool operator==(const Font& a, const Font& b) {
         return a._family == b._family && a._size == b._size && a._weight == b._weight && a._italic == b._italic;
