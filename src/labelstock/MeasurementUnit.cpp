@@ -1,0 +1,111 @@
+#include "labelstock/MeasurementUnit.h"
+
+#include "labelstock/LabelStockTexts.h"
+#include "labelstock/TLabel.h"
+
+namespace {
+
+struct UnitRow {
+    UnitKind kind;
+    const char* displayKey;  // bundle default table
+    const char* title;       // Language key of the button title
+    double perInch;
+    const char* format;      // Language key of the text format
+    float stepperMinimum;    // 0.1 inch in the unit, single precision
+    float stepperMaximum;    // 4 inches in the unit
+};
+
+// kind, display-name key, button title, units per inch, text format, stepper range
+constexpr UnitRow kUnits[] = {
+    {UnitKind::Inches, "Inches", "inch", 1.0, "%.2f inch", 0.1f, 4.0f},
+    {UnitKind::Centimeters, "Centimeters", "cm", 2.54, "%.2f cm", 0.254f, 10.16f},
+    {UnitKind::Points, "Points", "pt", 72.0, "%.2f pt", 7.2f, 288.0f},
+    {UnitKind::Picas, "Picas", "pc", 6.0, "%.2f pc", 0.6f, 24.0f},
+};
+
+const UnitRow& row(UnitKind kind) { return kUnits[static_cast<int>(kind)]; }
+
+// Fills the "%.2f" of a format text with the value. The format comes from a
+// string table, so it is never handed to printf: only its "%.2f" is replaced, and
+// a translation that lost it falls back to the English format.
+std::string fillFormat(std::string format, const char* englishFormat, double value) {
+    std::size_t at = format.find("%.2f");
+    if (at == std::string::npos) {
+        format = englishFormat;
+        at = format.find("%.2f");
+    }
+    return format.replace(at, 4, formatHundredths(value));
+}
+
+}  // namespace
+
+std::string MeasurementUnit::displayName(UnitKind kind) { return LabelStockTexts::bundleString(row(kind).displayKey); }
+std::string MeasurementUnit::buttonTitle(UnitKind kind) { return LabelStockTexts::languageString(row(kind).title); }
+MeasurementUnit::StepperRange MeasurementUnit::stepperRange(UnitKind kind) {
+    return {row(kind).stepperMinimum, row(kind).stepperMaximum};
+}
+
+MeasurementUnit MeasurementUnit::atStartup(const std::optional<std::string>& storedDefault, bool interfaceIsEnglish) {
+    if (storedDefault) return MeasurementUnit(*storedDefault);
+    return MeasurementUnit(interfaceIsEnglish ? UnitKind::Inches : UnitKind::Centimeters);
+}
+
+MeasurementUnit MeasurementUnit::fromDocument(const std::optional<std::string>& storedName) {
+    return storedName ? MeasurementUnit(*storedName) : MeasurementUnit(UnitKind::Inches);
+}
+
+UnitKind MeasurementUnit::kind() const {
+    // Compared exactly with the localised names, so a name stored under another
+    // interface language counts as inches.
+    for (UnitKind candidate : {UnitKind::Centimeters, UnitKind::Points, UnitKind::Picas}) {
+        if (_measure == displayName(candidate)) return candidate;
+    }
+    return UnitKind::Inches;
+}
+
+float MeasurementUnit::convertUnitsF(float inches) const {
+    switch (kind()) {
+        case UnitKind::Centimeters: return static_cast<float>(inches * 2.54);
+        case UnitKind::Points: return inches * 72.0f;
+        case UnitKind::Picas: return inches * 6.0f;
+        case UnitKind::Inches: break;
+    }
+    return inches;
+}
+
+float MeasurementUnit::convertUnits2inchesF(float value) const {
+    switch (kind()) {
+        case UnitKind::Centimeters: return static_cast<float>(value / 2.54);
+        case UnitKind::Points: return value / 72.0f;
+        case UnitKind::Picas: return value / 6.0f;
+        case UnitKind::Inches: break;
+    }
+    return value;
+}
+
+std::string MeasurementUnit::convertUnits(float inches) const {
+    if (inches == 0) return "";
+    const UnitRow& unit = row(kind());
+    double value = static_cast<double>(inches) * unit.perInch;
+    return fillFormat(LabelStockTexts::languageString(unit.format), unit.format, value);
+}
+
+std::string MeasurementUnit::buttonTitle() const { return buttonTitle(kind()); }
+MeasurementUnit::StepperRange MeasurementUnit::stepperRange() const { return stepperRange(kind()); }
+
+UnitKind MeasurementUnit::nextAfterTitle(const std::string& title) {
+    if (title == buttonTitle(UnitKind::Inches)) return UnitKind::Centimeters;
+    if (title == buttonTitle(UnitKind::Centimeters)) return UnitKind::Points;
+    if (title == buttonTitle(UnitKind::Points)) return UnitKind::Picas;
+    return UnitKind::Inches;
+}
+
+float MeasurementUnit::convertToNext(float value, UnitKind next) {
+    switch (next) {
+        case UnitKind::Centimeters: return static_cast<float>(value * 2.54);
+        case UnitKind::Points: return static_cast<float>(value * 28.346456692913385);
+        case UnitKind::Picas: return static_cast<float>(value * 0.08333333333333333);
+        case UnitKind::Inches: break;
+    }
+    return value / 6.0f;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// One label-stock sheet format: how big one label is, where the first label sits
+// on the sheet, the gaps between labels, how many there are across and down and
+// what outline each label has. Lengths are inches in single precision.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Outline of one label.
+enum TLabelShape : int16_t {
+    kLabelShapeRectangle = 1,
+    kLabelShapeRounded = 2,  // rectangle with corners of radius `round_param`
+    kLabelShapeOval = 3,     // oval filling the label rectangle
+};
+
+class TLabel {
+public:
+    // A new format: "Untitled" (localised), 4 x 2 in, margins 0.15 in, gaps 0.2 in,
+    // 2 across, 5 down, a plain rectangle.
+    TLabel();
+
+    TLabel copy() const { return *this; }
+    // The format itself: the format lists send this to whatever item they hold.
+    TLabel& getLabel() { return *this; }
+    const TLabel& getLabel() const { return *this; }
+
+    const std::string& getName() const { return name; }
+    const std::string& getname() const { return name; }
+    float getwidth() const { return width; }
+    float getheight() const { return height; }
+    float gettop_margin() const { return top_margin; }
+    float getleft_margin() const { return left_margin; }
+    float getvert_distance() const { return vert_distance; }
+    float gethor_distance() const { return hor_distance; }
+    float getround_param() const { return round_param; }
+    int16_t getnum_label() const { return num_label; }
+    int16_t getnum_downlabel() const { return num_downlabel; }
+    int16_t getunits() const { return units; }
+    int16_t getdeleted() const { return deleted; }
+    int16_t getshape() const { return shape; }
+
+    // No setter checks its value: the format is a plain record.
+    void setname(std::string n) { name = std::move(n); }
+    void setwidth(float v) { width = v; }
+    void setheight(float v) { height = v; }
+    void settop_margin(float v) { top_margin = v; }
+    void setleft_margin(float v) { left_margin = v; }
+    void setvert_distance(float v) { vert_distance = v; }
+    void sethor_distance(float v) { hor_distance = v; }
+    void setround_param(float v) { round_param = v; }
+    void setnum_label(int16_t v) { num_label = v; }
+    void setnum_downlabel(int16_t v) { num_downlabel = v; }
+    void setunits(int16_t v) { units = v; }
+    void setdeleted(int16_t v) { deleted = v; }
+    void setshape(int16_t v) { shape = v; }
+
+    // The format as the custom-format file stores it: thirteen entries in this
+    // order, lengths as "%.2f" (hundredths of an inch), counts and flags as "%d".
+    std::vector<std::pair<std::string, std::string>> propertyDictionary() const;
+    // The text form of that dictionary, for logging.
+    std::string description() const;
+
+    friend bool operator==(const TLabel&, const TLabel&) = default;
+
+private:
+    std::string name;
+    float width = 4.0f;
+    float height = 2.0f;
+    float top_margin = 0.15f;
+    float left_margin = 0.15f;
+    float vert_distance = 0.2f;  // gap between two label rows, not the pitch
+    float hor_distance = 0.2f;   // gap between two label columns, not the pitch
+    int16_t num_label = 2;       // labels across
+    int16_t num_downlabel = 5;   // labels down
+    int16_t units = 1;           // always 1; stored and restored only
+    int16_t deleted = 0;         // always 0; stored and restored only
+    float round_param = 0;       // corner radius
+    int16_t shape = kLabelShapeRectangle;
+};
+
+// "%.2f" of a length, always with a full stop whatever the process locale.
+std::string formatHundredths(double value);

@@ -1,0 +1,123 @@
+#include "labelstock/xmlFormatsReader.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "labelstock/LabelStockReader.h"
+
+namespace {
+
+// The text of an element and all its descendants, as the element's string value.
+void collectText(pugi::xml_node node, std::string& text) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            text += child.value();
+        } else if (child.type() == pugi::node_element) {
+            collectText(child, text);
+        }
+    }
+}
+
+// The fields of a stock entry are ASCII: any other character becomes "?".
+std::string asAscii(std::string_view text) {
+    std::string ascii;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ascii += static_cast<char>(c);
+        } else if ((c & 0xC0) != 0x80) {
+            ascii += '?';  // one mark for each character, not for each byte
+        }
+    }
+    return ascii;
+}
+
+pugi::xml_node firstChildElement(pugi::xml_node node) {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() == pugi::node_element) return child;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<xmlFormatsReader> xmlFormatsReader::fromText(std::string_view text) {
+    xmlFormatsReader reader;
+    reader.document = std::make_shared<pugi::xml_document>();
+    // A parse error leaves the elements read so far in the document: a damaged
+    // file still gives the formats before the damage.
+    reader.document->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!reader.document->document_element()) return std::nullopt;
+    return reader;
+}
+
+std::optional<xmlFormatsReader> xmlFormatsReader::open(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream data;
+    data << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    return fromText(data.str());
+}
+
+std::optional<std::string> xmlFormatsReader::objectFromElement(pugi::xml_node element, const char* name) {
+    pugi::xml_node child = element.child(name);
+    if (!child) return std::nullopt;
+    std::string text;
+    collectText(child, text);
+    return text;
+}
+
+TLabelType xmlFormatsReader::createLabelFormat(pugi::xml_node format, std::string_view code) {
+    TLabelType entry;
+    std::string title = objectFromElement(format, "Title").value_or("");
+    TLabelType::copyText(entry.productCategory, asAscii(objectFromElement(format, "Category").value_or("")));
+    TLabelType::copyText(entry.productDescription, asAscii(title));
+    TLabelType::copyText(entry.productCode, asAscii(code));
+
+    pugi::xml_node geometry = firstChildElement(format.child("Labels"));
+    // Each value is read as single precision; a missing element counts 0.
+    auto number = [&](const char* name) -> double {
+        auto text = objectFromElement(geometry, name);
+        return text ? static_cast<double>(LabelStockReader::leadingFloat(*text)) : 0.0;
+    };
+    auto count = [&](const char* name) -> int64_t {
+        double value = std::trunc(number(name));
+        return std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int64_t>(value) : -1;
+    };
+    entry.topMargin = number("TopMargin");
+    entry.leftMargin = number("LeftMargin");
+    entry.labelHeight = number("Height");
+    entry.labelWidth = number("Width");
+    entry.verPitch = entry.labelHeight + number("VSpace");
+    entry.horPitch = entry.labelWidth + number("HSpace");
+    entry.numberAcross = count("Cols");
+    entry.numberDown = count("Rows");
+    entry.labelRadius = number("CornerRadius");
+    return entry;
+}
+
+std::vector<TLabelType> xmlFormatsReader::readFormats() const {
+    std::vector<TLabelType> entries;
+    if (!document) return entries;
+    for (pugi::xml_node format : document->document_element().children()) {
+        if (format.type() != pugi::node_element) continue;
+        auto title = objectFromElement(format, "Title");
+        if (!title) continue;
+        std::string_view codes(*title);
+        codes = codes.substr(0, codes.find(' '));
+        std::size_t start = 0;
+        while (start <= codes.size()) {
+            std::size_t slash = codes.find('/', start);
+            if (slash == std::string_view::npos) slash = codes.size();
+            std::string_view code = codes.substr(start, slash - start);
+            start = slash + 1;
+            // An empty code names nothing, and a code cut to fit would name another product.
+            if (code.empty() || asAscii(code).size() >= TLabelType::kCodeSize) continue;
+            TLabelType entry = createLabelFormat(format, code);
+            if (LabelStockReader::isSound(entry)) entries.push_back(entry);
+        }
+    }
+    return entries;
+}
