@@ -90,9 +90,9 @@ public:
     PlistDictionary() = default;
     PlistDictionary(std::initializer_list<Entry> entries);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    bool contains(std::string_view key) const { return indexOf(key) != npos; }
+    std::size_t size() const;
+    bool empty() const;
+    bool contains(std::string_view key) const;
 
     // The value under key, or nullptr.
     const PropertyList* find(std::string_view key) const;
@@ -105,16 +105,18 @@ public:
     // Removes key; false when it was absent. Keeps the order of the others.
     bool remove(std::string_view key);
     void clear();
-    void reserve(std::size_t n) { entries_.reserve(n); }
+    void reserve(std::size_t n);
 
     std::vector<std::string> keys() const;
-    const Entry& at(std::size_t i) const { return entries_[i]; }
+    const Entry& at(std::size_t i) const;
 
-    auto begin() const { return entries_.cbegin(); }
-    auto end() const { return entries_.cend(); }
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using iterator = std::vector<Entry>::iterator;
+    const_iterator begin() const;
+    const_iterator end() const;
     // Values may be changed through iteration; keys must not be.
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
+    iterator begin();
+    iterator end();
 
     friend bool operator==(const PlistDictionary& a, const PlistDictionary& b);
 
@@ -264,6 +266,17 @@ private:
                  PlistArray, PlistDictionary>
         v_;
 };
+
+// PlistDictionary members that need PropertyList complete.
+inline std::size_t PlistDictionary::size() const { return entries_.size(); }
+inline bool PlistDictionary::empty() const { return entries_.empty(); }
+inline bool PlistDictionary::contains(std::string_view key) const { return indexOf(key) != npos; }
+inline void PlistDictionary::reserve(std::size_t n) { entries_.reserve(n); }
+inline const PlistDictionary::Entry& PlistDictionary::at(std::size_t i) const { return entries_[i]; }
+inline PlistDictionary::const_iterator PlistDictionary::begin() const { return entries_.cbegin(); }
+inline PlistDictionary::const_iterator PlistDictionary::end() const { return entries_.cend(); }
+inline PlistDictionary::iterator PlistDictionary::begin() { return entries_.begin(); }
+inline PlistDictionary::iterator PlistDictionary::end() { return entries_.end(); }
 
 inline PropertyList& PlistDictionary::operator[](std::string_view key) {
     if (PropertyList* p = find(key)) return *p;

@@ -111,7 +111,7 @@ private:
                 if (!v) return fail("Key '" + key + "' has no value");
                 auto value = parseValue(v, depth + 1);
                 if (!value) return std::nullopt;
-                dict.set(std::move(key), std::move(*value));
+                dict.set(validUtf8(key), std::move(*value));
                 k = v;
             }
             return PropertyList(std::move(dict));

@@ -1,0 +1,29 @@
+// libFuzzer target for the property-list readers. Whatever the input, reading
+// must end with a value or an error message; a value that was read must write
+// and read back: exactly in the binary form, and without failure in XML.
+
+#include "platform/PropertyList.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Tight limits keep each run fast; the readers must honour them anyway.
+    PlistLimits limits;
+    limits.maxValues = 100000;
+    limits.maxValueBytes = 16u << 20;
+    std::string error;
+    auto value = PropertyList::parse(std::span<const std::uint8_t>(data, size), &error, limits);
+    if (!value) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    auto binary = value->toBinary(&error);
+    if (!binary) std::abort();
+    auto back = PropertyList::parse(*binary, &error);
+    if (!back || !(*back == *value)) std::abort();
+    auto xml = value->toXml(&error);
+    if (!xml) std::abort();
+    if (!PropertyList::parse(*xml, &error)) std::abort();
+    return 0;
+}
