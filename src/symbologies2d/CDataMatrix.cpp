@@ -643,6 +643,13 @@ std::vector<std::uint8_t> CDataMatrix::rsEncodeBlock(std::span<const std::uint8_
     return r;
 }
 
+// The blocks are interleaved through the whole codeword sequence: block b
+// holds every B-th codeword from position b, its data codewords first and its
+// error-correction codewords continuing on the same stride. Where all blocks
+// are equally long this puts the k-th ECC codeword of block b at
+// dataCount + b + k B. In 144x144 the two shorter blocks (155 data codewords
+// against 156) reach the error-correction part first, so their ECC codewords
+// lead each round: the layout zint, BWIPP and zxing use and scanners expect.
 void CDataMatrix::rsEncode(std::span<std::uint8_t> buffer, int dataCount, int blockData, int blockEcc) {
     const int blocks = (dataCount + 2) / blockData;
     std::vector<std::uint8_t> block;
@@ -650,8 +657,9 @@ void CDataMatrix::rsEncode(std::span<std::uint8_t> buffer, int dataCount, int bl
         block.clear();
         for (int k = b; k < dataCount; k += blocks) block.push_back(buffer[static_cast<std::size_t>(k)]);
         const auto ecc = rsEncodeBlock(block, blockEcc);
+        const int blockLength = static_cast<int>(block.size());
         for (std::size_t k = 0; k < ecc.size(); ++k)
-            buffer[static_cast<std::size_t>(dataCount + b + static_cast<int>(k) * blocks)] = ecc[k];
+            buffer[static_cast<std::size_t>(b + (blockLength + static_cast<int>(k)) * blocks)] = ecc[k];
     }
 }
 

@@ -5,6 +5,9 @@
 #include "symbologies2d/CDataMatrix.h"
 
 #include <gtest/gtest.h>
+#include <zint.h>
+
+#include <memory>
 
 #include <map>
 #include <string>
@@ -316,12 +319,20 @@ TEST(DataMatrixReedSolomon, EveryBlockOfEverySizeHasZeroSyndromes) {
             std::vector<std::uint8_t> block;
             for (int k = b; k < size.dataCodewords; k += blocks) block.push_back(cw[static_cast<std::size_t>(k)]);
             ++blockSizes[static_cast<int>(block.size())];
+            // Each block's ECC codewords continue its stride through the sequence.
+            const int dataInBlock = static_cast<int>(block.size());
             for (int k = 0; k < size.blockEccCodewords; ++k)
-                block.push_back(cw[static_cast<std::size_t>(size.dataCodewords + b + k * blocks)]);
+                block.push_back(cw[static_cast<std::size_t>(b + (dataInBlock + k) * blocks)]);
             for (int i = 1; i <= size.blockEccCodewords; ++i)
                 ASSERT_EQ(evaluate(block, powerOfTwo(i)), 0) << "block " << b << " syndrome " << i;
         }
-        if (size.rows == 144) EXPECT_EQ(blockSizes, (std::map<int, int>{{155, 2}, {156, 8}}));
+        if (size.rows == 144) {
+            EXPECT_EQ(blockSizes, (std::map<int, int>{{155, 2}, {156, 8}}));
+            // The shorter blocks 8 and 9 lead the error correction.
+            std::vector<std::uint8_t> block8;
+            for (int k = 8; k < size.dataCodewords; k += 10) block8.push_back(cw[static_cast<std::size_t>(k)]);
+            EXPECT_EQ(cw[1558], CDataMatrix::rsEncodeBlock(block8, 62)[0]);
+        }
         else EXPECT_EQ(blockSizes.size(), 1u);
     }
 }
@@ -429,4 +440,35 @@ TEST(DataMatrixPlacement, RegionsHaveTheirOwnFindersAndTimingEdges) {
                 EXPECT_EQ(dm.module(top, left + k), k % 2 == 0) << "top timing";
                 EXPECT_EQ(dm.module(top + k, left + 15), k % 2 == 1) << "right timing";
             }
+}
+
+// --- the whole symbol against an independent encoder
+
+TEST(DataMatrixEncoder, ModuleGridsMatchZintInEverySize) {
+    // zint numbers the square sizes 1 to 24 and the rectangles 25 to 30 in our table's
+    // order of each kind; digits take the same codewords in both encoders.
+    int square = 0, rectangle = 24;
+    for (const auto& size : CDataMatrix::SymbolSizes) {
+        const int zintSize = size.rows == size.cols ? ++square : ++rectangle;
+        SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
+        std::string digits;
+        for (int k = 0; k < 2 * size.dataCodewords - 3; ++k) digits += static_cast<char>('0' + (k * 3 + k / 7) % 10);
+        CDataMatrix dm;
+        dm.rows = size.rows;
+        dm.cols = size.cols;
+        ASSERT_EQ(dm.setData(digits.c_str(), false), 0);
+
+        std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+        symbol->symbology = BARCODE_DATAMATRIX;
+        symbol->option_2 = zintSize;
+        ASSERT_LT(ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(digits.data()),
+                                  static_cast<int>(digits.size())), ZINT_ERROR);
+        ASSERT_EQ(symbol->rows, size.rows);
+        ASSERT_EQ(symbol->width, size.cols);
+        int differing = 0;
+        for (int r = 0; r < size.rows; ++r)
+            for (int c = 0; c < size.cols; ++c)
+                if (((symbol->encoded_data[r][c / 8] >> (c % 8)) & 1) != static_cast<int>(dm.module(r, c))) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
