@@ -1,0 +1,90 @@
+// The engine's dispatch table: the measure and draw operation of every type the
+// linear engine draws.
+//
+// Types whose symbology module does not exist yet point at the pending pair:
+// they measure as wide as their error text and draw that text, like invalid
+// data. A module that arrives replaces its rows here (and nothing else).
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/Codabar.h"
+#include "barcode/Code128.h"
+#include "barcode/Code39.h"
+#include "barcode/EANUPC.h"
+#include "barcode/LinearEngine.h"
+
+
+namespace {
+
+int drawPending(TBarInfo&) { return 0; }
+void sizePending(TBarInfo& record, short resolution) { sizeAsInvalid(record, resolution); }
+
+int drawBooklandWithoutPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 0); }
+int drawBooklandWithPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 1); }
+
+struct DispatchRow {
+    std::int16_t type;
+    LinearSymbologyOps ops;
+    bool available;
+};
+
+constexpr LinearSymbologyOps kPending{sizePending, drawPending};
+
+// type, {measure, draw}, module available
+constexpr DispatchRow kDispatch[] = {
+    {1, kPending, false},   // POSTNET: sizePostnet / drawPostnet
+    {2, kPending, false},   // FIM A: sizeFIM / drawFIM
+    {3, kPending, false},   // FIM B
+    {4, kPending, false},   // FIM C
+    {5, kPending, false},   // bar field: sizeHorizontalBars / drawHorizontalBars
+    {6, kPending, false},   // Interleaved 2 of 5: sizeInterleaved2of5 / drawInterleaved2of5
+    {7, {sizeCode39, drawCode39}, true},
+    {8, {sizeCode128, drawCode128}, true},
+    {9, {sizeUPCA, drawUPCA}, true},
+    {10, {sizeUPCE, drawUPCE}, true},
+    {11, {sizeEAN13, drawEAN13}, true},
+    {12, {sizeEAN8, drawEAN8}, true},
+    {13, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
+    {14, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
+    {15, {sizeCodabar, drawCodabar}, true},
+    {16, kPending, false},  // ITF-14 with bearer frame: sizeITF14 / drawITF14
+    {20, kPending, false},  // Japan Post: sizeJapanPost / drawJapanPost
+    {21, {sizeEAN13, drawBooklandWithPrefixText}, true},
+    {26, {sizeCode128, drawCode128}, true},
+    {27, {sizeCode128, drawCode128}, true},
+    {28, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
+    {30, kPending, false},  // GS1-128: sizeCode128Auto / drawCode128Auto
+    {31, kPending, false},  // Code 128 automatic: sizeCode128Auto / drawCode128Auto
+    {39, {sizeCode39, drawCode39}, true},
+    {40, {sizeCode39, drawCode39}, true},
+    {41, kPending, false},  // SSCC-18: sizeSSCC18 / drawSSCC18
+    {42, kPending, false},  // EAN-14: sizeEAN14 / drawEAN14
+    {44, {sizeEAN13, drawBooklandWithPrefixText}, true},
+    {46, {sizeCode39, drawCode39}, true},
+    {47, kPending, false},  // Interleaved 2 of 5 with check digit: sizeInterleaved2of5 / drawInterleaved2of5
+    {49, kPending, false},  // ITF-14: sizeInterleaved2of5 / drawITF14
+    {52, {sizeCode39, drawCode39}, true},
+    {58, kPending, false},  // Identcode: sizeInterleaved2of5 / drawInterleaved2of5
+    {59, kPending, false},  // Leitcode: sizeInterleaved2of5 / drawInterleaved2of5
+    {60, kPending, false},  // Industrial 2 of 5: sizeIndustrial2of5 / drawIndustrial2of5
+    {61, kPending, false},  // Matrix 2 of 5: sizeMatrix2of5 / drawMatrix2of5
+    {62, kPending, false},  // IATA 2 of 5: sizeIndustrial2of5 / drawIndustrial2of5
+    {63, kPending, false},  // Datalogic 2 of 5: sizeMatrix2of5 / drawMatrix2of5
+};
+
+const DispatchRow* rowFor(int type) {
+    for (const auto& row : kDispatch)
+        if (row.type == type) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+const LinearSymbologyOps* linearSymbologyOps(int type) {
+    const DispatchRow* row = rowFor(type);
+    return row ? &row->ops : nullptr;
+}
+
+bool isLinearSymbologyAvailable(int type) {
+    const DispatchRow* row = rowFor(type);
+    return row && row->available;
+}

@@ -1,0 +1,27 @@
+#include "barcode/TBarInfo.h"
+
+#include <algorithm>
+
+std::size_t utf8SafeCut(std::string_view bytes, std::size_t limit) {
+    if (bytes.size() <= limit) return bytes.size();
+    std::size_t n = limit;
+    // Step back over continuation bytes (10xxxxxx) to the start of the
+    // character that the limit splits; that character is left out whole.
+    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+void TBarInfo::setData(std::string_view bytes) {
+    const std::size_t n = utf8SafeCut(bytes, kBarDataCapacity);
+    std::fill(std::begin(BarStr), std::end(BarStr), 0);
+    moveBytes(bytes.data(), BarStr + 1, n);
+    strlength = static_cast<std::int64_t>(n);
+    BarStr[0] = static_cast<unsigned char>(std::min<std::size_t>(n, 255));
+}
+
+std::string TBarInfo::data() const {
+    const auto n = static_cast<std::size_t>(std::clamp<std::int64_t>(strlength, 0, kBarDataCapacity));
+    return std::string(reinterpret_cast<const char*>(BarStr + 1), n);
+}
+
+std::string TBarInfo::shortData() const { return std::string(reinterpret_cast<const char*>(BarStr + 1), BarStr[0]); }
