@@ -1,33 +1,31 @@
 #include "platform/Image.h"
 
+#include "platform/Color.h"
+#include "platform/ImageCodecs.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
-namespace {
+namespace imagecodec {
 
-// Device CMYK <-> RGB for bitmaps, 8 bits per channel.
-// TODO(images): switch to the drawing layer's formula once it is in place.
+// 8-bit samples through the drawing layer's one CMYK <-> RGB formula.
 void cmykToRgb8(const std::uint8_t* cmyk, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
-    const int k = 255 - cmyk[3];
-    r = std::uint8_t(((255 - cmyk[0]) * k + 127) / 255);
-    g = std::uint8_t(((255 - cmyk[1]) * k + 127) / 255);
-    b = std::uint8_t(((255 - cmyk[2]) * k + 127) / 255);
+    const RGBA c = rgbFromCMYK(cmyk[0] / 255.0, cmyk[1] / 255.0, cmyk[2] / 255.0, cmyk[3] / 255.0);
+    r = std::uint8_t(std::lround(c.r * 255));
+    g = std::uint8_t(std::lround(c.g * 255));
+    b = std::uint8_t(std::lround(c.b * 255));
 }
 
 void rgbToCmyk8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* cmyk) {
-    const int maxc = std::max({r, g, b});
-    if (maxc == 0) {
-        cmyk[0] = cmyk[1] = cmyk[2] = 0;
-        cmyk[3] = 255;
-        return;
-    }
-    cmyk[3] = std::uint8_t(255 - maxc);
-    cmyk[0] = std::uint8_t(((maxc - r) * 255 + maxc / 2) / maxc);
-    cmyk[1] = std::uint8_t(((maxc - g) * 255 + maxc / 2) / maxc);
-    cmyk[2] = std::uint8_t(((maxc - b) * 255 + maxc / 2) / maxc);
+    const std::array<double, 4> v = cmykFromRGB(r / 255.0, g / 255.0, b / 255.0);
+    for (int i = 0; i < 4; ++i) cmyk[i] = std::uint8_t(std::lround(v[std::size_t(i)] * 255));
 }
 
+}  // namespace imagecodec
+
+namespace {
 const cairo_user_data_key_t kOwnerKey{};
 
 }  // namespace
@@ -145,7 +143,7 @@ CmykBitmapPtr CmykBitmap::fromImage(const Image& rgb) {
             // Premultiplied colour over white: c + (255 - a).
             const std::uint32_t p = src[x];
             const std::uint32_t a = p >> 24;
-            rgbToCmyk8(std::uint8_t(((p >> 16) & 255) + 255 - a), std::uint8_t(((p >> 8) & 255) + 255 - a),
+            imagecodec::rgbToCmyk8(std::uint8_t(((p >> 16) & 255) + 255 - a), std::uint8_t(((p >> 8) & 255) + 255 - a),
                        std::uint8_t((p & 255) + 255 - a), dst + 4 * x);
         }
     }
@@ -161,7 +159,7 @@ ImagePtr CmykBitmap::toImage() const {
         std::uint32_t* dst = img->row(y);
         for (int x = 0; x < width_; ++x) {
             std::uint8_t r, g, b;
-            cmykToRgb8(src + 4 * x, r, g, b);
+            imagecodec::cmykToRgb8(src + 4 * x, r, g, b);
             dst[x] = 0xFF000000u | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
         }
     }

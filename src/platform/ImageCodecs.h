@@ -1,0 +1,96 @@
+#pragma once
+// The per-format decoders and encoders behind Image.h and ImageWriter.h. Each
+// codec works on bytes in memory; files are read and written in one place
+// (ImageLoader.cpp, ImageWriter.cpp). Decoders bound every size they read from
+// the file before they allocate and report corrupt data as an error message.
+
+#include "platform/Image.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace imagecodec {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
+
+// The outcome of an encoder: the file's bytes, or an error message.
+struct Encoded {
+    Bytes bytes;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ImageResult decodePNG(ByteSpan bytes);
+ImageResult decodeJPEG(ByteSpan bytes, bool applyOrientation);
+ImageResult decodeTIFF(ByteSpan bytes, bool applyOrientation);
+ImageResult decodeGIF(ByteSpan bytes);
+ImageResult decodeBMP(ByteSpan bytes);
+ImageResult decodeJPEG2000(ByteSpan bytes);
+ImageResult decodeHEIC(ByteSpan bytes, bool applyOrientation);
+ImageResult decodePDF(ByteSpan bytes);
+
+// RGB encoders record `dpi` as each format allows. Formats without alpha get
+// the picture composited over white.
+Encoded encodePNG(const Image& image, double dpi);
+Encoded encodeJPEG(const Image& image, double dpi, int quality = 90);
+// LZW, straight alpha when not opaque; `dpiY` 0 means the same as `dpi`.
+Encoded encodeTIFF(const Image& image, double dpi, double dpiY = 0);
+Encoded encodeGIF(const Image& image);
+Encoded encodeBMP(const Image& image, double dpi);
+Encoded encodeJPEG2000(const Image& image, double dpi);
+Encoded encodeHEIC(const Image& image, double dpi, int quality = 90);
+Encoded encodeICNS(const Image& squareIcon);
+
+// CMYK encoders (ink values as the bitmap holds them).
+Encoded encodeJPEG(const CmykBitmap& image, double dpi, int quality = 90);  // Adobe marker, inverted as Adobe writes
+Encoded encodeTIFF(const CmykBitmap& image, double dpi);                  // separated, LZW
+Encoded encodeJPEG2000(const CmykBitmap& image, double dpi);              // four components
+
+// Helpers shared by the codecs.
+
+// Device CMYK <-> RGB for 8-bit samples (ink 0 = none, 255 = full), the same
+// conversion the drawing layer uses for colours.
+void cmykToRgb8(const std::uint8_t* cmyk, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b);
+void rgbToCmyk8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* cmyk);
+
+// Turns an image stored with EXIF orientation 1..8 upright; other values keep it.
+ImagePtr applyExifOrientation(ImagePtr image, int orientation);
+
+// Reads orientation (tag 0x0112) and X resolution (0x011A, with unit 0x0128)
+// from an EXIF block (starting at the TIFF header, or at "Exif\0\0").
+struct ExifInfo {
+    int orientation = 1;
+    double dpiX = 0;  // 0 when absent
+    double dpiY = 0;
+};
+ExifInfo readExif(ByteSpan exif);
+// A minimal EXIF block (TIFF header, IFD0 with X/Y resolution in inches),
+// starting at the TIFF header.
+Bytes makeExifResolution(double dpi);
+
+// One opaque 0xFFRRGGBB of an image pixel composited over white.
+inline std::uint32_t overWhite(std::uint32_t premultiplied) {
+    const std::uint32_t a = premultiplied >> 24;
+    const std::uint32_t w = 255 - a;
+    return 0xFF000000u | ((((premultiplied >> 16) & 255) + w) << 16) | ((((premultiplied >> 8) & 255) + w) << 8) |
+           ((premultiplied & 255) + w);
+}
+
+// A resolution read from a file is kept only when it is plausible.
+inline double plausibleDpi(double dpi) { return (dpi >= 1 && dpi <= 100000) ? dpi : kDefaultImageDpi; }
+
+// Formats that count pixels per metre in whole numbers cannot hold 300 dpi
+// exactly (11811 per metre is 299.9994 dpi): a value within half a step of a
+// whole number of dpi is taken as that number.
+inline double dpiFromPixelsPerMetre(double ppm) {
+    const double dpi = ppm * 0.0254;
+    const double whole = std::round(dpi);
+    return plausibleDpi(std::fabs(dpi - whole) <= 0.0128 ? whole : dpi);
+}
+
+}  // namespace imagecodec

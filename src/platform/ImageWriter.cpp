@@ -1,0 +1,144 @@
+#include "platform/ImageWriter.h"
+
+#include "platform/FileUtil.h"
+#include "platform/ImageCodecs.h"
+#include "platform/ImageFormats.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+}  // namespace
+
+int getIconSize(std::string_view type, int size) {
+    if (type == kTypeICNS) {
+        if (size >= 1024) return 1024;
+        if (size >= 512) return 512;
+    }
+    if (size >= 256) return 256;
+    if (size >= 128) return 128;
+    if (size >= 48) return 48;
+    return 16;
+}
+
+ImagePtr scaleImage(const Image& image, int size) {
+    if (size <= 0) return nullptr;
+    ImagePtr icon = Image::create(size, size);
+    ImagePtr source = image.copy();
+    if (!icon || !source) return nullptr;
+    const SizeF points = image.size();
+    // Uniform scale by the picture's size in points, in single precision.
+    const float k = std::min(float(size) / float(points.width), float(size) / float(points.height));
+    const double w = points.width * double(k), h = points.height * double(k);
+    cairo_surface_t* target = icon->newCairoSurface();
+    cairo_surface_t* picture = source->newCairoSurface();
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, (size - w) / 2, (size - h) / 2);
+    // From pixels to points, then the fit scale.
+    cairo_scale(cr, w / image.pixelsWide(), h / image.pixelsHigh());
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, image.pixelsWide(), image.pixelsHigh());
+    cairo_fill(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(picture);
+    cairo_surface_destroy(target);
+    return ok ? icon : nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeImageFile(const Image& image, std::string_view type, double dpi,
+                                                         std::string* error) {
+    using namespace imagecodec;
+    Encoded e;
+    if (type == kTypeJPEG) e = encodeJPEG(image, dpi);
+    else if (type == kTypeJPEG2000) e = encodeJPEG2000(image, dpi);
+    else if (type == kTypeTIFF) e = encodeTIFF(image, dpi);
+    else if (type == kTypeGIF) e = encodeGIF(image);
+    else if (type == kTypePNG) e = encodePNG(image, dpi);
+    else if (type == kTypeBMP) e = encodeBMP(image, dpi);
+    else if (type == kTypeHEIC) e = encodeHEIC(image, dpi);
+    else if (type == kTypeICNS) {
+        const int edge = getIconSize(type, std::min(image.pixelsWide(), image.pixelsHigh()));
+        ImagePtr icon = scaleImage(image, edge);
+        if (!icon) e.error = "ICNS: the image cannot be scaled";
+        else e = encodeICNS(*icon);
+    } else {
+        e.error = "unknown image type \"" + std::string(type) + "\"";
+    }
+    if (!e.ok()) {
+        setError(error, e.error);
+        return std::nullopt;
+    }
+    return std::move(e.bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> encodeImageFile(const CmykBitmap& image, std::string_view type, double dpi,
+                                                         std::string* error) {
+    using namespace imagecodec;
+    Encoded e;
+    if (type == kTypeJPEG) e = encodeJPEG(image, dpi);
+    else if (type == kTypeJPEG2000) e = encodeJPEG2000(image, dpi);
+    else if (type == kTypeTIFF) e = encodeTIFF(image, dpi);
+    else {
+        ImagePtr rgb = image.toImage();
+        if (!rgb) {
+            setError(error, "out of memory");
+            return std::nullopt;
+        }
+        return encodeImageFile(*rgb, type, dpi, error);
+    }
+    if (!e.ok()) {
+        setError(error, e.error);
+        return std::nullopt;
+    }
+    return std::move(e.bytes);
+}
+
+namespace {
+
+bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        setError(error, path + " is a folder");
+        return false;
+    }
+    return writeFileAtomically(std::filesystem::path(path), std::span<const std::uint8_t>(bytes), error);
+}
+
+}  // namespace
+
+bool export1(const Image& image, const std::string& path, std::string_view type, double dpi, std::string* error) {
+    auto bytes = encodeImageFile(image, type, dpi, error);
+    return bytes && writeImageFile(path, *bytes, error);
+}
+
+bool export1(const CmykBitmap& image, const std::string& path, std::string_view type, double dpi,
+             std::string* error) {
+    auto bytes = encodeImageFile(image, type, dpi, error);
+    return bytes && writeImageFile(path, *bytes, error);
+}
+
+bool saveAsHEICwithDPI(const Image& image, double dpi, const std::string& atPath, std::string* error) {
+    imagecodec::Encoded e = imagecodec::encodeHEIC(image, dpi);
+    if (!e.ok()) {
+        setError(error, e.error);
+        return false;
+    }
+    if (!writeImageFile(atPath, e.bytes, error)) {
+        std::fprintf(stderr, "Error: Failed to finalize image destination.\n");
+        return false;
+    }
+    return true;
+}
