@@ -1,12 +1,14 @@
 #include "labelstock/LabelTypes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include <glib.h>
+
+#include "platform/Bundle.h"
+#include "platform/Log.h"
 
 #include "labelstock/LabelStockReader.h"
 #include "labelstock/xmlFormatsReader.h"
@@ -38,22 +40,14 @@ bool nameMatches(std::string_view name, const std::string& lowerFilter) {
 
 }  // namespace
 
-std::filesystem::path LabelTypes::defaultResourceFolder() {
-    if (const char* folder = std::getenv("STRIPWISE_RESOURCES"); folder && *folder) return folder;
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "resources";
-    std::filesystem::path bin = exe.parent_path();
-    for (const auto& candidate : {bin / "resources", bin.parent_path() / "resources",
-                                  bin.parent_path() / "share" / "stripwise" / "resources"}) {
-        if (std::filesystem::is_directory(candidate, error)) return candidate;
-    }
-    return bin / "resources";
+LabelTypes::LabelTypes() {
+    std::filesystem::path folder = Bundle::main().resourcePath();
+    if (!folder.empty()) load(folder);
 }
 
-LabelTypes::LabelTypes() : LabelTypes(defaultResourceFolder()) {}
+LabelTypes::LabelTypes(const std::filesystem::path& folder) { load(folder); }
 
-LabelTypes::LabelTypes(const std::filesystem::path& folder) {
+void LabelTypes::load(const std::filesystem::path& folder) {
     labelTypes.reserve(2048);
     readLabelTypes(folder / "AveryA4.txt");
     readLabelTypes(folder / "AveryUS.txt");
@@ -74,7 +68,7 @@ void LabelTypes::appendReported(const TLabelType& entry) {
     std::string code(fieldText(entry.productCode));
     if (auto found = codeCounts.find(code); found != codeCounts.end()) {
         for (int i = 0; i < found->second; ++i) {
-            g_message("%s", code.c_str());
+            logText(code);
             duplicates.push_back(code);
         }
     }

@@ -56,10 +56,8 @@ public:
     void makeCategories();
     void sortCategories();
 
-    // The bundle's resource folder, where the stock files are.
-    static std::filesystem::path defaultResourceFolder();
-
 private:
+    void load(const std::filesystem::path& folder);
     // Appends an entry of the record parser, reporting each earlier entry of that code.
     void appendReported(const TLabelType& entry);
     void append(const TLabelType& entry);

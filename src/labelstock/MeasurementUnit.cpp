@@ -1,7 +1,8 @@
 #include "labelstock/MeasurementUnit.h"
 
-#include "labelstock/LabelStockTexts.h"
 #include "labelstock/TLabel.h"
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
 
 namespace {
 
@@ -25,22 +26,22 @@ constexpr UnitRow kUnits[] = {
 
 const UnitRow& row(UnitKind kind) { return kUnits[static_cast<int>(kind)]; }
 
-// Fills the "%.2f" of a format text with the value. The format comes from a
-// string table, so it is never handed to printf: only its "%.2f" is replaced, and
-// a translation that lost it falls back to the English format.
-std::string fillFormat(std::string format, const char* englishFormat, double value) {
+}  // namespace
+
+std::string MeasurementUnit::fillFormat(std::string format, const std::string& englishFormat, double value) {
     std::size_t at = format.find("%.2f");
     if (at == std::string::npos) {
         format = englishFormat;
         at = format.find("%.2f");
+        if (at == std::string::npos) return formatHundredths(value);
     }
     return format.replace(at, 4, formatHundredths(value));
 }
 
-}  // namespace
-
-std::string MeasurementUnit::displayName(UnitKind kind) { return LabelStockTexts::bundleString(row(kind).displayKey); }
-std::string MeasurementUnit::buttonTitle(UnitKind kind) { return LabelStockTexts::languageString(row(kind).title); }
+// The display names come from the bundle's default table with an empty fallback
+// value, so an untranslated name yields itself.
+std::string MeasurementUnit::displayName(UnitKind kind) { return Bundle::main().localizedString(row(kind).displayKey); }
+std::string MeasurementUnit::buttonTitle(UnitKind kind) { return localizedText(row(kind).title); }
 MeasurementUnit::StepperRange MeasurementUnit::stepperRange(UnitKind kind) {
     return {row(kind).stepperMinimum, row(kind).stepperMaximum};
 }
@@ -87,7 +88,7 @@ std::string MeasurementUnit::convertUnits(float inches) const {
     if (inches == 0) return "";
     const UnitRow& unit = row(kind());
     double value = static_cast<double>(inches) * unit.perInch;
-    return fillFormat(LabelStockTexts::languageString(unit.format), unit.format, value);
+    return fillFormat(localizedText(unit.format), unit.format, value);
 }
 
 std::string MeasurementUnit::buttonTitle() const { return buttonTitle(kind()); }

@@ -53,6 +53,11 @@ public:
     // x 2.54 to centimetres, x 72/2.54 to points, / 12 to picas, / 6 to inches.
     static float convertToNext(float value, UnitKind next);
 
+    // Fills the "%.2f" of a format text with the value. The format comes from a
+    // string table, so it is never handed to printf: only its "%.2f" is replaced,
+    // and a translation that lost it falls back to the English format.
+    static std::string fillFormat(std::string format, const std::string& englishFormat, double value);
+
     friend bool operator==(const MeasurementUnit&, const MeasurementUnit&) = default;
 
 private:

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "labelstock/LabelStockTexts.h"
+#include "localisation/Language.h"
 
 std::string formatHundredths(double value) {
     char buffer[64];
@@ -12,7 +12,7 @@ std::string formatHundredths(double value) {
     return std::string(buffer, end);
 }
 
-TLabel::TLabel() : name(LabelStockTexts::languageString("Untitled")) {}
+TLabel::TLabel() : name(localizedText("Untitled")) {}
 
 std::vector<std::pair<std::string, std::string>> TLabel::propertyDictionary() const {
     return {

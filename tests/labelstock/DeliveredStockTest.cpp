@@ -158,7 +158,7 @@ TEST(DeliveredStock, XmlFormatsFitTheirPaperAndTitlesFitTheirFields) {
 }
 
 TEST(DeliveredStock, WholeDatabaseHasUniqueCodesAndTheStartupFormat) {
-    LabelTypes types(deliveredResources());
+    LabelTypes types;  // from the bundle's resources
     std::size_t expected = kXmlEntries;
     for (const TextFile& file : kTextFiles) expected += file.records;
     ASSERT_EQ(types.allLabelTypes().size(), expected);

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "labelstock/LabelStockTexts.h"
 #include "labelstock/MeasurementUnit.h"
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
 
 TEST(MeasurementUnit, ButtonCycleCarriesOneInchRoundAndBack) {
     // 1 inch -> 2.54 cm -> 72 pt -> 6 pc -> 1 inch, as four clicks carry a field value.
@@ -82,25 +83,27 @@ TEST(MeasurementUnit, StartupAndDocumentChoices) {
 }
 
 TEST(MeasurementUnit, LocalisedNamesAndFormats) {
-    // A German interface: the unit names come from the bundle table, the titles and
-    // formats from the interface texts.
-    LabelStockTexts::setBundleLookup([](const std::string& key) -> std::string {
-        if (key == "Centimeters") return "Zentimeter";
-        if (key == "Inches") return "Zoll";
-        return "";
-    });
-    LabelStockTexts::setLanguageLookup([](const std::string& key) -> std::string {
-        if (key == "%.2f cm") return "%.2f cm (de)";
-        if (key == "%.2f inch") return "%d %s";  // a broken translation is not used as a format
-        return "";
-    });
-    MeasurementUnit startup = MeasurementUnit::atStartup(std::nullopt, false);
+    // A German interface: the unit names come from the bundle's default table, the
+    // titles and formats from the interface texts.
+    Bundle::main().setPreferredLocalization("de");
+    Language::setLanguage("de");
+    MeasurementUnit startup = MeasurementUnit::atStartup(std::nullopt, Language::isEnglish());
     EXPECT_EQ(startup.measure(), "Zentimeter");
     EXPECT_EQ(startup.kind(), UnitKind::Centimeters);
-    EXPECT_EQ(startup.convertUnits(1.0f), "2.54 cm (de)");
-    // The English name stored by an English interface is not recognised here.
+    EXPECT_EQ(startup.convertUnits(1.0f), "2.54 cm");
+    EXPECT_EQ(MeasurementUnit(UnitKind::Inches).convertUnits(1.0f), "1.00 Zoll");
+    EXPECT_EQ(MeasurementUnit(UnitKind::Inches).buttonTitle(), "Zoll");
+    EXPECT_EQ(MeasurementUnit::nextAfterTitle("Zoll"), UnitKind::Centimeters);
+    // The English name stored under an English interface is not recognised here.
     EXPECT_EQ(MeasurementUnit("Centimeters").kind(), UnitKind::Inches);
-    EXPECT_EQ(MeasurementUnit("Zoll").convertUnits(1.0f), "1.00 inch");
-    LabelStockTexts::setBundleLookup(nullptr);
-    LabelStockTexts::setLanguageLookup(nullptr);
+    EXPECT_EQ(MeasurementUnit("Centimeters").convertUnits(1.0f), "1.00 Zoll");
+    Bundle::main().setPreferredLocalization("en");
+    Language::setLanguage("en");
+}
+
+TEST(MeasurementUnit, FormatTextIsFilledNotInterpreted) {
+    EXPECT_EQ(MeasurementUnit::fillFormat("%.2f cm", "%.2f cm", 2.54), "2.54 cm");
+    EXPECT_EQ(MeasurementUnit::fillFormat("cm: %.2f", "%.2f cm", 10), "cm: 10.00");
+    // A broken translation falls back to the English format and is never handed to printf.
+    EXPECT_EQ(MeasurementUnit::fillFormat("%s %n %d", "%.2f cm", 2.54), "2.54 cm");
 }
