@@ -67,7 +67,11 @@ struct PlistDate {
     static PlistDate fromUnixTime(double unixSeconds) { return {unixSeconds - kUnixOffset}; }
     double unixTime() const { return seconds + kUnixOffset; }
     static PlistDate now();
-    friend bool operator==(const PlistDate&, const PlistDate&) = default;
+    // NaN equals NaN here, so that any date read from a file compares equal to
+    // itself after a round trip.
+    friend bool operator==(const PlistDate& a, const PlistDate& b) {
+        return a.seconds == b.seconds || (a.seconds != a.seconds && b.seconds != b.seconds);
+    }
 };
 
 enum class PlistFormat { Binary, Xml };
