@@ -2,6 +2,7 @@
 // external or custom entities), writing by hand.
 
 #include "platform/PropertyListFormats.h"
+#include "platform/StringValues.h"
 
 #include <pugixml.hpp>
 
@@ -184,8 +185,8 @@ private:
         if (s.empty() || p != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
             return fail("Invalid <real> '" + std::string(text) + "'");
         if (ec == std::errc::result_out_of_range) {
-            // from_chars leaves d unchanged on overflow or underflow: follow strtod.
-            d = std::strtod(std::string(s).c_str(), nullptr);
+            // from_chars leaves d unchanged on overflow or underflow.
+            d = stringDoubleValue(s);
         }
         return PropertyList(d);
     }

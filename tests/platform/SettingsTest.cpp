@@ -1,0 +1,162 @@
+#include "platform/Settings.h"
+#include "platform/StringValues.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("settings-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "Stripwise";
+        fs::remove_all(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_.parent_path()); }
+    fs::path folder_;
+};
+
+TEST(StringValues, ReadTextsTheWayThePlatformDoes) {
+    const struct {
+        const char* text;
+        bool b;
+        std::int64_t i;
+        double d;
+    } cases[] = {
+        {"YES", true, 0, 0},       {"yes", true, 0, 0},        {"true", true, 0, 0},
+        {"NO", false, 0, 0},       {"false", false, 0, 0},     {"", false, 0, 0},
+        {"1", true, 1, 1},         {"0", false, 0, 0},         {"007", true, 7, 7},
+        {"  -3", true, -3, -3},    {"42px", true, 42, 42},     {"2.54cm", true, 2, 2.54},
+        {".5", false, 0, 0.5},     {"-0.25", false, 0, -0.25}, {"1e3", true, 1, 1000},
+        {"1e", true, 1, 1},        {"+12", true, 12, 12},      {"x12", false, 0, 0},
+        {"99999999999999999999", true, INT64_MAX, 1e20},
+        {"-99999999999999999999", true, INT64_MIN, -1e20},
+        {"nan", false, 0, 0},      {"1e999", true, 1, HUGE_VAL}, {"1e-999", true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stringBoolValue(c.text), c.b) << c.text;
+        EXPECT_EQ(stringIntegerValue(c.text), c.i) << c.text;
+        EXPECT_DOUBLE_EQ(stringDoubleValue(c.text), c.d) << c.text;
+    }
+}
+
+TEST_F(SettingsTest, TypedGettersConvertLikeUserDefaults) {
+    Settings s(folder_);
+    s.setObject("YES", "flagText");
+    s.setObject("2.5", "floatText");
+    s.setObject("17", "intText");
+    s.setDouble(3.75, "real");
+    s.setInteger(-8, "int");
+    s.setBool(true, "bool");
+    s.setObject(PlistData{1, 2}, "data");
+    s.setObject(PropertyList::makeStringArray({"a"}), "array");
+
+    EXPECT_TRUE(s.boolForKey("flagText"));
+    EXPECT_FLOAT_EQ(s.floatForKey("floatText"), 2.5f);
+    EXPECT_EQ(s.integerForKey("floatText"), 2);
+    EXPECT_EQ(s.integerForKey("intText"), 17);
+    EXPECT_EQ(s.integerForKey("real"), 3);
+    EXPECT_DOUBLE_EQ(s.doubleForKey("int"), -8.0);
+    EXPECT_TRUE(s.boolForKey("int"));
+    EXPECT_EQ(s.integerForKey("bool"), 1);
+    EXPECT_EQ(s.stringForKey("real"), "3.75");
+    EXPECT_EQ(s.stringForKey("int"), "-8");
+    EXPECT_EQ(s.stringForKey("data"), "");
+    EXPECT_EQ(s.dataForKey("data"), (PlistData{1, 2}));
+    EXPECT_TRUE(s.dataForKey("array").empty());
+    EXPECT_EQ(s.arrayForKey("array").size(), 1u);
+    EXPECT_TRUE(s.dictionaryForKey("array").empty());
+
+    // Absent keys: zero values, told apart by hasKey.
+    EXPECT_FALSE(s.hasKey("missing"));
+    EXPECT_FALSE(s.objectForKey("missing"));
+    EXPECT_EQ(s.integerForKey("missing"), 0);
+    EXPECT_EQ(s.stringForKey("missing"), "");
+    s.setInteger(0, "zero");
+    EXPECT_TRUE(s.hasKey("zero"));
+    s.removeObjectForKey("zero");
+    EXPECT_FALSE(s.hasKey("zero"));
+}
+
+TEST_F(SettingsTest, UserValuesLieOverTheRegistrationDomain) {
+    Settings s(folder_);
+    s.registerDefaults(PlistDictionary{{"Export Format", "PDF"}, {"spaceAroundBarcode", 1.0 / 18}, {"useCMYK", false}});
+    EXPECT_EQ(s.stringForKey("Export Format"), "PDF");
+    EXPECT_TRUE(s.hasKey("useCMYK"));
+    s.setObject("PNG", "Export Format");
+    EXPECT_EQ(s.stringForKey("Export Format"), "PNG");
+    s.removeObjectForKey("Export Format");
+    EXPECT_EQ(s.stringForKey("Export Format"), "PDF");  // the default shows again
+    s.registerDefaults(PlistDictionary{{"Export Format", "TIFF"}});
+    EXPECT_EQ(s.stringForKey("Export Format"), "TIFF");
+    s.setBool(true, "useCMYK");
+    auto all = s.dictionaryRepresentation();
+    EXPECT_TRUE(all.find("useCMYK")->asBool());
+    EXPECT_EQ(all.size(), 3u);
+
+    // Registered values are not saved.
+    ASSERT_TRUE(s.synchronize()) << s.lastError();
+    Settings fresh(folder_);
+    EXPECT_TRUE(fresh.boolForKey("useCMYK"));
+    EXPECT_FALSE(fresh.hasKey("Export Format"));
+    EXPECT_FALSE(fresh.hasKey("spaceAroundBarcode"));
+}
+
+TEST_F(SettingsTest, SynchronizePersistsAtomically) {
+    {
+        Settings s(folder_);
+        s.setObject("Centimeters", "Measurements");
+        s.setDouble(0.125, "Printing OffsetX");
+        s.setObject(PropertyList::makeDictionary({{"x", 1}}), "ObjectInfo");
+        s.setObject(PlistData(300, 7), "FillColor");
+        ASSERT_TRUE(s.synchronize()) << s.lastError();
+        EXPECT_EQ(s.filePath(), folder_ / "Settings.plist");
+    }
+    Settings fresh(folder_);
+    EXPECT_EQ(fresh.stringForKey("Measurements"), "Centimeters");
+    EXPECT_DOUBLE_EQ(fresh.doubleForKey("Printing OffsetX"), 0.125);
+    EXPECT_EQ(fresh.dictionaryForKey("ObjectInfo").find("x")->asInteger(), 1);
+    EXPECT_EQ(fresh.dataForKey("FillColor").size(), 300u);
+    EXPECT_EQ(fresh.lastError(), "");
+    // Only the file itself: no temporary files are left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+
+    // A failed save keeps the values and reports; a later save succeeds.
+    fresh.setInteger(5, "later");
+    fs::remove_all(folder_);
+    std::ofstream(folder_) << "a file where the folder should be";
+    EXPECT_FALSE(fresh.synchronize());
+    EXPECT_FALSE(fresh.lastError().empty());
+    fs::remove(folder_);
+    EXPECT_TRUE(fresh.synchronize()) << fresh.lastError();
+    EXPECT_EQ(Settings(folder_).integerForKey("later"), 5);
+}
+
+TEST_F(SettingsTest, UnreadableFileIsSetAsideNotLost) {
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "Settings.plist") << "<plist><dict><key>broken";
+    Settings s(folder_);
+    EXPECT_FALSE(s.lastError().empty());
+    EXPECT_FALSE(s.hasKey("broken"));
+    s.setBool(true, "new");
+    ASSERT_TRUE(s.synchronize()) << s.lastError();
+    EXPECT_TRUE(fs::exists(folder_ / "Settings.plist.unreadable"));
+    EXPECT_TRUE(Settings(folder_).boolForKey("new"));
+}
+
+TEST(SettingsStandard, LivesUnderTheXdgConfigFolder) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(xdg, nullptr);  // the test main points it at a temporary folder
+    EXPECT_EQ(Settings::defaultFolder(), fs::path(xdg) / "Stripwise");
+    EXPECT_EQ(Settings::standard().filePath(), fs::path(xdg) / "Stripwise" / "Settings.plist");
+    EXPECT_EQ(&Settings::standard(), &Settings::standard());
+}
+
+}  // namespace
