@@ -36,6 +36,27 @@ PangoContext* sharedPangoContext() {
     return context;
 }
 
+BezierPath pathFromCairo(cairo_t* cr) {
+    BezierPath path;
+    cairo_path_t* cp = cairo_copy_path(cr);
+    if (!cp) return path;
+    if (cp->status == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
+            const cairo_path_data_t* d = &cp->data[i];
+            switch (d->header.type) {
+            case CAIRO_PATH_MOVE_TO: path.moveTo({d[1].point.x, d[1].point.y}); break;
+            case CAIRO_PATH_LINE_TO: path.lineTo({d[1].point.x, d[1].point.y}); break;
+            case CAIRO_PATH_CURVE_TO:
+                path.curveTo({d[3].point.x, d[3].point.y}, {d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y});
+                break;
+            case CAIRO_PATH_CLOSE_PATH: path.closePath(); break;
+            }
+        }
+    }
+    cairo_path_destroy(cp);
+    return path;
+}
+
 GObjectPtr<PangoLayout> newSharedLayout() { return GObjectPtr<PangoLayout>(pango_layout_new(sharedPangoContext())); }
 
 namespace {
@@ -427,20 +448,7 @@ BezierPath Font::pathForString(std::string_view text, PointF baseline, double sp
         x += logical.width / double(PANGO_SCALE);
         pango_glyph_string_free(glyphs);
     }
-    cairo_path_t* cp = cairo_copy_path(cr.get());
-    for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
-        const cairo_path_data_t* d = &cp->data[i];
-        switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: path.moveTo({d[1].point.x, d[1].point.y}); break;
-        case CAIRO_PATH_LINE_TO: path.lineTo({d[1].point.x, d[1].point.y}); break;
-        case CAIRO_PATH_CURVE_TO:
-            path.curveTo({d[3].point.x, d[3].point.y}, {d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y});
-            break;
-        case CAIRO_PATH_CLOSE_PATH: path.closePath(); break;
-        }
-    }
-    cairo_path_destroy(cp);
-    return path;
+    return pathFromCairo(cr.get());
 }
 
 BezierPath Font::firstGlyphOutline(std::string_view text) const {

@@ -22,6 +22,10 @@ struct AttrListDeleter {
 };
 using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListDeleter>;
 
+class BezierPath;
+
 PangoContext* sharedPangoContext();
+// The current path of a Cairo context as a path (y as Cairo has it).
+BezierPath pathFromCairo(cairo_t* cr);
 // A new layout in the shared context.
 GObjectPtr<PangoLayout> newSharedLayout();
