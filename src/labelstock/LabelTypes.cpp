@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <glib.h>
 
@@ -16,12 +15,14 @@
 namespace {
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::ostringstream data;
-    data << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return data.str();
+    std::streamoff size = file.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(data.data(), size)) return std::nullopt;
+    return data;
 }
 
 std::string lowerAscii(std::string_view text) {
@@ -111,7 +112,9 @@ void LabelTypes::readLabelTypesString(const std::filesystem::path& file) {
 void LabelTypes::readXmlTypes(const std::filesystem::path& file) {
     auto reader = xmlFormatsReader::open(file);
     if (!reader) return;
-    for (const TLabelType& entry : reader->readFormats()) append(entry);
+    std::vector<TLabelType> entries = reader->readFormats();
+    labelTypes.reserve(labelTypes.size() + entries.size());
+    for (const TLabelType& entry : entries) append(entry);
 }
 
 void LabelTypes::makeCategories() {

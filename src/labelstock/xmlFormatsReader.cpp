@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "labelstock/LabelStockReader.h"
 
@@ -43,22 +43,31 @@ pugi::xml_node firstChildElement(pugi::xml_node node) {
 }  // namespace
 
 std::optional<xmlFormatsReader> xmlFormatsReader::fromText(std::string_view text) {
+    return fromOwnedText(std::string(text));
+}
+
+std::optional<xmlFormatsReader> xmlFormatsReader::fromOwnedText(std::string&& text) {
     xmlFormatsReader reader;
-    reader.document = std::make_shared<pugi::xml_document>();
-    // A parse error leaves the elements read so far in the document: a damaged
-    // file still gives the formats before the damage.
-    reader.document->load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!reader.document->document_element()) return std::nullopt;
+    reader.document = std::make_shared<Parsed>();
+    reader.document->text = std::move(text);
+    // Parsed in place: the document's texts point into the kept buffer. A parse
+    // error leaves the elements read so far in the document, so a damaged file
+    // still gives the formats before the damage.
+    std::string& buffer = reader.document->text;
+    reader.document->tree.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!reader.document->tree.document_element()) return std::nullopt;
     return reader;
 }
 
 std::optional<xmlFormatsReader> xmlFormatsReader::open(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::ostringstream data;
-    data << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return fromText(data.str());
+    std::streamoff size = file.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(data.data(), size)) return std::nullopt;
+    return fromOwnedText(std::move(data));
 }
 
 std::optional<std::string> xmlFormatsReader::objectFromElement(pugi::xml_node element, const char* name) {
@@ -101,7 +110,9 @@ TLabelType xmlFormatsReader::createLabelFormat(pugi::xml_node format, std::strin
 std::vector<TLabelType> xmlFormatsReader::readFormats() const {
     std::vector<TLabelType> entries;
     if (!document) return entries;
-    for (pugi::xml_node format : document->document_element().children()) {
+    pugi::xml_node root = document->tree.document_element();
+    entries.reserve(static_cast<std::size_t>(std::distance(root.begin(), root.end())) * 2);
+    for (pugi::xml_node format : root.children()) {
         if (format.type() != pugi::node_element) continue;
         auto title = objectFromElement(format, "Title");
         if (!title) continue;

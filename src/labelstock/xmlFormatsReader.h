@@ -38,6 +38,11 @@ public:
     static std::optional<std::string> objectFromElement(pugi::xml_node element, const char* name);
 
 private:
+    struct Parsed {
+        std::string text;  // the file, which the tree points into
+        pugi::xml_document tree;
+    };
     xmlFormatsReader() = default;
-    std::shared_ptr<pugi::xml_document> document;
+    static std::optional<xmlFormatsReader> fromOwnedText(std::string&& text);
+    std::shared_ptr<Parsed> document;
 };
