@@ -44,10 +44,13 @@ struct DataMatrixReading {
 };
 
 #ifdef HAVE_ZXING
-inline std::optional<DataMatrixReading> readWithZXing(const DataMatrixPicture& picture) {
+// `pure`: one upright symbol with whole-pixel modules on a clean background,
+// as `pictureOf` makes them; anything drawn by the drawing layer needs the
+// full detector.
+inline std::optional<DataMatrixReading> readWithZXing(const DataMatrixPicture& picture, bool pure = true) {
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    hints.setIsPure(true);  // one upright symbol on a clean background
+    hints.setIsPure(pure);
     const ZXing::Result result = ZXing::ReadBarcode(
         ZXing::ImageView(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum), hints);
     if (!result.isValid()) return std::nullopt;
