@@ -135,6 +135,7 @@ class Source:
             for t in root.iter("Template"):
                 self.templates.append((os.path.basename(path), t))
         self.skipped = []
+        self.failed = set()  # (brand, part) of templates left out
 
     def skip(self, template, why):
         self.skipped.append("%s %s: %s" % (template.get("brand"), template.get("part"), why))
@@ -217,9 +218,15 @@ class Source:
             if len(values) == 1:
                 return size  # one label across (or down): no gap to speak of
             steps = [b - a for a, b in zip(values, values[1:])]
-            if max(steps) - min(steps) > 0.002 or steps[0] < size - 0.002:
+            if max(steps) - min(steps) > 0.002:
                 return None
-            return max((values[-1] - values[0]) / (len(values) - 1), size)
+            step = (values[-1] - values[0]) / (len(values) - 1)
+            # A pitch a hair below the label size is the size rounded to whole points
+            # in the source (Avery 8666: 52 mm labels, 147 pt pitch): the labels touch.
+            # Anything more would be overlapping labels, which no sheet has.
+            if step < size - 0.01:
+                return None
+            return max(step, size)
 
         hp, vp = pitch(xs, w), pitch(ys, h)
         if hp is None or vp is None:
@@ -239,15 +246,24 @@ class Source:
             except (TypeError, ValueError) as error:
                 self.skip(t, str(error))
                 s = None
-            if s is not None:
+            if s is None:
+                self.failed.add((t.get("brand"), t.get("part")))
+            else:
                 key = (t.get("brand"), t.get("part"))
                 bases[key] = (s, [])
                 order.append(key)
+        # An alias may name another alias (Herma 10801 -> 4608 -> 4102): follow the chain.
+        equiv = {(t.get("brand"), t.get("part")): t.get("equiv") for _, t in self.templates if t.get("equiv")}
         for _, t in self.templates:
             if t.get("brand") in brands and t.get("equiv"):
-                key = (t.get("brand"), t.get("equiv"))
+                key, seen = (t.get("brand"), t.get("equiv")), set()
+                while key in equiv and key not in seen:
+                    seen.add(key)
+                    key = (key[0], equiv[key])
                 if key in bases:
                     bases[key][1].append(t.get("part"))
+                elif key in self.failed:
+                    self.skip(t, "alias of %s, which is left out" % t.get("equiv"))
         return [bases[k] for k in order]
 
 

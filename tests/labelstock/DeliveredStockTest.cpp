@@ -53,13 +53,13 @@ struct TextFile {
 };
 
 const TextFile kTextFiles[] = {
-    {"AveryA4.txt", 64, true, false, kA4Width, kA4Height},
+    {"AveryA4.txt", 66, true, false, kA4Width, kA4Height},
     {"AveryUS.txt", 53, true, false, kLetterWidth, kLetterHeight},
     {"AveryUSmore.txt", 266, false, false, kLetterWidth, kLetterHeight},
-    {"Herma.txt", 133, false, true, kA4Width, kA4Height},
+    {"Herma.txt", 134, false, true, kA4Width, kA4Height},
     {"Sigel.txt", 8, false, true, kA4Width, kA4Height},
 };
-constexpr std::size_t kXmlEntries = 1148;
+constexpr std::size_t kXmlEntries = 1150;
 
 }  // namespace
 
