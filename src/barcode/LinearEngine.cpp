@@ -447,6 +447,19 @@ Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawi
     return r;
 }
 
+bool engineDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+    TBarInfo working = record;
+    measureEngineSymbol(working, barcode);
+    DrawingContext* previousContext = gBarContext;
+    gBarContext = nullptr;  // the primitives draw nothing without a context
+    const short previousResolution = gBarResolution;
+    gBarResolution = 72;
+    const bool valid = drawBarcodeByType(working);
+    gBarResolution = previousResolution;
+    gBarContext = previousContext;
+    return valid;
+}
+
 TBarInfo defaultBarcodeRecord(int type, std::string_view data, const Font& font) {
     TBarInfo r;
     r.setData(data);

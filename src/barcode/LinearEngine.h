@@ -181,6 +181,9 @@ Rect measureEngineSymbol(TBarInfo& record, BarcodeDrawingHost* barcode);
 // Measures, places the symbol's top-left corner (quiet zone included) at
 // `origin` and draws it; returns the measured rectangle moved to the origin.
 Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, Point origin);
+// Whether an engine type's data draws a symbol (true) or its error text
+// (false); nothing is drawn. The record is in the object's units.
+bool engineDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode);
 // A record with the settings of a new barcode: 1-inch bars, 14-mil bars and
 // spaces with a −2 mil adjustment, every text and check option on, centred
 // text, `font` at its size (TextHeight is its point size).

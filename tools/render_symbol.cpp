@@ -1,0 +1,61 @@
+// render_symbol TYPE DATA OUT.png [DPI]
+//
+// Renders one barcode symbol through the program's own drawing path onto white
+// at DPI (300 by default), with a white margin of at least ten modules all
+// round (text that overhangs the bars included), and writes it as PNG. TYPE is a type number (1 to 63) or a type key
+// such as "ean13" or "code39". Exits 0 when the symbol was drawn; with invalid
+// data it prints the type's error text and exits 1; usage errors exit 2.
+//
+// The symbol has the settings of a new barcode (1-inch bars, 14-mil modules,
+// every text and check option on, centred text in the 12-point user font).
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/LinearEngine.h"
+#include "barcode/SymbolImage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s TYPE DATA OUT.png [DPI]\n", argv[0]);
+        return 2;
+    }
+    const auto type = barTypeFromString(argv[1]);
+    if (!type) {
+        std::fprintf(stderr, "unknown barcode type: %s\n", argv[1]);
+        return 2;
+    }
+    double dpi = 300;
+    if (argc == 5) {
+        dpi = std::atof(argv[4]);
+        if (!(dpi >= 18 && dpi <= 4800)) {
+            std::fprintf(stderr, "resolution must lie between 18 and 4800 dpi\n");
+            return 2;
+        }
+    }
+    if (!linearSymbologyOps(*type)) {
+        std::fprintf(stderr, "type %d (%s) is not drawn by the linear engine\n", *type,
+                     std::string(barTypeInfo(*type).name).c_str());
+        return 2;
+    }
+
+    PlainBarcodeHost host;
+    const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
+    if (!engineDataIsValid(record, &host)) {
+        std::printf("%s\n", std::string(barcodeErrorText(*type)).c_str());
+        return 1;
+    }
+
+    auto context = renderEngineSymbolImage(record, &host, dpi);
+    if (!context) {
+        std::fprintf(stderr, "cannot make the image\n");
+        return 2;
+    }
+    if (!context->writePNG(argv[3])) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 2;
+    }
+    return 0;
+}
