@@ -1,0 +1,54 @@
+// Writing many small barcode-sized PNG files, as a sequence export does: one
+// 1-bit-looking picture of bars, written 1,000 times to separate files.
+
+#include "platform/Image.h"
+#include "platform/ImageFormats.h"
+#include "platform/ImageWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A 1.5 x 0.75 inch barcode at 300 dpi: 450 x 225 pixels of black bars on white.
+ImagePtr barcodePicture() {
+    ImagePtr image = Image::create(450, 225, 300);
+    image->fill(0xFFFFFFFFu);
+    for (int x = 20; x < 430; ++x) {
+        const bool bar = ((x * 7) / 9 + (x / 13)) % 3 == 0;
+        if (!bar) continue;
+        for (int y = 15; y < 185; ++y) image->setPixel(x, y, 0xFF000000u);
+    }
+    return image;
+}
+
+void BM_WriteBarcodePngFiles(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "stripwise-bench-png-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path dir = pattern;
+    ImagePtr picture = barcodePicture();
+    const int files = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < files; ++i) {
+            const std::string path = (dir / ("Untitled" + std::to_string(i + 1) + ".png")).string();
+            if (!export1(*picture, path, kTypePNG, 300)) {
+                state.SkipWithError("write failed");
+                break;
+            }
+        }
+    }
+    state.counters["files/s"] =
+        benchmark::Counter(double(files) * double(state.iterations()), benchmark::Counter::kIsRate);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_WriteBarcodePngFiles)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
