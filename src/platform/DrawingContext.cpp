@@ -166,6 +166,15 @@ struct DrawingContext::Sink {
             }
         };
         replace("%%BoundingBox:", box);
+        if (buffer.find("%%HiResBoundingBox:") == std::string::npos) {
+            // The exact page size, for pages of fractional points.
+            std::size_t at = buffer.find("%%BoundingBox:");
+            if (at != std::string::npos) {
+                std::size_t eol = buffer.find('\n', at);
+                if (eol != std::string::npos)
+                    buffer.insert(eol + 1, std::string("%%HiResBoundingBox: ") + hires + "\n");
+            }
+        }
         replace("%%HiResBoundingBox:", hires);
         replace("%%PageBoundingBox:", box);
     }
