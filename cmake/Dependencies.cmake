@@ -17,6 +17,7 @@ pkg_check_modules(OPENJP2  REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(HEIF     REQUIRED IMPORTED_TARGET libheif)
 pkg_check_modules(LCMS2    REQUIRED IMPORTED_TARGET lcms2)
 pkg_check_modules(POPPLERG REQUIRED IMPORTED_TARGET poppler-glib)
+pkg_check_modules(ICU      REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 
 # zint ships no pkg-config file on Debian 12.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
@@ -26,5 +27,5 @@ add_library(stripwise_external INTERFACE)
 target_include_directories(stripwise_external INTERFACE ${ZINT_INCLUDE_DIR})
 target_link_libraries(stripwise_external INTERFACE
   PkgConfig::GLIB PkgConfig::CAIRO PkgConfig::PANGO PkgConfig::PLIST PkgConfig::MINIZIP
-  PkgConfig::PUGIXML PkgConfig::OPENJP2 PkgConfig::HEIF PkgConfig::LCMS2 PkgConfig::POPPLERG
+  PkgConfig::PUGIXML PkgConfig::OPENJP2 PkgConfig::HEIF PkgConfig::LCMS2 PkgConfig::POPPLERG PkgConfig::ICU
   ${ZINT_LIBRARY} ZLIB::ZLIB PNG::PNG JPEG::JPEG TIFF::TIFF GIF::GIF)
