@@ -174,7 +174,7 @@ TEST(DataMatrixRoundTrip, RandomInputs) {
         ASSERT_TRUE(roundTrip(data, dm.flags)) << "input " << n;
     }
     for (int m = 0; m < 4; ++m) EXPECT_GT(edifactWins[m], 10) << "EDIFACT data of length 4k+" << m;
-    for (int latch : {230, 231 - 231 + 238, 239}) EXPECT_GT(schemeWins[latch], 0) << latch;
+    for (int latch : {230, 238, 239}) EXPECT_GT(schemeWins[latch], 0) << "scheme latch " << latch;
 }
 
 TEST(DataMatrixRoundTrip, EdifactEndsReadCorrectlyInEverySize) {
@@ -186,12 +186,16 @@ TEST(DataMatrixRoundTrip, EdifactEndsReadCorrectlyInEverySize) {
         data += pattern[static_cast<std::size_t>(length - 1) % pattern.size()];
         CDataMatrix dm;
         ASSERT_EQ(dm.setData(data.c_str(), false), 0);
-        if (length >= 11) EXPECT_EQ(dm.codewords().at(0), 240) << length;
+        if (length >= 11) {
+            EXPECT_EQ(dm.codewords().at(0), 240) << length;
+        }
         EXPECT_TRUE(roundTrip(data)) << length;
         // The same data in each rectangular size that holds it.
-        for (const auto& size : CDataMatrix::SymbolSizes)
-            if (size.rows != size.cols && size.dataCodewords >= (length * 3 + 3) / 4 + 1 && length < 40)
+        for (const auto& size : CDataMatrix::SymbolSizes) {
+            if (size.rows != size.cols && size.dataCodewords >= (length * 3 + 3) / 4 + 1 && length < 40) {
                 EXPECT_TRUE(roundTrip(data, CDataMatrix::ModeEdifact, size.rows, size.cols)) << length;
+            }
+        }
     }
 }
 
