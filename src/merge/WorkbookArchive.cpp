@@ -1,0 +1,159 @@
+#include "merge/WorkbookArchive.h"
+
+#include <minizip/unzip.h>
+
+#include <vector>
+
+namespace {
+
+// Unix file-type bits in the high half of an entry's external attributes, as zip
+// tools on Unix store them; 0120000 marks a symbolic link.
+constexpr unsigned long kUnixTypeMask = 0170000;
+constexpr unsigned long kUnixSymbolicLink = 0120000;
+constexpr int kMadeByUnix = 3;
+
+}  // namespace
+
+struct WorkbookArchive::Handle {
+    unzFile file = nullptr;
+    ~Handle() {
+        if (file) unzClose(file);
+    }
+};
+
+const std::string* WorkbookPackage::part(std::string_view name) const {
+    auto found = parts.find(name);
+    return found == parts.end() ? nullptr : &found->second;
+}
+
+WorkbookArchive::WorkbookArchive(WorkbookArchiveDelegate* delegate) : _delegate(delegate) {}
+WorkbookArchive::~WorkbookArchive() = default;
+
+bool WorkbookArchive::isSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+    if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
+    if (name.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        if (name.substr(start, slash - start) == "..") return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool WorkbookArchive::UnzipOpenFile(const std::filesystem::path& path) {
+    UnzipCloseFile();
+    unzFile file = unzOpen64(path.c_str());
+    if (!file) return false;
+    _handle = std::make_unique<Handle>();
+    _handle->file = file;
+    _path = path;
+    return true;
+}
+
+void WorkbookArchive::UnzipCloseFile() { _handle.reset(); }
+
+std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
+    if (!_handle) return nullptr;
+    auto package = std::make_shared<WorkbookPackage>();
+    package->source = _path;
+    bool finished = true;
+    auto fail = [&](const std::string& message) {
+        finished = false;
+        if (_delegate) _delegate->ErrorMessage(message);
+    };
+
+    unzFile file = _handle->file;
+    std::uint64_t total = 0;
+    std::size_t entries = 0;
+    std::vector<char> buffer(1 << 16);
+    int status = unzGoToFirstFile(file);
+    if (status != UNZ_OK) fail("The workbook holds no readable entry.");
+    for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
+        if (++entries > kMaxEntries) {
+            fail("The workbook holds too many entries.");
+            break;
+        }
+        unz_file_info64 info;
+        char rawName[1024];
+        if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            fail("An entry of the workbook cannot be read.");
+            break;
+        }
+        std::string name(rawName, info.size_filename < sizeof rawName ? info.size_filename : sizeof rawName - 1);
+        if (!name.empty() && name.back() == '/') continue;  // a folder: nothing to read
+        if (!isSafeEntryName(name)) {
+            fail("The workbook entry \"" + name + "\" points outside the workbook.");
+            continue;
+        }
+        if ((info.version >> 8) == kMadeByUnix && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixSymbolicLink) {
+            fail("The workbook entry \"" + name + "\" is a link.");
+            continue;
+        }
+        if (unzOpenCurrentFile(file) != UNZ_OK) {
+            fail("The workbook entry \"" + name + "\" cannot be opened.");
+            continue;
+        }
+        std::string bytes;
+        bool refused = false;
+        while (true) {
+            int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (n < 0) {
+                fail("The workbook entry \"" + name + "\" is damaged.");
+                refused = true;
+                break;
+            }
+            if (n == 0) break;
+            std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
+            bool tooLarge = size > kMaxEntrySize || total + size > kMaxTotalSize;
+            bool bomb = size > kRatioFloor && size > kMaxRatio * (info.compressed_size + 1);
+            if (tooLarge || bomb) {
+                fail("The workbook entry \"" + name + "\" unpacks to more than a workbook can hold.");
+                refused = true;
+                break;
+            }
+            bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        }
+        // Closing checks the entry's CRC once it was read to the end.
+        int closed = unzCloseCurrentFile(file);
+        if (!refused && closed != UNZ_OK) {
+            fail("The workbook entry \"" + name + "\" is damaged.");
+            refused = true;
+        }
+        if (refused) continue;
+        total += bytes.size();
+        package->add(std::move(name), std::move(bytes));
+    }
+    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE && finished) fail("The workbook is damaged.");
+    if (_delegate) _delegate->unzipToPath(package, finished, _object);
+    return package;
+}
+
+namespace {
+class Collector : public WorkbookArchiveDelegate {
+public:
+    void ErrorMessage(const std::string& message) override {
+        if (first.empty()) first = message;
+    }
+    void unzipToPath(std::shared_ptr<const WorkbookPackage>, bool finished, const std::any&) override { ok = finished; }
+    std::string first;
+    bool ok = false;
+};
+}  // namespace
+
+std::shared_ptr<const WorkbookPackage> unpackWorkbook(const std::filesystem::path& path, std::string* error) {
+    Collector collector;
+    WorkbookArchive archive(&collector);
+    if (!archive.UnzipOpenFile(path)) {
+        if (error) *error = "The file is no workbook.";
+        return nullptr;
+    }
+    auto package = archive.unzip();
+    if (!collector.ok) {
+        if (error) *error = collector.first;
+        return nullptr;
+    }
+    return package;
+}

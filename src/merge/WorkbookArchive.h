@@ -1,0 +1,86 @@
+#pragma once
+// Opens a workbook (.xlsx, a zip archive) and unpacks its entries into memory.
+//
+// A workbook comes from outside and is hostile until checked, so nothing is
+// written to disk: every entry is read into a `WorkbookPackage` under its name,
+// and the unpacking refuses entries whose names would leave the archive's own
+// tree ("..", absolute names, drive letters, back slashes), symbolic links, more
+// than kMaxEntries entries, entries larger than kMaxEntrySize once inflated, more
+// than kMaxTotalSize in all, and entries that inflate beyond kMaxRatio times their
+// compressed size (a zip bomb). Sizes are checked on the inflated bytes as they
+// come, never taken from the archive's headers on trust.
+//
+// As the merge-data panel and the refresh expect of an unpacker, the callbacks
+// run synchronously inside `unzip`: `ErrorMessage` once for each problem, then
+// always `unzipToPath` with the unpacked package, whether every entry was
+// unpacked, and the object the caller attached beforehand.
+
+#include <any>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The entries of one unpacked workbook, by their names in the archive.
+class WorkbookPackage {
+public:
+    // The bytes of an entry; nothing when the archive has no entry of that name.
+    const std::string* part(std::string_view name) const;
+    void add(std::string name, std::string bytes) { parts[std::move(name)] = std::move(bytes); }
+    std::size_t count() const { return parts.size(); }
+    // The workbook file the package was unpacked from.
+    std::filesystem::path source;
+
+private:
+    std::map<std::string, std::string, std::less<>> parts;
+};
+
+class WorkbookArchiveDelegate {
+public:
+    virtual ~WorkbookArchiveDelegate() = default;
+    virtual void ErrorMessage(const std::string& message) = 0;
+    virtual void unzipToPath(std::shared_ptr<const WorkbookPackage> package, bool finished, const std::any& object) = 0;
+};
+
+class WorkbookArchive {
+public:
+    static constexpr std::size_t kMaxEntries = 10000;
+    static constexpr std::uint64_t kMaxEntrySize = 512ull << 20;   // one worksheet of a million rows fits
+    static constexpr std::uint64_t kMaxTotalSize = 1024ull << 20;
+    static constexpr std::uint64_t kMaxRatio = 1000;               // workbook XML packs 5 to 100 times
+    static constexpr std::uint64_t kRatioFloor = 1ull << 20;      // small entries may pack as they like
+
+    explicit WorkbookArchive(WorkbookArchiveDelegate* delegate = nullptr);
+    ~WorkbookArchive();
+    WorkbookArchive(const WorkbookArchive&) = delete;
+    WorkbookArchive& operator=(const WorkbookArchive&) = delete;
+
+    void setDelegate(WorkbookArchiveDelegate* delegate) { _delegate = delegate; }
+    // The object handed back to the completion callback.
+    void setObject(std::any object) { _object = std::move(object); }
+
+    // Opens the archive; false when the file is missing or no zip archive.
+    bool UnzipOpenFile(const std::filesystem::path& path);
+    // Unpacks every entry into a new package, with the callbacks described above.
+    // Returns the package (also when some entries were refused), nothing when no
+    // archive is open.
+    std::shared_ptr<const WorkbookPackage> unzip();
+    void UnzipCloseFile();
+
+    // Whether an entry name stays inside the archive's tree.
+    static bool isSafeEntryName(std::string_view name);
+
+private:
+    struct Handle;
+    WorkbookArchiveDelegate* _delegate = nullptr;
+    std::any _object;
+    std::unique_ptr<Handle> _handle;
+    std::filesystem::path _path;
+};
+
+// Unpacks a workbook without callbacks: the package when the archive opened and
+// every entry was unpacked; otherwise nothing, with the first problem in `error`.
+std::shared_ptr<const WorkbookPackage> unpackWorkbook(const std::filesystem::path& path, std::string* error = nullptr);

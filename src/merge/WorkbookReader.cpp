@@ -1,0 +1,236 @@
+#include "merge/WorkbookReader.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "merge/CellRules.h"
+#include "merge/NumberingFormat.h"
+
+namespace {
+
+// A relationship target relative to the folder of the part that names it, or
+// absolute from the package root; ".." steps are resolved and may not leave it.
+std::string resolveTarget(std::string_view base, std::string_view target) {
+    std::string path = target.starts_with("/") ? std::string(target.substr(1)) : std::string(base) + std::string(target);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string piece = path.substr(start, slash - start);
+        start = slash + 1;
+        if (piece.empty() || piece == ".") continue;
+        if (piece == "..") {
+            if (parts.empty()) return {};
+            parts.pop_back();
+        } else {
+            parts.push_back(piece);
+        }
+    }
+    std::string joined;
+    for (const std::string& piece : parts) joined += (joined.empty() ? "" : "/") + piece;
+    return joined;
+}
+
+std::optional<std::uint64_t> unsignedValue(std::string_view text) {
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+WorkbookReader::WorkbookReader(std::shared_ptr<const WorkbookPackage> package, std::string locale)
+    : _package(std::move(package)), _locale(std::move(locale)) {}
+
+const xmlReader& WorkbookReader::part(const std::string& key, const std::string& name) {
+    auto found = _sitems.find(key);
+    if (found != _sitems.end()) return *found->second;
+    const std::string* bytes = _package ? _package->part(name) : nullptr;
+    auto reader = std::make_unique<xmlReader>(bytes ? std::string_view(*bytes) : std::string_view());
+    return *_sitems.emplace(key, std::move(reader)).first->second;
+}
+
+void WorkbookReader::loadWorkbook() {
+    if (_workbookLoaded) return;
+    _workbookLoaded = true;
+    const xmlReader& rels = part("workbook_rels", "xl/_rels/workbook.xml.rels");
+    for (pugi::xml_node relation : rels.objectsByName("Relationship")) {
+        std::string id = xmlReader::attribute(relation, "Id").value();
+        std::string target = resolveTarget("xl/", xmlReader::attribute(relation, "Target").value());
+        if (id.empty() || target.empty()) continue;
+        _workbookRelations[id] = target;
+        _relationTypes[target] = xmlReader::attribute(relation, "Type").value();
+    }
+    const xmlReader& workbook = part("workbook", "xl/workbook.xml");
+    for (pugi::xml_node properties : workbook.objectsByName("workbookPr")) {
+        std::string_view value = xmlReader::attribute(properties, "date1904").value();
+        _date1904 = value == "1" || value == "true";
+    }
+    for (pugi::xml_node sheet : workbook.objectsByName("sheet")) {
+        WorkbookSheet entry;
+        entry.name = xmlReader::attribute(sheet, "name").value();
+        entry.sheetId = xmlReader::attribute(sheet, "sheetId").as_llong();
+        // The relationship names the sheet's part; the id only guesses it, as sheets
+        // are renamed, reordered and deleted.
+        auto related = _workbookRelations.find(xmlReader::attribute(sheet, "id").value());
+        if (related != _workbookRelations.end()) {
+            entry.part = related->second;
+        } else {
+            entry.part = "xl/worksheets/sheet" + std::to_string(entry.sheetId) + ".xml";
+        }
+        _sheets.push_back(std::move(entry));
+    }
+}
+
+std::string WorkbookReader::relatedPart(std::string_view typeSuffix, const char* fallback) {
+    loadWorkbook();
+    for (const auto& [target, type] : _relationTypes) {
+        if (std::string_view(type).ends_with(typeSuffix)) return target;
+    }
+    return fallback;
+}
+
+std::vector<WorkbookSheet> WorkbookReader::sheets() {
+    loadWorkbook();
+    return _sheets;
+}
+
+std::optional<WorkbookSheet> WorkbookReader::sheetNamed(std::string_view name) {
+    loadWorkbook();
+    for (const WorkbookSheet& sheet : _sheets) {
+        if (sheet.name == name) return sheet;
+    }
+    return std::nullopt;
+}
+
+bool WorkbookReader::date1904() {
+    loadWorkbook();
+    return _date1904;
+}
+
+std::string_view WorkbookReader::columnLetters(std::string_view reference) {
+    std::size_t n = 0;
+    while (n < reference.size() && !(reference[n] >= '0' && reference[n] <= '9')) ++n;
+    return reference.substr(0, n);
+}
+
+bool WorkbookReader::hasWorksheet(const WorkbookSheet& sheet) {
+    return part("sheet" + std::to_string(sheet.sheetId), sheet.part).isInitialized();
+}
+
+std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
+    const xmlReader& worksheet = part("sheet" + std::to_string(sheet.sheetId), sheet.part);
+    std::vector<std::string> names;
+    for (pugi::xml_node row : worksheet.objectsByName("row")) {
+        std::vector<pugi::xml_node> cells = xmlReader::objectsFromElement(row, "c");
+        if (cells.empty()) continue;
+        for (pugi::xml_node cell : cells) {
+            std::string letters(columnLetters(xmlReader::attribute(cell, "r").value()));
+            if (std::find(names.begin(), names.end(), letters) == names.end()) names.push_back(letters);
+        }
+        break;
+    }
+    return names;
+}
+
+std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std::string_view column) {
+    const xmlReader& worksheet = part("sheet" + std::to_string(sheet.sheetId), sheet.part);
+    std::vector<std::string> texts;
+    std::vector<pugi::xml_node> cells, found;
+    for (pugi::xml_node row : worksheet.objectsByName("row")) {
+        cells.clear();
+        xmlReader::objectsFromElement(row, "c", cells);
+        for (pugi::xml_node cell : cells) {
+            if (columnLetters(xmlReader::attribute(cell, "r").value()) != column) continue;
+            found.clear();
+            xmlReader::objectsFromElement(cell, "v", found);
+            if (found.empty()) continue;  // an inline string or an empty cell gives no record
+            texts.push_back(cellText(xmlReader::stringValue(found.front()), xmlReader::attribute(cell, "t").value(),
+                                     xmlReader::attribute(cell, "s").value()));
+        }
+    }
+    return texts;
+}
+
+std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
+    if (!_sharedStrings) {
+        const xmlReader& strings = part("sharedStrings", relatedPart("/sharedStrings", "xl/sharedStrings.xml"));
+        _sharedStrings = strings.objectsByName("si");
+    }
+    if (index >= _sharedStrings->size()) return std::nullopt;
+    std::vector<pugi::xml_node> runs = xmlReader::objectsFromElement((*_sharedStrings)[index], "t");
+    if (runs.empty()) return std::nullopt;
+    std::string text;
+    for (pugi::xml_node run : runs) text += xmlReader::stringValue(run);
+    return text;
+}
+
+std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) {
+    if (!_cellXfs) {
+        const xmlReader& styles = part("styles", relatedPart("/styles", "xl/styles.xml"));
+        _styleFormats = styles.objectsByName("numFmt");
+        std::vector<pugi::xml_node> cellXfs = styles.objectsByName("cellXfs");
+        _cellXfs = cellXfs.empty() ? std::vector<pugi::xml_node>() : xmlReader::objectsFromElement(cellXfs.front(), "xf");
+    }
+    if (styleIndex >= _cellXfs->size()) return std::nullopt;
+    pugi::xml_attribute id = xmlReader::attribute((*_cellXfs)[styleIndex], "numFmtId");
+    if (!id) return std::nullopt;
+    std::string_view formatId = id.value();
+    std::optional<std::string> code;
+    for (pugi::xml_node format : *_styleFormats) {
+        pugi::xml_attribute formatCode = xmlReader::attribute(format, "formatCode");
+        if (formatId == xmlReader::attribute(format, "numFmtId").value() && formatCode) code = formatCode.value();
+    }
+    if (code) return code;
+    return NumberingFormat::shared().format(formatId);
+}
+
+std::string WorkbookReader::cellText(std::string_view value, std::string_view type, std::string_view style) {
+    std::string text(value);
+    if (type.empty()) {
+        auto styleIndex = unsignedValue(style);
+        std::optional<std::string> format = styleIndex ? checkStyle(*styleIndex) : std::nullopt;
+        if (!format) return text;
+        // Only a value that is a number is formatted; any other text stays as written.
+        std::string code = *format;
+        if (CellRules::isDate(code)) {
+            code = CellRules::datePattern(code);
+            if (auto serial = CellRules::numberValue(text)) {
+                if (auto date = CellRules::dateText(*serial, code, date1904(), _locale)) text = *date;
+            }
+        }
+        if (auto pattern = CellRules::isCurrency(code)) {
+            if (auto number = CellRules::numberValue(text)) {
+                if (auto formatted = CellRules::numberText(*number, *pattern, _locale)) text = *formatted;
+            }
+        }
+        if (auto pattern = CellRules::isPercent(code)) {
+            if (auto number = CellRules::numberValue(text)) {
+                if (auto formatted = CellRules::numberText(*number, *pattern, _locale)) text = *formatted;
+            }
+        }
+        return text;
+    }
+    if (type == "s" && CellRules::isNumber(text)) {
+        if (auto index = unsignedValue(text)) {
+            if (auto shared = sharedString(*index)) return *shared;
+        }
+    }
+    return text;
+}
+
+std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
+                                                           std::string_view sheetName, std::string_view column,
+                                                           const std::string& locale) {
+    // A part-way unpack still gives what it could read, as the refresh expects.
+    WorkbookArchive archive;
+    if (!archive.UnzipOpenFile(workbook)) return std::nullopt;
+    WorkbookReader reader(archive.unzip(), locale);
+    auto sheet = reader.sheetNamed(sheetName);
+    if (!sheet || !reader.hasWorksheet(*sheet)) {
+        return std::nullopt;
+    }
+    return reader.values(*sheet, column);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The reading core of the workbook merge source: the sheet list of a workbook,
+// the column names of a sheet and the texts of one column, cell by cell, as labels
+// show them. The barcode panel's workbook picker and the refresh of merge data
+// both read through it, so the same cell gives the same text on both sides.
+//
+// Parts are parsed at most once per reader (the part cache); a missing or
+// malformed part reads as empty: no sheets, no columns, values left as their
+// digits or unformatted.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "merge/WorkbookArchive.h"
+#include "merge/xmlReader.h"
+
+// One sheet of the workbook part: its name and id as the sheet list shows them,
+// and the worksheet part that its relationship names.
+struct WorkbookSheet {
+    std::string name;
+    long sheetId = 0;
+    std::string part;  // e.g. "xl/worksheets/sheet2.xml"
+    friend bool operator==(const WorkbookSheet&, const WorkbookSheet&) = default;
+};
+
+class WorkbookReader {
+public:
+    // `locale` names the locale of dates and numbers ("en_US"); empty: the user's.
+    explicit WorkbookReader(std::shared_ptr<const WorkbookPackage> package, std::string locale = {});
+
+    // The "sheet" elements of the workbook part, in order.
+    std::vector<WorkbookSheet> sheets();
+    // The sheet of that name (names are unique in a workbook); nothing when none.
+    std::optional<WorkbookSheet> sheetNamed(std::string_view name);
+    // Whether the sheet's worksheet part exists and parses.
+    bool hasWorksheet(const WorkbookSheet& sheet);
+    // The column names of a sheet: the letters of the cell references of the first
+    // row that has cells, each once.
+    std::vector<std::string> columns(const WorkbookSheet& sheet);
+    // The texts of a column: one per cell of that column (its letters equal the
+    // column name exactly) that has a value element, in document order.
+    std::vector<std::string> values(const WorkbookSheet& sheet, std::string_view column);
+
+    // The text of one cell with value text V, cell type and style index as written.
+    std::string cellText(std::string_view value, std::string_view type, std::string_view style);
+    // Shared string K: the texts of all its runs joined; nothing when K is out of range.
+    std::optional<std::string> sharedString(std::uint64_t index);
+    // The format code of cell style X: a custom code of the styles part (the last
+    // of that id wins) or the built-in one; nothing when there is none.
+    std::optional<std::string> checkStyle(std::uint64_t styleIndex);
+    // Whether the workbook counts days from 1904 instead of 1900.
+    bool date1904();
+
+    // The letters of a cell reference: "AB12" gives "AB".
+    static std::string_view columnLetters(std::string_view reference);
+
+private:
+    const xmlReader& part(const std::string& key, const std::string& name);
+    std::string relatedPart(std::string_view typeSuffix, const char* fallback);
+    void loadWorkbook();
+
+    std::shared_ptr<const WorkbookPackage> _package;
+    std::string _locale;
+    std::map<std::string, std::unique_ptr<xmlReader>> _sitems;  // the part cache
+    bool _workbookLoaded = false;
+    bool _date1904 = false;
+    std::vector<WorkbookSheet> _sheets;
+    std::map<std::string, std::string> _workbookRelations;  // id -> part
+    std::map<std::string, std::string> _relationTypes;      // part -> relationship type
+    std::optional<std::vector<pugi::xml_node>> _sharedStrings;
+    std::optional<std::vector<pugi::xml_node>> _styleFormats;
+    std::optional<std::vector<pugi::xml_node>> _cellXfs;
+};
+
+// The refresh side: the values of a stored sheet name and column of a workbook
+// file, read anew; nothing when the workbook cannot be unpacked or has no sheet of
+// that name (the object's values then stay as they were).
+std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
+                                                           std::string_view sheetName, std::string_view column,
+                                                           const std::string& locale = {});
