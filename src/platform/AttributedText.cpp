@@ -394,3 +394,75 @@ void drawString(DrawingContext& ctx, std::string_view utf8, const Font& font, co
     AttributedText text(utf8, {.font = font, .colour = colour, .paragraphStyle = style});
     drawText(ctx, text, box);
 }
+
+// --- archiving
+
+void ArchiveCodec<ParagraphStyle>::encode(const ParagraphStyle& p, ArchiveWriter& w) {
+    w.set("alignment", static_cast<std::int64_t>(p.alignment));
+    w.set("lineSpacing", p.lineSpacing);
+    w.set("paragraphSpacing", p.paragraphSpacing);
+}
+
+std::optional<ParagraphStyle> ArchiveCodec<ParagraphStyle>::decode(ArchiveReader& r) {
+    std::int64_t alignment = r.integer("alignment", 4);
+    double lineSpacing = r.real("lineSpacing", 0);
+    double paragraphSpacing = r.real("paragraphSpacing", 0);
+    if (!r.ok()) return std::nullopt;
+    if (alignment < 0 || alignment > 4) return r.fail("Text alignment out of range");
+    if (!std::isfinite(lineSpacing) || !std::isfinite(paragraphSpacing) || std::fabs(lineSpacing) > 10000 ||
+        std::fabs(paragraphSpacing) > 10000)
+        return r.fail("Paragraph spacing out of range");
+    return ParagraphStyle{static_cast<TextAlignment>(alignment), lineSpacing, paragraphSpacing};
+}
+
+void ArchiveCodec<AttributedText::Run>::encode(const AttributedText::Run& run, ArchiveWriter& w) {
+    w.set("length", static_cast<std::int64_t>(run.range.length));
+    const TextAttributes& a = run.attributes;
+    if (a.font) w.setObject("font", *a.font);
+    if (a.colour) w.setObject("color", *a.colour);
+    if (a.kerning) w.set("kerning", *a.kerning);
+    if (a.paragraphStyle) w.setObject("paragraphStyle", *a.paragraphStyle);
+}
+
+std::optional<AttributedText::Run> ArchiveCodec<AttributedText::Run>::decode(ArchiveReader& r) {
+    AttributedText::Run run;
+    std::int64_t length = r.integer("length");
+    if (r.has("font")) run.attributes.font = r.object<Font>("font");
+    if (r.has("color")) run.attributes.colour = r.object<Colour>("color");
+    if (r.has("kerning")) run.attributes.kerning = r.real("kerning");
+    if (r.has("paragraphStyle")) run.attributes.paragraphStyle = r.object<ParagraphStyle>("paragraphStyle");
+    if (!r.ok()) return std::nullopt;
+    if (length <= 0) return r.fail("Text run without characters");
+    if (run.attributes.kerning && (!std::isfinite(*run.attributes.kerning) || std::fabs(*run.attributes.kerning) > 10000))
+        return r.fail("Kerning out of range");
+    run.range = {0, static_cast<std::size_t>(length)};
+    return run;
+}
+
+void ArchiveCodec<AttributedText>::encode(const AttributedText& t, ArchiveWriter& w) {
+    w.set("string", t.string());
+    PlistArray runs;
+    for (const auto& run : t.runs()) runs.push_back(ArchiveWriter::encode(run));
+    w.set("runs", PropertyList(std::move(runs)));
+}
+
+std::optional<AttributedText> ArchiveCodec<AttributedText>::decode(ArchiveReader& r) {
+    std::string text = r.string("string");
+    const PlistArray& runs = r.array("runs");
+    if (!r.ok()) return std::nullopt;
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return r.fail("Archived text is not UTF-8");
+    AttributedText out(text);
+    out._runs.clear();
+    std::size_t total = 0;
+    for (const auto& item : runs) {
+        auto run = r.decode<AttributedText::Run>(item);
+        if (!run) return std::nullopt;
+        if (run->range.length > out._length - total) return r.fail("Text runs longer than the text");
+        total += run->range.length;
+        out._runs.push_back({run->range.length, run->attributes});
+    }
+    if (total != out._length) return r.fail("Text runs do not cover the text");
+    out.normalize();
+    return out;
+}

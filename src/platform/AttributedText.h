@@ -9,6 +9,7 @@
 // answer their own defaults, drawing uses Helvetica 12, black, no kerning and a
 // left-aligned paragraph.
 
+#include "platform/Archive.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Geometry.h"
@@ -105,6 +106,7 @@ public:
     }
 
 private:
+    friend struct ArchiveCodec<AttributedText>;
     struct StoredRun {
         std::size_t length = 0;
         TextAttributes attributes;
@@ -117,6 +119,28 @@ private:
     std::string _text;
     std::size_t _length = 0;
     std::vector<StoredRun> _runs;
+};
+
+// Archived as "AttributedText": the string and its runs, each a "TextRun"
+// with its length in characters and the attributes it carries (nested "Font",
+// "Color" and "ParagraphStyle" values, a kerning number).
+template <>
+struct ArchiveCodec<ParagraphStyle> {
+    static constexpr std::string_view typeName = "ParagraphStyle";
+    static void encode(const ParagraphStyle& p, ArchiveWriter& w);
+    static std::optional<ParagraphStyle> decode(ArchiveReader& r);
+};
+template <>
+struct ArchiveCodec<AttributedText::Run> {
+    static constexpr std::string_view typeName = "TextRun";
+    static void encode(const AttributedText::Run& run, ArchiveWriter& w);
+    static std::optional<AttributedText::Run> decode(ArchiveReader& r);
+};
+template <>
+struct ArchiveCodec<AttributedText> {
+    static constexpr std::string_view typeName = "AttributedText";
+    static void encode(const AttributedText& t, ArchiveWriter& w);
+    static std::optional<AttributedText> decode(ArchiveReader& r);
 };
 
 // A laid-out line, in the coordinates of the layout (origin at the top-left

@@ -119,3 +119,39 @@ std::string Colour::description() const {
     if (_alpha != 1) s += ", alpha " + num(_alpha);
     return s;
 }
+
+void ArchiveCodec<Colour>::encode(const Colour& c, ArchiveWriter& w) {
+    const char* model = c.model() == ColourModel::Grey ? "gray" : c.model() == ColourModel::RGB ? "rgb" : "cmyk";
+    w.set("model", model);
+    w.set("space", spaceName(c.space()));
+    PlistArray parts;
+    for (int i = 0; i < c.componentCount(); ++i) parts.emplace_back(c.component(i));
+    w.set("components", PropertyList(std::move(parts)));
+    w.set("alpha", c.alpha());
+}
+
+std::optional<Colour> ArchiveCodec<Colour>::decode(ArchiveReader& r) {
+    std::string model = r.string("model");
+    std::string space = r.string("space");
+    const PlistArray& parts = r.array("components");
+    double alpha = r.real("alpha", 1.0);
+    if (!r.ok()) return std::nullopt;
+    ColourModel m;
+    std::size_t count;
+    if (model == "gray") m = ColourModel::Grey, count = 1;
+    else if (model == "rgb") m = ColourModel::RGB, count = 3;
+    else if (model == "cmyk") m = ColourModel::CMYK, count = 4;
+    else return r.fail("Unknown colour model \"" + model + "\"");
+    ColourSpace sp;
+    if (space == "calibrated") sp = ColourSpace::Calibrated;
+    else if (space == "device") sp = ColourSpace::Device;
+    else if (space == "generic") sp = ColourSpace::Generic;
+    else return r.fail("Unknown colour space \"" + space + "\"");
+    if (parts.size() != count) return r.fail("Wrong number of colour components");
+    std::array<double, 4> v{0, 0, 0, 0};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!parts[i].isNumber()) return r.fail("Colour component is not a number");
+        v[i] = parts[i].asReal();
+    }
+    return Colour::make(m, sp, v, alpha);
+}

@@ -14,8 +14,11 @@
 //   grey w → CMYK (0, 0, 0, 1 − w)
 // The space kind does not change the numbers: no colour management is applied.
 
+#include "platform/Archive.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 enum class ColourModel : std::uint8_t { Grey, RGB, CMYK };
@@ -84,3 +87,12 @@ using Color = Colour;
 // The two single-formula conversions, for code that works on raw numbers.
 RGBA rgbFromCMYK(double c, double m, double y, double k, double alpha = 1);
 std::array<double, 4> cmykFromRGB(double r, double g, double b);
+
+// Archived as "Color": model ("gray", "rgb" or "cmyk"), space ("calibrated",
+// "device" or "generic"), the model's components and alpha.
+template <>
+struct ArchiveCodec<Colour> {
+    static constexpr std::string_view typeName = "Color";
+    static void encode(const Colour& c, ArchiveWriter& w);
+    static std::optional<Colour> decode(ArchiveReader& r);
+};

@@ -40,16 +40,29 @@ BezierPath pathFromCairo(cairo_t* cr) {
     BezierPath path;
     cairo_path_t* cp = cairo_copy_path(cr);
     if (!cp) return path;
+    // A move that nothing is drawn from (the pen placed before the glyphs) is dropped.
+    std::optional<PointF> pendingMove;
+    auto flush = [&] {
+        if (pendingMove) path.moveTo(*pendingMove);
+        pendingMove.reset();
+    };
     if (cp->status == CAIRO_STATUS_SUCCESS) {
         for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
             const cairo_path_data_t* d = &cp->data[i];
             switch (d->header.type) {
-            case CAIRO_PATH_MOVE_TO: path.moveTo({d[1].point.x, d[1].point.y}); break;
-            case CAIRO_PATH_LINE_TO: path.lineTo({d[1].point.x, d[1].point.y}); break;
+            case CAIRO_PATH_MOVE_TO: pendingMove = PointF{d[1].point.x, d[1].point.y}; break;
+            case CAIRO_PATH_LINE_TO:
+                flush();
+                path.lineTo({d[1].point.x, d[1].point.y});
+                break;
             case CAIRO_PATH_CURVE_TO:
+                flush();
                 path.curveTo({d[3].point.x, d[3].point.y}, {d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y});
                 break;
-            case CAIRO_PATH_CLOSE_PATH: path.closePath(); break;
+            case CAIRO_PATH_CLOSE_PATH:
+                flush();
+                path.closePath();
+                break;
             }
         }
     }
@@ -452,13 +465,12 @@ BezierPath Font::pathForString(std::string_view text, PointF baseline, double sp
 }
 
 BezierPath Font::firstGlyphOutline(std::string_view text) const {
-    BezierPath path;
-    if (text.empty()) return path;
+    if (text.empty()) return {};
     auto layout = lineLayout(*this, text, false);
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
-    if (!line || !line->runs) return path;
+    if (!line || !line->runs) return {};
     auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
-    if (!run->glyphs || run->glyphs->num_glyphs == 0) return path;
+    if (!run->glyphs || run->glyphs->num_glyphs == 0) return {};
     // The first glyph in logical order (a right-to-left run lists it last).
     int index = run->item->analysis.level % 2 ? run->glyphs->num_glyphs - 1 : 0;
     PangoGlyphString* one = pango_glyph_string_new();
@@ -472,23 +484,35 @@ BezierPath Font::firstGlyphOutline(std::string_view text) const {
     cairo_move_to(cr.get(), 0, 0);
     pango_cairo_glyph_string_path(cr.get(), run->item->analysis.font, one);
     pango_glyph_string_free(one);
-    cairo_path_t* cp = cairo_copy_path(cr.get());
     // Turned over: font outlines have y growing upward.
-    for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
-        const cairo_path_data_t* d = &cp->data[i];
-        switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO: path.moveTo({d[1].point.x, -d[1].point.y}); break;
-        case CAIRO_PATH_LINE_TO: path.lineTo({d[1].point.x, -d[1].point.y}); break;
-        case CAIRO_PATH_CURVE_TO:
-            path.curveTo({d[3].point.x, -d[3].point.y}, {d[1].point.x, -d[1].point.y}, {d[2].point.x, -d[2].point.y});
-            break;
-        case CAIRO_PATH_CLOSE_PATH: path.closePath(); break;
-        }
-    }
-    cairo_path_destroy(cp);
+    BezierPath path = pathFromCairo(cr.get()).transformed(AffineTransform::scaling(1, -1));
     // A lone move (a glyph without ink) is no outline.
     bool inked = false;
     for (const auto& e : path.elements())
         if (e.type == PathElementType::LineTo || e.type == PathElementType::CurveTo) inked = true;
     return inked ? path : BezierPath();
+}
+
+void ArchiveCodec<Font>::encode(const Font& f, ArchiveWriter& w) {
+    w.set("family", f.family());
+    w.set("postScriptName", f.postScriptName());
+    w.set("size", f.size());
+    w.set("weight", static_cast<std::int64_t>(f.weight()));
+    w.set("italic", f.isItalic());
+}
+
+std::optional<Font> ArchiveCodec<Font>::decode(ArchiveReader& r) {
+    std::string family = r.string("family");
+    std::string psName = r.string("postScriptName", "");
+    double size = r.real("size");
+    std::int64_t weight = r.integer("weight", 400);
+    bool italic = r.boolean("italic", false);
+    if (!r.ok()) return std::nullopt;
+    // Sizes beyond a sheet of paper are no font a document can mean.
+    if (!(size > 0) || !(size <= 10000)) return r.fail("Font size out of range");
+    if (weight < 1 || weight > 1000) return r.fail("Font weight out of range");
+    if (family.empty() || family.size() > 256 || psName.size() > 256) return r.fail("Font name out of range");
+    Font f(family, size, static_cast<int>(weight), italic);
+    f._postScriptName = psName == f.postScriptName() ? std::string() : psName;
+    return f;
 }

@@ -10,9 +10,11 @@
 // Text is shaped unhinted and with unrounded glyph positions, so widths and
 // outlines scale exactly with the size and match between screen and print.
 
+#include "platform/Archive.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,15 @@
 typedef struct _PangoFontDescription PangoFontDescription;
 
 enum class FontWeight : int { Light = 300, Regular = 400, Medium = 500, Bold = 700, Black = 900 };
+
+class Font;
+// Archived as "Font": family, PostScript name, size, weight and italic.
+template <>
+struct ArchiveCodec<Font> {
+    static constexpr std::string_view typeName = "Font";
+    static void encode(const Font& f, ArchiveWriter& w);
+    static std::optional<Font> decode(ArchiveReader& r);
+};
 
 class Font {
 public:
@@ -80,6 +91,7 @@ public:
     }
 
 private:
+    friend struct ArchiveCodec<Font>;
     std::string _family;
     std::string _postScriptName;  // as given by withName; empty: derived from the family and traits
     double _size = 12;
