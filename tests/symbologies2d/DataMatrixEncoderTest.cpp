@@ -8,6 +8,7 @@
 #include <zint.h>
 
 #include <memory>
+#include <random>
 
 #include <map>
 #include <string>
@@ -470,5 +471,44 @@ TEST(DataMatrixEncoder, ModuleGridsMatchZintInEverySize) {
             for (int c = 0; c < size.cols; ++c)
                 if (((symbol->encoded_data[r][c / 8] >> (c % 8)) & 1) != static_cast<int>(dm.module(r, c))) ++differing;
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// --- hostile input
+
+TEST(DataMatrixEncoder, AnyBytesAnyModeAnySizeGiveAResultCode) {
+    // Every mode, header options on and off, sizes of the table and others;
+    // long runs of one class of character push each scheme to its capacity.
+    std::mt19937 random(7);
+    const std::string classes[] = {"0123456789", "ABCXYZ \r*>", "abc xyz", "=;?@:<>[]^", ".efmps0123456789"};
+    for (int n = 0; n < 4000; ++n) {
+        std::string data;
+        const int length = static_cast<int>(random() % (n % 50 == 0 ? 3300 : 80));
+        const std::string& favoured = classes[random() % std::size(classes)];
+        for (int k = 0; k < length; ++k)
+            data += random() % 4 ? favoured[random() % favoured.size()] : static_cast<char>(random() % 256);
+        CDataMatrix dm;
+        dm.flags = static_cast<std::uint32_t>(random() % 8) | (random() % 3 == 0 ? CDataMatrix::FlagHeaderOptions : 0);
+        dm.gs1 = random() % 2;
+        if (random() % 3 == 0) {
+            const auto& size = CDataMatrix::SymbolSizes[random() % CDataMatrix::SymbolSizes.size()];
+            dm.rows = size.rows;
+            dm.cols = size.cols + (random() % 10 == 0 ? 1 : 0);
+        }
+        const int start = length > 0 ? static_cast<int>(random() % 3) % length : 0;
+        const int result = dm.encode(reinterpret_cast<const unsigned char*>(data.data()), start, length - start);
+        ASSERT_TRUE(result == 0 || result == 1 || result == 3 || result == 5) << result;
+        if (result == 0) {
+            ASSERT_TRUE(dm.hasBitmap());
+            const int blocks = [&] {
+                for (const auto& s : CDataMatrix::SymbolSizes)
+                    if (s.rows == dm.symbolRows() && s.cols == dm.symbolCols())
+                        return s.dataCodewords + (s.dataCodewords + 2) / s.blockDataCodewords * s.blockEccCodewords;
+                return -1;
+            }();
+            ASSERT_EQ(static_cast<int>(dm.codewords().size()), blocks);
+        } else {
+            ASSERT_FALSE(dm.hasBitmap());
+        }
     }
 }
