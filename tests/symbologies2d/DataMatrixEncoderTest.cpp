@@ -61,7 +61,7 @@ TEST(DataMatrixEncoder, PinnedSymbolsOfTheStandard) {
     struct Case {
         const char* data;
         int rows;
-        Codewords codewords;  // data codewords, then the error-correction codewords
+        Codewords codewords;  // the leading codewords: data, pads, then error correction
     };
     const Case cases[] = {
         {"123456", 10, {142, 164, 186, 114, 25, 5, 88, 102}},        // digit pairs, no pad
@@ -79,7 +79,7 @@ TEST(DataMatrixEncoder, PinnedSymbolsOfTheStandard) {
     }
 }
 
-TEST(DataMatrixEncoder, SchemesGiveTheCodewordsOfTheStandard) {
+TEST(DataMatrixEncoder, EachSchemeGivesItsCodewords) {
     struct Case {
         const char* name;
         std::string data;
@@ -102,6 +102,9 @@ TEST(DataMatrixEncoder, SchemesGiveTheCodewordsOfTheStandard) {
         {"ASCII digits", "1234a", CDataMatrix::ModeAscii, {142, 164, 98}},
         {"Raw", "\x01\x02\x03", CDataMatrix::ModeRaw, {1, 2, 3}},
         {"EDIFACT group", "A=B;", CDataMatrix::ModeEdifact, {240, 7, 208, 187}},
+        // Six capitals take six codewords in ASCII, C40 and X12 alike.
+        {"ABCDEF in C40", "ABCDEF", CDataMatrix::ModeC40, {230, 89, 233, 109, 36, 254}},
+        {"ABCDEF in X12", "ABCDEF", CDataMatrix::ModeX12, {238, 89, 233, 109, 36, 254}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
