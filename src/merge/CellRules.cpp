@@ -1,5 +1,6 @@
 #include "merge/CellRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -130,6 +131,9 @@ std::string CellRules::datePattern(std::string_view format) {
     };
     std::string pattern(format);
     for (const auto& [from, to] : kSteps) pattern = replaceAll(pattern, from, to);
+    // Without AM/PM the workbook's "h" is the hour of a 24-hour clock, which the
+    // formatter writes "H" (its "h" would show 18:00 as 6:00).
+    if (!contains(format, "AM/PM")) std::replace(pattern.begin(), pattern.end(), 'h', 'H');
     return pattern;
 }
 

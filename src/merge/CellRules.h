@@ -24,7 +24,7 @@ public:
     static std::optional<std::string> isCurrency(std::string_view format);
     // A date code in the formatter's pattern letters: months as M after or before
     // "/" and "-", "AM/PM" as "a", quotes dropped, "mmmm"/"mmm" as months, "dddd"/
-    // "ddd" as week days.
+    // "ddd" as week days; without AM/PM, hours of a 24-hour clock ("H").
     static std::string datePattern(std::string_view format);
 
     // The number a value text holds in full, when it is one.

@@ -50,7 +50,7 @@ public:
     static constexpr std::size_t kMaxEntries = 10000;
     static constexpr std::uint64_t kMaxEntrySize = 512ull << 20;   // one worksheet of a million rows fits
     static constexpr std::uint64_t kMaxTotalSize = 1024ull << 20;
-    static constexpr std::uint64_t kMaxRatio = 1000;               // workbook XML packs 5 to 100 times
+    static constexpr std::uint64_t kMaxRatio = 300;                // workbook XML packs 5 to 100 times
     static constexpr std::uint64_t kRatioFloor = 1ull << 20;      // small entries may pack as they like
 
     explicit WorkbookArchive(WorkbookArchiveDelegate* delegate = nullptr);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "XlsxFixture.h"
+#include "merge/WorkbookArchive.h"
+
+namespace {
+
+class Recorder : public WorkbookArchiveDelegate {
+public:
+    void ErrorMessage(const std::string& message) override { events.push_back("error: " + message); }
+    void unzipToPath(std::shared_ptr<const WorkbookPackage> p, bool finished, const std::any& object) override {
+        package = std::move(p);
+        events.push_back(finished ? "finished" : "failed");
+        if (object.has_value()) attached = std::any_cast<int>(object);
+    }
+    std::vector<std::string> events;
+    std::shared_ptr<const WorkbookPackage> package;
+    int attached = 0;
+};
+
+}  // namespace
+
+TEST(WorkbookArchive, UnpacksEveryEntryAndCallsBackOnce) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.path / "Book.xlsx";
+    ASSERT_TRUE(writeZip(path, {{"xl/workbook.xml", "<workbook/>"}, {"xl/worksheets/", ""}, {"a/b/c.xml", "<c/>", true}}));
+    Recorder recorder;
+    WorkbookArchive archive(&recorder);
+    archive.setObject(42);
+    ASSERT_TRUE(archive.UnzipOpenFile(path));
+    auto package = archive.unzip();
+    archive.UnzipCloseFile();
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"finished"});
+    EXPECT_EQ(recorder.attached, 42);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package, recorder.package);
+    EXPECT_EQ(package->count(), 2u);
+    ASSERT_TRUE(package->part("a/b/c.xml"));
+    EXPECT_EQ(*package->part("a/b/c.xml"), "<c/>");
+    EXPECT_EQ(package->part("missing"), nullptr);
+}
+
+TEST(WorkbookArchive, EntriesOutsideTheTreeAndLinksAreRefused) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.path / "Slip.xlsx";
+    ASSERT_TRUE(writeZip(path, {{"xl/workbook.xml", "<workbook/>"},
+                                {"../../evil.sh", "rm -rf"},
+                                {"/etc/evil", "x"},
+                                {"xl\\..\\..\\evil", "x"},
+                                {"xl/../../evil", "x"},
+                                {"C:evil", "x"},
+                                {"xl/link", "/etc/passwd", false, 0120777}}));
+    Recorder recorder;
+    WorkbookArchive archive(&recorder);
+    ASSERT_TRUE(archive.UnzipOpenFile(path));
+    auto package = archive.unzip();
+    ASSERT_EQ(recorder.events.size(), 7u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(recorder.events[i].starts_with("error: ")) << recorder.events[i];
+    EXPECT_EQ(recorder.events.back(), "failed");
+    EXPECT_EQ(package->count(), 1u);  // only the sound entry
+    EXPECT_FALSE(std::filesystem::exists(folder.path.parent_path() / "evil.sh"));
+
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {{"xl/workbook.xml", true}, {"a..b/c", true}, {"..", false}, {"a/../../b", false},
+                          {"/abs", false}, {"a\\b", false}, {"", false}, {"D:/x", false}};
+    for (const Case& c : cases) EXPECT_EQ(WorkbookArchive::isSafeEntryName(c.name), c.safe) << c.name;
+}
+
+TEST(WorkbookArchive, ZipBombIsRefused) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.path / "Bomb.xlsx";
+    // 16 MB of one byte packs a thousand times: no workbook part does that.
+    ASSERT_TRUE(writeZip(path, {{"xl/workbook.xml", "<workbook/>"}, {"xl/worksheets/sheet1.xml", std::string(16 << 20, 'a')}}));
+    Recorder recorder;
+    WorkbookArchive archive(&recorder);
+    ASSERT_TRUE(archive.UnzipOpenFile(path));
+    auto package = archive.unzip();
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_NE(recorder.events[0].find("sheet1.xml"), std::string::npos);
+    EXPECT_EQ(recorder.events[1], "failed");
+    EXPECT_EQ(package->part("xl/worksheets/sheet1.xml"), nullptr);
+    EXPECT_NE(package->part("xl/workbook.xml"), nullptr);
+}
+
+TEST(WorkbookArchive, CorruptArchiveIsReportedAndNoArchiveDoesNotOpen) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.path / "Corrupt.xlsx";
+    ASSERT_TRUE(writeZip(path, {{"xl/workbook.xml", "<workbook>MARKER-0123456789</workbook>", true}}));
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream data;
+        data << in.rdbuf();
+        bytes = data.str();
+    }
+    std::size_t at = bytes.find("MARKER-0123456789");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 7] = 'X';  // the stored bytes no longer match their checksum
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    Recorder recorder;
+    WorkbookArchive archive(&recorder);
+    ASSERT_TRUE(archive.UnzipOpenFile(path));
+    archive.unzip();
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_TRUE(recorder.events[0].starts_with("error: "));
+    EXPECT_EQ(recorder.events[1], "failed");
+    std::string error;
+    EXPECT_EQ(unpackWorkbook(path, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+
+    std::filesystem::path text = folder.path / "Text.xlsx";
+    std::ofstream(text) << "not a zip archive";
+    EXPECT_FALSE(archive.UnzipOpenFile(text));
+    EXPECT_EQ(archive.unzip(), nullptr);
+    EXPECT_FALSE(archive.UnzipOpenFile(folder.path / "missing.xlsx"));
+}
