@@ -1,6 +1,6 @@
 #include "symbologies2d/CIQRCode.h"
 
-#include "symbologies2d/TwoDDefaults.h"
+#include "platform/Settings.h"
 
 void CIQRCode::initWithData(std::optional<std::string_view> text) {
     if (text) _data = std::string(*text);
@@ -19,8 +19,10 @@ void CIQRCode::initWithGS1Elements(std::vector<GS1Element> elements) {
 }
 
 QRErrorLevel CIQRCode::errorLevel() {
-    std::optional<long> stored = TwoDDefaults::integerForKey("QRCodeErrorLevel");
-    if (stored && *stored >= 0 && *stored <= 3) return static_cast<QRErrorLevel>(*stored);
+    Settings& settings = Settings::standard();
+    if (!settings.hasKey("QRCodeErrorLevel")) return QRErrorLevel::M;
+    const std::int64_t stored = settings.integerForKey("QRCodeErrorLevel");
+    if (stored >= 0 && stored <= 3) return static_cast<QRErrorLevel>(stored);
     return QRErrorLevel::M;
 }
 

@@ -1,14 +1,16 @@
 #include "symbologies2d/PDF417Code.h"
 
-#include "symbologies2d/TwoDDefaults.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 
 void PDF417Code::initWithData(std::optional<std::string_view> text) {
     TwoDCode::initWithData(text);
-    _level = TwoDDefaults::integerForKey("pdf417CorrectionLevel").value_or(0);
-    _mode = TwoDDefaults::integerForKey("pdf417CompactMode").value_or(0);
-    _compact = TwoDDefaults::integerForKey("pdf417CompactStyle").value_or(0);
+    // Absent keys read as 0.
+    Settings& settings = Settings::standard();
+    _level = settings.integerForKey("pdf417CorrectionLevel");
+    _mode = settings.integerForKey("pdf417CompactMode");
+    _compact = settings.integerForKey("pdf417CompactStyle");
 }
 
 std::optional<ModuleGrid> PDF417Code::codeImageWithData() const {

@@ -3,32 +3,29 @@
 #include "symbologies2d/AztecCode.h"
 #include "symbologies2d/CIQRCode.h"
 #include "symbologies2d/PDF417Code.h"
-#include "symbologies2d/TwoDDefaults.h"
 
 #include "barcode/LinearEngine.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include "TwoDJudge.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
-// Installs the user defaults a test needs and removes them afterwards.
+// The settings the adapters read, removed again after each test.
 class TwoDCodeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TwoDDefaults::setReader([this](std::string_view key) -> std::optional<long> {
-            auto it = defaults.find(std::string(key));
-            if (it == defaults.end()) return std::nullopt;
-            return it->second;
-        });
+    static constexpr const char* kKeys[] = {"QRCodeErrorLevel", "pdf417CorrectionLevel", "pdf417CompactMode",
+                                            "pdf417CompactStyle"};
+    void SetUp() override { clearSettings(); }
+    void TearDown() override { clearSettings(); }
+    static void clearSettings() {
+        for (const char* key : kKeys) Settings::standard().removeObjectForKey(key);
     }
-    void TearDown() override { TwoDDefaults::setReader({}); }
-
-    std::map<std::string, long> defaults;
+    static void set(const char* key, long value) { Settings::standard().setInteger(value, key); }
 };
 
 // Everything one drawing recorded.
@@ -61,8 +58,8 @@ TEST_F(TwoDCodeTest, QRErrorLevelComesFromTheSetting) {
                  {2, QRErrorLevel::Q},            {3, QRErrorLevel::H}, {4, QRErrorLevel::M},
                  {-1, QRErrorLevel::M}};
     for (const Case& c : cases) {
-        defaults.clear();
-        if (c.stored) defaults["QRCodeErrorLevel"] = *c.stored;
+        clearSettings();
+        if (c.stored) set("QRCodeErrorLevel", *c.stored);
         EXPECT_EQ(CIQRCode::errorLevel(), c.expected) << c.stored.value_or(-99);
     }
 }
@@ -108,10 +105,12 @@ TEST_F(TwoDCodeTest, PDF417FrameAndDrawing) {
 }
 
 TEST_F(TwoDCodeTest, PDF417ReadsItsSettingsOnceAtCreation) {
-    defaults = {{"pdf417CorrectionLevel", 5}, {"pdf417CompactMode", 2}, {"pdf417CompactStyle", 1}};
+    set("pdf417CorrectionLevel", 5);
+    set("pdf417CompactMode", 2);
+    set("pdf417CompactStyle", 1);
     PDF417Code code;
     code.initWithData("settings");
-    defaults.clear();
+    clearSettings();
     EXPECT_EQ(code.level(), 5);
     EXPECT_EQ(code.mode(), 2);
     EXPECT_EQ(code.compact(), 1);
@@ -191,7 +190,7 @@ std::optional<DecodedSymbol> drawAndDecode(const Code& code, double width, ZXing
 TEST_F(TwoDCodeTest, DrawnQRCodesDecodeAtTheSetLevel) {
     const std::pair<long, const char*> levels[] = {{0, "L"}, {1, "M"}, {2, "Q"}, {3, "H"}};
     for (auto [stored, letter] : levels) {
-        defaults["QRCodeErrorLevel"] = stored;
+        set("QRCodeErrorLevel", stored);
         for (std::string text : {std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93"), std::string(300, 'x')}) {
             CIQRCode code;
             code.initWithData(text);
@@ -217,7 +216,7 @@ TEST_F(TwoDCodeTest, DrawnGS1QRCodeAztecAndPDF417Decode) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, "Aztec \xE2\x9C\x93 label");
 
-    defaults["pdf417CorrectionLevel"] = 12;  // clamped to 8
+    set("pdf417CorrectionLevel", 12);  // clamped to 8
     PDF417Code pdf;
     pdf.initWithData("PDF417 \x01\x02 bytes");
     decoded = drawAndDecode(pdf, 200, ZXing::BarcodeFormat::PDF417);
