@@ -113,6 +113,7 @@ struct PngWriteState {
     Bytes out;
     std::vector<std::uint8_t> rgba;
     std::vector<png_bytep> rows;
+    int colourType = 0;
     std::string error;
 };
 
@@ -125,19 +126,36 @@ void pngFlush(png_structp) {}
 
 bool writePng(const Image& image, double dpi, PngWriteState& st) {
     const int w = image.pixelsWide(), h = image.pixelsHigh();
-    const bool opaque = image.isOpaque();
-    const int channels = opaque ? 3 : 4;
+    // The smallest colour type that holds the picture exactly: barcodes and
+    // most labels are grey and opaque, a third of the RGB data to compress.
+    bool opaque = true, grey = true;
+    for (int y = 0; y < h && (opaque || grey); ++y) {
+        const std::uint32_t* row = image.row(y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[x];
+            if ((p >> 24) != 255) opaque = false;
+            if (((p >> 16) & 255) != (p & 255) || ((p >> 8) & 255) != (p & 255)) grey = false;
+        }
+    }
+    const int channels = (grey ? 1 : 3) + (opaque ? 0 : 1);
+    st.colourType = grey ? (opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA)
+                                : (opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
     st.rgba.resize(std::size_t(w) * h * channels);
     st.rows.resize(h);
     for (int y = 0; y < h; ++y) {
         std::uint8_t* d = st.rgba.data() + std::size_t(y) * w * channels;
         st.rows[y] = d;
-        for (int x = 0; x < w; ++x, d += channels) {
-            const std::uint32_t p = image.straightPixel(x, y);
-            d[0] = std::uint8_t(p >> 16);
-            d[1] = std::uint8_t(p >> 8);
-            d[2] = std::uint8_t(p);
-            if (!opaque) d[3] = std::uint8_t(p >> 24);
+        const std::uint32_t* row = image.row(y);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = opaque ? row[x] : image.straightPixel(x, y);
+            if (grey) {
+                *d++ = std::uint8_t(p);
+            } else {
+                *d++ = std::uint8_t(p >> 16);
+                *d++ = std::uint8_t(p >> 8);
+                *d++ = std::uint8_t(p);
+            }
+            if (!opaque) *d++ = std::uint8_t(p >> 24);
         }
     }
 
@@ -158,9 +176,12 @@ bool writePng(const Image& image, double dpi, PngWriteState& st) {
         return false;
     }
     png_set_write_fn(png, &st, pngWriteToMemory, pngFlush);
-    // Speed over the last percent of size: sequence exports write thousands of files.
+    // Sequence exports write thousands of files: one filter instead of the
+    // adaptive choice among five halves the time on label pictures, whose rows
+    // mostly repeat the row above, at about the same size.
     png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA,
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, st.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (dpi > 0) {
         const auto ppm = png_uint_32(std::lround(dpi / 0.0254));

@@ -554,6 +554,33 @@ TEST(ImageWriter, LosslessFormatsKeepPixelsSizeAndResolution) {
     }
 }
 
+TEST(ImageWriter, GreyPicturesKeepTheirValuesInPng) {
+    // Grey pictures (barcodes) are stored as grey PNG; half-covered grey keeps alpha.
+    ImagePtr image = Image::create(9, 4, 600);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const std::uint32_t v = std::uint32_t(x * 30);
+            image->setStraightPixel(x, y, (y == 3 ? 0x80000000u : 0xFF000000u) | v << 16 | v << 8 | v);
+        }
+    for (bool transparentRow : {false, true}) {
+        ImagePtr picture = image->copy();
+        if (!transparentRow)
+            for (int x = 0; x < 9; ++x) picture->setPixel(x, 3, 0xFF000000u);
+        auto bytes = encodeImageFile(*picture, kTypePNG, 600);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ((*bytes)[25], transparentRow ? 4 : 0);  // IHDR colour type: grey + alpha, grey
+        const PngFile p = readPng(*bytes);
+        ASSERT_EQ(p.width, 9);
+        EXPECT_NEAR(p.dpi, 600, 0.03);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const std::uint8_t* q = &p.rgba[(std::size_t(y) * 9 + x) * 4];
+                const std::uint32_t want = picture->straightPixel(x, y);
+                EXPECT_EQ(std::uint32_t(q[3]) << 24 | q[0] << 16 | q[1] << 8 | q[2], want) << x << "," << y;
+            }
+    }
+}
+
 TEST(ImageWriter, JpegRecordsDensityAndShowsTransparencyOnWhite) {
     TempFolder dir;
     ImagePtr image = Image::create(64, 32, 300);
