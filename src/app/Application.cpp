@@ -83,7 +83,9 @@ void Application::requestQuit() {
 void Application::on_shutdown() {
     _delegate->applicationWillTerminate();
     Language::clean();
-    if (_window) remove_window(*_window);
+    // A window closed by the user has already left the application.
+    for (Gtk::Window* window : get_windows())
+        if (window == _window.get()) remove_window(*window);
     _window.reset();
     Gtk::Application::on_shutdown();
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Runs the application with args; once the window is up, runs check and quits.
 int runApplication(std::vector<std::string> args, ApplicationDelegate* delegate,
-                   const std::function<void(Application&)>& check) {
+                   const std::function<void(Application&)>& check, bool quitAfterCheck = true) {
     auto app = Application::create(/*nonUnique=*/true);
     if (delegate) app->setDelegate(delegate);
     app->signal_window_added().connect([&](Gtk::Window* window) {
@@ -23,7 +23,7 @@ int runApplication(std::vector<std::string> args, ApplicationDelegate* delegate,
             Glib::signal_timeout().connect_once(
                 [&] {
                     check(*app);
-                    app->requestQuit();
+                    if (quitAfterCheck) app->requestQuit();
                 },
                 50);
         });
@@ -103,6 +103,25 @@ TEST(Application, MainLoopClosesTheUndoGroupOfEachEvent) {
     EXPECT_EQ(levelInside, 1);
     EXPECT_EQ(levelAfter, 0);
     EXPECT_EQ(steps, 1u);
+}
+
+TEST(Application, ClosingTheWindowAsksTheDelegateAndEndsTheApplication) {
+    struct Delegate : RecordingApplicationDelegate {
+        int asked = 0;
+        bool terminated = false;
+        bool applicationShouldTerminate() override { return ++asked > 1; }  // refuses once
+        void applicationWillTerminate() override { terminated = true; }
+    } delegate;
+    bool stillOpen = false;
+    int status = runApplication({}, &delegate, [&](Application& app) {
+        app.mainWindow()->close();  // refused: the window stays
+        stillOpen = app.mainWindow()->get_visible();
+        app.mainWindow()->close();  // accepted: the last window goes, the application ends
+    }, /*quitAfterCheck=*/false);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(delegate.asked, 2);
+    EXPECT_TRUE(delegate.terminated);
 }
 
 }  // namespace
