@@ -2,6 +2,7 @@
 
 #include "platform/ImageCodecs.h"
 #include "platform/ImageFormats.h"
+#include "platform/Log.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -180,7 +180,7 @@ bool saveAsHEICwithDPI(const Image& image, double dpi, const std::string& atPath
         return false;
     }
     if (!writeImageFile(atPath, e.bytes, error)) {
-        std::fprintf(stderr, "Error: Failed to finalize image destination.\n");
+        logText("Error: Failed to finalize image destination.");
         return false;
     }
     return true;

@@ -50,6 +50,9 @@ bool readJpeg(JpegReadState& st) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    // Progressive files keep every coefficient in memory: bound what a file
+    // may make the decoder allocate.
+    cinfo.mem->max_memory_to_use = 1L << 30;
     jpeg_mem_src(&cinfo, st.in.data(), static_cast<unsigned long>(st.in.size()));
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
