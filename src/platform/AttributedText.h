@@ -38,7 +38,7 @@ struct ParagraphStyle {
 struct TextAttributes {
     std::optional<Font> font{};
     std::optional<Colour> colour{};
-    std::optional<double> kerning{};  // points added after every character
+    std::optional<double> kerning{};  // points added between characters (measured widths also after the last)
     std::optional<ParagraphStyle> paragraphStyle{};
 
     bool empty() const { return !font && !colour && !kerning && !paragraphStyle; }

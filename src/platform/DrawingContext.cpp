@@ -988,6 +988,25 @@ ImagePtr DrawingContext::makeImage() {
     return image;
 }
 
+std::vector<std::uint8_t> DrawingContext::greyscalePixels() {
+    const unsigned char* data = pixels();
+    if (!data) return {};
+    int w = pixelWidth(), h = pixelHeight(), s = stride();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * s);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t v = row[x];
+            // Premultiplied colour over white adds (255 − alpha) to each channel.
+            int white = 255 - static_cast<int>(v >> 24);
+            int r = static_cast<int>((v >> 16) & 0xff) + white, g = static_cast<int>((v >> 8) & 0xff) + white,
+                b = static_cast<int>(v & 0xff) + white;
+            out[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>((299 * r + 587 * g + 114 * b + 500) / 1000);
+        }
+    }
+    return out;
+}
+
 std::array<std::uint8_t, 4> DrawingContext::pixelAt(int x, int y) {
     const unsigned char* data = pixels();
     if (!data || x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return {0, 0, 0, 0};

@@ -219,6 +219,9 @@ public:
     std::array<std::uint8_t, 4> pixelAt(int x, int y);
     // Image surfaces: a copy of the pixels as an image with this context's resolution.
     ImagePtr makeImage();
+    // Image surfaces: one grey byte per pixel (rows pixelWidth() apart), the
+    // picture composited over white — what barcode readers take.
+    std::vector<std::uint8_t> greyscalePixels();
 
 private:
     struct State {

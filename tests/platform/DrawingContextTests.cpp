@@ -295,6 +295,12 @@ TEST(DrawingContext, DrawsIntoAnImageAndCopiesOneOut) {
     EXPECT_EQ(copy->pixelsWide(), 42);
     EXPECT_DOUBLE_EQ(copy->dpiX(), 300);
     EXPECT_EQ(copy->straightPixel(20, 20), 0xff0000ffu);
+
+    // Grey for barcode readers: over white, so transparency reads as paper.
+    auto bars = DrawingContext::forImage({4, 1}, 72);
+    bars->fillRect({0, 0, 1, 1}, Colour::black());
+    bars->fillRect({2, 0, 1, 1}, Colour::deviceRGB(0, 0, 1));
+    EXPECT_EQ(bars->greyscalePixels(), (std::vector<std::uint8_t>{0, 255, 29, 255}));
 }
 
 TEST(DrawingContext, PngCarriesTheResolution) {
