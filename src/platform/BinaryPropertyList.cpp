@@ -275,6 +275,10 @@ public:
     bool write(const PropertyList& root) {
         // Pass 1: number the objects (equal scalars once), so that the size of
         // a reference is known before anything is written.
+        // Sizing the tables up front saves rehashing large documents.
+        const std::size_t values = countValues(root, 0);
+        objects_.reserve(values);
+        strings_.reserve(values);
         std::uint64_t top;
         if (!add(root, 0, top)) return false;
         refSize_ = bytesFor(objects_.size() - 1);
@@ -309,6 +313,18 @@ private:
         std::size_t refsBegin = 0;  // container references in refs_
         std::size_t refsCount = 0;
     };
+
+    // Values and dictionary keys in the tree (stops counting below the depth
+    // that add() refuses).
+    static std::size_t countValues(const PropertyList& v, std::size_t depth) {
+        std::size_t n = 1;
+        if (depth > kMaxWriteDepth) return n;
+        if (v.isArray())
+            for (const PropertyList& item : v.asArray()) n += countValues(item, depth + 1);
+        else if (v.isDictionary())
+            for (const auto& [key, item] : v.asDictionary()) n += 1 + countValues(item, depth + 1);
+        return n;
+    }
 
     static std::size_t bytesFor(std::uint64_t v) {
         if (v <= 0xFF) return 1;

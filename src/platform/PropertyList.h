@@ -252,8 +252,10 @@ public:
     // Binary form. Equal strings, numbers, dates and data are stored once.
     std::optional<PlistData> toBinary(std::string* error = nullptr) const;
     // XML form, UTF-8, tab-indented, with the usual DOCTYPE. Dates are written
-    // with whole seconds unless they carry a fraction; years outside 1-9999 are
-    // clamped to that range, as the text form cannot hold them.
+    // with whole seconds unless they carry a fraction (kept to the nanosecond);
+    // years outside 1-9999 are clamped to that range, as the text form cannot
+    // hold them. Control characters in strings are written as character
+    // references (XML 1.0 has no other way); a NUL ends the string there.
     std::optional<std::string> toXml(std::string* error = nullptr) const;
     std::optional<PlistData> serialize(PlistFormat format, std::string* error = nullptr) const;
     // Replaces the file atomically: the old file stays intact when writing fails.

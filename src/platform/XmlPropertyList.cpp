@@ -436,20 +436,24 @@ private:
         if (std::isnan(seconds)) seconds = 0;
         seconds = std::clamp(seconds, kMin, kMax);
         double whole = std::floor(seconds);
-        double fraction = seconds - whole;
+        // The fraction in nanoseconds; one that rounds up to a whole second
+        // carries into the seconds.
+        long long nanos = std::llround((seconds - whole) * 1e9);
+        if (nanos >= 1000000000LL) {
+            whole += 1;
+            nanos = 0;
+        }
         CivilTime t = civilFromSeconds(static_cast<std::int64_t>(whole));
         char buf[64];
         std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02d", static_cast<long long>(t.year), t.month,
                       t.day, t.hour, t.minute, t.second);
         std::string s = buf;
-        if (fraction > 0) {
-            // Shortest digits that read back to the same double are not needed
-            // here; microseconds keep what documents store.
-            char frac[32];
-            std::snprintf(frac, sizeof frac, "%.9f", fraction);
-            std::string f = frac + 1;  // ".123456789"
-            while (f.size() > 2 && f.back() == '0') f.pop_back();
-            if (f != ".0" && f != ".") s += f;
+        if (nanos > 0) {
+            char frac[16];
+            std::snprintf(frac, sizeof frac, ".%09lld", nanos);
+            std::string f = frac;
+            while (f.back() == '0') f.pop_back();
+            s += f;
         }
         s += 'Z';
         return s;

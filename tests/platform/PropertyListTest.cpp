@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // A document-like tree holding every value type, nested, with unicode text,
 // empty containers and the numeric extremes.
-PropertyList everyType(bool wholeSecondDates) {
+PropertyList everyType() {
     PropertyList root = PropertyList::makeDictionary();
     root.set("true", true);
     root.set("false", false);
@@ -34,9 +34,8 @@ PropertyList everyType(bool wholeSecondDates) {
                                               PropertyList::makeData(std::string_view("\x00\x01\xff", 3)),
                                               PropertyList(PlistData(1000, 0xA5))}));
     PlistArray dates;
-    for (double s : {0.0, 1.0, -1.0, -978307200.0, -2e9, -3e10, 1e10, 2.5e11, 123456789.0})
+    for (double s : {0.0, 1.0, -1.0, -978307200.0, -2e9, -3e10, 1e10, 2.5e11, 123456789.0, 0.5, -1234.25, 59.999})
         dates.push_back(PlistDate{s});
-    if (!wholeSecondDates) dates.push_back(PlistDate{0.5}), dates.push_back(PlistDate{-1234.25});
     root.set("dates", PropertyList(std::move(dates)));
     root.set("empty array", PropertyList::makeArray());
     root.set("empty dict", PropertyList::makeDictionary());
@@ -51,7 +50,7 @@ PropertyList everyType(bool wholeSecondDates) {
 TEST(PropertyList, RoundTripsEveryValueTypeInBothForms) {
     for (PlistFormat format : {PlistFormat::Binary, PlistFormat::Xml}) {
         SCOPED_TRACE(format == PlistFormat::Binary ? "binary" : "xml");
-        const PropertyList original = everyType(format == PlistFormat::Xml);
+        const PropertyList original = everyType();
         std::string error;
         auto bytes = original.serialize(format, &error);
         ASSERT_TRUE(bytes) << error;
@@ -154,6 +153,12 @@ TEST(PropertyListBinary, ReadsHandBuiltFiles) {
     std::vector<std::uint8_t> date = {0x33, 0xC1, 0xCD, 0x27, 0xE4, 0x40, 0, 0, 0};  // -978307200.0 (1970)
     std::vector<std::uint8_t> neg = {0x14, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFD};
+    // A repeated key: the last value wins, at the first key's position.
+    p = PropertyList::parse(binaryFile({{0xD3, 1, 2, 1, 3, 3, 4}, {0x51, 'a'}, {0x51, 'b'}, {0x10, 1}, {0x10, 2}}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->asDictionary().keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(p->getInteger("a"), 2);
+
     p = PropertyList::parse(binaryFile({{0xA6, 1, 2, 3, 4, 5, 6}, big, flt, utf16, longAscii, date, neg}));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->at(0)->asUnsigned(), 0xFFFFFFFFFFFFFFFEull);
