@@ -62,6 +62,15 @@ TEST(Application, StartsIntoOneUntitledWindowAndQuits) {
     EXPECT_EQ(title.rfind("Stripwise::", 0), 0u);
 }
 
+TEST(Application, TitleFollowsTheInterfaceLanguage) {
+    Language::setLanguage("de");
+    ASSERT_EQ(Language::language(), "de");
+    std::string title;
+    runApplication({}, nullptr, [&](Application& app) { title = app.mainWindow()->get_title(); });
+    EXPECT_EQ(title, "Stripwise::Unbenannt");
+    EXPECT_EQ(Language::language(), "en");  // the language service is cleaned at termination
+}
+
 TEST(Application, FilesFromTheDesktopReachTheDelegateBeforeLaunchEnds) {
     struct Delegate : RecordingApplicationDelegate {
         std::vector<std::string> calls;
