@@ -56,7 +56,7 @@ public:
     const std::uint32_t* row(int y) const {
         return reinterpret_cast<const std::uint32_t*>(pixels_.data() + std::size_t(y) * stride_);
     }
-    // Premultiplied 0xAARRGGBB; no bounds check beyond debug assertions.
+    // Premultiplied 0xAARRGGBB; the caller keeps x and y inside the bitmap.
     std::uint32_t pixel(int x, int y) const { return row(y)[x]; }
     void setPixel(int x, int y, std::uint32_t argb) { row(y)[x] = argb; }
     // Straight (non-premultiplied) 0xAARRGGBB of one pixel, for readers and writers.
