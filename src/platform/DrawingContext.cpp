@@ -30,6 +30,19 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 
+// Cairo keeps coordinates in 24.8 fixed point; beyond that, or with NaN, a
+// path from a damaged document is not drawn at all.
+bool drawable(const BezierPath& path) {
+    for (const auto& e : path.elements())
+        for (int i = 0; i < e.pointCount(); ++i) {
+            const PointF& p = e.points[static_cast<std::size_t>(i)];
+            if (!(std::fabs(p.x) < 8e6) || !(std::fabs(p.y) < 8e6)) return false;
+        }
+    return true;
+}
+
+bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 // Three box blurs approximate a Gaussian; the platform's blur radius is about
 // two standard deviations.
 void blurAlpha(unsigned char* data, int width, int height, int stride, double sigma) {
@@ -343,16 +356,22 @@ void DrawingContext::restore() {
 }
 
 void DrawingContext::concat(const AffineTransform& t) {
-    if (!t.isInvertible()) return;  // Cairo refuses singular matrices for good
+    // Cairo puts the whole context into an error state for a singular or
+    // non-finite matrix; such a transform (from a damaged document) is ignored.
+    if (!t.isInvertible() || !std::isfinite(t.a + t.b + t.c + t.d + t.tx + t.ty)) return;
     cairo_matrix_t m = toCairo(t);
     cairo_transform(_cr, &m);
 }
 
-void DrawingContext::translate(double dx, double dy) { cairo_translate(_cr, dx, dy); }
-void DrawingContext::scale(double sx, double sy) {
-    if (sx != 0 && sy != 0) cairo_scale(_cr, sx, sy);
+void DrawingContext::translate(double dx, double dy) {
+    if (std::isfinite(dx) && std::isfinite(dy)) cairo_translate(_cr, dx, dy);
 }
-void DrawingContext::rotate(double degrees) { concat(AffineTransform::rotation(degrees)); }
+void DrawingContext::scale(double sx, double sy) {
+    if (sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(sy)) cairo_scale(_cr, sx, sy);
+}
+void DrawingContext::rotate(double degrees) {
+    if (std::isfinite(degrees)) concat(AffineTransform::rotation(degrees));
+}
 
 AffineTransform DrawingContext::currentTransform() const {
     cairo_matrix_t m;
@@ -380,19 +399,28 @@ void DrawingContext::applyPath(const BezierPath& path) {
 }
 
 void DrawingContext::applyStroke(const BezierPath& path) {
-    cairo_set_line_width(_cr, path.lineWidth());
+    double width = path.lineWidth();
+    cairo_set_line_width(_cr, std::isfinite(width) && width > 0 ? width : 0);
     cairo_set_line_cap(_cr, path.lineCap() == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
                             : path.lineCap() == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                                 : CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(_cr, path.lineJoin() == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
                              : path.lineJoin() == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                                   : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(_cr, path.miterLimit());
+    double miter = path.miterLimit();
+    cairo_set_miter_limit(_cr, std::isfinite(miter) && miter >= 1 ? miter : 10);
     const auto& dash = path.dashPattern();
     cairo_set_dash(_cr, dash.empty() ? nullptr : dash.data(), static_cast<int>(dash.size()), path.dashPhase());
 }
 
 void DrawingContext::clip(const BezierPath& path) {
+    if (!drawable(path)) {
+        // Nothing can be inside a damaged clip path.
+        cairo_new_path(_cr);
+        cairo_rectangle(_cr, 0, 0, 0, 0);
+        cairo_clip(_cr);
+        return;
+    }
     applyPath(path);
     cairo_set_fill_rule(_cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
                                                                         : CAIRO_FILL_RULE_WINDING);
@@ -402,6 +430,7 @@ void DrawingContext::clip(const BezierPath& path) {
 void DrawingContext::clipToRect(const RectF& r) { clip(BezierPath::rect(r)); }
 
 void DrawingContext::clipOutside(const BezierPath& path) {
+    if (!drawable(path)) return;  // keeps everything: there is no inside to cut out
     // The current clip's extents (in user space) framed around the path and
     // filled even-odd: the path's inside becomes a hole. A path that overlaps
     // itself keeps the overlaps as holes of its own, as the even-odd rule does.
@@ -477,7 +506,9 @@ void DrawingContext::record(RecordedOperation op) { _ops.push_back(std::move(op)
 
 void DrawingContext::paintWithShadow(const std::function<void(cairo_t*)>& paint) {
     const Shadow& sh = shadow();
-    if (sh.isVisible()) {
+    if (sh.isVisible() && std::isfinite(sh.offset.width) && std::isfinite(sh.offset.height) &&
+        std::isfinite(sh.blurRadius) && std::fabs(sh.offset.width) < 1e5 && std::fabs(sh.offset.height) < 1e5 &&
+        sh.blurRadius < 1e4) {
         // Cairo has no shadows: draw the operation once more into an alpha
         // mask in base space, blur it, and paint the shadow colour through it
         // at the offset, under the operation itself.
@@ -553,7 +584,7 @@ void DrawingContext::paintWithShadow(const std::function<void(cairo_t*)>& paint)
 void DrawingContext::fill(const BezierPath& path, const Colour& colour) { fill(path, colour, path.windingRule()); }
 
 void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingRule rule) {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !drawable(path)) return;
     Colour c = drawingColour(colour);
     paintWithShadow([&](cairo_t* cr) {
         cairo_t* saved = _cr;
@@ -578,7 +609,7 @@ void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingR
 void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
 
 void DrawingContext::stroke(const BezierPath& path, const Colour& colour) {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !drawable(path)) return;
     Colour c = drawingColour(colour);
     paintWithShadow([&](cairo_t* cr) {
         cairo_t* saved = _cr;
@@ -607,7 +638,7 @@ void DrawingContext::stroke(const BezierPath& path, const Colour& colour) {
 
 void DrawingContext::fillLinearGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF start,
                                         PointF end) {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !drawable(path) || !finite(start) || !finite(end)) return;
     Colour c0 = drawingColour(from), c1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         cairo_t* saved = _cr;
@@ -654,7 +685,8 @@ void DrawingContext::fillLinearGradient(const BezierPath& path, const Colour& fr
 
 void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& from, const Colour& to, PointF c0,
                                         double r0, PointF c1, double r1) {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !drawable(path) || !finite(c0) || !finite(c1) || !std::isfinite(r0) || !std::isfinite(r1))
+        return;
     Colour k0 = drawingColour(from), k1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         cairo_t* saved = _cr;
@@ -700,6 +732,7 @@ void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& fr
 }
 
 void DrawingContext::paintLinearGradient(const Colour& from, const Colour& to, PointF start, PointF end, bool extend) {
+    if (!finite(start) || !finite(end)) return;
     Colour c0 = drawingColour(from), c1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         PatternPtr pat(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
@@ -727,6 +760,7 @@ void DrawingContext::paintLinearGradient(const Colour& from, const Colour& to, P
 
 void DrawingContext::paintRadialGradient(const Colour& from, const Colour& to, PointF c0, double r0, PointF c1,
                                          double r1, bool extend) {
+    if (!finite(c0) || !finite(c1) || !std::isfinite(r0) || !std::isfinite(r1)) return;
     Colour k0 = drawingColour(from), k1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         PatternPtr pat(cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1)));

@@ -224,6 +224,34 @@ TEST(DrawingContext, ClipsInsideAndOutsideAPath) {
     EXPECT_EQ(alphaAt(*in, 10, 50), 255);
 }
 
+TEST(DrawingContext, DamagedValuesAreSkippedAndTheContextStaysUsable) {
+    auto ctx = DrawingContext::forImage({20, 20}, 72);
+    BezierPath bad = BezierPath::rect({NAN, 0, 10, 10});
+    ctx->fill(bad, Colour::black());
+    ctx->stroke(bad, Colour::black());
+    ctx->fill(BezierPath::rect({1e12, 0, 10, 10}), Colour::black());
+    ctx->fillLinearGradient(BezierPath::rect({0, 0, 5, 5}), Colour::black(), Colour::white(), PointF{NAN, 0}, PointF{1, 1});
+    ctx->save();
+    ctx->concat({NAN, 0, 0, 1, 0, 0});
+    ctx->concat(AffineTransform::scaling(0, 0));
+    ctx->translate(INFINITY, 0);
+    ctx->rotate(NAN);
+    ctx->setShadow({{NAN, 1}, 2, Colour::black()});
+    BezierPath line = BezierPath::line({0, 10}, {20, 10});
+    line.setLineWidth(-3);
+    line.setMiterLimit(NAN);
+    ctx->stroke(line, Colour::black());
+    ctx->fillRect({0, 0, 4, 4}, Colour::black());
+    ctx->restore();
+    ctx->save();
+    ctx->clip(bad);  // nothing survives a damaged clip
+    ctx->fillRect({0, 0, 20, 20}, Colour::black());
+    ctx->restore();
+    EXPECT_TRUE(ctx->ok());
+    EXPECT_EQ(alphaAt(*ctx, 2, 2), 255);
+    EXPECT_EQ(alphaAt(*ctx, 15, 15), 0);
+}
+
 TEST(DrawingContext, FillRuleDecidesTheHolesOfAFill) {
     BezierPath ring = BezierPath::rect({0, 0, 40, 40});
     ring.appendPath(BezierPath::rect({10, 10, 20, 20}));
