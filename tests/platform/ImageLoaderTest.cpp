@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 using namespace imagetest;
@@ -492,11 +490,50 @@ TEST(ImageLoader, CorruptAndOversizedFilesAreRefused) {
         ImageResult r = loadImage(c.bytes);
         EXPECT_FALSE(r) << c.name;
         EXPECT_FALSE(r.error.empty()) << c.name;
-        if (std::getenv("SHOW_IMAGE_ERRORS")) std::printf("%s: %s\n", c.name, r.error.c_str());
     }
     EXPECT_FALSE(loadImageFile("/nonexistent/stripwise/image.png"));
     EXPECT_FALSE(Image::create(kMaxImageSide + 1, 1));
     EXPECT_FALSE(Image::create(20000, 20000));  // 400 megapixels
     EXPECT_FALSE(Image::create(0, 5));
     EXPECT_FALSE(CmykBitmap::create(-1, 5));
+}
+
+TEST(ImageLoader, MutatedFilesEndInAnImageOrAnError) {
+    // Files of every format, with bytes changed, bits flipped and tails cut at
+    // places a fixed generator picks: each load must return an image or a
+    // message, never crash (CI runs this under the sanitizers too).
+    ImagePtr picture = testPicture(23, 17, true, 300);
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (std::string_view type : {kTypePNG, kTypeJPEG, kTypeTIFF, kTypeGIF, kTypeBMP, kTypeJPEG2000, kTypeHEIC})
+        if (auto bytes = encodeImageFile(*picture, type, 300)) seeds.push_back(*bytes);
+    CmykBitmapPtr cmyk = CmykBitmap::fromImage(*picture);
+    for (std::string_view type : {kTypeJPEG, kTypeTIFF, kTypeJPEG2000})
+        if (auto bytes = encodeImageFile(*cmyk, type, 300)) seeds.push_back(*bytes);
+    ASSERT_GE(seeds.size(), 9u);
+
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    int loaded = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::vector<std::uint8_t> b = seeds[std::size_t(i) % seeds.size()];
+        for (std::uint32_t k = 0, n = 1 + next() % 6; k < n && !b.empty(); ++k) {
+            const std::size_t at = next() % b.size();
+            switch (next() % 3) {
+                case 0: b[at] = std::uint8_t(next()); break;
+                case 1: b[at] ^= std::uint8_t(1u << (next() % 8)); break;
+                default: b.resize(at + 1); break;
+            }
+        }
+        ImageResult r = loadImage(b);
+        if (r) {
+            ++loaded;
+            EXPECT_GE(r.image->pixelsWide(), 1);
+        } else {
+            EXPECT_FALSE(r.error.empty());
+        }
+    }
+    EXPECT_GT(loaded, 0);  // many changes leave a readable picture
 }
