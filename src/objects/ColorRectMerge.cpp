@@ -1,0 +1,115 @@
+// Merge fields of a drawing object: the numbering counter, the records of a
+// text data file and the values of a workbook column.
+
+#include "objects/ColorRect.h"
+
+#include "objects/PanelServices.h"
+#include "objects/RectsViewServices.h"
+#include "objects/SequenceDataFile.h"
+
+#include <limits>
+
+namespace {
+
+// A numbered object with no text shows a single space, so that the text box
+// has a run to carry the merge value's attributes; the space goes again when
+// numbering is switched off.
+void applyPlaceholder(AttributedText& text, bool numbering) {
+    if (numbering && text.empty()) text = AttributedText(" ");
+    else if (!numbering && text.string() == " ") text = AttributedText();
+}
+
+}  // namespace
+
+bool ColorRect::fileSequenceEnabled() const {
+    return _seqInfo.isFile() && (!_seqInfo.path().empty() || !_ed.array().empty());
+}
+
+std::int32_t ColorRect::getseq_datafile() {
+    if (std::optional<std::vector<std::string>> records = readSequenceDataFile(_seqInfo.path())) {
+        _seqInfo.setSdata(std::move(*records));
+        _seqInfo.setDataFileFailed(false);
+    } else {
+        _seqInfo.setDataFileFailed(true);
+    }
+    std::size_t count = _seqInfo.sdata().size();
+    return count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+               ? std::numeric_limits<std::int32_t>::max()
+               : static_cast<std::int32_t>(count);
+}
+
+void ColorRect::emptyseq_datafile() {
+    _seqInfo.setSdata({});
+    _seqInfo.setDataFileFailed(false);
+}
+
+std::int64_t ColorRect::getPageCount() {
+    getseq_datafile();
+    if (!isSeqActive() || !_seqInfo.isFile()) return 0;
+    std::size_t records = !_ed.array().empty() ? _ed.array().size() : _seqInfo.sdata().size();
+    std::int64_t count = static_cast<std::int64_t>(records);
+    std::int64_t repeat = _seqInfo.repeatFile();
+    if (repeat >= 2) {
+        std::int64_t product;
+        if (__builtin_mul_overflow(count, repeat, &product)) return std::numeric_limits<std::int64_t>::max();
+        return product;
+    }
+    return count;
+}
+
+std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) {
+    if (!isSeqActive() || n < 0) return std::nullopt;
+    if (fileSequenceEnabled()) {
+        if (_seqInfo.repeatFile() >= 2) n /= _seqInfo.repeatFile();
+        const std::vector<std::string>& column = _ed.array();
+        if (!column.empty()) {
+            if (static_cast<std::uint64_t>(n) >= column.size()) return std::nullopt;
+            return column[static_cast<std::size_t>(n)];
+        }
+        // A file that could not be read is not tried again on every repaint.
+        if (_seqInfo.sdata().empty() && !_seqInfo.dataFileFailed()) getseq_datafile();
+        const std::vector<std::string>& records = _seqInfo.sdata();
+        if (static_cast<std::uint64_t>(n) >= records.size()) return std::nullopt;
+        return records[static_cast<std::size_t>(n)];
+    }
+    return _seqInfo.counterValue(n);
+}
+
+bool ColorRect::makeSeqBarData(std::int64_t n) { return makeSeqData(n).has_value(); }
+
+void ColorRect::setSequence() {
+    if (_mainView) _mainView->setNeedsDisplay(true);
+}
+
+void ColorRect::setSequenceInfo(const Sequence& seq) {
+    Sequence old = _seqInfo;
+    registerUndo([this, old] { setSequenceInfo(old); }, "Serialization Change");
+    _seqInfo = seq;
+    applyPlaceholder(_text, _seqInfo.isPresent());
+    updateframeSize();
+    if (_mainView) {
+        _mainView->setNeedsDisplay(true);
+        _mainView->invalidateGraphic(this);
+        if (BarcodeInfoServices* panel = _mainView->barcodeInfoOutlet()) panel->updateCounterValues();
+    }
+}
+
+void ColorRect::setSequenceEnabled(bool on) {
+    bool old = _seqInfo.isPresent();
+    registerUndo([this, old] { setSequenceEnabled(old); }, "Serialization Enabled");
+    _seqInfo.setIsPresent(on);
+    applyPlaceholder(_text, on);
+    updateframeSize();
+    if (_mainView) {
+        _mainView->setNeedsDisplay(true);
+        _mainView->invalidateGraphic(this);
+        if (BarcodeInfoServices* panel = _mainView->barcodeInfoOutlet()) panel->updateCounterValues();
+    }
+}
+
+void ColorRect::setLabelAlignment(std::int32_t alignment) {
+    std::int32_t old = _labelAlignmnt;
+    registerUndo([this, old] { setLabelAlignment(old); }, "Change Alignment on Label");
+    _labelAlignmnt = alignment;
+    changed();
+}

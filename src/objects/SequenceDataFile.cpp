@@ -1,0 +1,131 @@
+#include "objects/SequenceDataFile.h"
+
+#include "platform/FileUtil.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::span<const std::uint8_t> s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        std::uint8_t c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) len = 2, cp = c & 0x1F;
+        else if ((c & 0xF0) == 0xE0) len = 3, cp = c & 0x0F;
+        else if ((c & 0xF8) == 0xF0) len = 4, cp = c & 0x07;
+        else return false;
+        if (i + len > n) return false;
+        for (int k = 1; k < len; ++k) {
+            std::uint8_t d = s[i + k];
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::optional<std::string> decodeUtf16(std::span<const std::uint8_t> s) {
+    if (s.size() % 2 != 0) return std::nullopt;
+    bool bigEndian;
+    std::size_t start = 0;
+    if (s.size() >= 2 && s[0] == 0xFE && s[1] == 0xFF) {
+        bigEndian = true;
+        start = 2;
+    } else if (s.size() >= 2 && s[0] == 0xFF && s[1] == 0xFE) {
+        bigEndian = false;
+        start = 2;
+    } else {
+        // Text of the Latin scripts has a zero high byte in most units.
+        std::size_t evenZeros = 0, oddZeros = 0;
+        for (std::size_t i = 0; i < s.size(); i += 2) {
+            evenZeros += s[i] == 0;
+            oddZeros += s[i + 1] == 0;
+        }
+        bigEndian = evenZeros >= oddZeros;
+    }
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = start; i < s.size(); i += 2) {
+        auto unit = [&](std::size_t at) -> std::uint32_t {
+            return bigEndian ? (std::uint32_t(s[at]) << 8) | s[at + 1] : (std::uint32_t(s[at + 1]) << 8) | s[at];
+        };
+        std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 3 >= s.size()) return std::nullopt;
+            std::uint32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            return std::nullopt;
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    if (isValidUtf8(bytes)) {
+        std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+        text.assign(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
+    } else if (std::optional<std::string> decoded = decodeUtf16(bytes)) {
+        text = std::move(*decoded);
+    } else {
+        return std::nullopt;
+    }
+    std::vector<std::string> records;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            records.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    records.push_back(std::move(current));
+    return records;
+}
+
+std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kSequenceDataFileMaxBytes);
+    if (!bytes) return std::nullopt;
+    return sequenceRecordsFromBytes(*bytes);
+}
