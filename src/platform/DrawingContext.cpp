@@ -536,6 +536,12 @@ void DrawingContext::paintWithShadow(const std::function<void(cairo_t*)>& paint)
             // Mask resolution: the device's, at least 2 pixels per point for vector output.
             AffineTransform baseToDevice = _baseInverse.inverted();
             double devScale = std::sqrt(std::fabs(baseToDevice.determinant()));
+            if (_kind == SurfaceKind::External) {
+                // High-resolution screens scale the surface, not the matrix.
+                double sx = 1, sy = 1;
+                cairo_surface_get_device_scale(cairo_get_target(_cr), &sx, &sy);
+                devScale *= std::max(sx, sy);
+            }
             double s = std::clamp(_kind == SurfaceKind::Image || _kind == SurfaceKind::External ? devScale : 2.0, 0.5, 8.0);
             double margin = std::ceil(std::max(0.0, sh.blurRadius) * 1.5 + 1);
             double mx = std::floor(ix - margin), my = std::floor(iy - margin);
@@ -966,6 +972,23 @@ void DrawingContext::setNextPageSize(SizeF size) {
     else return;
     _pageSize = size;
     if (_sink) _sink->page = size;
+}
+
+void DrawingContext::setDocumentInfo(const std::string& title, const std::string& creator) {
+    // DSC comments are single lines of printable text.
+    auto oneLine = [](std::string v) {
+        for (char& c : v)
+            if (c == '\n' || c == '\r') c = ' ';
+        if (v.size() > 200) v.resize(200);
+        return v;
+    };
+    if (_kind == SurfaceKind::PDF) {
+        if (!title.empty()) cairo_pdf_surface_set_metadata(_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+        if (!creator.empty()) cairo_pdf_surface_set_metadata(_surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    } else if (_kind == SurfaceKind::PostScript || _kind == SurfaceKind::EPS) {
+        if (!title.empty()) cairo_ps_surface_dsc_comment(_surface, ("%%Title: " + oneLine(title)).c_str());
+        if (!creator.empty()) cairo_ps_surface_dsc_comment(_surface, ("%%For: " + oneLine(creator)).c_str());
+    }
 }
 
 bool DrawingContext::finish() {

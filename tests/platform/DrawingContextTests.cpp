@@ -358,6 +358,7 @@ TEST(DrawingContext, EpsCarriesThePageAsItsBoundingBox) {
     {
         auto eps = DrawingContext::forPostScript(dir + "/label.eps", {200, 100.5}, true);
         ASSERT_TRUE(eps);
+        eps->setDocumentInfo("Label\n1", "");
         eps->fillRect({50, 50, 10, 10}, Colour::black());  // ink far from the edges
         EXPECT_TRUE(eps->finish());
     }
@@ -366,6 +367,7 @@ TEST(DrawingContext, EpsCarriesThePageAsItsBoundingBox) {
     EXPECT_NE(text.find("%%BoundingBox: 0 0 200 101"), std::string::npos);
     EXPECT_NE(text.find("%%HiResBoundingBox: 0 0 200.000000 100.500000"), std::string::npos);
     EXPECT_EQ(text.find("%%BoundingBox: 50"), std::string::npos);
+    EXPECT_NE(text.find("%%Title: Label 1\n"), std::string::npos);
     // No temporary file is left beside it.
     int files = 0;
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir)) ++files;
@@ -393,6 +395,7 @@ TEST(DrawingContext, PdfReadsBackWithPoppler) {
             return true;
         }, {200, 100});
         ASSERT_TRUE(pdf);
+        pdf->setDocumentInfo("Label sheet", "Stripwise");
         pdf->fillRect({10, 10, 50, 20}, Colour::deviceRGB(0, 0, 1));
         drawString(*pdf, "Stripwise label", Font("Helvetica", 14), {20, 70}, Colour::black());
         pdf->showPage();
@@ -403,6 +406,7 @@ TEST(DrawingContext, PdfReadsBackWithPoppler) {
     std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->pages(), 2);
+    EXPECT_EQ(doc->get_title().to_latin1(), "Label sheet");
     std::unique_ptr<poppler::page> first(doc->create_page(0));
     EXPECT_NEAR(first->page_rect().width(), 200, 0.01);
     EXPECT_NEAR(first->page_rect().height(), 100, 0.01);
