@@ -29,22 +29,31 @@ BarcodeDefaultsReader& defaultsReader() {
 // the cost of drawing a barcode. Outlines are kept per font and character.
 struct GlyphInfo {
     BezierPath outline;  // origin on the baseline at (0, 0), y down
+    RectF bounds;        // of the outline
     double advance = 0;
     bool hasGlyph = false;
 };
 
-std::string fontKey(const Font& font) {
-    return font.family() + '\x1f' + std::to_string(font.size()) + '\x1f' + std::to_string(font.weight()) +
-           (font.isItalic() ? "i" : "r");
-}
+struct FontGlyphs {
+    Font font;
+    std::unordered_map<std::string, GlyphInfo> glyphs;
+};
 
 const GlyphInfo& glyphInfo(const Font& font, std::string_view character) {
-    static std::unordered_map<std::string, GlyphInfo> cache;
-    std::string key = fontKey(font);
-    key += '\x1e';
-    key += character;
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    if (cache.size() > 8192) cache.clear();  // fonts come and go; keep the cache bounded
+    static std::vector<std::unique_ptr<FontGlyphs>> cache;
+    static FontGlyphs* last = nullptr;
+    if (!last || !(last->font == font)) {
+        last = nullptr;
+        for (auto& entry : cache)
+            if (entry->font == font) last = entry.get();
+        if (!last) {
+            if (cache.size() >= 32) cache.clear();  // fonts come and go; keep the cache bounded
+            cache.push_back(std::make_unique<FontGlyphs>(FontGlyphs{font, {}}));
+            last = cache.back().get();
+        }
+    }
+    const std::string key(character);
+    if (auto it = last->glyphs.find(key); it != last->glyphs.end()) return it->second;
     GlyphInfo info;
     // Control characters have no visible glyph; Pango would draw a hex box.
     const auto first = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
@@ -52,9 +61,10 @@ const GlyphInfo& glyphInfo(const Font& font, std::string_view character) {
     if (info.hasGlyph) {
         info.outline = font.pathForString(character, {0, 0});
         info.outline.setLineWidth(0);
+        info.bounds = info.outline.bounds();
         info.advance = font.widthOfString(character);
     }
-    return cache.emplace(std::move(key), std::move(info)).first->second;
+    return last->glyphs.emplace(key, std::move(info)).first->second;
 }
 
 // Splits UTF-8 text into its characters (each one code point's bytes).
@@ -77,6 +87,43 @@ void fillInContext(const BezierPath& path) {
     if (!gBarContext || path.isEmpty()) return;
     gBarContext->fill(path, currentColour(), WindingRule::NonZero);
 }
+
+// While a symbol is drawn, its bars collect in one path and its glyph outlines
+// in another, each filled once at the end: filling path by path costs far more
+// than the shapes themselves. Bars never overlap one another and glyphs of one
+// colour filled together look the same, so the picture does not change.
+BezierPath* gBarBatch = nullptr;
+BezierPath* gGlyphBatch = nullptr;
+
+void fillGlyphs(const BezierPath& path) {
+    if (gGlyphBatch) gGlyphBatch->appendPath(path);
+    else fillInContext(path);
+}
+
+// Opens the batches unless one is open already, and fills them when it ends.
+class FillBatches {
+public:
+    FillBatches() : _owner(!gBarBatch) {
+        if (!_owner) return;
+        _bars.setLineWidth(0);
+        _glyphs.setLineWidth(0);
+        gBarBatch = &_bars;
+        gGlyphBatch = &_glyphs;
+    }
+    ~FillBatches() {
+        if (!_owner) return;
+        gBarBatch = nullptr;
+        gGlyphBatch = nullptr;
+        fillInContext(_bars);
+        fillInContext(_glyphs);
+    }
+    FillBatches(const FillBatches&) = delete;
+    FillBatches& operator=(const FillBatches&) = delete;
+
+private:
+    bool _owner;
+    BezierPath _bars, _glyphs;
+};
 
 // The width of the symbol without its quiet zones and the baseline of the text
 // under the bars: the bottom edge of the symbol inside its quiet zone.
@@ -180,7 +227,12 @@ void drawLinearBarcode(const TBarInfo& record, short resolution, BarcodeDrawingH
     copy.pt.v = static_cast<std::int16_t>(copy.pt.v + q);
     copy.pt.h = static_cast<std::int16_t>(copy.pt.h + q);
     gBarResolution = resolution;
-    if (!drawBarcodeByType(copy)) {
+    bool drawn;
+    {
+        FillBatches batches;
+        drawn = drawBarcodeByType(copy);
+    }
+    if (!drawn) {
         Str255 text;
         getBarcodeErrorText(copy.type, text);
         if (text[0]) {
@@ -205,6 +257,7 @@ double elementWidth(const BarElement& e, const TBarInfo& r) {
 }
 
 void drawPattern(double position[2], const LinearPattern& pattern, const TBarInfo& record, const BarExtentRule& extent) {
+    FillBatches batches;
     for (const BarElement& e : pattern) {
         const double w = elementWidth(e, record);
         const BarExtent x = extent(e, position[0]);
@@ -237,7 +290,7 @@ void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
             if (byte < 32 || byte >= 128) continue;
             const GlyphInfo& g = glyphInfo(font, ch);
             if (!g.hasGlyph || g.outline.isEmpty()) continue;
-            const RectF b = g.outline.bounds();
+            const RectF& b = g.bounds;
             if (b.isEmpty() && b.height <= 0) continue;
             top = any ? std::min(top, b.minY()) : b.minY();
             bottom = any ? std::max(bottom, b.maxY()) : b.maxY();
@@ -267,7 +320,7 @@ void drawHRT(const TBarInfo& record, std::string_view text) {
     if (!gCurrentBarcode) return;  // no text system: no outlines
     LaidOutText laid = layOut(font, chars, x, k);
     laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
-    fillInContext(laid.path);
+    fillGlyphs(laid.path);
 }
 
 float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap) {
@@ -283,7 +336,7 @@ float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, flo
     const float line = static_cast<float>(textBaseline(record));
     const double lowest = laid.path.isEmpty() ? 0 : laid.path.bounds().maxY();
     laid.path.transform(AffineTransform::translation(0, line - lowest));
-    fillInContext(laid.path);
+    fillGlyphs(laid.path);
     return gap;
 }
 
@@ -297,7 +350,7 @@ float drawHRTJustified(const TBarInfo& record, std::string_view text) {
     if (!gCurrentBarcode) return gap;
     LaidOutText laid = layOut(font, chars, record.pt.h, gap);
     laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
-    fillInContext(laid.path);
+    fillGlyphs(laid.path);
     return gap;
 }
 
@@ -324,7 +377,8 @@ void drawBar(double y1, double x1, double y2, double x2, double w) {
         path.lineTo({x1, y1 - w});
     }
     path.closePath();
-    fillInContext(path);
+    if (gBarBatch) gBarBatch->appendPath(path);
+    else fillInContext(path);
 }
 
 void drawShortRect(const Rect& r, bool fill, float lineWidth) {
@@ -343,6 +397,7 @@ void drawStringAsGlyphs(std::string_view text, const Font& font, double x, doubl
     if (!outline) return;
     outline->transform(AffineTransform::translation(x, y));
     if (!gBarContext) return;
+    if (gGlyphBatch) return gGlyphBatch->appendPath(*outline);
     gBarContext->save();
     fillInContext(*outline);
     gBarContext->restore();
