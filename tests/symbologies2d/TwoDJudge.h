@@ -9,6 +9,10 @@
 #include <vector>
 
 #ifdef HAVE_ZXING
+// The reader's texts as UTF-8 std::string, as every test program here uses them.
+#ifndef ZX_USE_UTF8
+#define ZX_USE_UTF8 1
+#endif
 #include <ZXing/ReadBarcode.h>
 #endif
 
@@ -45,7 +49,7 @@ inline std::optional<DecodedSymbol> decodeGrey(const unsigned char* pixels, int 
     if (!result.isValid()) return std::nullopt;
     DecodedSymbol decoded;
     decoded.bytes.assign(result.bytes().begin(), result.bytes().end());
-    for (auto c : result.ecLevel()) decoded.ecLevel += static_cast<char>(c);
+    decoded.ecLevel = result.ecLevel();
     decoded.symbologyIdentifier = result.symbologyIdentifier();
     return decoded;
 }
