@@ -221,7 +221,11 @@ struct TextLayout::Paragraph {
     Colour colour;
 };
 
-TextLayout::TextLayout(const AttributedText& text, double width) : _width(width) {
+TextLayout::TextLayout(const AttributedText& text, double containerWidth, double lineFragmentPadding)
+    : _width(containerWidth), _padding(std::isfinite(lineFragmentPadding) ? std::max(0.0, lineFragmentPadding) : 0) {
+    // Lines are laid out between the paddings; a container narrower than
+    // them still gets a sliver so that every character finds a line.
+    const double width = containerWidth > 0 ? std::max(1.0, containerWidth - 2 * _padding) : containerWidth;
     const std::string& s = text.string();
     std::size_t charIndex = 0, byte = 0;
     double y = 0;
@@ -321,7 +325,7 @@ TextLayout::TextLayout(const AttributedText& text, double width) : _width(width)
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it, nullptr, &logical);
             TextLine tl;
-            tl.rect = {logical.x / double(PANGO_SCALE), p->y + logical.y / double(PANGO_SCALE),
+            tl.rect = {_padding + logical.x / double(PANGO_SCALE), p->y + logical.y / double(PANGO_SCALE),
                        logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
             tl.baseline = p->y + pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
             const char* base = p->text.c_str();
@@ -333,7 +337,7 @@ TextLayout::TextLayout(const AttributedText& text, double width) : _width(width)
         pango_layout_iter_free(it);
         paraStart += g_utf8_strlen(p->text.c_str(), static_cast<gssize>(p->text.size())) + 1;
     }
-    _size = {maxWidth, y};
+    _size = {maxWidth + 2 * _padding, y};
 }
 
 TextLayout::~TextLayout() = default;
@@ -345,7 +349,7 @@ void TextLayout::draw(DrawingContext& ctx, PointF origin) const {
             if (p->text.empty()) continue;
             RGBA c = ctx.drawingColour(Colour::black()).rgba();
             cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-            cairo_move_to(cr, origin.x, origin.y + p->y);
+            cairo_move_to(cr, origin.x + _padding, origin.y + p->y);
             pango_cairo_show_layout(cr, p->layout.get());
         }
     });
@@ -354,7 +358,7 @@ void TextLayout::draw(DrawingContext& ctx, PointF origin) const {
             if (p->text.empty()) continue;
             PangoRectangle logical;
             pango_layout_get_extents(p->layout.get(), nullptr, &logical);
-            RectF r{origin.x + logical.x / double(PANGO_SCALE), origin.y + p->y + logical.y / double(PANGO_SCALE),
+            RectF r{origin.x + _padding + logical.x / double(PANGO_SCALE), origin.y + p->y + logical.y / double(PANGO_SCALE),
                     logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
             ctx.noteText(p->text, r, p->colour);
         }
@@ -366,7 +370,7 @@ BezierPath TextLayout::path(PointF origin) const {
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
     for (const auto& p : _paragraphs) {
         if (p->text.empty()) continue;
-        cairo_move_to(cr.get(), origin.x, origin.y + p->y);
+        cairo_move_to(cr.get(), origin.x + _padding, origin.y + p->y);
         pango_cairo_layout_path(cr.get(), p->layout.get());
     }
     return pathFromCairo(cr.get());

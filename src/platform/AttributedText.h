@@ -157,7 +157,9 @@ struct TextLine {
 class TextLayout {
 public:
     // width ≤ 0: no wrapping; alignment is then relative to the widest line.
-    TextLayout(const AttributedText& text, double width);
+    // `lineFragmentPadding` keeps the lines that far from both sides of the
+    // container, as the platform's text views do (5 points there).
+    TextLayout(const AttributedText& text, double width, double lineFragmentPadding = 0);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -179,6 +181,7 @@ private:
     std::vector<TextLine> _lines;
     SizeF _size{};
     double _width = 0;
+    double _padding = 0;
     bool _hasGlyphs = false;
 };
 

@@ -79,6 +79,11 @@ TEST(TextLayout, AlignsLinesInTheContainer) {
         EXPECT_NEAR(layout.lines()[0].rect.x, c.x, 0.01) << int(c.alignment);
         EXPECT_NEAR(layout.lines()[0].rect.width, w, 0.01);
     }
+    // Padding keeps lines off both sides of the container.
+    TextLayout padded(aligned("Short line", TextAlignment::Right), width, 5);
+    EXPECT_NEAR(padded.lines()[0].rect.maxX(), width - 5, 0.01);
+    EXPECT_NEAR(TextLayout(aligned("Short line", TextAlignment::Left), width, 5).lines()[0].rect.x, 5, 0.01);
+
     // Justified: every line but the last fills the width.
     TextLayout justified(aligned("Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor",
                                  TextAlignment::Justified),
