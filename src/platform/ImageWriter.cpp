@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -37,14 +37,16 @@ int getIconSize(std::string_view type, int size) {
 ImagePtr scaleImage(const Image& image, int size) {
     if (size <= 0) return nullptr;
     ImagePtr icon = Image::create(size, size);
-    ImagePtr source = image.copy();
-    if (!icon || !source) return nullptr;
+    if (!icon) return nullptr;
     const SizeF points = image.size();
     // Uniform scale by the picture's size in points, in single precision.
     const float k = std::min(float(size) / float(points.width), float(size) / float(points.height));
     const double w = points.width * double(k), h = points.height * double(k);
     cairo_surface_t* target = icon->newCairoSurface();
-    cairo_surface_t* picture = source->newCairoSurface();
+    // Cairo only reads a source surface; the pixels outlive it (this function).
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.data()),
+                                                                   CAIRO_FORMAT_ARGB32, image.pixelsWide(),
+                                                                   image.pixelsHigh(), image.stride());
     cairo_t* cr = cairo_create(target);
     cairo_translate(cr, (size - w) / 2, (size - h) / 2);
     // From pixels to points, then the fit scale.
