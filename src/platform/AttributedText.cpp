@@ -293,14 +293,20 @@ TextLayout::TextLayout(const AttributedText& text, double containerWidth, double
         case TextAlignment::Left:
         case TextAlignment::Natural: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
         }
-        pango_layout_set_spacing(layout, static_cast<int>(std::lround(std::max(0.0, style.lineSpacing) * PANGO_SCALE)));
+        // Lines are a font's default line height apart (ascender, descender
+        // and its leading, the leading below the line as the platform places
+        // it) plus the paragraph's line spacing. Pango sets lines
+        // ascender + descender apart, so the leading joins the spacing.
+        const double leading = std::max(0.0, baseFont.lineHeight() - (baseFont.ascender() - baseFont.descender()));
+        const double lineSpacing = std::max(0.0, style.lineSpacing);
+        pango_layout_set_spacing(layout, static_cast<int>(std::lround((lineSpacing + leading) * PANGO_SCALE)));
 
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
         p->y = y;
-        y += logical.height / double(PANGO_SCALE);
+        y += logical.height / double(PANGO_SCALE) + leading;
         maxWidth = std::max(maxWidth, logical.width / double(PANGO_SCALE));
-        gapsAfter.push_back(std::max(0.0, style.lineSpacing) + std::max(0.0, style.paragraphSpacing));
+        gapsAfter.push_back(lineSpacing + std::max(0.0, style.paragraphSpacing));
         if (!para.empty()) _hasGlyphs = true;
         _paragraphs.push_back(std::move(p));
 

@@ -152,8 +152,10 @@ struct TextLine {
 };
 
 // The layout of an attributed text in a container of a given width, one
-// Pango layout per paragraph. Line spacing is added between every two lines
-// and the paragraph spacing after every paragraph but the last.
+// Pango layout per paragraph. Baselines lie a font's line height (with its
+// leading) apart, the first one ascender below the top; line spacing is
+// added between every two lines and the paragraph spacing after every
+// paragraph but the last.
 class TextLayout {
 public:
     // width ≤ 0: no wrapping; alignment is then relative to the widest line.

@@ -103,9 +103,16 @@ TEST(TextLayout, LineSpacingIsAddedBetweenLines) {
         EXPECT_NEAR(spaced.lines()[2].baseline - spaced.lines()[1].baseline,
                     plain.lines()[2].baseline - plain.lines()[1].baseline + 6, 0.01);
     }
-    // Baselines: the first line's baseline lies one ascender below the top.
+    // Baselines: the first one ascender below the top, the next one line
+    // height further (the font's leading included).
     TextLayout one(aligned("Hg", TextAlignment::Left), 0);
     EXPECT_NEAR(one.lines()[0].baseline, kBody.ascender(), 0.01);
+    EXPECT_NEAR(one.size().height, kBody.lineHeight(), 0.01);
+    TextLayout two(aligned("Hg\nHg", TextAlignment::Left), 0);
+    EXPECT_NEAR(two.lines()[1].baseline - two.lines()[0].baseline, kBody.lineHeight(), 0.01);
+    TextLayout wrapped(aligned("Hg Hg", TextAlignment::Left), 20);
+    ASSERT_EQ(wrapped.lines().size(), 2u);
+    EXPECT_NEAR(wrapped.lines()[1].baseline - wrapped.lines()[0].baseline, kBody.lineHeight(), 0.01);
     EXPECT_TRUE(one.hasGlyphs());
     EXPECT_FALSE(TextLayout(AttributedText(""), 100).hasGlyphs());
 }
