@@ -27,10 +27,21 @@ struct FileDescriptor {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
-    if (path.empty() || !path.has_filename()) {
+bool writeFileAtomically(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+    if (requested.empty() || !requested.has_filename()) {
         if (error) *error = "No file name given";
         return false;
+    }
+    // A symbolic link stays a link: the file it points to is replaced.
+    std::filesystem::path path = requested;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(requested, ec)) {
+        path = std::filesystem::weakly_canonical(requested, ec);
+        if (ec) {
+            setError(error, "Could not follow the link", requested, ec.value());
+            return false;
+        }
     }
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";

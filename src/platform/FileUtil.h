@@ -14,7 +14,8 @@
 // file beside the target, which is flushed to disk and then renamed over it.
 // On failure the old file (if any) is left as it was, the temporary file is
 // removed, and the reason is put in *error. An existing file's permission bits
-// are kept. Missing parent folders are not created (see ensureDirectory).
+// are kept, and a symbolic link keeps pointing at the (new) file. Missing parent
+// folders are not created (see ensureDirectory).
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          std::string* error = nullptr);
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);

@@ -64,6 +64,12 @@ private:
         return {};
     }
 
+    static std::size_t countElements(pugi::xml_node n) {
+        std::size_t count = 0;
+        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) count += c.type() == pugi::node_element;
+        return count;
+    }
+
     std::optional<PropertyList> fail(std::string message) {
         if (error_.empty()) error_ = std::move(message);
         return std::nullopt;
@@ -103,6 +109,7 @@ private:
         if (name == "dict") {
             if (!countValue(0)) return std::nullopt;
             PlistDictionary dict;
+            dict.reserve(countElements(n) / 2);
             for (pugi::xml_node k = firstElement(n); k; k = nextElement(k)) {
                 if (std::strcmp(k.name(), "key") != 0)
                     return fail(std::string("Expected <key> in <dict>, found <") + k.name() + ">");
@@ -120,6 +127,7 @@ private:
         if (name == "array") {
             if (!countValue(0)) return std::nullopt;
             PlistArray array;
+            array.reserve(countElements(n));
             for (pugi::xml_node v = firstElement(n); v; v = nextElement(v)) {
                 auto value = parseValue(v, depth + 1);
                 if (!value) return std::nullopt;
