@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include <unicode/decimfmt.h>
@@ -60,6 +61,53 @@ std::string toUtf8(const icu::UnicodeString& text) {
 // Days from the start of each date system to 1 January 1970.
 constexpr double kDays1899To1970 = 25569;  // from 30 December 1899
 constexpr double kDays1904To1970 = 24107;  // from 1 January 1904
+
+// Formatters are costly to make and a column uses one or two patterns: they are
+// kept per pattern and locale. The patterns come from workbooks, so the cache is
+// bounded and starts afresh when full. A pattern the formatter refuses is kept as
+// refused. Main thread only, like all merge reading.
+template <typename Formatter>
+class FormatterCache {
+public:
+    template <typename Make>
+    Formatter* get(std::string_view pattern, const std::string& locale, Make make) {
+        std::string key = locale + '\x1f' + std::string(pattern);
+        auto found = cache.find(key);
+        if (found != cache.end()) return found->second.get();
+        if (cache.size() >= 64) cache.clear();
+        return cache.emplace(key, make()).first->second.get();
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<Formatter>> cache;
+};
+
+icu::UnicodeString unicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+icu::SimpleDateFormat* dateFormatter(std::string_view pattern, const std::string& locale) {
+    static FormatterCache<icu::SimpleDateFormat> cache;
+    return cache.get(pattern, locale, [&]() -> std::unique_ptr<icu::SimpleDateFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), localeFor(locale), status);
+        if (U_FAILURE(status)) return nullptr;
+        formatter->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+        return formatter;
+    });
+}
+
+icu::DecimalFormat* numberFormatter(std::string_view pattern, const std::string& locale) {
+    static FormatterCache<icu::DecimalFormat> cache;
+    return cache.get(pattern, locale, [&]() -> std::unique_ptr<icu::DecimalFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        auto symbols = std::make_unique<icu::DecimalFormatSymbols>(localeFor(locale), status);
+        if (U_FAILURE(status)) return nullptr;
+        auto formatter = std::make_unique<icu::DecimalFormat>(unicode(pattern), symbols.release(), status);
+        if (U_FAILURE(status)) return nullptr;
+        return formatter;
+    });
+}
 
 }  // namespace
 
@@ -163,26 +211,17 @@ std::optional<std::string> CellRules::dateText(double serial, std::string_view p
         days = (serial > 0 && serial < 60 ? serial + 1 : serial) - kDays1899To1970;
     }
     double seconds = std::round(days * 86400.0);  // whole seconds: 0.999999 of a day is midnight
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(),
-                                                                                  static_cast<int32_t>(pattern.size()))),
-                                    localeFor(locale), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    formatter.adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+    icu::SimpleDateFormat* formatter = dateFormatter(pattern, locale);
+    if (!formatter) return std::nullopt;
     icu::UnicodeString text;
-    formatter.format(seconds * 1000.0, text);
+    formatter->format(seconds * 1000.0, text);
     return toUtf8(text);
 }
 
 std::optional<std::string> CellRules::numberText(double value, std::string_view pattern, const std::string& locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    auto symbols = std::make_unique<icu::DecimalFormatSymbols>(localeFor(locale), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    icu::DecimalFormat formatter(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
-        symbols.release(), status);
-    if (U_FAILURE(status)) return std::nullopt;
+    icu::DecimalFormat* formatter = numberFormatter(pattern, locale);
+    if (!formatter) return std::nullopt;
     icu::UnicodeString text;
-    formatter.format(value, text);
+    formatter->format(value, text);
     return toUtf8(text);
 }

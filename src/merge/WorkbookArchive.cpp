@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -97,6 +98,10 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
             continue;
         }
         std::string bytes;
+        // The header's size is a hint only, so the reservation stays within what the
+        // limits would let the entry grow to.
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+            {info.uncompressed_size, kMaxEntrySize, kMaxRatio * (info.compressed_size + 1) + kRatioFloor})));
         bool refused = false;
         while (true) {
             int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));

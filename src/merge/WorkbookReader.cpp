@@ -187,26 +187,42 @@ std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) 
     return NumberingFormat::shared().format(formatId);
 }
 
+const WorkbookReader::StylePlan& WorkbookReader::stylePlan(std::uint64_t styleIndex) {
+    auto found = _stylePlans.find(styleIndex);
+    if (found != _stylePlans.end()) return found->second;
+    StylePlan plan;
+    if (std::optional<std::string> format = checkStyle(styleIndex)) {
+        plan.formatted = true;
+        std::string code = *format;
+        if (CellRules::isDate(code)) {
+            code = CellRules::datePattern(code);
+            plan.datePattern = code;
+        }
+        plan.currencyPattern = CellRules::isCurrency(code);
+        plan.percentPattern = CellRules::isPercent(code);
+    }
+    // A style index comes from the file: a sheet naming many different ones only
+    // fills the plans up to the number of styles the workbook has.
+    if (_stylePlans.size() > 4096) _stylePlans.clear();
+    return _stylePlans.emplace(styleIndex, std::move(plan)).first->second;
+}
+
 std::string WorkbookReader::cellText(std::string_view value, std::string_view type, std::string_view style) {
     std::string text(value);
     if (type.empty()) {
         auto styleIndex = unsignedValue(style);
-        std::optional<std::string> format = styleIndex ? checkStyle(*styleIndex) : std::nullopt;
-        if (!format) return text;
-        // Only a value that is a number is formatted; any other text stays as written.
-        std::string code = *format;
-        if (CellRules::isDate(code)) {
-            code = CellRules::datePattern(code);
+        if (!styleIndex) return text;
+        const StylePlan& plan = stylePlan(*styleIndex);
+        if (!plan.formatted) return text;
+        // The steps apply in turn, each to the text the one before left; only a
+        // value that is a number is formatted, any other text stays as written.
+        if (plan.datePattern) {
             if (auto serial = CellRules::numberValue(text)) {
-                if (auto date = CellRules::dateText(*serial, code, date1904(), _locale)) text = *date;
+                if (auto date = CellRules::dateText(*serial, *plan.datePattern, date1904(), _locale)) text = *date;
             }
         }
-        if (auto pattern = CellRules::isCurrency(code)) {
-            if (auto number = CellRules::numberValue(text)) {
-                if (auto formatted = CellRules::numberText(*number, *pattern, _locale)) text = *formatted;
-            }
-        }
-        if (auto pattern = CellRules::isPercent(code)) {
+        for (const auto& pattern : {plan.currencyPattern, plan.percentPattern}) {
+            if (!pattern) continue;
             if (auto number = CellRules::numberValue(text)) {
                 if (auto formatted = CellRules::numberText(*number, *pattern, _locale)) text = *formatted;
             }

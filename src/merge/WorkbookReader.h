@@ -60,6 +60,15 @@ public:
     static std::string_view columnLetters(std::string_view reference);
 
 private:
+    // What the cell rules make of one style: its format code as a date pattern, a
+    // currency pattern and a percent pattern, worked out once per style.
+    struct StylePlan {
+        bool formatted = false;
+        std::optional<std::string> datePattern;
+        std::optional<std::string> currencyPattern;
+        std::optional<std::string> percentPattern;
+    };
+    const StylePlan& stylePlan(std::uint64_t styleIndex);
     const xmlReader& part(const std::string& key, const std::string& name);
     std::string relatedPart(std::string_view typeSuffix, const char* fallback);
     void loadWorkbook();
@@ -75,6 +84,7 @@ private:
     std::optional<std::vector<pugi::xml_node>> _sharedStrings;
     std::optional<std::vector<pugi::xml_node>> _styleFormats;
     std::optional<std::vector<pugi::xml_node>> _cellXfs;
+    std::map<std::uint64_t, StylePlan> _stylePlans;
 };
 
 // The refresh side: the values of a stored sheet name and column of a workbook

@@ -7,7 +7,9 @@
 namespace {
 // Whitespace-only text is kept where it is an element's only content, so a shared
 // string of one space stays a space; the indentation between elements is dropped.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// An element's only text is kept in the element itself: a worksheet of 100,000
+// rows then needs a third fewer nodes.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 }  // namespace
 
 xmlReader::xmlReader(std::string_view bytes) : _doc(std::make_shared<pugi::xml_document>()) {
@@ -59,12 +61,15 @@ std::vector<pugi::xml_node> xmlReader::objectsByName(std::string_view name) cons
 }
 
 std::string xmlReader::stringValue(pugi::xml_node element) {
-    std::string text;
+    std::string text = element.value();  // text embedded in the element itself
     for (pugi::xml_node node = element.first_child(); node;) {
         if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
-        if (node.type() == pugi::node_element && node.first_child()) {
-            node = node.first_child();
-            continue;
+        if (node.type() == pugi::node_element) {
+            text += node.value();
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
         }
         while (node && !node.next_sibling() && node != element) node = node.parent();
         if (!node || node == element) break;

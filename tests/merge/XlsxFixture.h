@@ -1,9 +1,10 @@
 #pragma once
-// Small workbooks written by the tests themselves with minizip's writer: the parts
-// are given as text, or built from rows of cells.
+// Small workbooks written by the tests (and the workbook benchmark) themselves with
+// minizip's writer: the parts are given as text, or built from rows of cells.
 
-#include <gtest/gtest.h>
 #include <minizip/zip.h>
+
+#include <stdexcept>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,9 +101,20 @@ struct WorkbookSpec {
 
     std::vector<ZipEntry> entries() const {
         std::vector<ZipEntry> out;
-        out.push_back({"[Content_Types].xml",
-                       "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                       "content-types\"><Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"});
+        // Content types as a spreadsheet program writes them (other readers find the parts by them).
+        const std::string ml = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+        std::string types =
+            "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ml + "sheet.main+xml\"/>"
+            "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ml + "sharedStrings+xml\"/>"
+            "<Override PartName=\"/xl/styles.xml\" ContentType=\"" + ml + "styles+xml\"/>";
+        for (const SheetSpec& sheet : sheets) {
+            std::string name = sheet.part.starts_with("/") ? sheet.part : "/xl/" + sheet.part;
+            types += "<Override PartName=\"" + name + "\" ContentType=\"" + ml + "worksheet+xml\"/>";
+        }
+        out.push_back({"[Content_Types].xml", types + "</Types>"});
         std::string workbook =
             "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
