@@ -281,8 +281,18 @@ void ColorRect::rotateByMovingKnob(float delta) {
     setAngle(a, false);
 }
 
-void ColorRect::flipHorizontally() { _flipV = !_flipV; }
-void ColorRect::flipVertically() { _flipH = !_flipH; }
+// A knob drag that turns the box inside out mirrors the object. The inverse is
+// recorded without a name of its own, so that undoing the drag's step (named by
+// its frame change) also takes the mirroring back.
+void ColorRect::flipHorizontally() {
+    _flipV = !_flipV;
+    registerUndo([this] { flipHorizontally(); }, {});
+}
+
+void ColorRect::flipVertically() {
+    _flipH = !_flipH;
+    registerUndo([this] { flipVertically(); }, {});
+}
 
 void ColorRect::moveBy(PointF d) { setFrameBounds(_frameBounds.offsetBy(d.x, d.y)); }
 

@@ -1,0 +1,182 @@
+#include "objects/DragController.h"
+
+#include "objects/ColorRect.h"
+#include "objects/PanelServices.h"
+#include "objects/RectsViewServices.h"
+#include "platform/AffineTransform.h"
+#include "platform/UndoManager.h"
+
+#include <cmath>
+#include <numbers>
+
+float angleOfVector(float dx, float dy) {
+    if (dx == 0 && dy == 0) return 0;
+    float a = static_cast<float>(std::atan2(-dy, dx) * 180 / std::numbers::pi);
+    if (a < -90) a += 360;
+    return a;
+}
+
+DragController::DragController(Kind kind, RectsViewServices* view) : _kind(kind), _view(view) {}
+
+DragController::~DragController() {
+    if (_active) finish();
+}
+
+void DragController::begin() {
+    _active = true;
+    if (!_view) return;
+    _view->setMouseTracking(true);
+    if (UndoManager* um = _view->undoManager()) {
+        um->beginUndoGrouping();
+        _groupOpen = true;
+    }
+    _rulers = _view->rulersVisible();
+}
+
+void DragController::finish() {
+    _active = false;
+    if (!_view) return;
+    if (_groupOpen) {
+        if (UndoManager* um = _view->undoManager()) um->endUndoGrouping();
+        _groupOpen = false;
+    }
+    _view->setMouseTracking(false);
+    if (_rulers) {
+        _view->stopEchoingMoveToRulers();
+        _view->updateRulers();
+    }
+}
+
+RectF DragController::echoRect() const {
+    const ColorRect& o = *_objects.front();
+    if (_kind == Kind::Create || o.className() == "ColorLine") return o.frameBounds();
+    return o.frameBounds().insetBy(ColorRect::kHandleWidth, ColorRect::kHandleWidth);
+}
+
+// --- resize ------------------------------------------------------------------------
+
+std::unique_ptr<DragController> DragController::resize(ColorRect& object, TKnob knob, RectsViewServices* view,
+                                                       const PointerEvent& press) {
+    (void)press;
+    std::unique_ptr<DragController> c(new DragController(Kind::Resize, view));
+    c->_objects = {&object};
+    c->_knob = knob;
+    c->begin();
+    if (c->_rulers) view->beginEchoingMoveToRulers(c->echoRect());
+    return c;
+}
+
+void DragController::resizeStep(const PointerEvent& event) {
+    ColorRect& o = *_objects.front();
+    if (_view) _view->invalidateGraphic(&o);
+    _knob = o.resizeByMovingKnob(_knob, event.location, event);
+    if (!_view) return;
+    _view->setDrawersItemsState();
+    _view->invalidateGraphic(nullptr);
+    if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
+    if (_rulers) _view->continueEchoingMoveToRulers(echoRect());
+}
+
+// --- create ------------------------------------------------------------------------
+
+std::unique_ptr<DragController> DragController::create(ColorRect& object, RectsViewServices* view,
+                                                       const PointerEvent& press) {
+    std::unique_ptr<DragController> c(new DragController(Kind::Create, view));
+    c->_objects = {&object};
+    c->_knob = KnobBottomRight;
+    c->begin();
+    double m = object.isEdit() ? ColorRect::kHandleWidth : 0;
+    object.setFrameBounds({press.location.x - m, press.location.y - m, 0, 0});
+    if (c->_rulers) view->beginEchoingMoveToRulers(object.frameBounds());
+    return c;
+}
+
+void DragController::createStep(const PointerEvent& event) {
+    ColorRect& o = *_objects.front();
+    if (_view) _view->setNeedsDisplayInRect(o.drawingBounds());
+    _knob = o.resizeByMovingKnob(_knob, event.location, event);
+    if (!_view) return;
+    _view->setNeedsDisplayInRect(o.drawingBounds());
+    if (_rulers) _view->continueEchoingMoveToRulers(o.frameBounds());
+}
+
+// --- rotate ------------------------------------------------------------------------
+
+std::unique_ptr<DragController> DragController::rotate(std::vector<ColorRect*> objects, PointF centre,
+                                                       RectsViewServices* view, const PointerEvent& press) {
+    std::unique_ptr<DragController> c(new DragController(Kind::Rotate, view));
+    c->_objects = std::move(objects);
+    c->_centre = centre;
+    c->_last = press.location;
+    c->begin();
+    c->_rulers = false;  // a rotation does not echo on the rulers
+    return c;
+}
+
+void DragController::rotateStep(const PointerEvent& event) {
+    PointF p = event.location;
+    if (p == _last) return;
+    const PointF z = _centre;
+    float d = angleOfVector(static_cast<float>(z.x - _last.x), static_cast<float>(z.y - _last.y)) -
+              angleOfVector(static_cast<float>(z.x - p.x), static_cast<float>(z.y - p.y));
+    float step = d;
+    if (event.shift()) step = d > 15 ? 15 : d < -15 ? -15 : 0;
+    if (step != 0 && !_objects.empty()) {
+        RectF all;
+        for (const ColorRect* o : _objects) all = all.unionWith(o->frameBoundsRotated());
+        const PointF v = all.center();
+        for (ColorRect* o : _objects) {
+            float a = o->angle() + step;
+            if (event.shift()) {
+                a = static_cast<float>((static_cast<long>(a) / 15) * 15);
+            } else {
+                if (a > 360) a -= 360;
+                if (a < 0) a += 360;
+            }
+            o->setAngle(a, true);
+            if (_objects.size() >= 2) {
+                std::optional<BezierPath> outline = o->getRotatedBounds();
+                PointF u = outline ? outline->bounds().center() : o->frameBoundsRotated().center();
+                PointF u2 = AffineTransform::rotation(step, v).apply(u);
+                o->moveBy({u2.x - u.x, u2.y - u.y});
+            }
+        }
+        if (_view) {
+            _view->invalidateGraphic(nullptr);
+            _view->updateRulers();
+            if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
+        }
+    }
+    _last = p;
+}
+
+// --- events ------------------------------------------------------------------------
+
+void DragController::drag(const PointerEvent& event) {
+    if (!_active || _objects.empty()) return;
+    switch (_kind) {
+        case Kind::Resize: resizeStep(event); break;
+        case Kind::Create: createStep(event); break;
+        case Kind::Rotate: rotateStep(event); break;
+    }
+}
+
+bool DragController::release(const PointerEvent& event) {
+    if (!_active) return false;
+    bool result = true;
+    if (!_objects.empty()) {
+        switch (_kind) {
+            case Kind::Resize: resizeStep(event); break;
+            case Kind::Create: {
+                createStep(event);
+                const RectF& r = _objects.front()->frameBounds();
+                result = r.width > 0 || r.height > 0;
+                break;
+            }
+            case Kind::Rotate: rotateStep(event); break;
+        }
+    }
+    finish();
+    if (_kind == Kind::Rotate && _view) _view->setDrawersItemsState();
+    return result;
+}

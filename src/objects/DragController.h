@@ -1,0 +1,75 @@
+#pragma once
+// Pointer drags on drawing objects, driven by events instead of a modal loop:
+// the canvas makes a controller at the press, hands it every drag event and
+// the release, and drops it afterwards.
+//
+// From the press to the release a controller keeps the canvas's
+// pointer-tracking flag set and one undo group open, so that the whole drag is
+// one step of Undo. A controller dropped before its release closes both.
+//
+//   resize  a knob drag of one object (the knob carries over from step to
+//           step, mirrored when the box turns inside out)
+//   create  a new object dragged open from the press point with knob 8
+//   rotate  a rotate-tool drag of objects about a centre (Shift: 15° steps)
+
+#include "objects/Knob.h"
+#include "objects/PointerEvent.h"
+#include "platform/Geometry.h"
+
+#include <memory>
+#include <vector>
+
+class ColorRect;
+class RectsViewServices;
+
+// Direction of a vector in degrees, in [−90, 270): atan2(−dy, dx), values below
+// −90 raised by 360; 0 for the zero vector. For the vector from the pointer to a
+// centre, a clockwise movement on screen makes the value fall.
+float angleOfVector(float dx, float dy);
+
+class DragController {
+public:
+    enum class Kind { Resize, Create, Rotate };
+
+    static std::unique_ptr<DragController> resize(ColorRect& object, TKnob knob, RectsViewServices* view,
+                                                  const PointerEvent& press);
+    static std::unique_ptr<DragController> create(ColorRect& object, RectsViewServices* view,
+                                                  const PointerEvent& press);
+    // Turns the objects about `centre`; with two or more objects each one's
+    // centre is carried about the centre of their common bounds as well.
+    static std::unique_ptr<DragController> rotate(std::vector<ColorRect*> objects, PointF centre,
+                                                  RectsViewServices* view, const PointerEvent& press);
+
+    ~DragController();
+    DragController(const DragController&) = delete;
+    DragController& operator=(const DragController&) = delete;
+
+    void drag(const PointerEvent& event);
+    // Ends the drag. For a creation: whether the new object has a size (the
+    // canvas keeps it only then); otherwise true.
+    bool release(const PointerEvent& event);
+
+    Kind kind() const { return _kind; }
+    bool isActive() const { return _active; }
+    // The knob that carries the next resize step.
+    TKnob knob() const { return _knob; }
+
+private:
+    DragController(Kind kind, RectsViewServices* view);
+    void begin();
+    void finish();
+    void resizeStep(const PointerEvent& event);
+    void createStep(const PointerEvent& event);
+    void rotateStep(const PointerEvent& event);
+    RectF echoRect() const;
+
+    Kind _kind;
+    RectsViewServices* _view;
+    std::vector<ColorRect*> _objects;
+    TKnob _knob = KnobNone;
+    bool _rulers = false;
+    bool _active = false;
+    bool _groupOpen = false;
+    PointF _centre{};
+    PointF _last{};
+};
