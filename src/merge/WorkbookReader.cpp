@@ -117,11 +117,11 @@ std::string_view WorkbookReader::columnLetters(std::string_view reference) {
 }
 
 bool WorkbookReader::hasWorksheet(const WorkbookSheet& sheet) {
-    return part("sheet" + std::to_string(sheet.sheetId), sheet.part).isInitialized();
+    return part("sheet " + sheet.part, sheet.part).isInitialized();
 }
 
 std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
-    const xmlReader& worksheet = part("sheet" + std::to_string(sheet.sheetId), sheet.part);
+    const xmlReader& worksheet = part("sheet " + sheet.part, sheet.part);
     std::vector<std::string> names;
     for (pugi::xml_node row : worksheet.objectsByName("row")) {
         std::vector<pugi::xml_node> cells = xmlReader::objectsFromElement(row, "c");
@@ -136,7 +136,7 @@ std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
 }
 
 std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std::string_view column) {
-    const xmlReader& worksheet = part("sheet" + std::to_string(sheet.sheetId), sheet.part);
+    const xmlReader& worksheet = part("sheet " + sheet.part, sheet.part);
     std::vector<std::string> texts;
     std::vector<pugi::xml_node> cells, found;
     for (pugi::xml_node row : worksheet.objectsByName("row")) {

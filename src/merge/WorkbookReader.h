@@ -75,7 +75,9 @@ private:
 
     std::shared_ptr<const WorkbookPackage> _package;
     std::string _locale;
-    std::map<std::string, std::unique_ptr<xmlReader>> _sitems;  // the part cache
+    // The part cache. Worksheets are filed by their part, not their id: two sheets
+    // of a damaged workbook may share an id.
+    std::map<std::string, std::unique_ptr<xmlReader>> _sitems;
     bool _workbookLoaded = false;
     bool _date1904 = false;
     std::vector<WorkbookSheet> _sheets;

@@ -149,6 +149,18 @@ TEST(WorkbookReader, SheetsAreFoundThroughTheirRelationships) {
     EXPECT_EQ(readWorkbookColumn(path, "Sheet2", "A", "en_US"), std::vector<std::string>{"30"});
     EXPECT_EQ(readWorkbookColumn(path, "Sheet3", "A", "en_US"), std::nullopt);  // no such sheet: values stay
     EXPECT_EQ(readWorkbookColumn(folder.path / "missing.xlsx", "Names", "A"), std::nullopt);
+
+    // Two sheets that share an id still read each its own part.
+    WorkbookSpec twins;
+    twins.sheets.push_back({"One", 1, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "1", ""}}})});
+    twins.sheets.push_back({"Two", 1, "worksheets/sheet2.xml", worksheetXml({{{"A1", "", "", "2", ""}}})});
+    std::filesystem::path twinPath = folder.path / "Twins.xlsx";
+    ASSERT_TRUE(writeZip(twinPath, twins.entries()));
+    WorkbookReader twinReader(unpackWorkbook(twinPath));
+    auto twinSheets = twinReader.sheets();
+    ASSERT_EQ(twinSheets.size(), 2u);
+    EXPECT_EQ(twinReader.values(twinSheets[0], "A"), std::vector<std::string>{"1"});
+    EXPECT_EQ(twinReader.values(twinSheets[1], "A"), std::vector<std::string>{"2"});
 }
 
 TEST(WorkbookReader, MissingPartsReadAsEmpty) {
