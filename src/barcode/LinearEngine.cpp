@@ -161,6 +161,23 @@ double textWidth(const Font& font, const std::vector<std::string_view>& chars) {
 
 }  // namespace
 
+void forgetCurrentBarcode(const BarcodeDrawingHost* barcode) {
+    if (gCurrentBarcode == barcode) gCurrentBarcode = nullptr;
+}
+
+namespace {
+class CurrentBarcodeScope {
+public:
+    explicit CurrentBarcodeScope(BarcodeDrawingHost* barcode) : _previous(gCurrentBarcode) { gCurrentBarcode = barcode; }
+    ~CurrentBarcodeScope() { gCurrentBarcode = _previous; }
+    CurrentBarcodeScope(const CurrentBarcodeScope&) = delete;
+    CurrentBarcodeScope& operator=(const CurrentBarcodeScope&) = delete;
+
+private:
+    BarcodeDrawingHost* _previous;
+};
+}  // namespace
+
 void setBarcodeDefaultsReader(BarcodeDefaultsReader reader) { defaultsReader() = std::move(reader); }
 
 std::optional<long> barcodeIntegerDefault(std::string_view key) {
@@ -487,13 +504,14 @@ void convertToDrawingUnits(TBarInfo& r, bool convertWidthAdjust) {
 }
 
 Rect measureEngineSymbol(TBarInfo& record, BarcodeDrawingHost* barcode) {
-    gCurrentBarcode = barcode;
+    CurrentBarcodeScope scope(barcode);
     computeHRTMetrics(record, 72);
     convertToDrawingUnits(record, true);
     return sizeBarcode(record, 72);
 }
 
 Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, Point origin) {
+    CurrentBarcodeScope scope(barcode);
     TBarInfo working = record;
     Rect r = measureEngineSymbol(working, barcode);
     working.pt = origin;
@@ -503,6 +521,7 @@ Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawi
 }
 
 bool engineDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+    CurrentBarcodeScope scope(barcode);
     TBarInfo working = record;
     measureEngineSymbol(working, barcode);
     DrawingContext* previousContext = gBarContext;

@@ -61,8 +61,11 @@ private:
 extern double gSpaceAroundBarcode;
 // Drawing units per inch of the measurement or drawing in progress.
 extern short gBarResolution;
-// The barcode being measured or drawn (not owned); none outside a drawing.
+// The barcode being measured or drawn (not owned). drawLinearBarcode and the
+// barcode object's measuring set it and leave it set; a barcode that goes away
+// calls forgetCurrentBarcode so that no dangling reference stays behind.
 extern BarcodeDrawingHost* gCurrentBarcode;
+void forgetCurrentBarcode(const BarcodeDrawingHost* barcode);
 // Height of the human-readable text and that height plus 2 points, inches,
 // from the last computeHRTMetrics.
 extern double gHRTHeight;
@@ -175,8 +178,10 @@ std::string hrtTextFromBytes(std::string_view bytes);
 // factor, barW and spaceW with the width adjustment folded in, and (for
 // drawing) the adjustment itself.
 void convertToDrawingUnits(TBarInfo& record, bool convertWidthAdjust);
+// The helpers below set gCurrentBarcode for their work and put the previous
+// value back when they return.
 // computeHRTMetrics, the conversion and sizeBarcode at 72 units per inch, as the
-// barcode object measures an engine type. Sets gCurrentBarcode.
+// barcode object measures an engine type.
 Rect measureEngineSymbol(TBarInfo& record, BarcodeDrawingHost* barcode);
 // Measures, places the symbol's top-left corner (quiet zone included) at
 // `origin` and draws it; returns the measured rectangle moved to the origin.

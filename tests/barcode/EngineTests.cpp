@@ -122,23 +122,50 @@ std::unique_ptr<DrawingContext> draw(const TBarInfo& record, BarcodeDrawingHost*
 }
 
 TEST_F(EngineTest, InvalidDataDrawsTheErrorTextCentredInTheFrame) {
-    const TBarInfo record = defaultBarcodeRecord(kCode39, "abc!");
-    Rect frame;
-    auto context = draw(record, &host, {40, 50}, &frame);
-    ASSERT_EQ(context->recording().size(), 1u);
-    const RecordedOperation& op = context->recording()[0];
-    EXPECT_EQ(op.kind, RecordedOperation::Kind::Text);
-    EXPECT_EQ(op.text, "Code39 Incorrect Data");
-
+    struct Case {
+        int type;
+        const char* data;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kCode39, "abc!", "Code39 Incorrect Data"},
+        {kCode39Mod10, "12a", "only digits allowed"},
+        {kCode39FullASCII, "caf\xC3\xA9", "9--"},
+        {kPZN, "12345", "please enter 6 or 7 digits. \nCheck digit calculated automatically"},
+        {kCode32, "123", "please enter 7 or 8 digits"},
+        {kCodabar, "12E4", "Codabar Incorrect Data"},
+        {kCode128B, "", "Code128B Incorrect Data"},
+        {kCode128A, "\xC3\xA9", "Code128A Incorrect Data"},
+        {kCode128C, "12a", "even number of digits allowed"},
+        {kUPCA, "1234x", "please enter 11, 13 or 16 digits"},
+        {kUPCE, "12x456", "please enter 6, 8 or 11 digits"},
+        {kEAN13, "59012341234X", "please enter 12, 14 or 17 digits"},
+        {kEAN8, "-", "please enter 7, 9 or 12 digits"},
+        {kISBN, "0-306-40615-2", "please enter 9, 11 or 14 digits"},
+        {kISSN, "0317 847", "please enter 9, 11 or 14 digits"},
+        {kISMN, "M", "please enter 9, 11 or 14 digits"},
+    };
     const Font system = Font::systemFont(9);
-    const int w = static_cast<int>(system.widthOfString("Code39 Incorrect Data"));
-    EXPECT_EQ(frame.right - frame.left, w + 8) << "the frame is sized to the text and the quiet zones";
-    const int h = frame.left + (frame.right - frame.left - w) / 2;
-    const int v = frame.top + 9 + (frame.bottom - frame.top - 9) / 2;  // at 72 units per inch
-    EXPECT_EQ(frame.top, 40);
-    EXPECT_EQ(frame.left, 50);
-    EXPECT_DOUBLE_EQ(op.bounds.x, h);
-    EXPECT_NEAR(op.bounds.y + system.ascender(), v, 1.0) << "the baseline lies at v";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const TBarInfo record = defaultBarcodeRecord(c.type, c.data);
+        EXPECT_FALSE(engineDataIsValid(record, &host));
+        Rect frame;
+        auto context = draw(record, &host, {40, 50}, &frame);
+        ASSERT_EQ(context->recording().size(), 1u);
+        const RecordedOperation& op = context->recording()[0];
+        EXPECT_EQ(op.kind, RecordedOperation::Kind::Text);
+        EXPECT_EQ(op.text, c.text);
+
+        const int w = static_cast<int>(system.widthOfString(c.text));
+        if (c.type != kPZN) EXPECT_EQ(frame.right - frame.left, w + 8) << "the frame is sized to the text and the quiet zones";
+        const int h = frame.left + (frame.right - frame.left - w) / 2;
+        const int v = frame.top + 9 + (frame.bottom - frame.top - 9) / 2;  // at 72 units per inch
+        EXPECT_EQ(frame.top, 40);
+        EXPECT_EQ(frame.left, 50);
+        EXPECT_DOUBLE_EQ(op.bounds.x, h);
+        EXPECT_NEAR(op.bounds.y + system.ascender(), v, 1.0) << "the baseline lies at v";
+    }
 }
 
 TEST_F(EngineTest, TypesOutsideTheEngineAndPendingModules) {
