@@ -1,0 +1,52 @@
+#include "merge/WorkbookPicker.h"
+
+WorkbookPicker::WorkbookPicker(std::string locale) : _locale(std::move(locale)) {}
+
+bool WorkbookPicker::setZipFile(const std::string& path) {
+    WorkbookArchive archive(this);
+    if (!archive.UnzipOpenFile(path)) return false;
+    archive.setObject(path);
+    archive.unzip();
+    if (_reader) _location = path;
+    archive.UnzipCloseFile();
+    return true;
+}
+
+void WorkbookPicker::ErrorMessage(const std::string&) {
+    // The message is not shown; the workbook is no longer usable.
+    _reader.reset();
+    if (enableSerializeControls) enableSerializeControls();
+}
+
+void WorkbookPicker::unzipToPath(std::shared_ptr<const WorkbookPackage> package, bool finished, const std::any&) {
+    if (!finished) {
+        _reader.reset();
+        if (enableSerializeControls) enableSerializeControls();
+        return;
+    }
+    _reader = std::make_unique<WorkbookReader>(std::move(package), _locale);
+    _sheets.clear();
+    for (const WorkbookSheet& sheet : _reader->sheets()) _sheets.push_back({sheet.name, sheet.sheetId, sheet});
+    if (!_sheets.empty()) {
+        selectSheet(0);
+    } else {
+        _selectedSheet.reset();
+    }
+    if (wasChanged) wasChanged();
+    if (enableSerializeControls) enableSerializeControls();
+}
+
+void WorkbookPicker::selectSheet(std::size_t index) {
+    if (!_reader || index >= _sheets.size()) return;
+    _selectedSheet = index;
+    _columns = _reader->columns(_sheets[index].sheet);
+    _values.clear();
+    _selectedColumn.reset();
+    if (!_columns.empty()) selectCell(0);
+}
+
+void WorkbookPicker::selectCell(std::size_t index) {
+    if (!_reader || !_selectedSheet || index >= _columns.size()) return;
+    _selectedColumn = index;
+    _values = _reader->values(_sheets[*_selectedSheet].sheet, _columns[index]);
+}
