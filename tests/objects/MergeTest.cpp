@@ -1,0 +1,313 @@
+#include "RecordingRectsView.h"
+
+#include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "objects/SequenceDataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempFolder {
+    fs::path root = fs::temp_directory_path() / ("stripwise-merge-" + std::to_string(::getpid()));
+    TempFolder() { fs::create_directories(root); }
+    ~TempFolder() { fs::remove_all(root); }
+    fs::path write(const std::string& name, const std::string& bytes) const {
+        fs::path p = root / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+};
+
+Sequence counter(const char* start, const char* increment, std::int64_t repeat) {
+    Sequence s;
+    s.setIsPresent(true);
+    s.setPrefix("");
+    s.setCounter(start);
+    s.setIncrement(increment);
+    s.setRepeat(repeat);
+    return s;
+}
+
+TEST(MergeCounter, Values) {
+    struct Case {
+        const char* counter;
+        const char* increment;
+        std::int64_t repeat;
+        std::int64_t n;
+        const char* expected;
+    } cases[] = {
+        {"0001", "1", 1, 0, "0001"},   {"0001", "1", 1, 9, "0010"},   {"0001", "1", 2, 5, "0003"},
+        {"0010", "-1", 1, 1, "0019"},  {"0010", "-1", 1, 10, "0010"}, {"A100", "1", 1, 1, "A101"},
+        {"7", "5", 1, 3, "22"},        {"5", "-3", 1, 2, "-1"},       {"0001", "1", 3, 2, "0001"},
+        {"0001", "1", 3, 3, "0002"},   {"1", "1", 0, 4, "5"},         {"1", "1", -7, 4, "5"},
+        // The fill is the start text's own leading characters, whatever they are.
+        {"  12x", "+2", 1, 1, "  114"},
+        // Beyond the range of a 64-bit integer the value stays at the limit.
+        {"9223372036854775806", "1", 1, 5, "9223372036854775807"},
+        {"99999999999999999999", "1", 1, 0, "99223372036854775807"},
+        {"-9223372036854775807", "-2147483648", 1, 9223372036854775807, "-9223372036854775808"},
+        {"1", "99999999999", 1, 2, "4294967295"},
+    };
+    for (const Case& c : cases) {
+        ColorRect o;
+        o.getSequence() = counter(c.counter, c.increment, c.repeat);
+        std::optional<std::string> v = o.makeSeqData(c.n);
+        ASSERT_TRUE(v) << c.counter << " n=" << c.n;
+        EXPECT_EQ(*v, c.expected) << c.counter << " " << c.increment << " n=" << c.n;
+    }
+}
+
+TEST(MergeCounter, PrefixSuffixAndNoValue) {
+    ColorRect o;
+    Sequence s = counter("01", "1", 1);
+    s.setPrefix("No. ");
+    s.setPostamble(" kg");
+    o.getSequence() = s;
+    EXPECT_EQ(o.makeSeqData(1), "No. 02 kg");
+    EXPECT_EQ(o.getPageCount(), 0);
+
+    o.getSequence().setCounter("");
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    o.getSequence().setCounter("1");
+    o.getSequence().setIsPresent(false);
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    EXPECT_EQ(o.getPageCount(), 0);
+    EXPECT_FALSE(o.makeSeqBarData(0));
+    // The fill never splits a character of the start text.
+    o.getSequence() = counter("éé0", "1", 1);
+    EXPECT_EQ(o.makeSeqData(0), "éé0");
+    EXPECT_EQ(o.makeSeqData(11), "é11");
+}
+
+TEST(MergeCounter, FileFlagWithoutDataCountsAndReportsNoFileSequence) {
+    ColorRect o;
+    o.getSequence() = counter("1", "1", 1);
+    o.getSequence().setIsFile(true);
+    EXPECT_FALSE(o.fileSequenceEnabled());
+    EXPECT_EQ(o.makeSeqData(2), "3");
+}
+
+// --- data files --------------------------------------------------------------------
+
+std::vector<std::string> recordsOf(const std::string& bytes) {
+    auto r = sequenceRecordsFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return r ? *r : std::vector<std::string>{"<undecodable>"};
+}
+
+TEST(MergeDataFile, Decoding) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        V expected;
+    } cases[] = {
+        {"line ends", "X\r\nY\rZ\n", {"X", "Y", "Z", ""}},
+        {"no final line end", "A\nB", {"A", "B"}},
+        {"empty file", "", {""}},
+        {"blank lines kept", "A\n\nB", {"A", "", "B"}},
+        {"UTF-8", "Grüße\n€", {"Grüße", "€"}},
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBFZ", {"Z"}},
+        {"UTF-16 little-endian", std::string("\xFF\xFE" "A\0\r\0\n\0\xE9\0", 10), {"A", "é"}},
+        {"UTF-16 big-endian", std::string("\xFE\xFF\0A\0\r\0B", 8), {"A", "B"}},
+        {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), {"\xF0\x9F\x98\x80"}},
+        {"UTF-16 without mark, little-endian", std::string("\xE9\0\n\0\xE8\0", 6), {"é", "è"}},
+        {"neither", std::string("\xFF\xFE\x00\xDC", 4), {"<undecodable>"}},
+        {"odd length", "\xFF\xFE\x41", {"<undecodable>"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recordsOf(c.bytes), c.expected) << c.name;
+}
+
+TEST(MergeDataFile, FileModeValuesAndPageCounts) {
+    TempFolder tmp;
+    ColorRect o;
+    Sequence s;
+    s.setIsPresent(true);
+    s.setIsFile(true);
+    s.setRepeatFile(2);
+    s.setPath(tmp.write("ab.txt", "A\nB").string());
+    o.getSequence() = s;
+    EXPECT_TRUE(o.fileSequenceEnabled());
+    const char* expected[] = {"A", "A", "B", "B"};
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(o.makeSeqData(n), expected[n]) << n;
+    EXPECT_EQ(o.makeSeqData(4), std::nullopt);
+    EXPECT_EQ(o.getPageCount(), 4);
+
+    Sequence lines = s;
+    lines.setRepeatFile(1);
+    lines.setPath(tmp.write("crlf.txt", "X\r\nY\rZ\n").string());
+    lines.setSdata({});
+    o.getSequence() = lines;
+    EXPECT_EQ(o.getPageCount(), 4);
+    EXPECT_EQ(o.makeSeqData(2), "Z");
+    EXPECT_EQ(o.makeSeqData(3), "");
+
+    // The workbook column wins over the text file and is what is counted.
+    o.ed().setArray({"r1", "r2", "r3", "r4", "r5"});
+    EXPECT_EQ(o.makeSeqData(0), "r1");
+    EXPECT_EQ(o.makeSeqData(5), std::nullopt);
+    EXPECT_EQ(o.getPageCount(), 5);
+
+    // Numbering off: nothing at all.
+    o.getSequence().setIsPresent(false);
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    EXPECT_EQ(o.getPageCount(), 0);
+}
+
+TEST(MergeDataFile, UnreadableFilesLeaveTheRecords) {
+    TempFolder tmp;
+    ColorRect o;
+    Sequence s;
+    s.setIsPresent(true);
+    s.setIsFile(true);
+    s.setPath(tmp.write("good.txt", "one\ntwo").string());
+    o.getSequence() = s;
+    EXPECT_EQ(o.getseq_datafile(), 2);
+
+    struct Case {
+        const char* name;
+        fs::path path;
+    } cases[] = {
+        {"undecodable", tmp.write("bad.txt", std::string("\xFF\xFE\x00\xDC", 4))},
+        {"missing", tmp.root / "missing.txt"},
+        {"folder", tmp.root},
+    };
+    for (const Case& c : cases) {
+        o.getSequence().setPath(c.path.string());
+        EXPECT_EQ(o.getseq_datafile(), 2) << c.name;
+        EXPECT_EQ(o.getSequence().sdata(), (std::vector<std::string>{"one", "two"})) << c.name;
+    }
+
+    // Over the size cap: refused without reading it (a sparse file).
+    fs::path big = tmp.root / "big.txt";
+    { std::ofstream(big) << "x"; }
+    fs::resize_file(big, kSequenceDataFileMaxBytes + 1);
+    EXPECT_FALSE(readSequenceDataFile(big.string()));
+    EXPECT_FALSE(readSequenceDataFile(""));
+}
+
+TEST(MergeDataFile, AFailedFileIsNotReadAgainOnEveryRepaint) {
+    TempFolder tmp;
+    fs::path later = tmp.root / "later.txt";
+    fs::create_directories(later);  // not a regular file yet
+    ColorRect o;
+    Sequence s;
+    s.setIsPresent(true);
+    s.setIsFile(true);
+    s.setPath(later.string());
+    o.getSequence() = s;
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+
+    fs::remove(later);
+    tmp.write("later.txt", "ready");
+    // Repaints do not try again...
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    // ...but the page count reads the file afresh, as printing and window activation do.
+    EXPECT_EQ(o.getPageCount(), 1);
+    EXPECT_EQ(o.makeSeqData(0), "ready");
+
+    // After printing the records are emptied and read again on the next request.
+    tmp.write("later.txt", "changed");
+    o.emptyseq_datafile();
+    EXPECT_TRUE(o.getSequence().sdata().empty());
+    EXPECT_EQ(o.makeSeqData(0), "changed");
+}
+
+TEST(MergeDataFile, PageCountSaturates) {
+    ColorRect o;
+    o.getSequence().setIsPresent(true);
+    o.getSequence().setIsFile(true);
+    o.getSequence().setRepeatFile(std::numeric_limits<std::int64_t>::max());
+    o.ed().setArray({"a", "b"});
+    EXPECT_EQ(o.getPageCount(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(o.makeSeqData(std::numeric_limits<std::int64_t>::max()), "b");
+    EXPECT_EQ(o.makeSeqData(-1), std::nullopt);
+}
+
+// --- the undoable operations --------------------------------------------------------
+
+TEST(MergeUndo, SequenceEnabledPutsAndTakesThePlaceholder) {
+    RecordingRectsView view;
+    ColorRect o({0, 0, 50, 20});
+    o.setMainView(&view);
+    o.setSequenceEnabled(true);
+    view.endEvent();
+    EXPECT_TRUE(o.isSeqActive());
+    EXPECT_EQ(o.textStorage().string(), " ");
+    EXPECT_EQ(view.undo.undoActionName(), localizedText("Serialization Enabled"));
+    EXPECT_TRUE(view.called("updateCounterValues"));
+    EXPECT_TRUE(view.called("setNeedsDisplay"));
+    EXPECT_TRUE(view.called("invalidateGraphic"));
+
+    view.undo.undo();
+    EXPECT_FALSE(o.isSeqActive());
+    EXPECT_EQ(o.textStorage().string(), "");
+
+    // Other text is kept either way.
+    o.setText(AttributedText("Hello"));
+    o.setSequenceEnabled(true);
+    o.setSequenceEnabled(false);
+    EXPECT_EQ(o.textStorage().string(), "Hello");
+    o.setMainView(nullptr);
+}
+
+TEST(MergeUndo, SequenceInfoUndoRestoresEveryField) {
+    RecordingRectsView view;
+    ColorRect o({0, 0, 50, 20});
+    o.setMainView(&view);
+    Sequence first = counter("0001", "2", 3);
+    first.setTextOnly(true);
+    first.setPostamble("-x");
+    first.setRepeatFile(4);
+    o.setSequenceInfo(first);
+    view.endEvent();
+    Sequence second;
+    second.setCounter("9");
+    o.setSequenceInfo(second);
+    view.endEvent();
+    EXPECT_EQ(view.undo.undoActionName(), localizedText("Serialization Change"));
+    EXPECT_EQ(o.getSequence(), second);
+    EXPECT_EQ(o.textStorage().string(), "");  // numbering off again: the placeholder went
+
+    view.undo.undo();
+    EXPECT_EQ(o.getSequence(), first);
+    EXPECT_TRUE(o.getSequence().textOnly());
+    EXPECT_EQ(o.textStorage().string(), " ");
+    view.undo.redo();
+    EXPECT_EQ(o.getSequence(), second);
+    o.setMainView(nullptr);
+}
+
+TEST(MergeRecords, ExcelDataAndSequenceCopies) {
+    ExcelData e;
+    EXPECT_EQ(e.path(), "");
+    EXPECT_EQ(e.modified().seconds, ExcelData::distantPast);
+    e.setPath("/tmp/a.xlsx");
+    e.setSheet("Sheet1");
+    e.setColumn("B");
+    e.setModified(PlistDate{100});
+    e.setArray({"x"});
+    e.clear();
+    EXPECT_EQ(e.path(), "");
+    EXPECT_EQ(e.sheet(), "");
+    EXPECT_EQ(e.column(), "");
+    EXPECT_TRUE(e.array().empty());
+    EXPECT_EQ(e.modified().seconds, 100);
+
+    Sequence s;
+    s.setTextOnly(true);
+    s.setSdata({"a"});
+    Sequence copy = s;
+    EXPECT_TRUE(copy.textOnly());
+    EXPECT_EQ(copy.sdata(), std::vector<std::string>{"a"});
+}
+
+}  // namespace
