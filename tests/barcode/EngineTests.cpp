@@ -158,7 +158,9 @@ TEST_F(EngineTest, InvalidDataDrawsTheErrorTextCentredInTheFrame) {
         EXPECT_EQ(op.text, c.text);
 
         const int w = static_cast<int>(system.widthOfString(c.text));
-        if (c.type != kPZN) EXPECT_EQ(frame.right - frame.left, w + 8) << "the frame is sized to the text and the quiet zones";
+        if (c.type != kPZN) {  // a PZN of the wrong length measures as a symbol
+            EXPECT_EQ(frame.right - frame.left, w + 8) << "the frame is sized to the text and the quiet zones";
+        }
         const int h = frame.left + (frame.right - frame.left - w) / 2;
         const int v = frame.top + 9 + (frame.bottom - frame.top - 9) / 2;  // at 72 units per inch
         EXPECT_EQ(frame.top, 40);
