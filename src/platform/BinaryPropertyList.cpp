@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
+// Containers reserve room for at most this many elements before they are read,
+// so that a count in a small hostile file cannot claim much memory at once.
+constexpr std::uint64_t kMaxReserve = 4096;
 
 enum Marker : std::uint8_t {
     kFalse = 0x08,
@@ -223,7 +226,7 @@ private:
 
     std::optional<PropertyList> array(std::uint64_t pos, std::uint64_t n, std::size_t depth) {
         PlistArray a;
-        a.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, limits_.maxValues)));
+        a.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxReserve)));
         for (std::uint64_t i = 0; i < n; ++i) {
             std::uint64_t r;
             if (!ref(pos + i * refSize_, r)) return std::nullopt;
@@ -236,7 +239,7 @@ private:
 
     std::optional<PropertyList> dictionary(std::uint64_t pos, std::uint64_t n, std::size_t depth) {
         PlistDictionary d;
-        d.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, limits_.maxValues)));
+        d.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxReserve)));
         for (std::uint64_t i = 0; i < n; ++i) {
             std::uint64_t kr, vr;
             if (!ref(pos + i * refSize_, kr) || !ref(pos + (n + i) * refSize_, vr)) return std::nullopt;

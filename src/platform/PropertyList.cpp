@@ -41,10 +41,24 @@ PlistDictionary::PlistDictionary(std::initializer_list<Entry> entries) {
     for (const Entry& e : entries) set(e.first, e.second);
 }
 
+PlistDictionary::PlistDictionary(const PlistDictionary& other) : entries_(other.entries_) {
+    if (other.index_) index_ = std::make_unique<Index>(*other.index_);
+}
+
+PlistDictionary& PlistDictionary::operator=(const PlistDictionary& other) {
+    if (this != &other) {
+        entries_ = other.entries_;
+        index_ = other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
+    }
+    return *this;
+}
+
+PlistDictionary::~PlistDictionary() = default;
+
 std::size_t PlistDictionary::indexOf(std::string_view key) const {
-    if (!index_.empty()) {
-        auto it = index_.find(std::string(key));
-        return it == index_.end() ? npos : it->second;
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? npos : it->second;
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].first == key) return i;
@@ -52,10 +66,11 @@ std::size_t PlistDictionary::indexOf(std::string_view key) const {
 }
 
 void PlistDictionary::rebuildIndex() {
-    index_.clear();
+    index_.reset();
     if (entries_.size() <= kIndexThreshold) return;
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    index_ = std::make_unique<Index>();
+    index_->reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
 }
 
 const PropertyList* PlistDictionary::find(std::string_view key) const {
@@ -75,8 +90,8 @@ PropertyList& PlistDictionary::set(std::string key, PropertyList value) {
         return entries_[i].second;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (!index_.empty())
-        index_.emplace(entries_.back().first, entries_.size() - 1);
+    if (index_)
+        index_->emplace(entries_.back().first, entries_.size() - 1);
     else if (entries_.size() > kIndexThreshold)
         rebuildIndex();
     return entries_.back().second;
@@ -92,7 +107,7 @@ bool PlistDictionary::remove(std::string_view key) {
 
 void PlistDictionary::clear() {
     entries_.clear();
-    index_.clear();
+    index_.reset();
 }
 
 std::vector<std::string> PlistDictionary::keys() const {

@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,7 +81,7 @@ enum class PlistFormat { Binary, Xml };
 // (documents, settings, custom formats, string tables) with a wide margin.
 struct PlistLimits {
     std::size_t maxInputBytes = 256u << 20;     // size of the file or buffer
-    std::size_t maxDepth = 256;                 // nesting of arrays/dictionaries
+    std::size_t maxDepth = 512;                 // nesting of arrays/dictionaries
     std::size_t maxValues = 8u << 20;           // values in the resulting tree
     std::size_t maxValueBytes = 512u << 20;     // string and data bytes in the tree
 };
@@ -93,6 +94,11 @@ public:
 
     PlistDictionary() = default;
     PlistDictionary(std::initializer_list<Entry> entries);
+    PlistDictionary(const PlistDictionary& other);
+    PlistDictionary& operator=(const PlistDictionary& other);
+    PlistDictionary(PlistDictionary&&) noexcept = default;
+    PlistDictionary& operator=(PlistDictionary&&) noexcept = default;
+    ~PlistDictionary();
 
     std::size_t size() const;
     bool empty() const;
@@ -129,9 +135,15 @@ private:
     std::size_t indexOf(std::string_view key) const;
     void rebuildIndex();
 
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    };
+    using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+
     std::vector<Entry> entries_;
     // Key -> position; kept only for larger dictionaries, small ones are scanned.
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unique_ptr<Index> index_;
 };
 
 class PropertyList {
@@ -236,7 +248,9 @@ public:
     // Array building (a None value becomes an array); returns the stored value.
     PropertyList& append(PropertyList value);
 
-    // Deep equality; an integer and a real of the same value are not equal.
+    // Deep equality; an integer and a real of the same value are not equal, two
+    // dictionaries are equal when they map the same keys to equal values (in
+    // any order), and NaN equals NaN.
     friend bool operator==(const PropertyList& a, const PropertyList& b);
 
     // ---- reading (the form is detected: "bplist00" or XML)

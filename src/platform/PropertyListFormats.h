@@ -14,7 +14,8 @@ bool writeBinary(const PropertyList& root, PlistData& out, std::string& error);
 bool writeXml(const PropertyList& root, std::string& out, std::string& error);
 
 // Deepest nesting the writers accept; deeper trees are refused with an error.
-inline constexpr std::size_t kMaxWriteDepth = 1024;
+// The same as the readers' default bound, so that whatever is written can be read.
+inline constexpr std::size_t kMaxWriteDepth = PlistLimits{}.maxDepth;
 
 // Appends the UTF-8 encoding of a code point.
 void appendUtf8(std::string& out, char32_t cp);

@@ -1,7 +1,9 @@
 // libFuzzer target for the property-list readers. Whatever the input, reading
 // must end with a value or an error message; a value that was read must write
-// and read back: exactly in the binary form, and without failure in XML.
+// and read back: exactly in the binary form, and without failure in XML. The
+// same input also goes through the archived-value reader.
 
+#include "platform/Archive.h"
 #include "platform/PropertyList.h"
 
 #include <cstdint>
@@ -13,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxValues = 100000;
     limits.maxValueBytes = 16u << 20;
     std::string error;
+    std::span<const std::uint8_t> bytes(data, size);
+    if (!unarchive<std::vector<std::string>>(bytes, &error) && error.empty()) std::abort();
+    error.clear();
+    if (!unarchive<PlistDate>(bytes, &error) && error.empty()) std::abort();
+    error.clear();
     auto value = PropertyList::parse(std::span<const std::uint8_t>(data, size), &error, limits);
     if (!value) {
         if (error.empty()) std::abort();

@@ -241,10 +241,10 @@ TEST(PropertyListXml, RefusesMalformedText) {
         {"unclosed element", "<plist><array><string>a</string></plist>"},
         {"not a plist", "hello"},
         {"empty", ""},
-        {"too deep", std::string(300 * 7, ' ').replace(0, 0, "") + [] {
+        {"too deep", [] {
              std::string s = "<plist>";
-             for (int i = 0; i < 300; ++i) s += "<array>";
-             for (int i = 0; i < 300; ++i) s += "</array>";
+             for (int i = 0; i < 600; ++i) s += "<array>";
+             for (int i = 0; i < 600; ++i) s += "</array>";
              return s + "</plist>";
          }()},
     };
@@ -296,6 +296,19 @@ TEST(PropertyListXml, ReadsTheTextForms) {
     EXPECT_EQ(p->getDate("Far")->seconds, 252423993599.0);
     EXPECT_EQ(p->get("Empty")->size(), 0u);
     EXPECT_TRUE(p->get("Empty")->isArray());
+}
+
+TEST(PropertyList, WhatIsWrittenCanBeReadAtTheNestingBound) {
+    PropertyList deep = true;
+    for (std::size_t i = 0; i < PlistLimits{}.maxDepth; ++i) deep = PropertyList::makeArray({deep});
+    for (PlistFormat format : {PlistFormat::Binary, PlistFormat::Xml}) {
+        std::string error;
+        auto bytes = deep.serialize(format, &error);
+        ASSERT_TRUE(bytes) << error;
+        auto back = PropertyList::parse(*bytes, &error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(*back, deep);
+    }
 }
 
 TEST(PropertyList, WritersRefuseEmptyValuesAndRunawayNesting) {
