@@ -290,7 +290,7 @@ bool textAboveBars() { return barcodeIntegerDefault("Code_128_HRT_above").value_
 
 void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
     std::string text = hrtTextFromBytes(record.shortData());
-    if (text.empty()) text = "0";
+    if (text.empty()) text.push_back('0');  // (not `= "0"`: GCC 12 warns falsely about that assignment)
     else if ((record.type >= 32 && record.type <= 35) || record.type == 41 || record.type == 42) text += "(";
     const Font font = record.font ? *record.font : Font::userFont(12);
     double top = 0, bottom = 0;
