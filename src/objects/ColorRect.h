@@ -318,8 +318,27 @@ public:
 
     // --- document dictionary (ColorRectDictionary.cpp) ---------------------------
     virtual void setFont(const Font& font);
+    // The object's keys; subclasses add theirs after the base keys.
     virtual PropertyList propertyListRepresentation() const;
+    // Applies the keys present, in the order the format defines.
     virtual void loadPropertyListRepresentation(const PropertyList& dict);
+    // A new object of the class named by "Class" (ColorRect, ColorLine,
+    // ColorOval or ColorBarcode), given the canvas and loaded from the
+    // dictionary; null for any other or a missing class name.
+    static std::unique_ptr<ColorRect> graphicWithPropertyListRepresentation(const PropertyList& dict,
+                                                                            RectsViewServices* view);
+    // Makes a new object of one of the drawing classes with its creation
+    // values. ColorRect, ColorLine and ColorOval are known from the start; the
+    // barcode module registers "ColorBarcode". Names outside the four are refused.
+    using GraphicFactory = std::unique_ptr<ColorRect> (*)();
+    static bool registerGraphicClass(std::string_view className, GraphicFactory factory);
+    // Numbers of 65535 or more in magnitude, or not numbers, are replaced: the
+    // origin by 0, the size by 100.
+    static RectF checkBounds(const RectF& rect);
+    // Replaces the whole text, undoable ("Change Text"); a plain text takes the
+    // attributes of the text it replaces.
+    void setContents(const AttributedText& text);
+    void setContents(std::string_view text);
 
     // --- merge fields (ColorRectMerge.cpp) -----------------------------------------
     const Sequence& getSequence() const { return _seqInfo; }
