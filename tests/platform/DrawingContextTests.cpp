@@ -214,6 +214,20 @@ TEST(DrawingContext, ClipsInsideAndOutsideAPath) {
     EXPECT_EQ(alphaAt(*ctx, 5, 5), 255);
     EXPECT_EQ(alphaAt(*ctx, 27, 27), 255);  // the oval's box corner is outside the oval
 
+    // The same with the non-zero rule: rectangles and ovals run the same way
+    // round, so an outline appended reversed cuts a hole into a frame.
+    for (BezierPath cut : {BezierPath::oval({25, 25, 50, 50}), BezierPath::roundedRect({25, 25, 50, 50}, 8, 8)}) {
+        auto framed = DrawingContext::forImage({100, 100}, 72);
+        BezierPath frame = BezierPath::rect({0, 0, 100, 100});
+        frame.appendPath(cut.reversed());
+        framed->save();
+        framed->clip(frame);
+        framed->fillRect({0, 0, 100, 100}, Colour::black());
+        framed->restore();
+        EXPECT_EQ(alphaAt(*framed, 50, 50), 0);
+        EXPECT_EQ(alphaAt(*framed, 5, 5), 255);
+    }
+
     auto in = DrawingContext::forImage({100, 100}, 72);
     BezierPath ring = BezierPath::rect({0, 0, 100, 100});
     ring.appendPath(BezierPath::rect({25, 25, 50, 50}));
