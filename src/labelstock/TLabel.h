@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PropertyList.h"
+
 // Outline of one label.
 enum TLabelShape : int16_t {
     kLabelShapeRectangle = 1,
@@ -61,6 +63,19 @@ public:
     std::vector<std::pair<std::string, std::string>> propertyDictionary() const;
     // The text form of that dictionary, for logging.
     std::string description() const;
+
+    // The format as a document stores it: "name", "width", "height", "top_m",
+    // "left_m", "v_dist", "h_dist" ("%.2f"), "number", "number_down", "units",
+    // "deleted" ("%d"), "round" ("%.2f"), "shape" ("%d") and, when flags are given,
+    // "label_cell" with exactly across x down of them.
+    PropertyList labelRepresentation(const std::vector<uint8_t>* cellFlags) const;
+    // The format of a document dictionary: the first element of its "TLabel" array
+    // over the defaults, each key that is present read as a number (texts and
+    // numbers alike). Counts outside 1 to 1000, lengths that are not finite and a
+    // width or height that is not positive are ignored, as a document comes from
+    // outside. With `cellFlags`, the skip flags:
+    // across x down bytes, zero where "label_cell" has no byte for them.
+    static TLabel labelWithRepresentation(const PropertyList& document, std::vector<uint8_t>* cellFlags);
 
     friend bool operator==(const TLabel&, const TLabel&) = default;
 

@@ -115,3 +115,71 @@ TEST(TLabelType, TextFieldsAreCutOnCharacterBoundaries) {
     TLabelType::copyText(entry.productCode, "A\xE9");
     EXPECT_EQ(entry.getName(), "A\xC3\xA9");
 }
+
+TEST(TLabel, DocumentFormRoundTripsWithItsCellFlags) {
+    TLabel label;
+    label.setname("5160");
+    label.setwidth(2.625f);
+    label.setnum_label(3);
+    label.setnum_downlabel(2);
+    label.setshape(kLabelShapeRounded);
+    label.setround_param(0.0625f);
+    std::vector<uint8_t> flags = {0, 1, 0, 0, 0, 1, 9, 9};  // longer than 3 x 2: the rest is not stored
+    PropertyList stored = label.labelRepresentation(&flags);
+    const PlistDictionary& d = stored.asDictionary();
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"name", "width", "height", "top_m", "left_m", "v_dist", "h_dist",
+                                                  "number", "number_down", "units", "deleted", "round", "shape",
+                                                  "label_cell"}));
+    EXPECT_EQ(d.find("width")->asString(), "2.62");
+    EXPECT_EQ(d.find("round")->asString(), "0.06");
+    EXPECT_EQ(d.find("number")->asString(), "3");
+    EXPECT_EQ(d.find("label_cell")->asData(), (PlistData{0, 1, 0, 0, 0, 1}));
+
+    PropertyList document = PropertyList::makeDictionary({{"TLabel", PropertyList::makeArray({stored})}});
+    std::vector<uint8_t> read;
+    TLabel back = TLabel::labelWithRepresentation(document, &read);
+    EXPECT_EQ(back.getName(), "5160");
+    EXPECT_EQ(back.getwidth(), 2.62f);  // a document keeps hundredths of an inch
+    EXPECT_EQ(back.getnum_label(), 3);
+    EXPECT_EQ(back.getnum_downlabel(), 2);
+    EXPECT_EQ(back.getshape(), kLabelShapeRounded);
+    EXPECT_EQ(read, (std::vector<uint8_t>{0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(TLabel::labelWithRepresentation(document, nullptr).getround_param(), 0.06f);
+}
+
+TEST(TLabel, DocumentFormReadsMissingShortAndHostileValues) {
+    // Missing keys keep the defaults; numbers may be stored as numbers; short cell
+    // data leaves the other cells enabled.
+    PropertyList partial = PropertyList::makeDictionary({{"width", 3.5}, {"number_down", int64_t(3)},
+                                                         {"label_cell", PropertyList::makeData("\x01")}});
+    std::vector<uint8_t> flags = {7};
+    TLabel label = TLabel::labelWithRepresentation(
+        PropertyList::makeDictionary({{"TLabel", PropertyList::makeArray({partial})}}), &flags);
+    EXPECT_EQ(label.getwidth(), 3.5f);
+    EXPECT_EQ(label.getheight(), 2.0f);
+    EXPECT_EQ(label.getnum_downlabel(), 3);
+    EXPECT_EQ(flags, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0}));
+
+    // Counts that would size a huge or negative flag array, lengths that are not
+    // finite and sizes that are not positive ("nan" reads as 0) are not taken.
+    PropertyList hostile = PropertyList::makeDictionary({{"number", "30000"}, {"number_down", "-2"},
+                                                         {"height", "nan"}, {"width", "1e99"},
+                                                         {"label_cell", PropertyList::makeData("\x01\x01")}});
+    flags.clear();
+    label = TLabel::labelWithRepresentation(
+        PropertyList::makeDictionary({{"TLabel", PropertyList::makeArray({hostile})}}), &flags);
+    EXPECT_EQ(label.getnum_label(), 2);
+    EXPECT_EQ(label.getnum_downlabel(), 5);
+    EXPECT_EQ(label.getheight(), 2.0f);
+    EXPECT_EQ(label.getwidth(), 4.0f);
+    EXPECT_EQ(flags.size(), 10u);
+
+    // No "TLabel", an empty one, or one that is no dictionary: the default format.
+    for (const PropertyList& document :
+         {PropertyList::makeDictionary(), PropertyList::makeDictionary({{"TLabel", PropertyList::makeArray()}}),
+          PropertyList::makeDictionary({{"TLabel", PropertyList::makeArray({PropertyList("x")})}}), PropertyList(5)}) {
+        std::vector<uint8_t> none;
+        EXPECT_EQ(TLabel::labelWithRepresentation(document, &none), TLabel());
+        EXPECT_TRUE(none.empty());
+    }
+}
