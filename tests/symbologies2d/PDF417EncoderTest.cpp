@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/DrawingContext.h"
+
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -250,6 +253,48 @@ TEST(PDF417Encoder, SymbolsDecode) {
         EXPECT_EQ(decoded->bytes, c.text);
         EXPECT_EQ(decoded->ecLevel, std::to_string(symbol.param().errorLevel));
     }
+}
+
+TEST(PDF417Encoder, RandomMixturesDecode) {
+    // Text with digit runs of every length, lone and clustered bytes, line ends
+    // and punctuation: every segmentation rule and sub-mode change meets others.
+    std::mt19937 random(417);
+    const std::string pieces[] = {"abc", "XYZ", " ", "0", "12", "1234567", "1234567890123", "(", ";;;", "\r\n",
+                                  "\t", "a-b.c", "\x01", "\xFF\xFE", "\x80\x81\x82\x83\x84\x85", "~", "MiXeD"};
+    for (int round = 0; round < 60; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 25);
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(testing::PrintToString(text));
+        PDF417 symbol;
+        symbol.initWithText(text, 3, 1 + static_cast<long>(random() % 4));
+        ASSERT_EQ(symbol.error(), 0);
+        std::optional<DecodedSymbol> decoded = decodeGrid(gridOf(symbol), ZXing::BarcodeFormat::PDF417, 2);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->bytes, text);
+    }
+}
+
+TEST(PDF417Encoder, DrawnPathDecodes) {
+    // The path filled by Cairo, not the bitmap: light modules must be holes.
+    PDF417 symbol;
+    symbol.initWithText("Drawn by the path", 3, 1);
+    ASSERT_EQ(symbol.error(), 0);
+    const double x = 1;
+    const Colour white = Colour::white();
+    const double margin = 8;
+    auto context = DrawingContext::forImage(
+        {symbol.columns() * x + 2 * margin + 8, symbol.rows() * 3 * x + 2 * margin}, 144, &white);
+    BezierPath path = symbol.pdf417_Draw(x);
+    path.transform(AffineTransform::translation(margin, margin));
+    context->fill(path, Colour::black());
+    const int w = context->pixelWidth(), h = context->pixelHeight();
+    std::vector<unsigned char> grey(static_cast<std::size_t>(w) * h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) grey[static_cast<std::size_t>(py) * w + px] = context->pixelAt(px, py)[1];
+    std::optional<DecodedSymbol> decoded = decodeGrey(grey.data(), w, h, w, ZXing::BarcodeFormat::PDF417);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->bytes, "Drawn by the path");
 }
 
 #endif
