@@ -247,62 +247,46 @@ std::unique_ptr<DrawingContext> DrawingContext::forImage(const ImagePtr& target)
     return ctx;
 }
 
-std::unique_ptr<DrawingContext> DrawingContext::forPDF(const std::string& path, SizeF page) {
-    auto sink = std::make_unique<Sink>();
-    if (!sink->open(path)) return nullptr;
+std::unique_ptr<DrawingContext> DrawingContext::forVector(SurfaceKind kind, std::unique_ptr<Sink> sink, SizeF page) {
+    sink->eps = kind == SurfaceKind::EPS;
+    sink->page = page;
+    // Cairo refuses pages without area; such a request from a damaged format gets a point.
+    double w = std::isfinite(page.width) && page.width > 0 ? page.width : 1;
+    double h = std::isfinite(page.height) && page.height > 0 ? page.height : 1;
     std::unique_ptr<DrawingContext> ctx(new DrawingContext);
-    ctx->_kind = SurfaceKind::PDF;
+    ctx->_kind = kind;
     ctx->_pageSize = page;
     ctx->_outputMode = OutputMode::Vector;
-    ctx->_surface = cairo_pdf_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
+    ctx->_surface = kind == SurfaceKind::PDF ? cairo_pdf_surface_create_for_stream(&Sink::write, sink.get(), w, h)
+                                             : cairo_ps_surface_create_for_stream(&Sink::write, sink.get(), w, h);
+    if (kind == SurfaceKind::EPS) cairo_ps_surface_set_eps(ctx->_surface, 1);
     ctx->_sink = std::move(sink);
     ctx->_cr = cairo_create(ctx->_surface);
     return ctx->ok() ? std::move(ctx) : nullptr;
+}
+
+std::unique_ptr<DrawingContext> DrawingContext::forPDF(const std::string& path, SizeF page) {
+    auto sink = std::make_unique<Sink>();
+    if (!sink->open(path)) return nullptr;
+    return forVector(SurfaceKind::PDF, std::move(sink), page);
 }
 
 std::unique_ptr<DrawingContext> DrawingContext::forPDF(WriteFunction out, SizeF page) {
     auto sink = std::make_unique<Sink>();
     sink->out = std::move(out);
-    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
-    ctx->_kind = SurfaceKind::PDF;
-    ctx->_pageSize = page;
-    ctx->_outputMode = OutputMode::Vector;
-    ctx->_surface = cairo_pdf_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
-    ctx->_sink = std::move(sink);
-    ctx->_cr = cairo_create(ctx->_surface);
-    return ctx->ok() ? std::move(ctx) : nullptr;
+    return forVector(SurfaceKind::PDF, std::move(sink), page);
 }
 
 std::unique_ptr<DrawingContext> DrawingContext::forPostScript(const std::string& path, SizeF page, bool eps) {
     auto sink = std::make_unique<Sink>();
     if (!sink->open(path)) return nullptr;
-    sink->eps = eps;
-    sink->page = page;
-    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
-    ctx->_kind = eps ? SurfaceKind::EPS : SurfaceKind::PostScript;
-    ctx->_pageSize = page;
-    ctx->_outputMode = OutputMode::Vector;
-    ctx->_surface = cairo_ps_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
-    if (eps) cairo_ps_surface_set_eps(ctx->_surface, 1);
-    ctx->_sink = std::move(sink);
-    ctx->_cr = cairo_create(ctx->_surface);
-    return ctx->ok() ? std::move(ctx) : nullptr;
+    return forVector(eps ? SurfaceKind::EPS : SurfaceKind::PostScript, std::move(sink), page);
 }
 
 std::unique_ptr<DrawingContext> DrawingContext::forPostScript(WriteFunction out, SizeF page, bool eps) {
     auto sink = std::make_unique<Sink>();
     sink->out = std::move(out);
-    sink->eps = eps;
-    sink->page = page;
-    std::unique_ptr<DrawingContext> ctx(new DrawingContext);
-    ctx->_kind = eps ? SurfaceKind::EPS : SurfaceKind::PostScript;
-    ctx->_pageSize = page;
-    ctx->_outputMode = OutputMode::Vector;
-    ctx->_surface = cairo_ps_surface_create_for_stream(&Sink::write, sink.get(), page.width, page.height);
-    if (eps) cairo_ps_surface_set_eps(ctx->_surface, 1);
-    ctx->_sink = std::move(sink);
-    ctx->_cr = cairo_create(ctx->_surface);
-    return ctx->ok() ? std::move(ctx) : nullptr;
+    return forVector(eps ? SurfaceKind::EPS : SurfaceKind::PostScript, std::move(sink), page);
 }
 
 std::unique_ptr<DrawingContext> DrawingContext::forRecording(SizeF page) {
@@ -999,7 +983,11 @@ bool DrawingContext::finish() {
         cairo_surface_finish(_surface);
         good = good && cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS;
     }
-    if (_sink) good = _sink->close() && good;
+    if (_sink) {
+        // A surface that failed leaves no file behind: the old one stays intact.
+        if (!good) _sink->failed = true;
+        good = _sink->close() && good;
+    }
     return good;
 }
 

@@ -232,7 +232,9 @@ private:
         CompositeOperation operation = CompositeOperation::SourceOver;
     };
     struct Layer;
+    struct Sink;
     DrawingContext() = default;
+    static std::unique_ptr<DrawingContext> forVector(SurfaceKind kind, std::unique_ptr<Sink> sink, SizeF page);
     void record(RecordedOperation op);
     void paintWithShadow(const std::function<void(cairo_t*)>& paint);
     void applyPath(const BezierPath& path);
@@ -253,7 +255,6 @@ private:
     std::vector<std::unique_ptr<Layer>> _layers;
     AffineTransform _baseInverse{};  // device → base space
     ImagePtr _targetImage;           // forImage(ImagePtr): keeps the pixels alive
-    // EPS: buffered output so the bounding box can be set to the page.
-    struct Sink;
+    // Vector output; EPS is buffered so the bounding box can be set to the page.
     std::unique_ptr<Sink> _sink;
 };

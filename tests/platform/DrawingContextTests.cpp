@@ -397,6 +397,11 @@ TEST(DrawingContext, EpsCarriesThePageAsItsBoundingBox) {
     }
     EXPECT_EQ(ps.rfind("%!PS-Adobe-3.0", 0), 0u);
     EXPECT_FALSE(DrawingContext::forPDF(dir + "/no/such/folder.pdf", {10, 10}));
+    // A stream that refuses the bytes makes finishing fail.
+    auto refused = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return false; }, {10, 10});
+    ASSERT_TRUE(refused);
+    refused->fillRect({0, 0, 5, 5}, Colour::black());
+    EXPECT_FALSE(refused->finish());
     std::filesystem::remove_all(dir);
 }
 
