@@ -63,10 +63,10 @@ struct RecordedOperation {
     Colour colour;            // fill/stroke colour, gradient start colour, shadow colour
     Colour endColour;         // gradients
     WindingRule rule = WindingRule::NonZero;
-    PointF start{}, end{};    // gradient axis or centres (base space)
-    double startRadius = 0, endRadius = 0;
+    PointF start{}, end{};    // gradient axis or centres (base space); Shadow: start is the offset
+    double startRadius = 0, endRadius = 0;  // radial gradients; Shadow: startRadius is the blur
     std::string text;         // Text: the string drawn
-    RectF bounds{};           // Image/Text: destination in base space
+    RectF bounds{};           // Image/Text: destination in base space; Shadow: the offset ink box
     double opacity = 1;
 };
 
