@@ -156,6 +156,7 @@ TEST(DrawingContext, ShadowAt45DegreesFallsToTheLowerRightWhateverTheRotation) {
         for (bool mirrored : {false, true}) {
             SCOPED_TRACE("angle " + std::to_string(angle) + (mirrored ? " mirrored" : ""));
             auto ctx = DrawingContext::forImage({100, 100}, 144);
+            ctx->setRecording(true);
             ctx->save();
             PointF c{50, 50};
             if (mirrored) ctx->concat(AffineTransform::mirroring(true, false, c));
@@ -172,6 +173,10 @@ TEST(DrawingContext, ShadowAt45DegreesFallsToTheLowerRightWhateverTheRotation) {
             EXPECT_EQ(ctx->pixelAt(72, 128)[3], 0);
             EXPECT_EQ(ctx->pixelAt(128, 72)[3], 0);
             EXPECT_EQ(ctx->pixelAt(100, 100)[0], 255);  // the object itself on top
+            ASSERT_EQ(ctx->recording().size(), 2u);  // the shadow, then the fill
+            EXPECT_EQ(ctx->recording()[0].kind, RecordedOperation::Kind::Shadow);
+            EXPECT_NEAR(ctx->recording()[0].start.x, 10 / std::sqrt(2.0), 1e-9);
+            EXPECT_NEAR(ctx->recording()[0].start.y, 10 / std::sqrt(2.0), 1e-9);
         }
     }
 }
