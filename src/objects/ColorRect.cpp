@@ -1,6 +1,7 @@
 #include "objects/ColorRect.h"
 
 #include "localisation/Language.h"
+#include "objects/Group.h"
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
 #include "platform/FontPanel.h"
@@ -38,6 +39,8 @@ ColorRect::ColorRect(const RectF& frame)
 }
 
 ColorRect::~ColorRect() {
+    // A group never keeps a member that is gone.
+    if (_group) _group->removeObject(this);
     // Undo steps that would call into this object must not outlive it.
     if (UndoManager* um = undoManager()) um->removeAllActionsWithTarget(this);
 }

@@ -1,6 +1,7 @@
 #include "objects/DragController.h"
 
 #include "objects/ColorRect.h"
+#include "objects/Group.h"
 #include "objects/PanelServices.h"
 #include "objects/RectsViewServices.h"
 #include "platform/AffineTransform.h"
@@ -48,6 +49,10 @@ void DragController::finish() {
 }
 
 RectF DragController::echoRect() const {
+    if (_group) {
+        double hw = _group->handleWidth();
+        return _group->bounds().insetBy(hw, hw);
+    }
     const ColorRect& o = *_objects.front();
     if (_kind == Kind::Create || o.className() == "ColorLine") return o.frameBounds();
     return o.frameBounds().insetBy(ColorRect::kHandleWidth, ColorRect::kHandleWidth);
@@ -150,20 +155,48 @@ void DragController::rotateStep(const PointerEvent& event) {
     _last = p;
 }
 
+// --- group resize -------------------------------------------------------------------
+
+std::unique_ptr<DragController> DragController::groupResize(Group& group, TKnob knob, RectsViewServices* view,
+                                                            const PointerEvent& press) {
+    (void)press;
+    std::unique_ptr<DragController> c(new DragController(Kind::GroupResize, view));
+    c->_group = &group;
+    c->_knob = knob;
+    c->begin();
+    if (c->_rulers) view->beginEchoingMoveToRulers(c->echoRect());
+    return c;
+}
+
+void DragController::groupStep(const PointerEvent& event) {
+    _knob = _group->resizeByMovingKnob(_knob, event.location, event);
+    if (!_view) return;
+    _view->setNeedsDisplay(true);
+    if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
+    if (_rulers) _view->continueEchoingMoveToRulers(echoRect());
+}
+
 // --- events ------------------------------------------------------------------------
 
 void DragController::drag(const PointerEvent& event) {
-    if (!_active || _objects.empty()) return;
+    if (!_active) return;
+    if (_kind == Kind::GroupResize) {
+        groupStep(event);
+        return;
+    }
+    if (_objects.empty()) return;
     switch (_kind) {
         case Kind::Resize: resizeStep(event); break;
         case Kind::Create: createStep(event); break;
         case Kind::Rotate: rotateStep(event); break;
+        case Kind::GroupResize: break;
     }
 }
 
 bool DragController::release(const PointerEvent& event) {
     if (!_active) return false;
     bool result = true;
+    if (_kind == Kind::GroupResize) groupStep(event);
     if (!_objects.empty()) {
         switch (_kind) {
             case Kind::Resize: resizeStep(event); break;
@@ -174,6 +207,7 @@ bool DragController::release(const PointerEvent& event) {
                 break;
             }
             case Kind::Rotate: rotateStep(event); break;
+            case Kind::GroupResize: break;
         }
     }
     finish();

@@ -11,6 +11,7 @@
 //           step, mirrored when the box turns inside out)
 //   create  a new object dragged open from the press point with knob 8
 //   rotate  a rotate-tool drag of objects about a centre (Shift: 15° steps)
+//   group   a knob drag of a group: every member resized and placed
 
 #include "objects/Knob.h"
 #include "objects/PointerEvent.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class ColorRect;
+class Group;
 class RectsViewServices;
 
 // Direction of a vector in degrees, in [−90, 270): atan2(−dy, dx), values below
@@ -29,7 +31,7 @@ float angleOfVector(float dx, float dy);
 
 class DragController {
 public:
-    enum class Kind { Resize, Create, Rotate };
+    enum class Kind { Resize, Create, Rotate, GroupResize };
 
     static std::unique_ptr<DragController> resize(ColorRect& object, TKnob knob, RectsViewServices* view,
                                                   const PointerEvent& press);
@@ -39,6 +41,10 @@ public:
     // centre is carried about the centre of their common bounds as well.
     static std::unique_ptr<DragController> rotate(std::vector<ColorRect*> objects, PointF centre,
                                                   RectsViewServices* view, const PointerEvent& press);
+
+    // The first resize step comes with the first event after the press.
+    static std::unique_ptr<DragController> groupResize(Group& group, TKnob knob, RectsViewServices* view,
+                                                       const PointerEvent& press);
 
     ~DragController();
     DragController(const DragController&) = delete;
@@ -61,11 +67,13 @@ private:
     void resizeStep(const PointerEvent& event);
     void createStep(const PointerEvent& event);
     void rotateStep(const PointerEvent& event);
+    void groupStep(const PointerEvent& event);
     RectF echoRect() const;
 
     Kind _kind;
     RectsViewServices* _view;
     std::vector<ColorRect*> _objects;
+    Group* _group = nullptr;
     TKnob _knob = KnobNone;
     bool _rulers = false;
     bool _active = false;
