@@ -33,6 +33,9 @@ std::vector<double> numbers(std::string_view text, std::size_t count) {
         if (r.ec == std::errc() && r.ptr != q) {
             out.push_back(std::isfinite(v) ? v : 0);
             p = r.ptr;
+        } else if (r.ec == std::errc::result_out_of_range) {
+            out.push_back(0);  // "1e400": a number, but none a document can mean
+            p = r.ptr;
         } else {
             ++p;
         }

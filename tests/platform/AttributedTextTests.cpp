@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
@@ -46,6 +48,16 @@ TEST(AttributedText, RunsFollowEdits) {
     t.setKerning(2, {10, 100});
     EXPECT_EQ(t.attributesAt(t.length() - 1).kerning, 2.0);
     EXPECT_FALSE(t.attributesAt(t.length()).font);
+}
+
+TEST(AttributedText, InvalidUtf8IsRepairedOnTheWayIn) {
+    AttributedText t(std::string_view("ab\xff\xfe\xc3", 5), {.font = kBody});
+    EXPECT_TRUE(g_utf8_validate(t.string().data(), static_cast<gssize>(t.string().size()), nullptr));
+    EXPECT_EQ(t.length(), static_cast<std::size_t>(g_utf8_strlen(t.string().c_str(), -1)));
+    t.replaceCharacters({1, 0}, std::string_view("\xe2\x82", 2));  // a cut-off euro sign
+    EXPECT_TRUE(g_utf8_validate(t.string().data(), static_cast<gssize>(t.string().size()), nullptr));
+    TextLayout layout(t, 100);
+    EXPECT_EQ(layout.lines().size(), 1u);
 }
 
 TEST(AttributedText, ParagraphRanges) {

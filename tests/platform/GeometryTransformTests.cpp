@@ -44,6 +44,7 @@ TEST(GeometryText, ParsesTolerantlyWithMissingNumbersAsZero) {
         {"garbage", {0, 0, 0, 0}},
         {"{{1, 2}, {3, 4}, {5, 6}}", {1, 2, 3, 4}},
         {"{{x, -}, {--5, 4}}", {-5, 4, 0, 0}},  // words and lone signs are skipped
+        {"{{1e400, 2}, {3, 4}}", {0, 2, 3, 4}},  // out of range reads as 0, not as "400"
     };
     for (const auto& c : cases) EXPECT_EQ(rectFromString(c.text), c.rect) << c.text;
     EXPECT_EQ(pointFromString("{5}"), (PointF{5, 0}));
