@@ -117,6 +117,18 @@ PlistArray Settings::arrayForKey(std::string_view key) const {
     return v ? v->asArray() : PlistArray();
 }
 
+std::vector<std::string> Settings::stringArrayForKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const PropertyList* v = lookup(key);
+    std::vector<std::string> out;
+    if (!v || !v->isArray()) return out;
+    for (const PropertyList& item : v->asArray()) {
+        if (!item.isString()) return {};
+        out.push_back(item.asString());
+    }
+    return out;
+}
+
 PlistDictionary Settings::dictionaryForKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const PropertyList* v = lookup(key);

@@ -17,6 +17,7 @@
 //                  locale); else 0
 //   stringForKey   a text, or the decimal form of a number; else ""
 //   dataForKey, arrayForKey, dictionaryForKey: only values of that type
+//   stringArrayForKey  an array whose elements are all texts; else empty
 //   objectForKey   any value, nullopt when absent
 // Absent keys give 0, false, "" or empty containers; use hasKey to tell.
 //
@@ -36,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Settings {
 public:
@@ -60,6 +62,7 @@ public:
     std::string stringForKey(std::string_view key) const;
     PlistData dataForKey(std::string_view key) const;
     PlistArray arrayForKey(std::string_view key) const;
+    std::vector<std::string> stringArrayForKey(std::string_view key) const;
     PlistDictionary dictionaryForKey(std::string_view key) const;
 
     // Setters change the user's values; a None value removes the key.

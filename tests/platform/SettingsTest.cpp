@@ -72,6 +72,9 @@ TEST_F(SettingsTest, TypedGettersConvertLikeUserDefaults) {
     EXPECT_EQ(s.dataForKey("data"), (PlistData{1, 2}));
     EXPECT_TRUE(s.dataForKey("array").empty());
     EXPECT_EQ(s.arrayForKey("array").size(), 1u);
+    EXPECT_EQ(s.stringArrayForKey("array"), std::vector<std::string>{"a"});
+    s.setObject(PropertyList::makeArray({"a", 1}), "mixed");
+    EXPECT_TRUE(s.stringArrayForKey("mixed").empty());
     EXPECT_TRUE(s.dictionaryForKey("array").empty());
 
     // Absent keys: zero values, told apart by hasKey.
