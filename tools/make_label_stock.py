@@ -271,15 +271,26 @@ class Codes:
     """Product codes already written, across every file: a code names one sheet only."""
 
     def __init__(self):
-        self.used = {}
+        self.used = {}    # code -> file
+        self.sheets = {}  # code -> geometry of its sheet
 
-    def claim(self, code, where):
+    @staticmethod
+    def geometry(sheet):
+        return tuple(round(v, 3) for v in (sheet.width, sheet.height, sheet.radius, sheet.across, sheet.down,
+                                           sheet.top, sheet.left, sheet.hpitch, sheet.vpitch))
+
+    def claim(self, code, where, sheet=None):
         if code in self.used:
             print("duplicate code %s (%s, already in %s): left out" % (code, where, self.used[code]),
                   file=sys.stderr)
             return False
         self.used[code] = where
+        if sheet is not None:
+            self.sheets[code] = self.geometry(sheet)
         return True
+
+    def same_sheet(self, code, sheet):
+        return self.sheets.get(code) == self.geometry(sheet)
 
 
 def record(code, category, description, type_text, s, metric, quote=True):
@@ -319,7 +330,7 @@ def main():
     for s, aliases in src.families({"Avery"}, {"A4"}):
         for code in [s.codes[0]] + aliases:
             code = clean_code(code)
-            if len(code) <= CODE_MAX and codes.claim(code, "AveryA4"):
+            if len(code) <= CODE_MAX and codes.claim(code, "AveryA4", s):
                 lines.append(record(code, s.category(), s.long_description(True), s.type_text(), s, False))
     write(os.path.join(args.out, "AveryA4.txt"), "".join(l + "\r" for l in lines))
     counts["AveryA4"] = len(lines)
@@ -328,11 +339,11 @@ def main():
     us, more = [], []
     for s, aliases in src.families({"Avery"}, {"US-Letter", "Other"}):
         code = clean_code(s.codes[0])
-        if len(code) <= CODE_MAX and codes.claim(code, "AveryUS"):
+        if len(code) <= CODE_MAX and codes.claim(code, "AveryUS", s):
             us.append(record(code, s.category(), s.long_description(False), s.type_text(), s, False))
         for alias in aliases:
             alias = clean_code(alias)
-            if len(alias) <= CODE_MAX and codes.claim(alias, "AveryUSmore"):
+            if len(alias) <= CODE_MAX and codes.claim(alias, "AveryUSmore", s):
                 desc = s.long_description(False).replace(",", "")  # no quote removal in this file
                 more.append(record(alias, s.category(), desc, s.type_text(), s, False, quote=False))
     write(os.path.join(args.out, "AveryUS.txt"), "".join(l + "\r" for l in us))
@@ -366,9 +377,12 @@ def main():
             if len(code) > CODE_MAX:
                 continue
             if code in codes.used:
+                # The same product sold under another brand (Zweckform is Avery's): listed once.
+                if codes.same_sheet(code, s):
+                    continue
                 tagged = ("%s-%s" % (code, re.sub(r"[^A-Za-z]", "", vendor)))[:CODE_MAX]
                 code = tagged if tagged not in codes.used else code
-            if codes.claim(code, "lblformats (%s)" % vendor):
+            if codes.claim(code, "lblformats (%s)" % vendor, s):
                 mine.append(code)
         while mine:
             # as many codes as the title can hold beside a readable description

@@ -59,7 +59,7 @@ const TextFile kTextFiles[] = {
     {"Herma.txt", 134, false, true, kA4Width, kA4Height},
     {"Sigel.txt", 8, false, true, kA4Width, kA4Height},
 };
-constexpr std::size_t kXmlEntries = 1150;
+constexpr std::size_t kXmlEntries = 1143;
 
 }  // namespace
 
