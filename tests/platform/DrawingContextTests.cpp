@@ -350,6 +350,33 @@ TEST(DrawingContext, DrawsIntoAnImageAndCopiesOneOut) {
     EXPECT_EQ(bars->greyscalePixels(), (std::vector<std::uint8_t>{0, 255, 29, 255}));
 }
 
+TEST(DrawingContext, WrapsAContextSomeoneElseOwns) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 10, 10);  // a widget's offset and zoom, set before drawing starts
+    cairo_scale(cr, 2, 2);
+    {
+        auto ctx = DrawingContext::wrapping(cr, {45, 45});
+        ASSERT_TRUE(ctx);
+        EXPECT_TRUE(ctx->currentTransform().isIdentity());
+        ctx->setRecording(true);
+        ctx->setShadow({{5, 0}, 0, Colour::black()});
+        ctx->fillRect({0, 0, 10, 10}, Colour::deviceRGB(1, 0, 0));
+        EXPECT_EQ(ctx->recording().back().path.bounds(), (RectF{0, 0, 10, 10}));
+    }
+    // The context is still usable by its owner and was not destroyed.
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(surface);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface))[x];
+    };
+    EXPECT_EQ(pixel(12, 12), 0xffff0000u);  // the fill, through the owner's transform
+    EXPECT_EQ(pixel(39, 15), 0xff000000u);  // the shadow, 5 base units = 10 pixels to the right
+    EXPECT_EQ(pixel(41, 15), 0u);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 TEST(DrawingContext, PngCarriesTheResolution) {
     std::string dir = tempFolder();
     auto ctx = DrawingContext::forImage({72, 36}, 300);
