@@ -326,10 +326,11 @@ TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
         if (flipX) o->flipHorizontally();
         if (flipY) o->flipVertically();
     }
-    setFrameBounds({x, y, w, h}, "Resize group");
     // A side of no extent has no scale: the members keep that size and only move.
     double sx = w0 > 0 ? w / w0 : 1, sy = h0 > 0 ? h / h0 : 1;
     mapMembers(_objects, {x0, y0}, {x, y}, sx, sy);
+    // The group's box last, so that its name is the step's name.
+    setFrameBounds({x, y, w, h}, "Resize group");
     if (um) um->endUndoGrouping();
     return k;
 }
