@@ -10,6 +10,9 @@
 #include "barcode/Code128.h"
 #include "barcode/Code39.h"
 #include "barcode/EANUPC.h"
+#include "barcode/JapanPost.h"
+#include "barcode/Postal.h"
+#include "barcode/TwoOfFive.h"
 #include "barcode/LinearEngine.h"
 
 
@@ -31,12 +34,12 @@ constexpr LinearSymbologyOps kPending{sizePending, drawPending};
 
 // type, {measure, draw}, module available
 constexpr DispatchRow kDispatch[] = {
-    {1, kPending, false},   // POSTNET: sizePostnet / drawPostnet
-    {2, kPending, false},   // FIM A: sizeFIM / drawFIM
-    {3, kPending, false},   // FIM B
-    {4, kPending, false},   // FIM C
-    {5, kPending, false},   // bar field: sizeHorizontalBars / drawHorizontalBars
-    {6, kPending, false},   // Interleaved 2 of 5: sizeInterleaved2of5 / drawInterleaved2of5
+    {1, {sizePostnet, drawPostnet}, true},
+    {2, {sizeFIM, drawFIM}, true},
+    {3, {sizeFIM, drawFIM}, true},
+    {4, {sizeFIM, drawFIM}, true},
+    {5, {sizeHorizontalBars, drawHorizontalBars}, true},
+    {6, {sizeInterleaved2of5, drawInterleaved2of5}, true},
     {7, {sizeCode39, drawCode39}, true},
     {8, {sizeCode128, drawCode128}, true},
     {9, {sizeUPCA, drawUPCA}, true},
@@ -46,8 +49,8 @@ constexpr DispatchRow kDispatch[] = {
     {13, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
     {14, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
     {15, {sizeCodabar, drawCodabar}, true},
-    {16, kPending, false},  // ITF-14 with bearer frame: sizeITF14 / drawITF14
-    {20, kPending, false},  // Japan Post: sizeJapanPost / drawJapanPost
+    {16, {sizeITF14, drawITF14}, true},
+    {20, {sizeJapanPost, drawJapanPost}, true},
     {21, {sizeEAN13, drawBooklandWithPrefixText}, true},
     {26, {sizeCode128, drawCode128}, true},
     {27, {sizeCode128, drawCode128}, true},
@@ -60,15 +63,15 @@ constexpr DispatchRow kDispatch[] = {
     {42, kPending, false},  // EAN-14: sizeEAN14 / drawEAN14
     {44, {sizeEAN13, drawBooklandWithPrefixText}, true},
     {46, {sizeCode39, drawCode39}, true},
-    {47, kPending, false},  // Interleaved 2 of 5 with check digit: sizeInterleaved2of5 / drawInterleaved2of5
-    {49, kPending, false},  // ITF-14: sizeInterleaved2of5 / drawITF14
+    {47, {sizeInterleaved2of5, drawInterleaved2of5}, true},
+    {49, {sizeInterleaved2of5, drawITF14}, true},
     {52, {sizeCode39, drawCode39}, true},
-    {58, kPending, false},  // Identcode: sizeInterleaved2of5 / drawInterleaved2of5
-    {59, kPending, false},  // Leitcode: sizeInterleaved2of5 / drawInterleaved2of5
-    {60, kPending, false},  // Industrial 2 of 5: sizeIndustrial2of5 / drawIndustrial2of5
-    {61, kPending, false},  // Matrix 2 of 5: sizeMatrix2of5 / drawMatrix2of5
-    {62, kPending, false},  // IATA 2 of 5: sizeIndustrial2of5 / drawIndustrial2of5
-    {63, kPending, false},  // Datalogic 2 of 5: sizeMatrix2of5 / drawMatrix2of5
+    {58, {sizeInterleaved2of5, drawInterleaved2of5}, true},
+    {59, {sizeInterleaved2of5, drawInterleaved2of5}, true},
+    {60, {sizeIndustrial2of5, drawIndustrial2of5}, true},
+    {61, {sizeMatrix2of5, drawMatrix2of5}, true},
+    {62, {sizeIndustrial2of5, drawIndustrial2of5}, true},
+    {63, {sizeMatrix2of5, drawMatrix2of5}, true},
 };
 
 const DispatchRow* rowFor(int type) {
