@@ -160,11 +160,20 @@ std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
         _sharedStrings = strings.objectsByName("si");
     }
     if (index >= _sharedStrings->size()) return std::nullopt;
-    std::vector<pugi::xml_node> runs = xmlReader::objectsFromElement((*_sharedStrings)[index], "t");
-    if (runs.empty()) return std::nullopt;
-    std::string text;
-    for (pugi::xml_node run : runs) text += xmlReader::stringValue(run);
-    return text;
+    // A column repeats its shared strings: each is put together once.
+    if (_sharedTexts.size() != _sharedStrings->size()) _sharedTexts.assign(_sharedStrings->size(), std::nullopt);
+    std::optional<std::optional<std::string>>& cached = _sharedTexts[index];
+    if (!cached) {
+        std::vector<pugi::xml_node> runs = xmlReader::objectsFromElement((*_sharedStrings)[index], "t");
+        if (runs.empty()) {
+            cached.emplace(std::nullopt);
+        } else {
+            std::string text;
+            for (pugi::xml_node run : runs) text += xmlReader::stringValue(run);
+            cached.emplace(std::move(text));
+        }
+    }
+    return *cached;
 }
 
 std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) {

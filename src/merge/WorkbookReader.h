@@ -84,6 +84,7 @@ private:
     std::map<std::string, std::string> _workbookRelations;  // id -> part
     std::map<std::string, std::string> _relationTypes;      // part -> relationship type
     std::optional<std::vector<pugi::xml_node>> _sharedStrings;
+    std::vector<std::optional<std::optional<std::string>>> _sharedTexts;  // texts of the "si" put together so far
     std::optional<std::vector<pugi::xml_node>> _styleFormats;
     std::optional<std::vector<pugi::xml_node>> _cellXfs;
     std::map<std::uint64_t, StylePlan> _stylePlans;
