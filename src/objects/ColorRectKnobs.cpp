@@ -195,9 +195,10 @@ TKnob ColorRect::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event
             x = x0 - d;
         }
     }
-    // Turned inside out left to right. The visible box (inside the margin) is
-    // normalised, so that its edges are the pointer and the old fixed edge.
-    if (w - 2 * m < 0) {
+    // Turned inside out left to right. With the handle margin the visible box
+    // (inside the margin) is normalised, so that its edges are the pointer and
+    // the old fixed edge and the margin stays outside them.
+    if (w < 0) {
         k = flipKnob(k, true);
         flipHorizontally();
         double vx = x + m, vw = w - 2 * m;
@@ -220,7 +221,7 @@ TKnob ColorRect::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event
             y = y0 - d;
         }
     }
-    if (h - 2 * m < 0) {
+    if (h < 0) {
         k = flipKnob(k, false);
         flipVertically();
         double vy = y + m, vh = h - 2 * m;
