@@ -48,7 +48,10 @@ int eanPreparedLength(int type, std::size_t length);
 // the data (the length byte's count) with step 1 applied, padded with "0" to
 // N, its N-th character replaced by the check digit, further characters kept;
 // bookland types on the prefixed data. Other types: the data as it stands.
-// Stored as "BarcodeData" for types 9 to 12, it reads back to the same symbol.
+// Stored as "BarcodeData" for types 9 to 12, it reads back to the same symbol;
+// "BarDataLength" must then hold this string's byte count (not the typed
+// length), or a snapshot that copies `strlength` bytes would drop the digits
+// the completion added.
 std::string eanBarcodeString(const TBarInfo& record);
 
 // Number sets of the digits (ISO/IEC 15420): 'A' and 'B' on the left, 'C' on the right.

@@ -387,3 +387,62 @@ TEST_F(EngineTest, BooklandHeaderLinesStandAboveTheSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text under the bars is the text the symbology prints: its outline spans
+// the width the font gives that text.
+TEST_F(EngineTest, HumanReadableTextShowsTheSymbologysText) {
+    struct Case {
+        int type;
+        const char* data;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kCode39, "CODE39", "*CODE39W*"},
+        {kCode39, "code39", "*code39W*"},
+        {kPZN, "123456", "PZN-1234562"},
+        {kCode32, "12345678", "A123456788"},
+        {kCodabar, "12345", "123455"},
+        {kCode128B, "Hello", "Hello"},
+        {kCode128A, "AB`~CD", "ABCD"},
+        {kCode128C, "123", "123"},
+    };
+    const Font font = Font::userFont(12);
+    for (const Case& c : cases) {
+        auto context = draw(defaultBarcodeRecord(c.type, c.data), &host, {0, 0});
+        const RectF drawn = unite(glyphs(*context));
+        const RectF expected = font.pathForString(c.text, {0, 0}).bounds();
+        EXPECT_NEAR(drawn.width, expected.width, 1.0) << c.type << " " << c.text;
+        EXPECT_NEAR(drawn.height, expected.height, 0.01) << c.type << " " << c.text;
+    }
+}
+
+// Whatever bytes a document or a merge file puts into the data, every engine
+// type either draws a symbol or its error text, and measuring agrees.
+TEST_F(EngineTest, HostileDataDrawsASymbolOrTheErrorText) {
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+    const std::string inputs[] = {
+        "", std::string(1, '\0') + "12", everyByte, std::string(255, '\xFF'), std::string(4095, '9'),
+        std::string(300, 'a'), "\x83\x84\x85\x86\x87\x88\x89", std::string(254, '7'),
+    };
+    for (int type = 1; type <= 63; ++type) {
+        if (!linearSymbologyOps(type)) continue;
+        for (const std::string& data : inputs) {
+            TBarInfo record = defaultBarcodeRecord(type, data);
+            record.attachment = 200;
+            record.isbnFormat = -7;
+            record.flags = 0xFF;
+            auto context = draw(record, &host, {0, 0});
+            const bool valid = engineDataIsValid(record, &host);
+            const bool errorShown = !context->recording().empty() &&
+                                    context->recording().back().kind == RecordedOperation::Kind::Text;
+            if (isLinearSymbologyAvailable(type)) {
+                EXPECT_NE(valid, errorShown) << type << " data size " << data.size();
+            }
+        }
+    }
+}
+
+}  // namespace
