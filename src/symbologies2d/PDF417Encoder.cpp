@@ -165,12 +165,13 @@ std::vector<Segment> segmentsOf(const unsigned char* text, int length) {
     return segments;
 }
 
-// Appends codewords, refusing to pass the symbol's data capacity.
+// Appends codewords, refusing to pass the symbol's data capacity: at most 926
+// with the length descriptor, so that two error codewords still fit.
 struct CodewordWriter {
     PDF417::_pdf417param& p;
     bool overflow = false;
     void put(int codeword) {
-        if (p.lenCodewords >= kMaxDataCodewords + 1) {
+        if (p.lenCodewords >= kMaxDataCodewords) {
             overflow = true;
             return;
         }
@@ -465,7 +466,7 @@ void PDF417::paintCode(_pdf417param& p) {
 
     // The error correction grows into the room the rectangle leaves; what is
     // left over is padding.
-    level = std::min(largestLevelFor(size - n), 8);
+    level = std::max(largestLevelFor(size - n), 0);
     p.errorLevel = level;
     const int errorCount = 2 << level;
     const int dataCount = size - errorCount;

@@ -177,6 +177,18 @@ TEST(PDF417Encoder, ErrorsLeaveNoSymbol) {
     EXPECT_EQ(tooMany.error(), PDF417::kErrorTextTooBig);
     EXPECT_EQ(tooMany.rows(), 0);
 
+    // 1108 bytes: descriptor, latch and 924 byte codewords make 926, the most
+    // that leaves room for two error codewords; one byte more is too many.
+    PDF417 fullest;
+    fullest.initWithText(std::string(1108, '\x90'), 3, 1);
+    ASSERT_EQ(fullest.error(), 0);
+    EXPECT_EQ(fullest.param().lenCodewords, 928);
+    EXPECT_EQ(fullest.param().errorLevel, 0);
+    EXPECT_EQ(fullest.param().codewords[0], 926);
+    PDF417 overfull;
+    overfull.initWithText(std::string(1109, '\x90'), 3, 1);
+    EXPECT_EQ(overfull.error(), PDF417::kErrorTextTooBig);
+
     // Raw codewords must count themselves in codeword 0.
     PDF417::_pdf417param raw;
     raw.options = PDF417::kUseRawCodewords;
