@@ -8,8 +8,10 @@
 #include "barcode/BarcodeTypes.h"
 #include "barcode/Codabar.h"
 #include "barcode/Code128.h"
+#include "barcode/Code128Auto.h"
 #include "barcode/Code39.h"
 #include "barcode/EANUPC.h"
+#include "barcode/GS1_128.h"
 #include "barcode/JapanPost.h"
 #include "barcode/Postal.h"
 #include "barcode/TwoOfFive.h"
@@ -55,12 +57,12 @@ constexpr DispatchRow kDispatch[] = {
     {26, {sizeCode128, drawCode128}, true},
     {27, {sizeCode128, drawCode128}, true},
     {28, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
-    {30, kPending, false},  // GS1-128: sizeCode128Auto / drawCode128Auto
-    {31, kPending, false},  // Code 128 automatic: sizeCode128Auto / drawCode128Auto
+    {30, {sizeCode128Auto, drawCode128Auto}, true},
+    {31, {sizeCode128Auto, drawCode128Auto}, true},
     {39, {sizeCode39, drawCode39}, true},
     {40, {sizeCode39, drawCode39}, true},
-    {41, kPending, false},  // SSCC-18: sizeSSCC18 / drawSSCC18
-    {42, kPending, false},  // EAN-14: sizeEAN14 / drawEAN14
+    {41, {sizeSSCC18, drawSSCC18}, true},
+    {42, {sizeEAN14, drawEAN14}, true},
     {44, {sizeEAN13, drawBooklandWithPrefixText}, true},
     {46, {sizeCode39, drawCode39}, true},
     {47, {sizeInterleaved2of5, drawInterleaved2of5}, true},
