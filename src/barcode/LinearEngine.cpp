@@ -2,6 +2,7 @@
 
 #include "barcode/BarcodeTypes.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include <pango/pangocairo.h>
 
@@ -181,8 +182,10 @@ private:
 void setBarcodeDefaultsReader(BarcodeDefaultsReader reader) { defaultsReader() = std::move(reader); }
 
 std::optional<long> barcodeIntegerDefault(std::string_view key) {
-    const auto& reader = defaultsReader();
-    return reader ? reader(key) : std::nullopt;
+    if (const auto& reader = defaultsReader()) return reader(key);
+    const Settings& settings = Settings::standard();
+    if (!settings.hasKey(key)) return std::nullopt;
+    return static_cast<long>(settings.integerForKey(key));
 }
 
 std::string hrtTextFromBytes(std::string_view bytes) {

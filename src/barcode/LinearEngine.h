@@ -75,8 +75,9 @@ extern double gHRTLineHeight;
 extern DrawingContext* gBarContext;
 
 // User defaults the symbology modules read at every draw ("Code_128_HRT_above",
-// "codabarStart", "codabarEnd", "UPC_characters_Equal_Size"). The program
-// installs a reader over its settings; without one every key is absent.
+// "codabarStart", "codabarEnd", "UPC_characters_Equal_Size"). They come from the
+// program's settings (Settings::standard()) unless a reader is installed in
+// their place (tests, tools); installing an empty reader goes back to the settings.
 using BarcodeDefaultsReader = std::function<std::optional<long>(std::string_view key)>;
 void setBarcodeDefaultsReader(BarcodeDefaultsReader reader);
 std::optional<long> barcodeIntegerDefault(std::string_view key);

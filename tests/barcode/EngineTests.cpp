@@ -8,6 +8,7 @@
 #include "barcode/EANUPC.h"
 #include "barcode/LinearEngine.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,16 @@ TEST_F(EngineTest, CodabarStartAndStopFollowTheDefaults) {
     expected = moduleString(codabarPattern("A123455A"));
     expected.erase(expected.find_last_not_of('0') + 1);
     EXPECT_EQ(drawnModules(bars(*draw(record, &host, {0, 0})), record), expected);
+}
+
+TEST_F(EngineTest, DefaultsComeFromTheSettingsUnlessAReaderStandsInForThem) {
+    Settings::standard().setInteger(3, "codabarStart");
+    EXPECT_EQ(barcodeIntegerDefault("codabarStart"), 3);
+    EXPECT_FALSE(barcodeIntegerDefault("codabarEnd"));
+    setDefaults({{"codabarEnd", 2}});
+    EXPECT_FALSE(barcodeIntegerDefault("codabarStart"));
+    EXPECT_EQ(barcodeIntegerDefault("codabarEnd"), 2);
+    Settings::standard().removeObjectForKey("codabarStart");
 }
 
 TEST_F(EngineTest, UPCSideDigitsAreSmallerUnlessEqualSizeIsSet) {
