@@ -9,8 +9,8 @@ namespace {
 
 // symbol (check value 0 to 18), bar types of its three bars
 constexpr std::array<std::string_view, 19> kSymbolBars{
-    "114", "132", "312", "142", "134", "413", "143", "231", "213", "321",  // 0 to 9
-    "341",                                                                // -
+    "144", "114", "132", "312", "123", "141", "321", "213", "231", "411",  // 0 to 9
+    "414",                                                                // -
     "324", "342", "234", "432", "243", "423", "441", "111",               // CC1 to CC8
 };
 constexpr std::string_view kStart = "13", kStop = "31";
