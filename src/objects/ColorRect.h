@@ -292,7 +292,7 @@ public:
     virtual void setCharacterSpacing(float kerning);
     virtual float lineSpacing() const;
     virtual void setLineSpacing(float spacing);
-    // 0 left, 1 centre, 2 right, 3 justified.
+    // 0 left, 1 right, 2 centre, 3 justified (the platform's values; natural reads as 0).
     virtual std::int32_t textAlign() const;
     virtual void setTextAlign(std::int32_t align);
 
@@ -303,6 +303,9 @@ public:
     virtual std::optional<BezierPath> bezierClipPath() const;
     virtual void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected);
     virtual void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num);
+    // Output drawing without a label's merge value (a box under editing is
+    // drawn as if it were not).
+    void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
     virtual void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
     virtual void drawImage(DrawingContext& ctx, RectsViewServices* view);
 
@@ -315,6 +318,13 @@ public:
     bool hasValidImage() const;
     void deleteImage();
     void fitImage();
+    // The undo of fitImage: applies the current offsets and scales again.
+    void fitImageReset();
+    // The image file at the path, or null.
+    static std::shared_ptr<Image> NSImageFromPath(const std::string& path);
+    // The "Image" key of the object dictionary (ColorRectImage.cpp).
+    void writeImageDictionary(PropertyList& dict) const;
+    void readImageDictionary(const PropertyList& dict);
 
     // --- document dictionary (ColorRectDictionary.cpp) ---------------------------
     virtual void setFont(const Font& font);
