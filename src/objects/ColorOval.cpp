@@ -1,6 +1,9 @@
 #include "objects/ColorOval.h"
 
 #include "objects/DictionaryValues.h"
+#include "objects/RectsViewServices.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +31,93 @@ TKnob ColorOval::resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& ev
     TKnob k = ColorRect::resizeByMovingKnob(knob, p, event);
     _isedit = saved;
     return k;
+}
+
+// --- drawing ------------------------------------------------------------------------
+
+namespace {
+
+Colour outputColour(const Colour& c) {
+    return Settings::standard().boolForKey("useCMYK") ? c.convertedToGenericCMYK() : c;
+}
+
+}  // namespace
+
+void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
+    (void)aRect;
+    const double z = zoom();
+    const bool printing = view && view->isPrinting();
+    // Shadow offsets and blurs keep their size on screen.
+    auto shadow = [&] {
+        return Shadow::atAngle(_shadowDistance * z, _shadowAngle, _shadowBlur * z,
+                               _shadowColor.value_or(Colour::clear()));
+    };
+
+    ctx.save();
+    flipFrame(ctx);
+    rotateFrame(ctx, _angle);
+    const BezierPath p = bezierPath();
+
+    bool filled = false;
+    if (canFill() && drawsFill()) {
+        filled = true;
+        ctx.save();
+        if (_shadow) ctx.setShadow(shadow());
+        const Colour from = _color_fill.value_or(Colour::clear());
+        if (_fillType == FillSolid) {
+            ctx.fill(p, from);
+        } else {
+            // The shadow of the ellipse, cast by a white fill that only shows outside it.
+            ctx.save();
+            ctx.clipOutside(p);
+            ctx.fill(p, outputColour(Colour::white()));
+            ctx.restore();
+            ctx.clearShadow();
+            ctx.clip(p);
+            const Colour to = _fillColor2.value_or(Colour::clear());
+            if (_fillType == FillRadialGradient) ctx.fillRadialGradient(p, from, to, PointF{0, 0});
+            else if (_fillType == FillAxialGradient) ctx.fillLinearGradient(p, from, to, _fillAngle);
+        }
+        ctx.restore();
+    }
+
+    if (canDrawsImage() && drawsImage()) {
+        ctx.save();
+        ctx.clip(p);
+        drawImage(ctx, view);
+        ctx.restore();
+    }
+
+    if (canStroke() && drawsStroke() && _lineWidth > 0) {
+        ctx.save();
+        if (_shadow && !filled) ctx.setShadow(shadow());
+        BezierPath stroke = p;
+        stroke.setLineWidth(_lineWidth);
+        ctx.stroke(stroke, _color_stroke.value_or(Colour::clear()));
+        ctx.restore();
+    }
+
+    if (selected) {
+        ctx.save();
+        PointF c = p.bounds().center();
+        BezierPath cross;
+        cross.moveTo({c.x, c.y - 15});
+        cross.lineTo({c.x, c.y + 15});
+        cross.moveTo({c.x - 15, c.y});
+        cross.lineTo({c.x + 15, c.y});
+        cross.setLineWidth(0.2);
+        ctx.stroke(cross, outputColour(Colour::black()));
+        ctx.restore();
+        bool saved = _isedit;
+        _isedit = true;
+        drawHandlesInView(ctx, view);
+        _isedit = saved;
+    } else if (!printing && (!canStroke() || _lineWidth <= 0) && drawsStroke()) {
+        BezierPath hairline = p;
+        hairline.setLineWidth(0.2);
+        ctx.stroke(hairline, _color_stroke.value_or(Colour::clear()));
+    }
+    ctx.restore();
 }
 
 // --- document dictionary ----------------------------------------------------------

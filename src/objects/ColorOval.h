@@ -22,6 +22,10 @@ public:
     BezierPath bezierPath() const override;
     TKnob knobUnderPoint(PointF p) const override;
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
+    // Draws the oval: the fill (and a gradient clipped to the ellipse, its
+    // shadow falling outside it), the image clipped to the ellipse, the stroke,
+    // and, when selected, a centre cross and the handles.
+    void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
 
     PropertyList propertyListRepresentation() const override;
     void loadPropertyListRepresentation(const PropertyList& dict) override;

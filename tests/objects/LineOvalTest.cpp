@@ -3,6 +3,9 @@
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
 #include "objects/DragController.h"
+#include "platform/DrawingContext.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,59 @@ TEST(Oval, CreationWithoutMovementKeepsASmallOval) {
     ColorLine line;
     auto lineDrag = DragController::create(line, nullptr, at(30, 40, 0, PointerPhase::Press));
     EXPECT_FALSE(lineDrag->release(at(30, 40, 0, PointerPhase::Release)));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<RecordedOperation> drawOval(ColorOval& oval, RecordingRectsView& view) {
+    std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage({200, 200});
+    ctx->setRecording(true);
+    oval.drawFrame(*ctx, &view, {0, 0, 200, 200}, false);
+    return ctx->recording();
+}
+
+TEST(Oval, GradientStaysInsideAndTheShadowFallsOutside) {
+    RecordingRectsView view;
+    ColorOval oval({20, 20, 108, 58});
+    oval.setFillType(FillRadialGradient);
+    oval.setDrawsShadow(true);
+    oval.setShadowDistance(5);
+    std::vector<RecordedOperation> ops = drawOval(oval, view);
+    int shadows = 0, gradients = 0;
+    for (const RecordedOperation& op : ops) {
+        if (op.kind == RecordedOperation::Kind::Shadow) ++shadows;
+        if (op.kind == RecordedOperation::Kind::RadialGradient) {
+            ++gradients;
+            EXPECT_EQ(op.colour, *oval.fillColor());
+            EXPECT_EQ(op.endColour, *oval.fillColor2());
+        }
+    }
+    EXPECT_EQ(shadows, 1);  // of the white fill only, not of the gradient
+    EXPECT_EQ(gradients, 1);
+}
+
+TEST(Oval, StrokeShadowFallsAsFarAsAFillShadowAtAnyZoom) {
+    RecordingRectsView view;
+    view.zoomValue = 2;
+    auto shadowOffset = [&](bool fill) {
+        ColorOval oval({20, 20, 108, 58});
+        oval.setMainView(&view);
+        oval.setDrawsFill(fill);
+        oval.setDrawsStroke(true);
+        oval.setStrokeLineWidth(2);
+        oval.setDrawsShadow(true);
+        PointF offset{NAN, NAN};
+        for (const RecordedOperation& op : drawOval(oval, view))
+            if (op.kind == RecordedOperation::Kind::Shadow) offset = op.start;
+        oval.setMainView(nullptr);
+        return offset;
+    };
+    PointF filled = shadowOffset(true), stroked = shadowOffset(false);
+    EXPECT_NEAR(filled.x, stroked.x, 1e-9);
+    EXPECT_NEAR(filled.y, stroked.y, 1e-9);
+    EXPECT_NEAR(std::hypot(filled.x, filled.y), 20, 1e-9);  // 10 points at zoom 2
 }
 
 }  // namespace
