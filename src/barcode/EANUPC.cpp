@@ -504,33 +504,49 @@ int drawUPCE(TBarInfo& record) {
     return 1;
 }
 
-int drawBooklandEAN(TBarInfo& record, int headerFlag) {
+BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag) {
     const std::string data = record.shortData();
     const std::string prefix(booklandPrefix(record.type, record.attachment));
-    if (prefix.size() + data.size() > 255) return 0;
     auto cutOrFill = [](std::string s, std::size_t n) {
         s.resize(n, '0');
         return s;
     };
-    std::string lineA, lineB;
+    BooklandHeader header;
     switch (record.type) {
     case 28:
-        lineA = "ISMN 979-" + isbnHyphenate(record.isbnFormat, cutOrFill("0" + data, 9));
+        header.lineA = "ISMN 979-" + isbnHyphenate(record.isbnFormat, cutOrFill("0" + data, 9));
         break;
     case 44: {
         const std::string d = isbnHyphenate(record.isbnFormat, cutOrFill(data, 9));
-        lineA = "ISBN-13:  " + prefix + "-" + d;
-        lineB = "ISBN-10:  " + d;
+        header.lineA = "ISBN-13:  " + prefix + "-" + d;
+        header.lineB = "ISBN-10:  " + d;
         break;
     }
     case 14:
-        lineA = "ISSN  " + issnFormat(cutOrFill(data, 7));
+        header.lineA = "ISSN  " + issnFormat(cutOrFill(data, 7));
         break;
     default:
-        lineA = "ISBN  " + (headerFlag ? prefix + "-" : std::string()) +
-                isbnHyphenate(record.isbnFormat, cutOrFill(data, 9));
+        header.lineA = "ISBN  " + (headerFlag ? prefix + "-" : std::string()) +
+                       isbnHyphenate(record.isbnFormat, cutOrFill(data, 9));
         break;
     }
+    // The ISBN-13 and ISMN headers show the 13-digit number's check digit in
+    // place of the modulo-11 one.
+    if (headerFlag || record.type == 28) {
+        std::string first12 = (prefix + data).substr(0, std::min<std::size_t>(12, prefix.size() + data.size()));
+        first12.resize(12, '0');
+        header.lineA.back() = static_cast<char>('0' + ean13CheckDigit(first12));
+    }
+    return header;
+}
+
+int drawBooklandEAN(TBarInfo& record, int headerFlag) {
+    const std::string data = record.shortData();
+    const std::string prefix(booklandPrefix(record.type, record.attachment));
+    if (prefix.size() + data.size() > 255) return 0;
+    const BooklandHeader header = booklandHeaderLines(record, headerFlag);
+    const std::string& lineA = header.lineA;
+    const std::string& lineB = header.lineB;
 
     TBarInfo copy = record;
     copy.setData(prefix + data);
@@ -553,13 +569,6 @@ int drawBooklandEAN(TBarInfo& record, int headerFlag) {
     const int drawn = drawEAN13(copy);
     copy.barH = barH;
     copy.pt.v = static_cast<std::int16_t>(v0 + (copy.pt.v - v1));
-
-    // The ISBN-13 and ISMN headers show the 13-digit number's check digit.
-    if ((headerFlag || copy.type == 28) && !lineA.empty()) {
-        std::string first12 = (prefix + data).substr(0, std::min<std::size_t>(12, prefix.size() + data.size()));
-        first12.resize(12, '0');
-        lineA.back() = static_cast<char>('0' + ean13CheckDigit(first12));
-    }
 
     if (copy.HRT && drawn && t > 1 && copy.barH > 0) {
         copy.pt.v = static_cast<std::int16_t>(

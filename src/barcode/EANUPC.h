@@ -74,6 +74,14 @@ std::string eanAddOnDigits(int type, std::string_view prepared);
 std::string isbnHyphenate(long row, std::string_view digits);
 // Seven digits → "dddd-dddC" with the ISSN check character.
 std::string issnFormat(std::string_view seven);
+// The header lines printed above a bookland symbol (line B only for type 44);
+// `headerFlag` 1 gives the ISBN-13 form. The ISBN-13 and ISMN lines end in the
+// 13-digit number's check digit.
+struct BooklandHeader {
+    std::string lineA;
+    std::string lineB;
+};
+BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag);
 
 // Engine operations.
 int drawEAN13(TBarInfo& record);

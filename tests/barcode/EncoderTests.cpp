@@ -114,6 +114,29 @@ TEST(CheckCharacters, EANAndUPC) {
     EXPECT_EQ(booklandPrefix(28, 1), "9790");
 }
 
+TEST(CheckCharacters, BooklandHeaders) {
+    struct Case {
+        int type;
+        const char* data;
+        int headerFlag;
+        const char* lineA;
+        const char* lineB;
+    };
+    const Case cases[] = {
+        {13, "030640615", 0, "ISBN  0-306-40615-2", ""},
+        {21, "030640615", 1, "ISBN  978-0-306-40615-7", ""},
+        {44, "030640615", 1, "ISBN-13:  978-0-306-40615-7", "ISBN-10:  0-306-40615-2"},
+        {14, "0317847", 0, "ISSN  0317-8471", ""},
+        {28, "34524680", 0, "ISMN 979-0-345-24680-5", ""},
+        {13, "03064", 0, "ISBN  0-306-40000-6", ""},  // filled with 0 to nine digits
+    };
+    for (const Case& c : cases) {
+        const BooklandHeader header = booklandHeaderLines(defaultBarcodeRecord(c.type, c.data), c.headerFlag);
+        EXPECT_EQ(header.lineA, c.lineA);
+        EXPECT_EQ(header.lineB, c.lineB);
+    }
+}
+
 // Data typed with an add-on but without its check digit keeps every add-on digit.
 TEST(CheckCharacters, AddOnWithoutCheckDigitKeepsItsDigits) {
     struct Case {
