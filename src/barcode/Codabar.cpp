@@ -52,6 +52,13 @@ char codabarCheckChar(std::string_view data) {
     return kCodabarAlphabet[static_cast<std::size_t>(position)];
 }
 
+char codabarCheckCharMod16(std::string_view text) {
+    int sum = 0;
+    for (unsigned char c : text) sum += std::max(0, codabarCharIndex(c));
+    const int next = std::max(16, (sum + 15) / 16 * 16);
+    return kCodabarAlphabet[static_cast<std::size_t>((next - sum) % 16)];
+}
+
 CodabarEncoding encodeCodabar(std::string_view data, bool checkSymb, bool showCheck, long startTag, long endTag) {
     CodabarEncoding result;
     for (unsigned char c : data)

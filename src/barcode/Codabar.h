@@ -27,6 +27,10 @@ int codabarCharIndex(unsigned char c);
 // in the alphabet, 10 otherwise.
 int codabarCharModules(unsigned char c);
 char codabarCheckChar(std::string_view data);
+// The modulo-16 check character (no drawing uses it): the alphabet positions
+// of all characters summed; the character at (the next multiple of 16 that is
+// at least 16) − sum.
+char codabarCheckCharMod16(std::string_view text);
 
 CodabarEncoding encodeCodabar(std::string_view data, bool checkSymb, bool showCheck, long startTag, long endTag);
 // Four bars and four spaces per character, the last space being the

@@ -69,6 +69,9 @@ int code39Value(unsigned char c) {
     return -1;
 }
 
+bool isCode39BasicChar(unsigned char c) { return std::isdigit(c) || (c >= 'A' && c <= 'Z') || c == '-' || c == '.'; }
+bool isCode39SymbolChar(unsigned char c) { return c == ' ' || c == '$' || c == '+' || c == '/' || c == '%'; }
+
 char code39Mod43Check(std::string_view bars) {
     int sum = 0;
     for (unsigned char c : bars) sum += std::max(0, code39Value(c));

@@ -32,6 +32,10 @@ LinearPattern code39Pattern(std::string_view bars);
 
 // Value of a Code 39 character (0-9, A-Z, '-', '.', ' ', '$', '/', '+', '%', '*' = 43), −1 otherwise.
 int code39Value(unsigned char c);
+// Character classes of Code 39 data: digit, capital letter, '-' or '.'; and
+// space, '$', '+', '/' or '%'.
+bool isCode39BasicChar(unsigned char c);
+bool isCode39SymbolChar(unsigned char c);
 char code39Mod43Check(std::string_view bars);
 // Full ASCII expansion; nothing for bytes of 128 and above.
 std::optional<std::string> code39FullASCII(std::string_view data);

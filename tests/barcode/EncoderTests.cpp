@@ -30,6 +30,10 @@ TEST(CheckCharacters, CodabarModulo10) {
     EXPECT_EQ(enc.text, "123455");
     EXPECT_EQ(encodeCodabar("12345", true, false, 0, 0).text, "12345") << "check character hidden";
     EXPECT_EQ(encodeCodabar("12345", false, false, 0, 0).text, "12345");
+    // The modulo-16 form: 1 + 2 + 3 = 6, 16 − 6 = 10 → "-"; a sum of 16 gives "0".
+    EXPECT_EQ(codabarCheckCharMod16("123"), '-');
+    EXPECT_EQ(codabarCheckCharMod16("A"), '0');  // A is position 16
+    EXPECT_EQ(codabarCheckCharMod16("A1"), '+');  // 17: 32 − 17 = 15
 }
 
 TEST(CheckCharacters, Code128) {
@@ -81,6 +85,10 @@ TEST(CheckCharacters, Code39Family) {
     }
     EXPECT_EQ(code32CheckDigit("A12345678"), '8');
     EXPECT_EQ(code32ToBase32("A123456788"), "3PRM8N");
+    EXPECT_TRUE(isCode39BasicChar('Q') && isCode39BasicChar('7') && isCode39BasicChar('.'));
+    EXPECT_FALSE(isCode39BasicChar('q') || isCode39BasicChar(' '));
+    EXPECT_TRUE(isCode39SymbolChar('%') && isCode39SymbolChar(' '));
+    EXPECT_FALSE(isCode39SymbolChar('*'));
     EXPECT_EQ(code39MeasuredCharacters(40, "a b", false), 5 + 2) << "+A, space, +B and two asterisks";
     EXPECT_FALSE(encodeCode39(52, "1234567a", true, true).valid);
     EXPECT_FALSE(encodeCode39(46, "12345", true, true).valid);
