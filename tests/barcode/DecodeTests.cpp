@@ -141,3 +141,39 @@ std::string caseName(const ::testing::TestParamInfo<DecodeCase>& info) {
 INSTANTIATE_TEST_SUITE_P(LinearSymbols, DecodeTest, ::testing::ValuesIn(kCases), caseName);
 
 }  // namespace
+
+namespace {
+
+// Narrow and wide modules and both signs of the width adjustment: the bars
+// grow by the adjustment and the spaces shrink by it, and the symbols still read.
+TEST(DecodeWidths, WidthAdjustmentKeepsSymbolsReadable) {
+    struct Case {
+        int type;
+        const char* data;
+        const char* expected;
+    };
+    const Case symbols[] = {{kEAN13, "590123412345", "5901234123457"},
+                            {kCode128B, "Width 42", "Width 42"},
+                            {kCode39, "W42", "W42 "},  // 32 + 4 + 2 = 38: the check character is a space
+                            {kCodabar, "42", "A420A"}};
+    for (double barW : {10.0, 20.0}) {
+        for (double adjust : {-2.0, 0.0, 2.0}) {
+            for (const Case& c : symbols) {
+                TBarInfo record = defaultBarcodeRecord(c.type, c.data);
+                record.barW = record.spaceW = barW;
+                record.widthAdjust = adjust;
+                const GreyImage image = renderGrey(record);
+#ifdef HAVE_ZXING
+                EXPECT_EQ(decodeWithZXing(image).text, c.expected) << c.type << " barW " << barW << " adjust " << adjust;
+#endif
+#ifdef HAVE_ZBAR
+                const auto found = decodeWithZBar(image);
+                EXPECT_TRUE(found.size() == 1 && found[0].text == c.expected)
+                    << c.type << " barW " << barW << " adjust " << adjust;
+#endif
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -429,6 +429,19 @@ TEST_F(EngineTest, HumanReadableTextShowsTheSymbologysText) {
     }
 }
 
+// Bookland data behind its prefix must still fit a length-prefixed string.
+TEST_F(EngineTest, BooklandPrefixThatWouldNotFitIsRefused) {
+    EXPECT_TRUE(engineDataIsValid(defaultBarcodeRecord(kISBN, std::string(252, '1')), &host));
+    EXPECT_FALSE(engineDataIsValid(defaultBarcodeRecord(kISBN, std::string(253, '1')), &host));
+    EXPECT_TRUE(engineDataIsValid(defaultBarcodeRecord(kISMN, std::string(251, '1')), &host));
+    EXPECT_FALSE(engineDataIsValid(defaultBarcodeRecord(kISMN, std::string(252, '1')), &host));
+    TBarInfo tooLong = defaultBarcodeRecord(kISSN, std::string(253, '1'));
+    Rect frame;
+    auto context = draw(tooLong, &host, {0, 0}, &frame);
+    ASSERT_EQ(context->recording().size(), 1u);
+    EXPECT_EQ(context->recording()[0].text, "please enter 9, 11 or 14 digits");
+}
+
 // Whatever bytes a document or a merge file puts into the data, every engine
 // type either draws a symbol or its error text, and measuring agrees.
 TEST_F(EngineTest, HostileDataDrawsASymbolOrTheErrorText) {
