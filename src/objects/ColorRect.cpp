@@ -249,7 +249,7 @@ void ColorRect::center(PointF p) {
 }
 
 RectF ColorRect::rotateRectCenter(const RectF& rect) const {
-    if (static_cast<long>(_angle) % 180 == 0) return rect;
+    if (std::fmod(std::trunc(_angle), 180.0f) == 0 || !std::isfinite(_angle)) return rect;
     PointF c = rect.center();
     return {c.x - rect.height / 2, c.y - rect.width / 2, rect.height, rect.width};
 }

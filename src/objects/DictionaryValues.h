@@ -6,7 +6,11 @@
 #include "platform/PropertyList.h"
 #include "platform/StringValues.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -28,12 +32,19 @@ inline std::string measureString(double value) {
 
 inline std::string wholeString(std::int64_t value) { return std::to_string(value); }
 
+// A stored number made fit for the float fields: not a number reads as 0,
+// anything beyond the float range as the range's limit.
+inline double storableMeasure(double v) {
+    if (std::isnan(v)) return 0;
+    return std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
+}
+
 // The floating-point value of a text (or of a number), nullopt when absent.
 inline std::optional<double> measureValue(const PropertyList& dict, std::string_view key) {
     const PropertyList* v = dict.get(key);
     if (!v) return std::nullopt;
-    if (v->isString()) return stringDoubleValue(v->asString());
-    if (v->isNumber()) return v->asReal();
+    if (v->isString()) return storableMeasure(stringDoubleValue(v->asString()));
+    if (v->isNumber()) return storableMeasure(v->asReal());
     return 0.0;
 }
 

@@ -133,7 +133,7 @@ void DragController::rotateStep(const PointerEvent& event) {
         for (ColorRect* o : _objects) {
             float a = o->angle() + step;
             if (event.shift()) {
-                a = static_cast<float>((static_cast<long>(a) / 15) * 15);
+                a = std::trunc(a / 15) * 15;  // whole degrees, then a multiple of 15 toward 0
             } else {
                 if (a > 360) a -= 360;
                 if (a < 0) a += 360;

@@ -2,6 +2,7 @@
 
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
+#include "objects/DictionaryValues.h"
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
 #include "platform/StringValues.h"
@@ -396,7 +397,10 @@ bool Group::loadPropertyListRepresentation(const PropertyList& dict, const std::
         }
     }
     if (const PropertyList* a = dict.get("GroupAngle"))
-        _angle = a->isString() ? stringFloatValue(a->asString()) : static_cast<float>(a->asReal());
+    {
+        double v = a->isString() ? stringDoubleValue(a->asString()) : a->asReal();
+        _angle = static_cast<float>(storableMeasure(v));
+    }
     if (const PropertyList* b = dict.get("GroupBounds"); b && b->isString()) _bounds = rectFromString(b->asString());
     return _objects.size() >= 2;
 }

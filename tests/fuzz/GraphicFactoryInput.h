@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -70,7 +71,10 @@ inline PropertyList randomValue(ByteReader& in, const std::string& key) {
         case 0: return key == "Class" ? PropertyList(kClasses[in.byte() % 6]) : PropertyList(in.text(24));
         case 1: return in.byte() % 2 ? "YES" : "NO";
         case 2: return PropertyList(in.number());
-        case 3: return PropertyList(static_cast<std::int64_t>(in.number()));
+        case 3: {
+            double v = in.number();
+            return PropertyList(static_cast<std::int64_t>(std::isnan(v) ? 0 : std::clamp(v, -1e18, 1e18)));
+        }
         case 4: return PropertyList(stringFromRect({in.number(), in.number(), in.number(), in.number()}));
         case 5: return PropertyList(archivedData(Colour::deviceRGB(in.number(), in.number(), in.number())));
         case 6: return PropertyList(archivedData(AttributedText(in.text(40))));
