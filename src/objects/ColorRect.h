@@ -282,11 +282,26 @@ public:
     void setEditable(bool on) { _editable = on; }
     TextRange selectedRange() const { return _selectedRange; }
     void setSelectedRange(TextRange range) { _selectedRange = range; }
+    // The attributes the editor gives typed characters.
+    const TextAttributes& typingAttributes() const { return _typingAttributes; }
+    void setTypingAttributes(const TextAttributes& attributes) { _typingAttributes = attributes; }
+    // Shows the selection's font in the font panel, unless a font chosen at
+    // the insertion point is pending (ColorRectText.cpp).
+    void updateFontPanel();
+    // The editor has handled a pointer or key event in the box under editing.
+    void textEventHandled();
+    bool followsFontPanel() const { return update; }
+    std::int64_t typingFontPosition() const { return position; }
 
     // --- text attributes (ColorRectText.cpp) --------------------------------------
     virtual Font textSize() const;
     virtual void setTextSize(const Font& font);
-    virtual Colour textColor() const;
+    // One attribute run from range.location gets the font (undoable); the
+    // result is the rest of the range after that run.
+    TextRange setTextSizeInRange(const Font& font, TextRange range);
+    // Nothing for an empty text or a location outside it; black (CMYK black
+    // with "useCMYK") where the text carries no colour.
+    virtual std::optional<Colour> textColor() const;
     virtual void setTextColor(const Colour& colour);
     virtual float characterSpacing() const;
     virtual void setCharacterSpacing(float kerning);
@@ -447,4 +462,5 @@ protected:
     SizeF _textInset{};
     bool _editable = false;
     TextRange _selectedRange{};
+    TextAttributes _typingAttributes{};
 };

@@ -111,6 +111,7 @@ PropertyList ColorRect::propertyListRepresentation() const {
     if (_color_stroke) d.set("StrokeColor", archived(*_color_stroke));
     d.set("StrokeLineWidth", measureString(_lineWidth));
     d.set("DrawsImage", flagString(_drawsimg));
+    writeImageDictionary(d);
     d.set("ImageXOffset", measureString(_ximg_offset));
     d.set("ImageYOffset", measureString(_yimg_offset));
     d.set("ImageXScale", measureString(_ximg_scale));
@@ -173,7 +174,7 @@ void ColorRect::loadPropertyListRepresentation(const PropertyList& d) {
     if (auto v = measureValue(d, "StrokeLineWidth")) setStrokeLineWidth(static_cast<float>(*v));
     if (d.contains("DrawsStroke")) setDrawsStroke(isYes(d, "DrawsStroke"));
     if (d.contains("DrawsImage")) setDrawsImage(isYes(d, "DrawsImage"));
-    // "Image" is read by the image code.
+    readImageDictionary(d);
     if (d.contains("IsScaleWithBox")) setScaleWithBox(isYes(d, "IsScaleWithBox"));
 
     if (auto b = textValue(d, "Bounds")) setFrameBounds(checkBounds(rectFromString(*b)));

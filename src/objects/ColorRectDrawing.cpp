@@ -1,10 +1,60 @@
 // Drawing of a drawing object: its outlines and the drawing passes for the
 // screen, for export and for each printed label.
+//
+// One pass draws, in this order: the fill (solid or gradient, with the shadow),
+// the image, the stroke (dashed by the line pattern) and the text. The object
+// is mirrored and turned about its box centre first, except while its text is
+// being edited. Shadows of fill, stroke and text scale with the canvas zoom;
+// the image's own shadow does not.
 
 #include "objects/ColorRect.h"
 
+#include "objects/CDashArray.h"
+#include "objects/Gradient.h"
 #include "objects/RectsViewServices.h"
+#include "objects/specImage.h"
+#include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Padding the text container keeps on both sides of its lines.
+constexpr double kLineFragmentPadding = 5;
+
+// The shadow a pass installs: `d` points toward the shadow angle (0 right,
+// positive clockwise on screen), blurred by `blur`; none without a colour.
+Shadow objectShadow(double d, double angleDegrees, double blur, const std::optional<Colour>& colour) {
+    std::optional<Colour> c = createCGColorFromNSColor(colour);
+    if (!c) return Shadow{};
+    // The angle passes through single precision, as stored.
+    return Shadow::atAngle(d, static_cast<float>(angleDegrees), blur, *c);
+}
+
+// Swaps a merge value into an object's text for the length of one drawing
+// call and puts the stored text back afterwards.
+class TextSwap {
+public:
+    TextSwap(AttributedText& text, const std::string& value) : _text(text), _kept(text) {
+        // The value takes the attributes of the text's first character (none
+        // when the text is empty).
+        AttributedText replacement = text.empty() ? AttributedText(value) : text;
+        if (!text.empty()) replacement.setString(value);
+        _text = replacement;
+    }
+    ~TextSwap() { _text = _kept; }
+    TextSwap(const TextSwap&) = delete;
+    TextSwap& operator=(const TextSwap&) = delete;
+
+private:
+    AttributedText& _text;
+    AttributedText _kept;
+};
+
+}  // namespace
 
 BezierPath ColorRect::bezierPath() const {
     RectF box = knobBox();
@@ -17,22 +67,170 @@ BezierPath ColorRect::bezierPath() const {
 std::optional<BezierPath> ColorRect::bezierClipPath() const { return BezierPath::rect(_frameBounds); }
 
 void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
-    (void)ctx, (void)view, (void)aRect, (void)selected;
+    (void)aRect, (void)selected;
+    const float zoom = _mainView ? _mainView->getZoom() : 1.0f;
+
+    // 1. The outline, and the outline without the stroke inset.
+    BezierPath p = bezierPath();
+    float keptWidth = _lineWidth;
+    _lineWidth = 0;
+    BezierPath p0 = bezierPath();
+    _lineWidth = keptWidth;
+
+    // 2. CMYK output while the setting is on.
+    ctx.save();
+    const bool keptCMYK = ctx.useCMYK();
+    if (Settings::standard().boolForKey("useCMYK")) ctx.setUseCMYK(true);
+
+    // 3. Mirror and turn with the object, unless its text is being edited.
+    if (!_editable) {
+        flipFrame(ctx);
+        rotateFrame(ctx, _angle);
+    }
+
+    const Shadow zoomedShadow = objectShadow(static_cast<float>(_shadowDistance * zoom), _shadowAngle,
+                                             _shadowBlur * zoom, _shadowColor);
+    const bool fills = canFill() && drawsFill();
+
+    // 4.1 Fill.
+    if (fills) {
+        ctx.save();
+        if (_shadow) ctx.setShadow(zoomedShadow);
+        if (_fillType == FillRadialGradient || _fillType == FillAxialGradient) {
+            RectF r = p.bounds();
+            if (_shadow && zoomedShadow.isVisible()) {
+                // Only the shape's shadow shows: the shape is filled white
+                // everywhere but inside itself, where the gradient goes.
+                ctx.save();
+                ctx.clipOutside(p0);
+                ctx.fill(p, changeColorIfCMYK(Colour::white()));
+                ctx.restore();
+            }
+            ctx.clearShadow();
+            ctx.clip(p);
+            Colour c1 = _color_fill.value_or(Colour::clear());
+            Colour c2 = _fillColor2.value_or(Colour::clear());
+            if (_fillType == FillRadialGradient) drawRadialGradientInRect(ctx, c1, c2, r);
+            else drawLinearGradientInRect(ctx, c1, c2, _fillAngle * std::numbers::pi / 180, r);
+        } else if (_color_fill) {
+            ctx.fill(p, *_color_fill);
+        }
+        ctx.restore();
+    }
+
+    // 4.2 Image. Unless it fills the box, it is clipped to the outline, and the
+    // clip stays for the stroke and the text.
+    if (canDrawsImage() && drawsImage()) {
+        if (!_isscalewithbox) ctx.clip(p);
+        drawImage(ctx, view);
+    }
+
+    // 4.3 Stroke.
+    if (canStroke() && drawsStroke() && _lineWidth > 0) {
+        ctx.save();
+        if (_shadow && !fills) ctx.setShadow(zoomedShadow);
+        if (_linePattern > 0) p.setLineDash(CDashArray::dashLengths(_linePattern, _lineWidth), 0);
+        if (_color_stroke) ctx.stroke(p, *_color_stroke);
+        ctx.restore();
+    }
+
+    // 5. Text.
+    if (_isedit && !_editable && className() != "ColorBarcode") {
+        std::optional<TextSwap> swap;
+        if (isSeqActive() && _export == OutputScreen && _mainView && !_mainView->isPrint()) {
+            if (std::optional<std::string> value = makeSeqData(_mainView->sequenceIndex())) swap.emplace(_text, *value);
+        }
+        ctx.save();
+        if (_shadow) ctx.setShadow(zoomedShadow);
+        if (!_text.empty()) {
+            const double w = std::trunc(_lineWidth);
+            const double width = _textFrame.width - 2 * w;
+            TextLayout layout(_text, width, kLineFragmentPadding);
+            if (layout.hasGlyphs()) {
+                ctx.save();
+                ctx.clipToRect(_frameBounds.insetBy(kHandleWidth, kHandleWidth));
+                layout.draw(ctx, {_textFrame.x + w, _textFrame.y + w});
+                ctx.restore();
+            }
+        }
+        ctx.restore();
+    }
+
+    ctx.setUseCMYK(keptCMYK);
+    ctx.restore();
+}
+
+void ColorRect::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) {
+    if (_editable) {
+        // Output never shows a box as being edited.
+        _editable = false;
+        drawFrame(ctx, view, aRect, false);
+        _editable = true;
+        return;
+    }
+    drawFrame(ctx, view, aRect, false);
 }
 
 void ColorRect::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
-    (void)label_num;
-    drawFrame(ctx, view, aRect, false);
+    std::optional<std::string> value = makeSeqData(label_num);
+    if (!value) return printFrame(ctx, view, aRect);
+    TextSwap swap(_text, *value);
+    printFrame(ctx, view, aRect);
 }
 
 void ColorRect::drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) {
     (void)aRect;
-    if (_group || _editable) return;
+    if (_group) return;  // the group draws the selection of its members
     ctx.save();
-    flipFrame(ctx);
-    rotateFrame(ctx, _angle);
-    drawHandlesInView(ctx, view);
+    if (!_editable) {
+        flipFrame(ctx);
+        rotateFrame(ctx, _angle);
+        drawHandlesInView(ctx, view);
+    } else if (!(view && view->isPrinting())) {
+        // An empty box under editing keeps a hairline outline on screen.
+        bool invisibleStroke = !canStroke() || _lineWidth <= 0;
+        if (drawsStroke() && invisibleStroke && !drawsFill() && canFill() && !drawsImage() && canDrawsImage()) {
+            float zoom = _mainView ? _mainView->getZoom() : 1.0f;
+            BezierPath p = bezierPath();
+            p.setLineWidth(0.2 / (zoom > 0 ? zoom : 1));
+            ctx.stroke(p, _color_stroke.value_or(Colour::black()));
+        }
+    }
     ctx.restore();
 }
 
-void ColorRect::drawImage(DrawingContext& ctx, RectsViewServices* view) { (void)ctx, (void)view; }
+void ColorRect::drawImage(DrawingContext& ctx, RectsViewServices* view) {
+    (void)view;
+    if (!hasValidImage()) return;
+    ImagePtr prepared = _image->prepareImage();
+    if (!prepared) return;
+
+    RectF b = knobBox();
+    ctx.save();
+    SizeF is = _image->size();
+    float fx, fy;
+    if (_isscalewithbox) {
+        fx = static_cast<float>(b.width / is.width);
+        fy = static_cast<float>(b.height / is.height);
+    } else {
+        fx = getXImageScale() / 100;
+        fy = getYImageScale() / 100;
+    }
+    SizeF drawn{is.width * fx, is.height * fy};
+    PointF corner{b.x + getXImageOffset() * 72.0, b.y + getYImageOffset() * 72.0};
+    if (_centeredImage && !_isscalewithbox) {
+        corner.x += (b.width - drawn.width) / 2;
+        corner.y += (b.height - drawn.height) / 2;
+    }
+    RectF dest{corner.x, corner.y, drawn.width, drawn.height};
+
+    // The image's own rotation, clockwise on screen about its drawn centre.
+    if (std::int32_t r = _image->getRotation(); r != 0) ctx.concat(AffineTransform::rotation(r, dest.center()));
+
+    // The image's shadow keeps its stored size at every zoom.
+    if (_shadow) ctx.setShadow(objectShadow(_shadowDistance, _shadowAngle, _shadowBlur, _shadowColor));
+
+    ctx.setCompositeOperation(CompositeOperation::SourceOver);
+    ctx.drawImage(prepared, dest, img_opacity / 100.0);
+    ctx.restore();
+}

@@ -306,7 +306,7 @@ TEST(Knobs, MenuValidationAndAlignment) {
     o.setText(AttributedText("one\ntwo"));
     o.setSelectedRange({5, 1});
     o.alignCenter();
-    EXPECT_EQ(o.textAlign(), 1);
+    EXPECT_EQ(o.textAlign(), 2);  // the platform's centre
     EXPECT_EQ(o.textStorage().attributesAt(6).paragraphStyle->alignment, TextAlignment::Center);
     EXPECT_EQ(o.selectedRange(), TextRange({0, 0}));
     EXPECT_TRUE(view.called("invalidateGraphic"));

@@ -1,0 +1,255 @@
+#include "objects/specImage.h"
+
+#include "objects/DictionaryValues.h"
+#include "objects/RectsViewServices.h"
+#include "platform/Archive.h"
+#include "platform/Bundle.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The archived "Image" value: the bytes of a TIFF file with LZW compression.
+struct TIFFImageData {
+    PlistData bytes;
+};
+
+}  // namespace
+
+template <>
+struct ArchiveCodec<TIFFImageData> {
+    static constexpr std::string_view typeName = "ImageData";
+    static void encode(const TIFFImageData& d, ArchiveWriter& w) { w.set("tiff", PropertyList(d.bytes)); }
+    static std::optional<TIFFImageData> decode(ArchiveReader& r) {
+        PlistData bytes = r.data("tiff");
+        if (!r.ok()) return std::nullopt;
+        return TIFFImageData{std::move(bytes)};
+    }
+};
+
+// --- creation --------------------------------------------------------------------
+
+specImage::specImage(SizeF size) : _size(size) {}
+
+specImage::~specImage() {
+    if (mController)
+        if (UndoManager* um = mController->undoManager()) um->removeAllActionsWithTarget(this);
+}
+
+std::shared_ptr<specImage> specImage::withImage(const ImagePtr& image) {
+    if (!image) return nullptr;
+    auto result = std::make_shared<specImage>(image->size());
+    result->addRepresentation(image);
+    return result;
+}
+
+std::shared_ptr<specImage> specImage::copy() const {
+    auto result = std::make_shared<specImage>(_size);
+    result->_source = _source;
+    result->tintColor = tintColor;
+    result->tint = tint;
+    result->isMono = isMono;
+    result->angle = angle;
+    result->maskName = maskName;
+    result->drawMask = drawMask;
+    result->_imageTile = _imageTile;
+    return result;
+}
+
+void specImage::addRepresentation(const ImagePtr& image) {
+    _source = image;
+    preparedImage.reset();
+}
+
+bool specImage::isValid() const {
+    // A picture with a zero side (a degenerate vector page, say) cannot be
+    // scaled to a box and is treated as no picture.
+    return _source && _size.width > 0 && _size.height > 0 && std::isfinite(_size.width) &&
+           std::isfinite(_size.height);
+}
+
+// --- settings --------------------------------------------------------------------
+
+void specImage::setColor(std::optional<Colour> colour) {
+    tintColor = std::move(colour);
+    preparedImage.reset();
+}
+
+void specImage::setTint(bool on) {
+    if (tint == on) return;
+    tint = on;
+    preparedImage.reset();
+}
+
+void specImage::setTile(float tiles) {
+    if (_imageTile == tiles) return;
+    _imageTile = tiles;
+    preparedImage.reset();
+}
+
+void specImage::setImageMaskName(std::string name) {
+    maskName = std::move(name);
+    preparedImage.reset();
+}
+
+void specImage::changedByUndoableSetter() {
+    if (!mController) return;
+    mController->invalidateGraphic(nullptr);
+}
+
+void specImage::setImageMaskFlag(bool on) {
+    if (mController)
+        if (UndoManager* um = mController->undoManager()) {
+            bool old = drawMask;
+            um->registerUndo(this, [this, old] { setImageMaskFlag(old); });
+        }
+    drawMask = on;
+    preparedImage.reset();
+    changedByUndoableSetter();
+    if (mController) mController->setDrawersItemsState();
+}
+
+void specImage::setRotation(std::int32_t degrees) {
+    if (mController)
+        if (UndoManager* um = mController->undoManager()) {
+            std::int32_t old = angle;
+            um->registerUndo(this, [this, old] { setRotation(old); });
+        }
+    angle = degrees;
+    changedByUndoableSetter();
+}
+
+// --- the prepared picture ------------------------------------------------------------
+
+ImagePtr specImage::prepareImage() {
+    if (preparedImage) return preparedImage;
+    if (!isValid()) return nullptr;
+
+    ImagePtr result = _source;
+    const int w = _source->pixelsWide(), h = _source->pixelsHigh();
+    const SizeF points = _source->size();
+
+    // Tiling. NaN counts as one tile; huge counts are bounded.
+    float t = std::isnan(_imageTile) ? 1.0f : std::min(_imageTile, kMaxTiles);
+    if (t != 1) {
+        ImagePtr tiled = Image::create(w, h);
+        if (!tiled) return nullptr;
+        tiled->setResolution(_source->dpiX(), _source->dpiY());
+        if (t > 0) {
+            auto ctx = DrawingContext::forImage(tiled);
+            if (ctx) ctx->drawImageTiled(_source, {0, 0, points.width, points.height}, t);
+        }
+        result = tiled;
+    }
+
+    // Mask: only a shipped mask, applied to pixels of the one known layout.
+    if (drawMask && !maskName.empty()) {
+        if (ImagePtr mask = maskImageNamed(maskName)) {
+            ImagePtr masked = Image::create(result->pixelsWide(), result->pixelsHigh());
+            if (masked) {
+                masked->setResolution(result->dpiX(), result->dpiY());
+                auto ctx = DrawingContext::forImage(masked);
+                SizeF s = masked->size();
+                if (ctx) {
+                    ctx->drawImageMasked(result, mask, {0, 0, s.width, s.height});
+                    ctx.reset();
+                    result = masked;
+                }
+            }
+        }
+    }
+
+    // Tint: only covered pixels take the colour.
+    if (tint && tintColor) {
+        if (ImagePtr tinted = tintedImageWithColor(result, *tintColor)) result = tinted;
+    }
+
+    preparedImage = result;
+    return preparedImage;
+}
+
+ImagePtr tintedImageWithColor(const ImagePtr& image, const Colour& colour, CompositeOperation operation) {
+    if (!image) return nullptr;
+    ImagePtr out = Image::create(image->pixelsWide(), image->pixelsHigh());
+    if (!out) return nullptr;
+    out->setResolution(image->dpiX(), image->dpiY());
+    auto ctx = DrawingContext::forImage(out);
+    if (!ctx) return nullptr;
+    SizeF s = out->size();
+    ctx->drawImage(image, {0, 0, s.width, s.height}, 1);
+    ctx->setCompositeOperation(operation);
+    ctx->fillRect({0, 0, s.width, s.height}, colour);
+    return out;
+}
+
+// --- masks ---------------------------------------------------------------------------
+
+const std::vector<std::string>& specImage::availableMaskNames() {
+    // The PNG files in resources/masks, drawn by tools/generate_masks.
+    static const std::vector<std::string> names = {"MaskOval", "MaskRoundedRect", "MaskDiamond", "MaskVignette"};
+    return names;
+}
+
+ImagePtr specImage::maskImageNamed(std::string_view name) {
+    const std::vector<std::string>& names = availableMaskNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return nullptr;
+    static std::mutex mutex;
+    static std::map<std::string, ImagePtr, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    ImagePtr mask;
+    if (auto path = Bundle::main().pathForResource(name, "png", "masks"))
+        if (ImageResult r = loadImageFile(path->string())) mask = r.image;
+    cache.emplace(std::string(name), mask);
+    return mask;
+}
+
+// --- the image dictionary ------------------------------------------------------------
+
+PlistData specImage::archivedImageData(const Image& image) {
+    return archivedData(TIFFImageData{encodeTIFFLZW(image)});
+}
+
+ImagePtr specImage::imageFromArchivedData(const PlistData& data) {
+    std::span<const std::uint8_t> bytes(data.data(), data.size());
+    if (std::optional<TIFFImageData> tiff = unarchive<TIFFImageData>(bytes)) {
+        ImageResult r = decodeTIFF(std::span<const std::uint8_t>(tiff->bytes.data(), tiff->bytes.size()));
+        return r.image;
+    }
+    return loadImage(bytes).image;
+}
+
+PropertyList specImage::propertyListRepresentation(bool includeImage) const {
+    PropertyList d = PropertyList::makeDictionary();
+    d.set("drawMask", flagString(drawMask));
+    d.set("IsMono", flagString(isMono));
+    if (!maskName.empty()) d.set("MaskImageName", maskName);
+    if (includeImage && _source) d.set("Image", PropertyList(archivedImageData(*_source)));
+    d.set("ImageAngle", wholeString(angle));
+    return d;
+}
+
+std::shared_ptr<specImage> specImage::objectWithPropertyListRepresentation(const PropertyList& dict) {
+    if (!dict.isDictionary()) return nullptr;
+    const PropertyList* value = dict.get("Image");
+    if (!value || !value->isData()) return nullptr;
+    ImagePtr image = imageFromArchivedData(value->asData());
+    std::shared_ptr<specImage> result = withImage(image);
+    if (!result) return nullptr;
+    result->loadPropertyListRepresentation(dict);
+    return result;
+}
+
+void specImage::loadPropertyListRepresentation(const PropertyList& d) {
+    if (!d.isDictionary()) return;
+    if (d.contains("drawMask")) drawMask = isYes(d, "drawMask");
+    if (d.contains("IsMono")) isMono = isYes(d, "IsMono");
+    if (auto name = textValue(d, "MaskImageName")) setImageMaskName(*name);
+    if (auto a = wholeValue(d, "ImageAngle"))
+        angle = static_cast<std::int32_t>(std::clamp<std::int64_t>(*a, -360000, 360000));
+    preparedImage.reset();
+}
