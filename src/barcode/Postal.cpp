@@ -122,7 +122,9 @@ int drawHorizontalBars(TBarInfo& record) {
     const double res = gBarResolution;
     const double t = res / 14.0;
     const double H = record.barH * res;
-    const double count = std::trunc((H + t) / (2 * t) + 0.5);
+    // (H + t) / 2t rounded, computed as (14·barH + 1) / 2 so that a whole
+    // number of half-bars does not fall short of itself in floating point.
+    const double count = std::trunc((14 * record.barH + 1) / 2 + 0.5);
     // More bars than a 16-bit count holds would never fit any label.
     if (!(count > 0) || count > 32767) return 1;
     const int n = static_cast<int>(count);
