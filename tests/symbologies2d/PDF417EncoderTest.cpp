@@ -117,6 +117,43 @@ TEST(PDF417Encoder, LevelGrowsIntoTheRectangle) {
     EXPECT_GT(40 + (2 << (p.errorLevel + 1)), size);
 }
 
+TEST(PDF417Encoder, LayoutOptions) {
+    const std::string text(60, 'A');  // 30 data codewords, n = 31
+    struct Case {
+        const char* name;
+        int options, columns, rows, level;
+        int expectedColumns, expectedRows, expectedLevel;
+    } cases[] = {
+        {"fixed columns", PDF417::kFixedColumns, 4, 0, 0, 4, 10, 2},                // t = 39
+        {"fixed rows", PDF417::kFixedRows, 0, 6, 0, 7, 6, 2},                       // 42 holds 31 + 8
+        {"fixed rectangle that holds", PDF417::kFixedRectangle, 3, 20, 0, 3, 20, 3},
+        {"fixed rectangle too small", PDF417::kFixedRectangle, 2, 3, 0, 2, 20, 2},  // as fixed columns
+        {"fixed rectangle too big", PDF417::kFixedRectangle, 30, 90, 0, 29, 32, 8},
+        {"given level", PDF417::kFixedColumns | PDF417::kUseErrorLevel, 10, 0, 5, 10, 10, 5},
+        {"given level above what fits", PDF417::kUseErrorLevel, 0, 0, 9, 0, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PDF417::_pdf417param p;
+        p.text = text.c_str();
+        p.options = c.options | PDF417::kInvertBitmap;
+        p.codeColumns = c.columns;
+        p.codeRows = c.rows;
+        p.errorLevel = c.level;
+        PDF417::paintCode(p);
+        ASSERT_EQ(p.error, 0);
+        if (c.expectedColumns) {
+            EXPECT_EQ(p.codeColumns, c.expectedColumns);
+        }
+        if (c.expectedRows) {
+            EXPECT_EQ(p.codeRows, c.expectedRows);
+        }
+        EXPECT_EQ(p.errorLevel, c.expectedLevel);
+        EXPECT_EQ(p.lenCodewords, p.codeRows * p.codeColumns);
+        EXPECT_EQ(p.codewords[0] + (2 << p.errorLevel), p.lenCodewords);
+    }
+}
+
 TEST(PDF417Encoder, Segmentation) {
     struct Case {
         const char* name;
@@ -141,8 +178,11 @@ TEST(PDF417Encoder, Segmentation) {
         ASSERT_EQ(symbol.error(), 0);
         std::vector<int> data = dataCodewords(symbol);
         ASSERT_FALSE(data.empty());
-        if (c.firstCodeword) EXPECT_EQ(data[0], c.firstCodeword);
-        else EXPECT_LT(data[0], 900);
+        if (c.firstCodeword) {
+            EXPECT_EQ(data[0], c.firstCodeword);
+        } else {
+            EXPECT_LT(data[0], 900);
+        }
         for (int v : c.holds) EXPECT_TRUE(holds(data, v)) << v;
         for (int v : c.lacks) EXPECT_FALSE(holds(data, v)) << v;
     }
