@@ -10,6 +10,7 @@
 // every text and check option on, centred text in the 12-point user font).
 
 #include "barcode/BarcodeTypes.h"
+#include "barcode/ClassSymbols.h"
 #include "barcode/LinearEngine.h"
 #include "barcode/SymbolImage.h"
 
@@ -35,20 +36,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!linearSymbologyOps(*type)) {
-        std::fprintf(stderr, "type %d (%s) is not drawn by the linear engine\n", *type,
+    if (!linearSymbologyOps(*type) && !isClassSymbolType(*type)) {
+        std::fprintf(stderr, "type %d (%s) is not drawn by the linear engine or a symbol class\n", *type,
                      std::string(barTypeInfo(*type).name).c_str());
         return 2;
     }
 
     PlainBarcodeHost host;
     const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
-    if (!engineDataIsValid(record, &host)) {
+    if (!symbolDataIsValid(record, &host)) {
         std::printf("%s\n", std::string(barcodeErrorText(*type)).c_str());
         return 1;
     }
 
-    auto context = renderEngineSymbolImage(record, &host, dpi);
+    auto context = renderSymbolImage(record, &host, dpi);
     if (!context) {
         std::fprintf(stderr, "cannot make the image\n");
         return 2;
