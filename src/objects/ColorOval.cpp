@@ -1,5 +1,6 @@
 #include "objects/ColorOval.h"
 
+#include "objects/CDashArray.h"
 #include "objects/DictionaryValues.h"
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
@@ -93,6 +94,7 @@ void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
         if (_shadow && !filled) ctx.setShadow(shadow());
         BezierPath stroke = p;
         stroke.setLineWidth(_lineWidth);
+        if (_linePattern > 0) stroke.setLineDash(CDashArray::dashLengths(_linePattern, _lineWidth), 0);
         ctx.stroke(stroke, _color_stroke.value_or(Colour::clear()));
         ctx.restore();
     }

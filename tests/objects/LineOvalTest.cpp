@@ -1,5 +1,6 @@
 #include "RecordingRectsView.h"
 
+#include "objects/CDashArray.h"
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
 #include "objects/DragController.h"
@@ -198,6 +199,24 @@ TEST(Oval, StrokeShadowFallsAsFarAsAFillShadowAtAnyZoom) {
     EXPECT_NEAR(filled.x, stroked.x, 1e-9);
     EXPECT_NEAR(filled.y, stroked.y, 1e-9);
     EXPECT_NEAR(std::hypot(filled.x, filled.y), 20, 1e-9);  // 10 points at zoom 2
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Oval, StrokeTakesTheLinePattern) {
+    RecordingRectsView view;
+    ColorOval oval({20, 20, 108, 58});
+    oval.setDrawsStroke(true);
+    oval.setStrokeLineWidth(2);
+    oval.setLinePattern(2);
+    std::vector<RecordedOperation> ops = drawOval(oval, view);
+    auto stroke = std::find_if(ops.begin(), ops.end(),
+                               [](const RecordedOperation& op) { return op.kind == RecordedOperation::Kind::Stroke; });
+    ASSERT_NE(stroke, ops.end());
+    EXPECT_EQ(stroke->path.dashPattern(), CDashArray::dashLengths(2, 2));
+    EXPECT_FALSE(stroke->path.dashPattern().empty());
 }
 
 }  // namespace
