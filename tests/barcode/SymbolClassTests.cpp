@@ -538,4 +538,33 @@ TEST_F(SymbolClassTest, EveryClassTypeDrawsItsSymbolOrItsMessage) {
     EXPECT_EQ(recordedTexts(*drawClass(bad)), std::vector<std::string>{"Digits and '-' allowed"});
 }
 
+// Hostile data never leaves a table or a length-prefixed string: every byte
+// value, data of 255 and of 4095 bytes, for every type of this family.
+TEST_F(SymbolClassTest, HostileDataDrawsBarsOrAMessage) {
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
+    const std::string inputs[] = {everyByte, std::string(255, '9'), std::string(4095, '7'), std::string(300, 'Z'),
+                                  std::string("\xFF\xFE\x80\x8F\x8A\x88", 6), "-", "X"};
+    const int types[] = {kPostnet, kFIMA, kBarField, kInterleaved2of5, kITF14Bearer, kCode11, kCode93, kMSI,
+                         kJapanPost, kIntelligentMail, kPharmacode, kPlanet, kITF14, kPharmacode2, kTelepen,
+                         kTelepenNumeric, kRM4SCC, kKIX, kIdentcode, kLeitcode, kIndustrial2of5, kMatrix2of5,
+                         kIATA2of5, kDatalogic2of5, kInterleaved2of5Check};
+    for (int type : types) {
+        for (const std::string& data : inputs) {
+            TBarInfo record = defaultBarcodeRecord(type, data);
+            auto context = isClassSymbolType(type) ? drawClass(record) : drawEngine(record);
+            const bool valid = symbolDataIsValid(record, &host);
+            if (valid) {
+                EXPECT_FALSE(filledRects(*context).empty()) << type << " size " << data.size();
+            }
+            EXPECT_NE(renderSymbolImage(record, &host, 36), nullptr) << type;
+        }
+    }
+    // 251 characters fill the Code 11/93/MSI code string to 255 bytes with start, C, K and stop.
+    TBarInfo longest = defaultBarcodeRecord(kCode93, std::string(251, 'A'));
+    const auto code = makeCodeClass(longest);
+    ASSERT_TRUE(code->valid);
+    EXPECT_EQ(code->codeString[0], 255);
+}
+
 }  // namespace
