@@ -567,4 +567,43 @@ TEST_F(SymbolClassTest, HostileDataDrawsBarsOrAMessage) {
     EXPECT_EQ(code->codeString[0], 255);
 }
 
+// The drawn bars read back as four-state letters (from each bar's reach to the
+// top and bottom of the symbol) equal the pure encoders' letters.
+std::string lettersOfDrawnBars(const std::vector<RectF>& bars) {
+    if (bars.empty()) return {};
+    double top = bars[0].y, bottom = bars[0].maxY();
+    for (const RectF& r : bars) top = std::min(top, r.y), bottom = std::max(bottom, r.maxY());
+    std::string out;
+    for (const RectF& r : bars) {
+        const bool up = std::abs(r.y - top) < 0.01, down = std::abs(r.maxY() - bottom) < 0.01;
+        out += up && down ? 'F' : up ? 'A' : down ? 'D' : 'T';
+    }
+    return out;
+}
+
+TEST_F(SymbolClassTest, DrawnBarsFollowThePureEncoders) {
+    auto letters = [&](int type, const char* data) {
+        TBarInfo record = defaultBarcodeRecord(type, data);
+        record.HRT = 0;
+        return lettersOfDrawnBars(filledRects(isClassSymbolType(type) ? *drawClass(record) : *drawEngine(record)));
+    };
+    EXPECT_EQ(letters(kIntelligentMail, "0123456709498765432101234567891"),
+              "AADTFFDFTDADTAADAATFDTDDAAADDTDTTDAFADADDDTFFFDDTTTADFAAADFTDAADA");
+    EXPECT_EQ(letters(kIntelligentMail, "01234567094987654321"),
+              "ATTFATTDTTADTAATTDTDTATTDAFDDFADFDFTFFFFFTATFAAAATDFFTDAADFTFDTDT");
+    EXPECT_EQ(letters(kRM4SCC, "SN34RD1A"), rm4sccLetters("SN34RD1A", false));
+    EXPECT_EQ(letters(kKIX, "2500GG30250"), rm4sccLetters("2500GG30250", true));
+    std::string japan;
+    for (char b : japanPostBars("1530061-1-2-3").value_or("")) japan += "FADT"[b - '1'];
+    EXPECT_EQ(letters(kJapanPost, "1530061-1-2-3"), japan);
+    std::string postnet = postalBars("12345", false).value_or(""), planet = postalBars("01234567890", true).value_or("");
+    for (char& c : postnet) c = c == 'H' ? 'D' : c;
+    for (char& c : planet) c = c == 'H' ? 'D' : c;
+    EXPECT_EQ(letters(kPostnet, "12345"), postnet);
+    EXPECT_EQ(letters(kPlanet, "01234567890"), planet);
+    std::string two;
+    for (char k : pharmacode2Bars(12345)) two += k == '3' ? 'F' : k == '2' ? 'A' : 'D';
+    EXPECT_EQ(letters(kPharmacode2, "12345"), two);
+}
+
 }  // namespace
