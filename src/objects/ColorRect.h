@@ -263,6 +263,10 @@ public:
     virtual TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event);
     // One step of a rotation drag, without an undo step of its own.
     void rotateByMovingKnob(float delta);
+    // Toggle the left-right (_flipV) and top-bottom (_flipH) mirroring as a
+    // knob drag turns the box inside out. The inverse is recorded without a
+    // name, so that it joins the step of the drag; the menu commands use
+    // setFlipVert and setFlipHor instead.
     virtual void flipHorizontally();
     virtual void flipVertically();
     void moveBy(PointF offset);
