@@ -1,0 +1,50 @@
+#pragma once
+// Reads vCard text (versions 2.1, 3.0 and 4.0) into address-book people.
+//
+// What is read: line unfolding (a line starting with a space or tab continues
+// the one before; CR LF, LF and CR all end lines), quoted-printable values with
+// their soft line breaks and CHARSET parameters of version 2.1, the backslash
+// escapes of 3.0 and 4.0 ("\n", "\,", "\;", "\\"), the caret escapes of
+// parameter values, quoted parameter values, property groups ("item1.TEL") with
+// their "X-ABLabel", TYPE parameters (also the bare types of 2.1), the
+// components of N, ORG and ADR, BDAY, the phonetic names X-PHONETIC-*, UID,
+// CATEGORIES, and group cards (KIND:group or X-ADDRESSBOOKSERVER-KIND:group) with
+// their MEMBER entries. Text that is not valid UTF-8 is repaired.
+//
+// A card without its END line, or past the bounds below, is skipped; nothing a
+// file holds makes the reader fail.
+
+#include "platform/Contacts.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VCardGroupCard {
+    std::string name;                     // the card's FN
+    std::vector<std::string> memberUids;  // MEMBER values with any "urn:uuid:" removed
+};
+
+struct VCardContents {
+    std::vector<ContactPerson> people;
+    std::vector<VCardGroupCard> groups;
+    std::size_t skippedCards = 0;
+};
+
+class VCardReader {
+public:
+    static constexpr std::size_t maxCards = 50000;
+    static constexpr std::size_t maxPropertiesPerCard = 5000;
+    // Longer values are cut (at a character boundary); the barcode data they
+    // end up in holds a few kilobytes at most.
+    static constexpr std::size_t maxValueBytes = 16 * 1024;
+
+    static VCardContents read(std::string_view text);
+
+    // The value of a text property with its escapes resolved.
+    static std::string unescapeText(std::string_view value);
+    // The components of a structured value (N, ADR, ORG): split at the
+    // semicolons that are not escaped, each unescaped.
+    static std::vector<std::string> splitComponents(std::string_view value, char separator = ';');
+};
