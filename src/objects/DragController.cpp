@@ -7,6 +7,7 @@
 #include "platform/AffineTransform.h"
 #include "platform/UndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -130,7 +131,18 @@ void DragController::rotateStep(const PointerEvent& event) {
         RectF all;
         for (const ColorRect* o : _objects) all = all.unionWith(o->frameBoundsRotated());
         const PointF v = all.center();
+        // Grouped objects turn with their group, once per group; the rest one by one.
+        std::vector<ColorRect*> single = _objects;
+        std::vector<Group*> turned;
         for (ColorRect* o : _objects) {
+            Group* g = o->getGroup();
+            if (!g || !g->canSetAngle() || std::find(turned.begin(), turned.end(), g) != turned.end()) continue;
+            turned.push_back(g);
+            for (ColorRect* member : g->getObjects()) std::erase(single, member);
+            if (event.shift()) g->setAngle(g->angle() + step, v, true);
+            else g->setAngle(g->angle() + step, true);
+        }
+        for (ColorRect* o : single) {
             float a = o->angle() + step;
             if (event.shift()) {
                 a = std::trunc(a / 15) * 15;  // whole degrees, then a multiple of 15 toward 0
@@ -139,7 +151,7 @@ void DragController::rotateStep(const PointerEvent& event) {
                 if (a < 0) a += 360;
             }
             o->setAngle(a, true);
-            if (_objects.size() >= 2) {
+            if (single.size() >= 2) {
                 std::optional<BezierPath> outline = o->getRotatedBounds();
                 PointF u = outline ? outline->bounds().center() : o->frameBoundsRotated().center();
                 PointF u2 = AffineTransform::rotation(step, v).apply(u);

@@ -39,6 +39,8 @@ public:
                                                   const PointerEvent& press);
     // Turns the objects about `centre`; with two or more objects each one's
     // centre is carried about the centre of their common bounds as well.
+    // Grouped objects turn with their group (with Shift about the centre of
+    // the common bounds, else about the group's own centre).
     static std::unique_ptr<DragController> rotate(std::vector<ColorRect*> objects, PointF centre,
                                                   RectsViewServices* view, const PointerEvent& press);
 

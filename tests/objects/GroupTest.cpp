@@ -225,3 +225,26 @@ TEST_F(GroupFixture, DocumentForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupFixture, RotationDragTurnsAGroupOnceAsAWhole) {
+    ColorRect* loose = add({200, 0, 10, 10});
+    // Both members and a loose object selected; a quarter turn clockwise about (60, 35).
+    auto drag = DragController::rotate({objects[0], objects[1], loose}, {60, 35}, &view,
+                                       at(160, 35, 0, PointerPhase::Press));
+    drag->release(at(60, 135, 0, PointerPhase::Release));
+    view.endEvent();
+    EXPECT_NEAR(group->angle(), 90, 1e-3);
+    EXPECT_NEAR(objects[0]->angle(), 90, 1e-3);  // turned once, not once per member
+    EXPECT_NEAR(objects[1]->angle(), 90, 1e-3);
+    EXPECT_NEAR(loose->angle(), 90, 1e-3);
+    EXPECT_EQ(group->bounds(), RectF(10, 10, 100, 50));
+    EXPECT_EQ(view.undo.undoCount(), 1u);
+    view.undo.undo();
+    EXPECT_EQ(group->angle(), 0);
+    EXPECT_EQ(objects[1]->angle(), 0);
+    EXPECT_EQ(loose->angle(), 0);
+}
+
+}  // namespace
