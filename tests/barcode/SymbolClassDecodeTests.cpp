@@ -86,7 +86,9 @@ TEST_P(SymbolClassDecodeTest, DecodersReadTheDataBack) {
     // width adjustment once per module of a bar (a 4-module bar loses four
     // times the adjustment), which zxing-cpp does not read at the −2 mil of a
     // new barcode; zbar does.
-    if (c.type != kCode93 || (c.checkSymb && c.widthAdjust == 0)) EXPECT_EQ(decodeWithZXing(image).text, c.expected) << "zxing-cpp";
+    if (c.type != kCode93 || (c.checkSymb && c.widthAdjust == 0)) {
+        EXPECT_EQ(decodeWithZXing(image).text, c.expected) << "zxing-cpp";
+    }
 #endif
 #ifdef HAVE_ZBAR
     const auto symbols = decodeWithZBar(image);
