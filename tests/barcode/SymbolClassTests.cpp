@@ -606,4 +606,56 @@ TEST_F(SymbolClassTest, DrawnBarsFollowThePureEncoders) {
     EXPECT_EQ(letters(kPharmacode2, "12345"), two);
 }
 
+TEST_F(SymbolClassTest, ITF14BearerBoxAndTextPosition) {
+    TBarInfo record = defaultBarcodeRecord(kITF14Bearer, "1234567890123");
+    auto context = drawEngine(record);
+    const RecordedOperation* box = nullptr;
+    for (const RecordedOperation& op : context->recording())
+        if (op.kind == RecordedOperation::Kind::Stroke) box = &op;
+    ASSERT_NE(box, nullptr);
+    const double k = 72.0 / 1000, m = 14 * k, B = 4.7244094488 * m;
+    EXPECT_NEAR(box->path.lineWidth(), B, 1e-6);
+    // The box's outer edge lies on the quiet zone's boundary (up to the whole
+    // units of the inset); the first bar stands B + 11 modules inside it.
+    const RectF inner = box->path.bounds();
+    const double outerLeft = inner.x - B / 2;
+    EXPECT_NEAR(outerLeft, 4, 1.0);
+    const auto bars = filledRects(*context);
+    ASSERT_FALSE(bars.empty());
+    EXPECT_NEAR(bars.front().x - 4, B + 11 * m, 1.0);
+
+    // Text above the bars is not for ITF-14: its text stays under the bars.
+    setBarcodeDefaultsReader([](std::string_view key) -> std::optional<long> {
+        return key == "Code_128_HRT_above" ? std::optional<long>(1) : std::nullopt;
+    });
+    auto above = drawEngine(record);
+    setBarcodeDefaultsReader({});
+    auto below = drawEngine(record);
+    auto glyphBottom = [](const DrawingContext& c) {
+        double y = 0;
+        for (const RecordedOperation& op : c.recording())
+            if (op.kind == RecordedOperation::Kind::Fill) y = std::max(y, op.path.bounds().maxY());
+        return y;
+    };
+    EXPECT_DOUBLE_EQ(glyphBottom(*above), glyphBottom(*below));
+    // Interleaved 2 of 5 itself moves its text above the bars.
+    TBarInfo plain = defaultBarcodeRecord(kInterleaved2of5, "12345670");
+    setBarcodeDefaultsReader([](std::string_view key) -> std::optional<long> {
+        return key == "Code_128_HRT_above" ? std::optional<long>(1) : std::nullopt;
+    });
+    const auto moved = filledRects(*drawEngine(plain));
+    setBarcodeDefaultsReader({});
+    const auto kept = filledRects(*drawEngine(plain));
+    // The first bar (the start's narrow bar) moves down under the text.
+    ASSERT_FALSE(moved.empty());
+    ASSERT_FALSE(kept.empty());
+    auto firstBarTop = [](const std::vector<RectF>& rects) {
+        for (const RectF& r : rects)
+            if (r.height > 20) return r.y;
+        return 0.0;
+    };
+    EXPECT_NEAR(firstBarTop(kept), 4, 1e-9);
+    EXPECT_GT(firstBarTop(moved), firstBarTop(kept) + 5) << "the bars make room for the text above them";
+}
+
 }  // namespace
