@@ -171,7 +171,7 @@ TEST_F(EngineTest, InvalidDataDrawsTheErrorTextCentredInTheFrame) {
     }
 }
 
-TEST_F(EngineTest, TypesOutsideTheEngineAndPendingModules) {
+TEST_F(EngineTest, TypesOutsideTheEngine) {
     // Data Matrix: no measure operation, nothing drawn, no error text.
     TBarInfo matrix = defaultBarcodeRecord(kDataMatrix, "x");
     matrix.BarRect = {1, 2, 3, 4};
@@ -179,14 +179,6 @@ TEST_F(EngineTest, TypesOutsideTheEngineAndPendingModules) {
     auto context = DrawingContext::forRecording();
     drawLinearBarcode(matrix, 72, &host, *context);
     EXPECT_TRUE(context->recording().empty());
-
-    // A type whose module is still to come shows its error text.
-    EXPECT_FALSE(isLinearSymbologyAvailable(kInterleaved2of5));
-    auto pending = draw(defaultBarcodeRecord(kInterleaved2of5, "1234"), &host, {0, 0});
-    ASSERT_EQ(pending->recording().size(), 1u);
-    EXPECT_EQ(pending->recording()[0].text, "Interleaved Incorrect Data");
-    // FIM A has an empty error text: nothing at all.
-    EXPECT_TRUE(draw(defaultBarcodeRecord(kFIMA, ""), &host, {0, 0})->recording().empty());
 
     for (int t : {7, 8, 9, 10, 11, 12, 13, 14, 15, 21, 26, 27, 28, 39, 40, 44, 46, 52})
         EXPECT_TRUE(isLinearSymbologyAvailable(t)) << t;
