@@ -11,6 +11,7 @@ bool BitString::putBits(int count, unsigned value) {
     if (count > 16 || size() + count > _limit) {
         std::printf("\nputBits error, %d, %d\n", size(), count);
         gRSSError = 1;
+        _overflowed = true;
         return false;
     }
     for (int i = count - 1; i >= 0; --i) _bits.push_back((value >> i) & 1 ? '1' : '0');
@@ -381,8 +382,8 @@ int freeBits(int used, const CompactionTarget& target, int* result) {
 int compactGS1Data(std::string text, std::size_t start, BitString& bits, const CompactionTarget& target) {
     Compaction s{std::move(text), start, bits, target};
     if (target.kind == CompactionKind::Composite) compositeMethod(s);
-    for (int guard = 0; s.state != kFinished; ++guard) {
-        if (guard > 100000) s.state = 0;  // never: every step consumes or changes mode
+    while (s.state != kFinished) {
+        if (bits.overflowed()) return -1;
         switch (s.state) {
         case kNumericMode: numericMode(s); break;
         case kAlphaMode: alphanumericMode(s); break;
@@ -394,7 +395,8 @@ int compactGS1Data(std::string text, std::size_t start, BitString& bits, const C
             return -1;
         }
     }
-    return finishAndPad(s);
+    const int result = finishAndPad(s);
+    return bits.overflowed() ? -1 : result;
 }
 
 void gtinGroups(BitString& bits, std::string_view twelveDigits) {

@@ -31,6 +31,8 @@ public:
     void putString(std::string_view zerosAndOnes);
     void setBit(int position, bool one) { _bits[position] = one ? '1' : '0'; }
     int size() const { return static_cast<int>(_bits.size()); }
+    // Whether a write was refused: the string no longer holds the data.
+    bool overflowed() const { return _overflowed; }
     int limit() const { return _limit; }
     bool bit(int position) const { return _bits[position] == '1'; }
     // The bits read as a number, most significant first.
@@ -40,6 +42,7 @@ public:
 private:
     std::string _bits;
     int _limit;
+    bool _overflowed = false;
 };
 
 enum class CompactionKind { Composite = 0, Expanded = 1 };

@@ -1,0 +1,299 @@
+// The DataBar drawer: rows of every kind compared module for module with
+// zint, the composite component with zint's CC-A/CC-B, drawn symbols read
+// back (Omnidirectional and Expanded by zxing-cpp, Stacked and Stacked
+// Omnidirectional by zbar; zxing-cpp 1.4 aborts on stacked DataBar images, so
+// it never sees them), the frame and the error texts.
+//
+// Where our symbol deliberately differs from zint's: the composite rows are
+// one module high and stand flush with the symbol's left edge (zint shifts
+// them and makes them taller), and Omnidirectional bars are never shorter
+// than 13 modules; neither shows in the module rows compared here.
+
+#ifdef HAVE_ZXING
+#ifndef ZX_USE_UTF8
+#define ZX_USE_UTF8 1
+#endif
+#include <ZXing/ReadBarcode.h>
+#endif
+
+#include "DataBarZint.h"
+
+// zbar's C++ headers clash with zxing-cpp's names: its reader lives apart.
+std::vector<std::string> zbarReadGrey(const std::vector<std::uint8_t>& pixels, int width, int height);
+
+#include "barcode/LinearEngine.h"
+#include "platform/DrawingContext.h"
+#include "symbologies2d/CompositeComponent.h"
+#include "symbologies2d/GS1BitField.h"
+#include "symbologies2d/RSSBarcode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace databar_test;
+
+namespace {
+
+struct Grey {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+class RSSBarcodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gBarResolution = 72;
+        gSpaceAroundBarcode = 1.0 / 18;
+        gCurrentBarcode = &host;
+    }
+    void TearDown() override { gCurrentBarcode = nullptr; }
+
+    static TBarInfo record(int type, const std::string& data, bool hrt = false) {
+        TBarInfo r;
+        r.type = static_cast<std::int16_t>(type);
+        r.setData(data);
+        r.barW = 20;
+        r.spaceW = 20;
+        r.barH = 1;
+        r.HRT = hrt;
+        r.eSymbol = 1;
+        r.TextHeight = 10;
+        r.textAlign = 2;
+        return r;
+    }
+
+    // Measures as the barcode object does: the frame goes into BarRect.
+    static RectF measure(TBarInfo& r) {
+        RSSBarcode measuring(&r);
+        const RectF b = measuring.getBounds();
+        r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
+                         static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
+        return b;
+    }
+
+    static std::vector<std::string> rowsOf(TBarInfo& r) {
+        measure(r);
+        RSSBarcode drawer(&r);
+        std::vector<std::string> out;
+        for (const RSSRow& row : drawer.layoutRows()) out.push_back(row.modules);
+        return out;
+    }
+
+    Grey render(TBarInfo r, double dpi = 300) {
+        const RectF b = measure(r);
+        const double margin = 20;
+        const Colour white = Colour::white();
+        auto context = DrawingContext::forImage({b.width + 2 * margin, b.height + 2 * margin}, dpi, &white);
+        r.pt = Point{static_cast<std::int16_t>(margin - b.y), static_cast<std::int16_t>(margin - b.x)};
+        gBarContext = context.get();
+        RSSBarcode drawer(&r);
+        drawer.drawBarcode();
+        gBarContext = nullptr;
+        Grey g;
+        g.width = context->pixelWidth();
+        g.height = context->pixelHeight();
+        g.pixels.resize(static_cast<std::size_t>(g.width) * g.height);
+        for (int y = 0; y < g.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(context->pixels() + y * context->stride());
+            for (int x = 0; x < g.width; ++x) g.pixels[static_cast<std::size_t>(y) * g.width + x] = row[x] & 0xFF;
+        }
+        return g;
+    }
+
+    PlainBarcodeHost host;
+};
+
+TEST_F(RSSBarcodeTest, StackedRowsMatchZint) {
+    for (const char* data : {"0950110153000", "1", "2001234567890"}) {
+        TBarInfo r = record(33, data);
+        const auto ours = rowsOf(r);
+        const ZintRows z = zintRows(BARCODE_DBAR_STK, data, false);
+        ASSERT_EQ(ours.size(), 3u);
+        ASSERT_EQ(z.rows.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << data << " row " << i;
+    }
+}
+
+TEST_F(RSSBarcodeTest, StackedOmnidirectionalRowsMatchZint) {
+    for (const char* data : {"0950110153000", "1", "9999999999999"}) {
+        TBarInfo r = record(34, data);
+        const auto ours = rowsOf(r);
+        const ZintRows z = zintRows(BARCODE_DBAR_OMNSTK, data, false);
+        ASSERT_EQ(ours.size(), 5u);
+        ASSERT_EQ(z.rows.size(), 5u);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << data << " row " << i;
+    }
+}
+
+TEST_F(RSSBarcodeTest, ExpandedStackedRowsMatchZint) {
+    struct Case {
+        const char* ours;
+        const char* zint;
+    } cases[] = {
+        {"(01)98898765432106(3202)012345(15)991231", "[01]98898765432106[3202]012345[15]991231"},
+        {"(01)00012345678905(10)ABC123", "[01]00012345678905[10]ABC123"},
+        {"(21)abcdefghijklmnopqrst#(91)123456789012345678", "[21]abcdefghijklmnopqrst[91]123456789012345678"},
+    };
+    for (const auto& c : cases) {
+        TBarInfo r = record(37, c.ours);
+        const auto ours = rowsOf(r);
+        const ZintRows z = zintRows(BARCODE_DBAR_EXPSTK, c.zint, true);
+        ASSERT_TRUE(z.error.empty()) << z.error;
+        ASSERT_EQ(ours.size(), z.rows.size()) << c.ours;
+        for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << c.ours << " row " << i;
+    }
+}
+
+TEST_F(RSSBarcodeTest, ExpandedCompositeRowsMatchZint) {
+    struct Case {
+        const char* ours;
+        const char* primary;
+        const char* composite;
+        std::size_t compositeRows;
+    } cases[] = {
+        {"(01)98898765432106|(21)ABC", "[01]98898765432106", "[21]ABC", 3},
+        {"(01)98898765432106|(11)991231(10)LOT42", "[01]98898765432106", "[11]991231[10]LOT42", 3},
+        {"(01)98898765432106|(21)ABCDEFGHIJKLMNOPQRST#(10)ABCDEFGHIJ", "[01]98898765432106",
+         "[21]ABCDEFGHIJKLMNOPQRST[10]ABCDEFGHIJ", 0},
+    };
+    for (const auto& c : cases) {
+        TBarInfo r = record(36, c.ours);
+        const auto ours = rowsOf(r);
+        const ZintRows z = zintRows(BARCODE_DBAR_EXP_CC, c.composite, true, 4, c.primary);
+        ASSERT_TRUE(z.error.empty()) << z.error;
+        ASSERT_EQ(ours.size(), z.rows.size()) << c.ours;
+        if (c.compositeRows) {
+            EXPECT_EQ(lastCompositeSize() < 5 ? lastCompositeCodewords().size() / 4 : 0u, c.compositeRows);
+        }
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << c.ours << " row " << i;
+    }
+}
+
+TEST_F(RSSBarcodeTest, CompositeSizeChoiceAndCodewords) {
+    // CC-B of 26 bytes begins 920, 901; of 84 bytes (a multiple of 6) 920, 924.
+    composite4ColumnEncode(std::string(40, 'A'));
+    ASSERT_GE(lastCompositeSize(), 5);
+    const auto& small = lastCompositeCodewords();
+    EXPECT_EQ(small[0], 920);
+    EXPECT_EQ(lastCompositeSize(), 6);
+    EXPECT_EQ(small[1], 901);
+    composite4ColumnEncode("21" + std::string(90, 'A'));
+    EXPECT_EQ(lastCompositeSize(), 9);
+    EXPECT_EQ(lastCompositeCodewords()[1], 924);
+    // Too much data: no composite.
+    gRSSError = 0;
+    EXPECT_TRUE(composite4ColumnEncode("21" + std::string(250, 'a')).empty());
+    EXPECT_EQ(gRSSError, 1);
+}
+
+TEST_F(RSSBarcodeTest, ReedSolomonCodewordsOfAKnownGenerator) {
+    // Two error codewords: g(x) = x² − 12x + 27 over GF(929); a codeword
+    // polynomial then has the roots 3 and 9.
+    std::vector<int> cw = {5, 453, 178, 121};
+    reedSolomon929(cw, 4, 2);
+    ASSERT_EQ(cw.size(), 6u);
+    for (int root : {3, 9}) {
+        long v = 0;
+        for (int c : cw) v = (v * root + c) % 929;
+        EXPECT_EQ(v, 0) << root;
+    }
+}
+
+TEST_F(RSSBarcodeTest, ErrorsAndFrames) {
+    struct Case {
+        int type;
+        const char* data;
+        const char* message;
+    } cases[] = {
+        {32, "", "Incorrect Data"},
+        {37, "", "Incorrect Data"},
+        {32, "12345678901234", "primary data exceeds 13 digits"},
+        {33, "12A", "Incorrect Data"},
+        {35, "2000000000000", "RSS Limited encoding error occurred."},
+        {36, "(01)9889876543210$", "GS1 Databar illegal character"},
+        {36, "(01)98898765432106|(21)AB$", "data error"},
+    };
+    for (const auto& c : cases) {
+        TBarInfo r = record(c.type, c.data);
+        const RectF frame = measure(r);
+        RSSBarcode drawer(&r);
+        (void)drawer.layoutRows();
+        EXPECT_EQ(drawer.message(), c.message) << c.type << " " << c.data;
+        if (*c.message) {
+            EXPECT_GT(frame.width, 4 + 2 * 4.0) << c.data;
+        }
+    }
+}
+
+TEST_F(RSSBarcodeTest, FramesOfTheLinearKinds) {
+    TBarInfo omni = record(32, "1");
+    const RectF o = measure(omni);
+    const double q = 4, X = 72 * 20 / 1000.0;
+    EXPECT_NEAR(o.width, 2 * q + 96 * X, 1e-6);
+    EXPECT_NEAR(o.height, 2 * q + 72, 1e-6);
+    TBarInfo truncated = record(51, "1");
+    EXPECT_NEAR(measure(truncated).height, 2 * q + 14 * X, 1e-6);
+    TBarInfo stacked = record(33, "1");
+    EXPECT_NEAR(measure(stacked).height, 2 * q + 13 * X, 1e-6);
+    EXPECT_NEAR(measure(stacked).width, 2 * q + 50 * X, 1e-6);
+    // Omnidirectional bars never shorter than 13 modules.
+    TBarInfo low = record(32, "1");
+    low.barH = 0.05;
+    measure(low);
+    RSSBarcode drawer(&low);
+    EXPECT_NEAR(drawer.layoutRows().at(0).height, 13 * X, 1e-6);
+    // Expanded Stacked: one more text line per further identifier.
+    TBarInfo two = record(37, "(01)98898765432106(10)AB", true);
+    TBarInfo one = record(36, "(01)98898765432106(10)AB", true);
+    EXPECT_NEAR(measure(two).height - measure(one).height, 2 * 11, 1e-6);
+}
+
+TEST_F(RSSBarcodeTest, TextLines) {
+    TBarInfo omni = record(32, "950110153000");
+    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)09501101530003"});
+    omni.eSymbol = 0;
+    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)0950110153000"});
+    // Identical identifier lines each keep their own place.
+    TBarInfo stacked = record(37, "(10)AB#(10)AB(01)98898765432106");
+    EXPECT_EQ(RSSBarcode(&stacked).textLines(),
+              (std::vector<std::string>{"(10)AB#", "(10)AB", "(01)98898765432106"}));
+}
+
+#ifdef HAVE_ZXING
+std::string zxingRead(const Grey& g) {
+    ZXing::ImageView view(g.pixels.data(), g.width, g.height, ZXing::ImageFormat::Lum);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataBar | ZXing::BarcodeFormat::DataBarExpanded);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() ? result.text() : std::string();
+}
+
+TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalAndExpanded) {
+    EXPECT_EQ(zxingRead(render(record(32, "950110153000"))), "09501101530003");
+    EXPECT_EQ(zxingRead(render(record(51, "2001234567890"))), "20012345678909");
+    const std::string expanded = zxingRead(render(record(36, "(01)98898765432106(3103)012233")));
+    EXPECT_NE(expanded.find("98898765432106"), std::string::npos) << expanded;
+    EXPECT_NE(expanded.find("012233"), std::string::npos) << expanded;
+    const std::string lot = zxingRead(render(record(36, "(01)00012345678905(10)ABC123#(21)xyz")));
+    EXPECT_NE(lot.find("ABC123"), std::string::npos) << lot;
+    EXPECT_NE(lot.find("xyz"), std::string::npos) << lot;
+}
+#endif
+
+#ifdef HAVE_ZBAR
+std::vector<std::string> zbarRead(const Grey& g) { return zbarReadGrey(g.pixels, g.width, g.height); }
+
+TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
+    for (int type : {33, 34}) {
+        const auto read = zbarRead(render(record(type, "950110153000")));
+        ASSERT_FALSE(read.empty()) << type;
+        EXPECT_EQ(read[0], "0109501101530003") << type;
+    }
+}
+#endif
+
+}  // namespace
