@@ -37,6 +37,12 @@ Font ColorRect::textSize() const {
 TextRange ColorRect::setTextSizeInRange(const Font& font, TextRange range) {
     TextRange run;
     TextAttributes attrs = _text.attributesAt(range.location, &run);
+    // The run is cut to the range asked for: runs of equal attributes merge,
+    // and an undo must give each stored run back exactly its old font.
+    if (run.length > 0 && range.length > 0) {
+        std::size_t end = std::min(run.end(), range.end());
+        run = {range.location, end > range.location ? end - range.location : 0};
+    }
     if (attrs.font) {
         Font old = *attrs.font;
         registerUndo([this, old, run] { setTextSizeInRange(old, run); }, "Change Text Size");
