@@ -103,6 +103,7 @@ void Contacts::reload() {
     std::vector<std::filesystem::path> files;
     std::filesystem::directory_iterator it(_folder, error);
     if (error) {
+        for (const std::string& text : _addedTexts) readCards(text);
         resolveGroups();
         return;
     }
@@ -131,11 +132,13 @@ void Contacts::reload() {
         }
         readCards(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     }
+    for (const std::string& text : _addedTexts) readCards(text);
     resolveGroups();
 }
 
 void Contacts::addCards(std::string_view text) {
     ensureLoaded();
+    _addedTexts.emplace_back(text);
     readCards(text);
     resolveGroups();
 }

@@ -142,8 +142,8 @@ public:
     // The first group with that name; nullptr when there is none.
     const ContactGroup* groupNamed(std::string_view name) const;
 
-    // Adds the cards of a vCard text (as from a file of the folder); used by
-    // the folder reading and by callers that hold cards of their own.
+    // Adds the cards of a vCard text to those of the folder, now and after
+    // every reload (for cards that come from elsewhere than the folder).
     void addCards(std::string_view text);
 
 private:
@@ -163,5 +163,6 @@ private:
     std::vector<ContactPersonRef> _people;
     std::set<std::string> _uids;
     std::vector<GroupCard> _groupCards;
+    std::vector<std::string> _addedTexts;
     std::vector<ContactGroup> _groups;
 };

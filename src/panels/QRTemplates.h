@@ -1,0 +1,38 @@
+#pragma once
+// The content templates of two-dimensional codes: links, mail, messages, calls
+// and contact cards. The tag is what barcodes store (useTemplate) and what the
+// user default "QRCodeTemplate" keeps.
+
+#include "platform/Contacts.h"
+
+#include <string>
+
+enum QRTemplateType : int {
+    QRTemplateNone = 0,
+    QRTemplateURL = 1,
+    QRTemplateEmail = 2,          // mailto
+    QRTemplateTextMessage = 3,    // smsto
+    QRTemplatePhone = 4,          // tel
+    QRTemplateVCard = 5,          // vCard 3.0
+    QRTemplateVideoLink = 6,
+    QRTemplatePictureMessage = 7, // mmsto
+    QRTemplateMECARD = 8,
+    QRTemplateXCard = 9,
+};
+
+class QRTemplates {
+public:
+    QRTemplates() = delete;
+
+    // The example values used without a person (or without the value).
+    static constexpr const char* exampleURL = "https://www.example.com";
+    static constexpr const char* exampleEmail = "name@example.com";
+    static constexpr const char* exampleVideoLink = "https://www.youtube.com/watch?v=YourVideoId";
+    // The phone-number stand-in, spelled as the format has always written it.
+    static constexpr const char* examplePhoneNumber = "pnonenumber";
+
+    // The text of a template for the selected person (nullptr: none selected);
+    // vCardMode is the chosen cell of the vCard mode (0 full card, 1 values
+    // only). Unknown tags and tag 0 give the empty text.
+    static std::string templateByType(int tag, const ContactPerson* person, int vCardMode = 0);
+};
