@@ -29,6 +29,7 @@ std::vector<std::string> zbarReadGrey(const std::vector<std::uint8_t>& pixels, i
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -261,6 +262,54 @@ TEST_F(RSSBarcodeTest, TextLines) {
     TBarInfo stacked = record(37, "(10)AB#(10)AB(01)98898765432106");
     EXPECT_EQ(RSSBarcode(&stacked).textLines(),
               (std::vector<std::string>{"(10)AB#", "(10)AB", "(01)98898765432106"}));
+}
+
+// What drawing the record at the origin records: bar rectangles and glyph fills.
+std::vector<RecordedOperation> recorded(TBarInfo r) {
+    auto context = DrawingContext::forRecording();
+    gBarContext = context.get();
+    RSSBarcode measuring(&r);
+    const RectF b = measuring.getBounds();
+    r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
+                     static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
+    RSSBarcode drawer(&r);
+    drawer.drawBarcode();
+    gBarContext = nullptr;
+    return context->recording();
+}
+
+TEST_F(RSSBarcodeTest, WidthAdjustmentWidensBarsAndNarrowsSpaces) {
+    TBarInfo r = record(32, "1");
+    r.widthAdjust = 4;  // bars 22 mils, spaces 18 mils
+    const auto ops = recorded(r);
+    ASSERT_FALSE(ops.empty());
+    const double B = 72 * 22 / 1000.0;
+    // The first bar after the one-module light guard: 1 module of the guard's dark (B wide).
+    const RectF first = ops[0].path.bounds();
+    EXPECT_NEAR(first.x, 4 + B, 1e-6);  // the guard's light module advances by B too
+    for (const auto& op : ops) {
+        const double w = op.path.bounds().width;
+        const double modules = w / B;
+        EXPECT_NEAR(modules, std::round(modules), 1e-6) << w;
+    }
+}
+
+TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
+    TBarInfo r = record(37, "(01)98898765432106(10)AB", true);
+    const auto ops = recorded(r);
+    measure(r);
+    double barsBottom = 0;
+    for (const RSSRow& row : RSSBarcode(&r).layoutRows()) barsBottom = std::max(barsBottom, 4 + row.y + row.height);
+    // Glyphs lie below the bars: the first line (01) above the line of (10).
+    std::vector<RectF> lines;
+    for (const auto& op : ops) {
+        const RectF b = op.path.bounds();
+        if (b.y > barsBottom - 0.5) lines.push_back(b);
+    }
+    ASSERT_EQ(lines.size(), 2u);  // each line is one fill of its glyph outlines
+    std::sort(lines.begin(), lines.end(), [](const RectF& a, const RectF& b) { return a.y < b.y; });
+    EXPECT_NEAR(lines[1].y - lines[0].y, r.TextHeight, 3);
+    EXPECT_GT(lines[0].width, lines[1].width);  // "(01)98898765432106" above "(10)AB"
 }
 
 #ifdef HAVE_ZXING
