@@ -312,6 +312,28 @@ TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
     EXPECT_GT(lines[0].width, lines[1].width);  // "(01)98898765432106" above "(10)AB"
 }
 
+TEST_F(RSSBarcodeTest, TextAboveMovesTheBarsDownByOneLine) {
+    auto barsTop = [](bool above) {
+        setBarcodeDefaultsReader([above](std::string_view key) -> std::optional<long> {
+            if (key == "Code_128_HRT_above") return above ? 1 : 0;
+            return std::nullopt;
+        });
+        const auto ops = recorded(record(35, "1", true));
+        setBarcodeDefaultsReader({});
+        double top = 1e9, textTop = 1e9;
+        for (const auto& op : ops) {
+            const RectF b = op.path.bounds();
+            if (b.height > 30) top = std::min(top, b.y);  // bars, not glyphs
+            else textTop = std::min(textTop, b.y);
+        }
+        return std::make_pair(top, textTop);
+    };
+    const auto below = barsTop(false), above = barsTop(true);
+    EXPECT_NEAR(above.first - below.first, 1 + 11, 1e-6);
+    EXPECT_LT(above.second, above.first);  // the text stands above the bars
+    EXPECT_GT(below.second, below.first);
+}
+
 #ifdef HAVE_ZXING
 std::string zxingRead(const Grey& g) {
     ZXing::ImageView view(g.pixels.data(), g.width, g.height, ZXing::ImageFormat::Lum);
