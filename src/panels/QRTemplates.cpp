@@ -29,3 +29,13 @@ std::string QRTemplates::templateByType(int tag, const ContactPerson* person, in
     default: return {};
     }
 }
+
+int QRTemplates::defaultTemplate(const Settings& settings) {
+    std::int64_t tag = settings.integerForKey("QRCodeTemplate");
+    return tag >= QRTemplateNone && tag <= QRTemplateXCard ? static_cast<int>(tag) : QRTemplateNone;
+}
+
+void QRTemplates::setDefaultTemplate(int tag, Settings& settings) {
+    settings.setInteger(tag, "QRCodeTemplate");
+    settings.synchronize();
+}

@@ -4,6 +4,7 @@
 // user default "QRCodeTemplate" keeps.
 
 #include "platform/Contacts.h"
+#include "platform/Settings.h"
 
 #include <string>
 
@@ -35,4 +36,9 @@ public:
     // vCardMode is the chosen cell of the vCard mode (0 full card, 1 values
     // only). Unknown tags and tag 0 give the empty text.
     static std::string templateByType(int tag, const ContactPerson* person, int vCardMode = 0);
+
+    // The user default "QRCodeTemplate": the tag new barcodes start with. The
+    // setter saves the settings at once; a stored tag outside 0-9 reads as 0.
+    static int defaultTemplate(const Settings& settings = Settings::standard());
+    static void setDefaultTemplate(int tag, Settings& settings = Settings::standard());
 };

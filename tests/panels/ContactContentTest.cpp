@@ -307,6 +307,22 @@ TEST(QRTemplates, TemplateTexts) {
     EXPECT_EQ(QRTemplates::templateByType(5, &john, 1), "Doe;John\r\nJohn  Doe");
 }
 
+TEST(QRTemplates, TheChosenTemplateIsKeptInTheSettings) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qr-template-settings";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        Settings settings(folder);
+        EXPECT_EQ(QRTemplates::defaultTemplate(settings), QRTemplateNone);
+        QRTemplates::setDefaultTemplate(QRTemplateMECARD, settings);
+    }
+    Settings reread(folder);
+    EXPECT_EQ(QRTemplates::defaultTemplate(reread), QRTemplateMECARD);
+    reread.setInteger(42, "QRCodeTemplate");
+    EXPECT_EQ(QRTemplates::defaultTemplate(reread), QRTemplateNone);
+    std::filesystem::remove_all(folder);
+}
+
 #ifdef HAVE_ZXING
 // A phone reads the same card the panel made: the full vCard in a QR Code
 // (zint's module grid) decodes to the same text.
