@@ -9,8 +9,11 @@
 
 namespace {
 std::string lowercased(std::string_view text) {
-    std::unique_ptr<gchar, decltype(&g_free)> lower(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())),
+    // g_utf8_strdown needs valid UTF-8.
+    std::unique_ptr<gchar, decltype(&g_free)> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())),
                                                    g_free);
+    if (!valid) return std::string(text);
+    std::unique_ptr<gchar, decltype(&g_free)> lower(g_utf8_strdown(valid.get(), -1), g_free);
     return lower ? std::string(lower.get()) : std::string(text);
 }
 }  // namespace
@@ -24,6 +27,7 @@ std::vector<std::string> PeopleList::groupTitles() const {
 
 void PeopleList::groupChanged() {
     _people.reset();
+    _rows.reset();
     _selectedRow = -1;
     _contacts.reload();
 }
@@ -44,17 +48,23 @@ const std::vector<ContactPersonRef>& PeopleList::abPeople() {
 
 void PeopleList::setSearchText(std::string text) {
     _searchText = std::move(text);
+    _rows.reset();
     _selectedRow = -1;
 }
 
-std::vector<ContactPersonRef> PeopleList::rows() {
+const std::vector<ContactPersonRef>& PeopleList::rows() {
+    if (_rows) return *_rows;
     const std::vector<ContactPersonRef>& people = abPeople();
-    if (_searchText.empty()) return people;
+    if (_searchText.empty()) {
+        _rows = people;
+        return *_rows;
+    }
     const std::string needle = lowercased(_searchText);
     std::vector<ContactPersonRef> found;
     for (const ContactPersonRef& person : people)
         if (lowercased(abPersonDisplayName(person.get())).find(needle) != std::string::npos) found.push_back(person);
-    return found;
+    _rows = std::move(found);
+    return *_rows;
 }
 
 int PeopleList::numberOfRows() {
@@ -64,14 +74,14 @@ int PeopleList::numberOfRows() {
 
 std::string PeopleList::objectValue(int row, bool tableHidden) {
     if (tableHidden || abPeople().empty() || row < 0) return {};
-    std::vector<ContactPersonRef> list = rows();
+    const std::vector<ContactPersonRef>& list = rows();
     if (static_cast<std::size_t>(row) >= list.size()) return {};
     return abPersonDisplayName(list[static_cast<std::size_t>(row)].get());
 }
 
 ContactPersonRef PeopleList::abPerson() {
     if (_selectedRow < 0) return nullptr;
-    std::vector<ContactPersonRef> list = rows();
+    const std::vector<ContactPersonRef>& list = rows();
     if (static_cast<std::size_t>(_selectedRow) >= list.size()) return nullptr;
     return list[static_cast<std::size_t>(_selectedRow)];
 }

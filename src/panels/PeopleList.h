@@ -35,7 +35,7 @@ public:
     // display name contains the lower-cased text. Deselects the selected row.
     void setSearchText(std::string text);
     const std::string& searchText() const { return _searchText; }
-    std::vector<ContactPersonRef> rows();
+    const std::vector<ContactPersonRef>& rows();
 
     // Table data source: the number of rows, and the display name of a row
     // (the empty text when the table is hidden or the row does not exist).
@@ -53,5 +53,6 @@ private:
     std::optional<std::string> _groupTitle = std::string(allTitle);
     std::optional<std::vector<ContactPersonRef>> _people;
     std::string _searchText;
+    std::optional<std::vector<ContactPersonRef>> _rows;  // of _people and _searchText
     int _selectedRow = -1;
 };

@@ -90,7 +90,8 @@ bool isQuotedPrintable(std::string_view line) {
 std::vector<std::string> contentLines(std::string_view text) {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
     std::vector<std::string> lines;
-    bool softBreak = false;  // the line before ended in a quoted-printable "="
+    bool quotedPrintable = false;  // the current line's value is quoted-printable
+    bool softBreak = false;        // and its last physical line ended in a soft break "="
     for (std::string_view line : physicalLines(text)) {
         if (!lines.empty() && softBreak) {
             lines.back().append(line);
@@ -102,9 +103,12 @@ std::vector<std::string> contentLines(std::string_view text) {
                 continue;
             }
             lines.emplace_back(line);
+            // Decided once per content line: rescanning a growing line at every
+            // continuation would make long folded values quadratic.
+            quotedPrintable = isQuotedPrintable(line);
         }
         std::string& current = lines.back();
-        softBreak = !current.empty() && current.back() == '=' && isQuotedPrintable(current);
+        softBreak = quotedPrintable && !current.empty() && current.back() == '=';
         if (softBreak) current.pop_back();
     }
     return lines;
