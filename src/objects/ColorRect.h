@@ -325,6 +325,8 @@ public:
     // Output drawing without a label's merge value (a box under editing is
     // drawn as if it were not).
     void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
+    // The Print command reaching a box under editing prints the sheet.
+    void print();
     virtual void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
     virtual void drawImage(DrawingContext& ctx, RectsViewServices* view);
 

@@ -234,3 +234,7 @@ void ColorRect::drawImage(DrawingContext& ctx, RectsViewServices* view) {
     ctx.drawImage(prepared, dest, img_opacity / 100.0);
     ctx.restore();
 }
+
+void ColorRect::print() {
+    if (_mainView) _mainView->print();
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -246,4 +247,29 @@ TEST(ObjectImage, TintedImageWithColor) {
     EXPECT_EQ(tinted->pixel(3, 3), 0u);
     ImagePtr over = tintedImageWithColor(source, Colour::deviceRGB(0, 0, 1), CompositeOperation::SourceOver);
     EXPECT_EQ(over->straightPixel(3, 3), kBlue);
+}
+
+TEST(ObjectImage, VectorPicturesArePreparedAtFifteenHundredPixels) {
+    struct Case {
+        SizeF page;
+        int wide, high;
+    };
+    const Case cases[] = {{{100, 50}, 1500, 750}, {{2000, 100}, 2000, 100}};
+    for (const Case& k : cases) {
+        std::filesystem::path file = std::filesystem::temp_directory_path() / "vector-picture.pdf";
+        {
+            auto pdf = DrawingContext::forPDF(file.string(), k.page);
+            ASSERT_TRUE(pdf);
+            pdf->fillRect({0, 0, k.page.width / 2, k.page.height}, Colour::deviceRGB(1, 0, 0));
+            ASSERT_TRUE(pdf->finish());
+        }
+        auto image = specImage::withImage(ColorRect::NSImageFromPath(file.string()));
+        ASSERT_TRUE(image && image->isValid());
+        EXPECT_EQ(image->size(), k.page);
+        ImagePtr prepared = image->prepareImage();
+        EXPECT_EQ(prepared->pixelsWide(), k.wide);
+        EXPECT_EQ(prepared->pixelsHigh(), k.high);
+        EXPECT_TRUE(isRed(*prepared, 2, 2));
+        std::filesystem::remove(file);
+    }
 }
