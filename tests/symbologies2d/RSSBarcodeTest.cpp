@@ -1,7 +1,7 @@
 // The DataBar drawer: rows of every kind compared module for module with
 // zint, the composite component with zint's CC-A/CC-B, drawn symbols read
-// back (Omnidirectional and Expanded by zxing-cpp, Stacked and Stacked
-// Omnidirectional by zbar; zxing-cpp 1.4 aborts on stacked DataBar images, so
+// back (Omnidirectional and Expanded by zxing-cpp, Stacked, Stacked
+// Omnidirectional and Expanded Stacked by zbar; zxing-cpp 1.4 aborts on stacked DataBar images, so
 // it never sees them), the frame and the error texts.
 //
 // Where our symbol deliberately differs from zint's: the composite rows are
@@ -136,6 +136,7 @@ TEST_F(RSSBarcodeTest, ExpandedStackedRowsMatchZint) {
     } cases[] = {
         {"(01)98898765432106(3202)012345(15)991231", "[01]98898765432106[3202]012345[15]991231"},
         {"(01)00012345678905(10)ABC123", "[01]00012345678905[10]ABC123"},
+        {"(01)00012345678905(10)ABC123#(21)xyz", "[01]00012345678905[10]ABC123[21]xyz"},
         {"(21)abcdefghijklmnopqrst#(91)123456789012345678", "[21]abcdefghijklmnopqrst[91]123456789012345678"},
     };
     for (const auto& c : cases) {
@@ -363,6 +364,23 @@ TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
         const auto read = zbarRead(render(record(type, "950110153000")));
         ASSERT_FALSE(read.empty()) << type;
         EXPECT_EQ(read[0], "0109501101530003") << type;
+    }
+}
+
+// zbar reads Expanded Stacked of two rows; of three rows or more it reads
+// neither ours nor zint's own symbol, whose rows ours match (above).
+TEST_F(RSSBarcodeTest, ZBarReadsExpandedStacked) {
+    struct Case {
+        const char* data;
+        const char* read;  // zbar's text: element strings without brackets, GS after variable-length data
+    } cases[] = {
+        {"(01)98898765432106(3202)012345(15)991231", "0198898765432106320201234515991231"},
+        {"(10)ABC123#(21)XYZ", "10ABC123\x1D" "21XYZ"},
+    };
+    for (const auto& c : cases) {
+        const auto read = zbarRead(render(record(37, c.data)));
+        ASSERT_EQ(read.size(), 1u) << c.data;
+        EXPECT_EQ(read[0], c.read) << c.data;
     }
 }
 #endif
