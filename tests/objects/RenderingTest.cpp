@@ -10,6 +10,7 @@
 #include "objects/ColorRect.h"
 #include "objects/specImage.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,36 @@ TEST(Rendering, FillShadowScalesWithZoomImageShadowDoesNot) {
         EXPECT_FALSE(near(ctx->pixelAt(55, 30), green)) << zoom;
         EXPECT_TRUE(near(ctx->pixelAt(25, 30), {255, 0, 0, 255})) << zoom;
     }
+}
+
+TEST(Rendering, GradientFillKeepsTheShapesShadow) {
+    Canvas c({20, 20, 20, 20});
+    ColorRect& o = *c.object;
+    o.setFillType(FillAxialGradient);
+    o.setFillColor(Colour::deviceRGB(1, 0, 0));
+    o.setFillColor2(Colour::deviceRGB(0, 0, 1));
+    o.setDrawsShadow(true);
+    o.setShadowAngle(90);  // straight down
+    o.setShadowDistance(10);
+    o.setShadowBlur(0);
+    o.setShadowColor(Colour::deviceRGB(0, 1, 0));
+    auto ctx = c.render({100, 100});
+    EXPECT_TRUE(near(ctx->pixelAt(30, 45), {0, 255, 0, 255}));  // below the shape
+    EXPECT_TRUE(near(ctx->pixelAt(21, 30), {255, 0, 0, 255}));  // the gradient itself, not white
+    EXPECT_TRUE(near(ctx->pixelAt(38, 30), {0, 0, 255, 255}));
+    EXPECT_EQ(ctx->pixelAt(30, 65)[3], 0);
+}
+
+TEST(Rendering, CMYKOutputWhileTheSettingIsOn) {
+    Settings::standard().setBool(true, "useCMYK");
+    Canvas c({0, 0, 50, 50});
+    c.object->setFillColor(Colour::deviceRGB(1, 0, 0));
+    auto ctx = DrawingContext::forRecording({50, 50});
+    c.object->drawFrame(*ctx, &c.view, {}, false);
+    Settings::standard().removeObjectForKey("useCMYK");
+    ASSERT_FALSE(ctx->recording().empty());
+    EXPECT_EQ(ctx->recording().front().colour.model(), ColourModel::CMYK);
+    EXPECT_FALSE(ctx->useCMYK());  // the context is left as it was
 }
 
 TEST(Rendering, ImageScaledWithItsBox) {
@@ -372,4 +403,21 @@ TEST(Rendering, SelectionOfAGroupMemberIsLeftToTheGroup) {
     c.object->drawSelect(*member, &c.view, {});
     EXPECT_TRUE(member->recording().empty());
     c.object.reset();
+}
+
+TEST(Rendering, OutputDrawsABoxUnderEditingAsIfItWereNot) {
+    Canvas c({0, 0, 200, 40});
+    ColorRect& o = *c.object;
+    o.setEdit(true);
+    o.setText(AttributedText("edited"));
+    o.setEditable(true);
+    auto screen = DrawingContext::forRecording({200, 40});
+    o.drawFrame(*screen, &c.view, {}, false);
+    EXPECT_FALSE(drew(*screen, "edited"));  // the editor shows it
+    auto output = DrawingContext::forRecording({200, 40});
+    o.printFrame(*output, &c.view, {}, 0);
+    EXPECT_TRUE(drew(*output, "edited"));
+    EXPECT_TRUE(o.isEditable());
+    o.print();
+    EXPECT_TRUE(c.view.called("print"));
 }
