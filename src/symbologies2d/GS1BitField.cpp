@@ -236,8 +236,12 @@ bool ai90Check(Compaction& s) {
 }
 
 void ai90Method(Compaction& s) {
-    // The AI 90 data runs from position 2 to the next "#" or "^".
-    std::size_t end = 2;
+    // The number and letter in front are carried by the prefix; the data
+    // after them, up to the next "#" or "^", decides the mode.
+    std::size_t begin = 2;
+    while (s.at(begin) >= '0' && s.at(begin) <= '9') ++begin;
+    ++begin;
+    std::size_t end = begin;
     int upper = 0, digits = 0;
     bool other = false;
     std::size_t firstNonDigit = std::string::npos;
@@ -249,7 +253,7 @@ void ai90Method(Compaction& s) {
             ++digits;
         else
             other = true;
-        if ((c < '0' || c > '9') && firstNonDigit == std::string::npos) firstNonDigit = end - 2;
+        if ((c < '0' || c > '9') && firstNonDigit == std::string::npos) firstNonDigit = end - begin;
         ++end;
     }
     const int n = other ? -1 : upper - digits;
@@ -281,10 +285,7 @@ void ai90Method(Compaction& s) {
         s.bits.putBits(10, s.ai90Number);
         s.bits.putBits(5, s.ai90Letter - 'A');
     }
-    // The number and letter are carried by the prefix: compaction resumes behind them.
-    std::size_t p = 2;
-    while (s.at(p) >= '0' && s.at(p) <= '9') ++p;
-    s.pos = p + 1;
+    s.pos = begin;
     // With AI 21 or AI 8004 flagged, its digits after the FNC1 are implied:
     // the FNC1 itself stays and the AI digits are taken out.
     if (s.followingAI) s.text.erase(end + 1, s.followingAI == 2 ? 2 : 4);

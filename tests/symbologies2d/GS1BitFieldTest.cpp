@@ -51,10 +51,16 @@ TEST(GS1BitFieldTest, CompositeAI90MethodPrefixes) {
         const char* text;
         const char* bits;
     } cases[] = {
-        // letter B is in the short list: 5 bits number 3, 4 bits index 0; data 12 in alphanumeric mode
-        {"903B12", "11" "0" "0" "00011" "0000" "00110" "00111"},
+        // letter B is in the short list: 5 bits number 3, 4 bits index 0; the
+        // data after the letter, 12, is all digits: numeric mode (10), one pair
+        {"903B12", "11" "10" "0" "00011" "0000" "0010101" "0000"},
         // letter A is not: 5 bits 31, 10 bits number, 5 bits letter
-        {"903A12", "11" "0" "0" "11111" "0000000011" "00000" "00110" "00111"},
+        {"903A12", "11" "10" "0" "11111" "0000000011" "00000" "0010101" "0000"},
+        // a letter among the first four characters after the prefix: alphanumeric mode (0)
+        {"903BA1", "11" "0" "0" "00011" "0000" "100000" "00110"},
+        // more upper-case letters than digits: upper-case mode (11), 5 bits a letter, 6 bits a digit
+        // and at the end of the data five 1 bits leave it, then the numeric end latch
+        {"90BAB1", "11" "11" "0" "00000" "0000" "00000" "00001" "110101" "11111" "0000"},
     };
     for (const auto& c : cases) {
         const std::string bits = compacted(c.text, kComposite4);
