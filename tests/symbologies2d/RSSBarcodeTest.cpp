@@ -224,6 +224,8 @@ TEST_F(RSSBarcodeTest, ErrorsAndFrames) {
         {35, "2000000000000", "RSS Limited encoding error occurred."},
         {36, "(01)9889876543210$", "GS1 Databar illegal character"},
         {36, "(01)98898765432106|(21)AB$", "data error"},
+        {36, "|(21)AB", ""},  // no primary data: pad bits only, with the composite above
+        {36, "(01)98898765432106", ""},
     };
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data);
