@@ -1,0 +1,151 @@
+#pragma once
+// ColorBarcode: the barcode drawing object. A ColorRect that carries one
+// barcode record (TBarInfo) by value and a few settings of its own.
+//
+// A new barcode takes its settings from the user defaults that the last edited
+// barcode wrote back (type, dimensions, font, spacing, alignment), so the next
+// barcode looks like the last one.
+//
+// Undo: setSFont, setHrtOffset, setCharacterSpacing and setBarInfoObject record
+// their inverse without naming the step; the barcode panel and the inspector
+// name it and group the changes of one user action.
+//
+// Where the members are defined:
+//   ColorBarcode.cpp            fields, creation, setters, merge data, strings
+//   ColorBarcodeDictionary.cpp  the document keys
+
+#include "barcode/BarInfo.h"
+#include "barcode/LinearEngine.h"
+#include "barcode/TBarInfo.h"
+#include "objects/ColorRect.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ColorBarcode : public ColorRect {
+public:
+    // The settings of a new barcode, then the user defaults (see the .cpp).
+    explicit ColorBarcode(const RectF& frame = {});
+    ~ColorBarcode() override;
+
+    std::string className() const override { return "ColorBarcode"; }
+    std::unique_ptr<ColorRect> makeEmpty() const override { return std::make_unique<ColorBarcode>(); }
+    // Makes "ColorBarcode" known to the document factory (also done when the
+    // program starts); true when it is registered.
+    static bool registerClass();
+
+    // --- the record ---------------------------------------------------------------
+    TBarInfo getBarInfo() const { return _barInfo; }
+    const TBarInfo& barInfo() const { return _barInfo; }
+    std::int32_t barType() const { return _barInfo.type; }
+    // The measured symbol height (bottom − top of BarRect).
+    float barHeight() const override;
+    // Applies a record's settings (data, widths, type, options); writes the
+    // type and dimensions back to the user defaults and re-measures.
+    void setBarInfo(const TBarInfo& record) override;
+    // The undoable form the barcode panel uses; a null info applies an
+    // all-zero record with the font.
+    void setBarInfoObject(const BarInfo* info, const Font& font);
+    // Stores the type; Pharmacode types also take the symbol's dimensions.
+    void setBarType(std::int32_t type);
+    void setDrawBarcode(bool on) override { _isDrawBarcode = on; }
+    bool isDrawBarcode() const { return _isDrawBarcode; }
+    const std::optional<std::string>& saveBarData() const { return _saveBarData; }
+    void setSaveBarData(std::optional<std::string> text) { _saveBarData = std::move(text); }
+    bool useAddressData() const { return _useABData; }
+    void setUseAddressData(bool on) { _useABData = on; }
+    bool useVCardData() const { return _useVCard; }
+    void setUseVCardData(bool on) { _useVCard = on; }
+    std::int32_t useTemplate() const { return _useTemplate; }
+    void setUseTemplate(std::int32_t tag) { _useTemplate = tag; }
+    // The data as a string; the UPC, EAN and bookland types completed with
+    // their check digit. Empty when the data is not valid UTF-8.
+    std::string getBarcodeString() const override;
+
+    // --- human-readable text ----------------------------------------------------
+    Font getFont() const;
+    Font textFont() const { return getFont(); }
+    Font textSize() const override { return getFont(); }
+    // Undoable; writes "TextHeight" and "fontName" to the user defaults.
+    void setSFont(const std::optional<Font>& font);
+    // The font a font change converted (the font panel's result).
+    void setFont(const Font& font) override { setSFont(font); }
+    // Caps the size by the bar height, then setSFont.
+    void setTextSize(const Font& font) override;
+    std::optional<Colour> textColor() const override { return strokeColor(); }
+    void setTextColor(const Colour& colour) override { setStrokeColor(colour); }
+    float hrtOffset() const { return _barInfo.hrtOffset; }
+    void setHrtOffset(float offset);
+    float characterSpacing() const override { return static_cast<float>(_charSpace); }
+    void setCharacterSpacing(float spacing) override;
+    float maxCharacterSpacing() const;
+    float lineSpacing() const override { return 0; }
+    void setLineSpacing(float) override {}
+    std::int32_t textAlign() const override { return static_cast<std::int32_t>(_barInfo.textAlign); }
+    void setTextAlign(std::int32_t align) override;
+    bool canAlign() const;
+    void alignLeft() override { setTextAlign(0); }
+    void alignRight() override { setTextAlign(1); }
+    void alignCenter() override { setTextAlign(2); }
+    void alignJustified() override { setTextAlign(3); }
+
+    // --- PDF417 -----------------------------------------------------------------
+    std::int32_t rowHeight() const;
+    void setRowHeight(std::int32_t rows);
+    std::int32_t codeAspect() const;
+    void setCodeAspect(std::int32_t aspect);
+
+    // --- merge data ---------------------------------------------------------------
+    bool makeSeqBarData(std::int64_t n) override;
+    // Records of the data file: blank-line separated blocks for the 2-D types
+    // that take several lines, lines for the others.
+    std::int32_t getseq_datafile() override;
+    void emptyseq_datafile() override;
+    // Puts the merge value of the canvas's current record into the record.
+    void modifyTextInBarinfo(TBarInfo& record);
+    // Derives the counter's prefix, number (at most five digits) and suffix
+    // from the data.
+    void initSeqValues();
+    bool isTextOnly(const TBarInfo& record) const;
+    void setSequence() override;
+    // Measures the symbol and sizes the frame to it.
+    void updateframeSize() override;
+    void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) override;
+
+    // --- document -------------------------------------------------------------------
+    PropertyList propertyListRepresentation() const override;
+    void loadPropertyListRepresentation(const PropertyList& dict) override;
+
+    // Replaces every occurrence of pattern, left to right without overlap.
+    static std::string replaceInCString(std::string_view text, std::string_view pattern, std::string_view replacement);
+
+    // What the engine asks of this barcode while it measures or draws it.
+    BarcodeDrawingHost* drawingHost() { return &_host; }
+
+private:
+    class Host final : public BarcodeDrawingHost {
+    public:
+        explicit Host(ColorBarcode& owner) : _owner(owner) {}
+        Font getFont() const override { return _owner.getFont(); }
+        Colour strokeColor() const override;
+        double characterSpacing() const override { return _owner._charSpace; }
+
+    private:
+        ColorBarcode& _owner;
+    };
+
+    // Replaces the data keeping the record's invariants.
+    void setData(std::string_view bytes) { _barInfo.setData(bytes); }
+
+    TBarInfo _barInfo;
+    bool _isDrawBarcode = false;
+    std::optional<std::string> _saveBarData;
+    bool _useABData = false;
+    bool _useVCard = false;
+    std::int32_t _useTemplate = 0;
+    double _charSpace = 0;
+    Host _host{*this};
+};
