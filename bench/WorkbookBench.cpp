@@ -11,7 +11,7 @@ namespace {
 
 std::filesystem::path largeWorkbook(const std::filesystem::path& folder) {
     constexpr int kRows = 100000;
-    WorkbookSpec spec;
+    WorkbookFixture fixture;
     std::string xml = "<?xml version=\"1.0\"?><worksheet><sheetData>";
     for (int r = 1; r <= kRows; ++r) {
         std::string n = std::to_string(r);
@@ -19,12 +19,12 @@ std::filesystem::path largeWorkbook(const std::filesystem::path& folder) {
                n + "\" s=\"1\"><v>" + std::to_string(40000 + r % 5000) + "</v></c><c r=\"C" + n + "\"><v>" +
                std::to_string(r) + ".25</v></c></row>";
     }
-    spec.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", xml + "</sheetData></worksheet>"});
-    for (int i = 0; i < 1000; ++i) spec.sharedStrings.push_back("<t>Item " + std::to_string(i) + "</t>");
-    spec.numFmts = {{164, "m/d/yyyy"}};
-    spec.cellXfs = {0, 164};
+    fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", xml + "</sheetData></worksheet>"});
+    for (int i = 0; i < 1000; ++i) fixture.sharedStrings.push_back("<t>Item " + std::to_string(i) + "</t>");
+    fixture.numFmts = {{164, "m/d/yyyy"}};
+    fixture.cellXfs = {0, 164};
     std::filesystem::path path = folder / "Large.xlsx";
-    writeZip(path, spec.entries());
+    writeZip(path, fixture.entries());
     return path;
 }
 

@@ -12,8 +12,8 @@
 namespace {
 
 // Shared strings in column A, plain numbers in column B, a styled number in C.
-WorkbookSpec largeWorkbook(int rows) {
-    WorkbookSpec spec;
+WorkbookFixture largeWorkbook(int rows) {
+    WorkbookFixture fixture;
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet xmlns=\"http://schemas.openxmlformats.org/"
         "spreadsheetml/2006/main\"><sheetData>";
@@ -23,9 +23,9 @@ WorkbookSpec largeWorkbook(int rows) {
                n + "\"><v>" + std::to_string(r * 3) + "." + std::to_string(r % 10) + "</v></c></row>";
     }
     xml += "</sheetData></worksheet>";
-    spec.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", xml});
-    for (int i = 0; i < 1000; ++i) spec.sharedStrings.push_back("<t>Item " + std::to_string(i) + "</t>");
-    return spec;
+    fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", xml});
+    for (int i = 0; i < 1000; ++i) fixture.sharedStrings.push_back("<t>Item " + std::to_string(i) + "</t>");
+    return fixture;
 }
 
 std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& path) {

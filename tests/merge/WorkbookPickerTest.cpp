@@ -6,15 +6,15 @@
 #include "merge/WorkbookPicker.h"
 
 TEST(WorkbookPicker, ListsSheetsColumnsAndValuesOfTheChoice) {
-    WorkbookSpec spec;
-    spec.sheets.push_back({"Items", 5, "worksheets/sheet2.xml",
+    WorkbookFixture fixture;
+    fixture.sheets.push_back({"Items", 5, "worksheets/sheet2.xml",
                            worksheetXml({{{"A1", "s", "", "0", ""}, {"B1", "", "", "2", ""}},
                                          {{"A2", "s", "", "1", ""}, {"B2", "", "", "3", ""}}})});
-    spec.sheets.push_back({"Codes", 2, "worksheets/sheet1.xml", worksheetXml({{}, {{"C2", "", "", "77", ""}}})});
-    spec.sharedStrings = {"<t>Name</t>", "<t>Pen</t>"};
+    fixture.sheets.push_back({"Codes", 2, "worksheets/sheet1.xml", worksheetXml({{}, {{"C2", "", "", "77", ""}}})});
+    fixture.sharedStrings = {"<t>Name</t>", "<t>Pen</t>"};
     TemporaryFolder folder;
     std::filesystem::path path = folder.path / "Prices.xlsx";
-    ASSERT_TRUE(writeZip(path, spec.entries()));
+    ASSERT_TRUE(writeZip(path, fixture.entries()));
 
     WorkbookPicker picker("en_US");
     int changed = 0, enabled = 0;
@@ -51,9 +51,9 @@ TEST(WorkbookPicker, ListsSheetsColumnsAndValuesOfTheChoice) {
 TEST(WorkbookPicker, AnUnpackErrorDropsTheWorkbook) {
     TemporaryFolder folder;
     std::filesystem::path path = folder.path / "Slip.xlsx";
-    WorkbookSpec spec;
-    spec.sheets.push_back({"S", 1, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "1", ""}}})});
-    auto entries = spec.entries();
+    WorkbookFixture fixture;
+    fixture.sheets.push_back({"S", 1, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "1", ""}}})});
+    auto entries = fixture.entries();
     entries.push_back({"../outside.txt", "x"});
     ASSERT_TRUE(writeZip(path, entries));
     WorkbookPicker picker;

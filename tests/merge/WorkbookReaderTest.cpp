@@ -8,19 +8,19 @@
 namespace {
 
 // Writes a workbook and unpacks it again.
-std::shared_ptr<const WorkbookPackage> roundTrip(const WorkbookSpec& spec, const TemporaryFolder& folder) {
+std::shared_ptr<const WorkbookPackage> roundTrip(const WorkbookFixture& fixture, const TemporaryFolder& folder) {
     std::filesystem::path path = folder.path / "Book.xlsx";
-    EXPECT_TRUE(writeZip(path, spec.entries()));
+    EXPECT_TRUE(writeZip(path, fixture.entries()));
     std::string error;
     auto package = unpackWorkbook(path, &error);
     EXPECT_TRUE(package) << error;
     return package;
 }
 
-WorkbookSpec oneSheet(const std::vector<std::vector<Cell>>& rows) {
-    WorkbookSpec spec;
-    spec.sheets.push_back({"Sheet1", 1, "worksheets/sheet1.xml", worksheetXml(rows)});
-    return spec;
+WorkbookFixture oneSheet(const std::vector<std::vector<Cell>>& rows) {
+    WorkbookFixture fixture;
+    fixture.sheets.push_back({"Sheet1", 1, "worksheets/sheet1.xml", worksheetXml(rows)});
+    return fixture;
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ TEST(WorkbookReader, ColumnACollectsOnlyItsOwnCells) {
 }
 
 TEST(WorkbookReader, CellKindsAndRecords) {
-    WorkbookSpec spec = oneSheet({
+    WorkbookFixture fixture = oneSheet({
         {},                                                        // a first row without cells
         {{"A2", "s", "", "0", ""}, {"B2", "", "", "7", ""}},       // header row: a record like any other
         {{"B3", "", "", "8", ""}},                                 // no value in column A: no record
@@ -72,10 +72,10 @@ TEST(WorkbookReader, CellKindsAndRecords) {
         {{"A10", "s", "", " 2", ""}},                              // not only digits: stays
         {{"A11", "s", "", "2", ""}},                               // a space kept as it is
     });
-    spec.sharedStrings = {"<t>Name</t>", "<r><t>Ab</t></r><r><rPr><b/></rPr><t>cd</t></r>",
+    fixture.sharedStrings = {"<t>Name</t>", "<r><t>Ab</t></r><r><rPr><b/></rPr><t>cd</t></r>",
                           "<t xml:space=\"preserve\"> </t>"};
     TemporaryFolder folder;
-    WorkbookReader reader(roundTrip(spec, folder), "en_US");
+    WorkbookReader reader(roundTrip(fixture, folder), "en_US");
     auto sheet = reader.sheets().at(0);
     EXPECT_EQ(reader.columns(sheet), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(reader.values(sheet, "A"),
@@ -84,7 +84,7 @@ TEST(WorkbookReader, CellKindsAndRecords) {
 }
 
 TEST(WorkbookReader, DatesCurrencyAndPercent) {
-    WorkbookSpec spec = oneSheet({{
+    WorkbookFixture fixture = oneSheet({{
         {"A1", "", "1", "61", ""},       // m/d/yyyy
         {"A2", "", "1", "60", ""},
         {"A3", "", "1", "1", ""},
@@ -98,10 +98,10 @@ TEST(WorkbookReader, DatesCurrencyAndPercent) {
         {"A11", "", "7", "0.5", ""},     // built-in 18, h:mm AM/PM
         {"A12", "", "8", "-1234.5", ""}, // [$EUR-407] #,##0.00
     }});
-    spec.numFmts = {{164, "m/d/yyyy"}, {165, "m/d/yyyy h:mm"}, {166, "&quot;$&quot;#,##0.00"}, {167, "[$EUR-407] #,##0.00"}};
-    spec.cellXfs = {0, 164, 165, 14, 17, 166, 10, 18, 167};
+    fixture.numFmts = {{164, "m/d/yyyy"}, {165, "m/d/yyyy h:mm"}, {166, "&quot;$&quot;#,##0.00"}, {167, "[$EUR-407] #,##0.00"}};
+    fixture.cellXfs = {0, 164, 165, 14, 17, 166, 10, 18, 167};
     TemporaryFolder folder;
-    WorkbookReader reader(roundTrip(spec, folder), "en_US");
+    WorkbookReader reader(roundTrip(fixture, folder), "en_US");
     auto sheet = reader.sheets().at(0);
     std::vector<std::string> values = reader.values(sheet, "A");
     std::vector<std::string> expected = {"3/1/1900", "2/28/1900", "1/1/1900", "3/1/1900 18:00", "01-01-23", "44927",
@@ -115,12 +115,12 @@ TEST(WorkbookReader, DatesCurrencyAndPercent) {
 }
 
 TEST(WorkbookReader, Workbook1904CountsFrom1904) {
-    WorkbookSpec spec = oneSheet({{{"A1", "", "1", "0", ""}, }, {{"A2", "", "1", "43465", ""}}});
-    spec.numFmts = {{164, "yyyy-mm-dd"}};
-    spec.cellXfs = {0, 164};
-    spec.date1904 = true;
+    WorkbookFixture fixture = oneSheet({{{"A1", "", "1", "0", ""}, }, {{"A2", "", "1", "43465", ""}}});
+    fixture.numFmts = {{164, "yyyy-mm-dd"}};
+    fixture.cellXfs = {0, 164};
+    fixture.date1904 = true;
     TemporaryFolder folder;
-    WorkbookReader reader(roundTrip(spec, folder), "en_US");
+    WorkbookReader reader(roundTrip(fixture, folder), "en_US");
     EXPECT_TRUE(reader.date1904());
     EXPECT_EQ(reader.values(reader.sheets().at(0), "A"), (std::vector<std::string>{"1904-01-01", "2023-01-01"}));
 }
@@ -128,13 +128,13 @@ TEST(WorkbookReader, Workbook1904CountsFrom1904) {
 TEST(WorkbookReader, SheetsAreFoundThroughTheirRelationships) {
     // Sheet order, ids and part numbers all differ, as after moving, renaming and
     // deleting sheets.
-    WorkbookSpec spec;
-    spec.sheets.push_back({"Prices", 3, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "10", ""}}})});
-    spec.sheets.push_back({"Names", 1, "worksheets/sheet3.xml", worksheetXml({{{"A1", "", "", "20", ""}}})});
-    spec.sheets.push_back({"Sheet2", 2, "/xl/worksheets/other.xml", worksheetXml({{{"A1", "", "", "30", ""}}})});
+    WorkbookFixture fixture;
+    fixture.sheets.push_back({"Prices", 3, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "10", ""}}})});
+    fixture.sheets.push_back({"Names", 1, "worksheets/sheet3.xml", worksheetXml({{{"A1", "", "", "20", ""}}})});
+    fixture.sheets.push_back({"Sheet2", 2, "/xl/worksheets/other.xml", worksheetXml({{{"A1", "", "", "30", ""}}})});
     TemporaryFolder folder;
     std::filesystem::path path = folder.path / "Order.xlsx";
-    ASSERT_TRUE(writeZip(path, spec.entries()));
+    ASSERT_TRUE(writeZip(path, fixture.entries()));
     WorkbookReader reader(unpackWorkbook(path), "en_US");
     auto sheets = reader.sheets();
     ASSERT_EQ(sheets.size(), 3u);
@@ -151,7 +151,7 @@ TEST(WorkbookReader, SheetsAreFoundThroughTheirRelationships) {
     EXPECT_EQ(readWorkbookColumn(folder.path / "missing.xlsx", "Names", "A"), std::nullopt);
 
     // Two sheets that share an id still read each its own part.
-    WorkbookSpec twins;
+    WorkbookFixture twins;
     twins.sheets.push_back({"One", 1, "worksheets/sheet1.xml", worksheetXml({{{"A1", "", "", "1", ""}}})});
     twins.sheets.push_back({"Two", 1, "worksheets/sheet2.xml", worksheetXml({{{"A1", "", "", "2", ""}}})});
     std::filesystem::path twinPath = folder.path / "Twins.xlsx";

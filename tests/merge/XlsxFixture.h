@@ -92,7 +92,7 @@ struct SheetSpec {
 
 // A whole workbook: sheets (in the order of the workbook part), shared strings and
 // custom number formats with the cell styles that use them.
-struct WorkbookSpec {
+struct WorkbookFixture {
     std::vector<SheetSpec> sheets;
     std::vector<std::string> sharedStrings;  // each the inner XML of one "si"
     std::vector<std::pair<int, std::string>> numFmts;  // custom id, code
