@@ -126,6 +126,8 @@ ColorBarcode::~ColorBarcode() {
     if (UndoManager* um = undoManager()) um->removeAllActionsWithTarget(this);
 }
 
+bool ColorBarcode::canDrawsImage() const { return isImageOverlayType(_barInfo.type); }
+
 float ColorBarcode::barHeight() const {
     return static_cast<float>(_barInfo.BarRect.bottom - _barInfo.BarRect.top);
 }
@@ -380,21 +382,7 @@ void ColorBarcode::setSequence() {
     ColorRect::setSequence();
 }
 
-void ColorBarcode::updateframeSize() {
-    // Engine types are measured here; the other families keep the frame until
-    // their measuring is wired in.
-    if (!isValidBarType(_barInfo.type) || barTypeInfo(_barInfo.type).family != BarcodeFamily::Engine) return;
-    TBarInfo copy = _barInfo;
-    const Rect r = measureEngineSymbol(copy, &_host);
-    _barInfo.BarRect = copy.BarRect;
-    const double w = r.right - r.left;
-    const double h = r.bottom - r.top;
-    if (w > 0 && h > 0) {
-        _frameBounds.width = w;
-        _frameBounds.height = h;
-        _textFrame = _frameBounds;
-    }
-}
+void ColorBarcode::updateframeSize() { updateframeSize(_barInfo, true); }
 
 void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
     const std::string saved = _barInfo.data();

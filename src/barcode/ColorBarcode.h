@@ -13,6 +13,7 @@
 // Where the members are defined:
 //   ColorBarcode.cpp            fields, creation, setters, merge data, strings
 //   ColorBarcodeDictionary.cpp  the document keys
+//   ColorBarcodeDrawing.cpp     measuring and drawing the symbol
 
 #include "barcode/BarInfo.h"
 #include "barcode/LinearEngine.h"
@@ -36,6 +37,9 @@ public:
     // Makes "ColorBarcode" known to the document factory (also done when the
     // program starts); true when it is registered.
     static bool registerClass();
+
+    // Only QR symbols carry an image over them.
+    bool canDrawsImage() const override;
 
     // --- the record ---------------------------------------------------------------
     TBarInfo getBarInfo() const { return _barInfo; }
@@ -113,6 +117,13 @@ public:
     void setSequence() override;
     // Measures the symbol and sizes the frame to it.
     void updateframeSize() override;
+    // The frame a record needs (the symbol plus the handle width on every
+    // side); applied to the object when setrect is on. Types whose measuring
+    // is not wired in yet keep the current frame.
+    RectF updateframeSize(const TBarInfo& record, bool setrect);
+    // Draws the box, then the symbol in the object's mirrored and turned frame
+    // (with the current record's merge value on screen only).
+    void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
     void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) override;
 
     // --- document -------------------------------------------------------------------

@@ -1,0 +1,109 @@
+// Measuring and drawing the symbol of a barcode object.
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "objects/RectsViewServices.h"
+#include "platform/DrawingContext.h"
+#include "platform/Log.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+bool isEngineType(int type) {
+    return isValidBarType(type) && barTypeInfo(type).family == BarcodeFamily::Engine;
+}
+
+// The drawing origin of a frame: its origin truncated, plus the handle width.
+Point drawingOrigin(const RectF& frame, float handle) {
+    auto coordinate = [handle](double v) {
+        const double t = std::trunc(std::clamp(v, -30000.0, 30000.0));
+        return static_cast<std::int16_t>(std::trunc(t + handle));
+    };
+    return Point{coordinate(frame.y), coordinate(frame.x)};
+}
+
+}  // namespace
+
+RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+    if (!isEngineType(record.type)) return _frameBounds;
+    TBarInfo copy = record;
+    const Rect r = measureEngineSymbol(copy, &_host);
+    _barInfo.BarRect = copy.BarRect;
+    const double w = r.right - r.left;
+    const double h = r.bottom - r.top;
+    RectF frame = _frameBounds;
+    if (w > 0 && h > 0) {
+        frame.width = w + 2 * kHandleWidth;
+        frame.height = h + 2 * kHandleWidth;
+    }
+    if (setrect && frame != _frameBounds) {
+        // A measured size, not an edit: no undo step.
+        _frameBounds = frame;
+        _textFrame = frame;
+    }
+    return frame;
+}
+
+void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
+    UndoManager* um = undoManager();
+    if (um) um->disableUndoRegistration();
+
+    // The box as a text-mode object draws it, without the image.
+    const bool wasEdit = _isedit;
+    const bool hadImage = _drawsimg;
+    _isedit = true;
+    _drawsimg = false;
+    ColorRect::drawFrame(ctx, view, aRect, selected);
+    _isedit = wasEdit;
+    _drawsimg = hadImage;
+
+    ctx.save();
+    flipFrame(ctx);
+    rotateFrame(ctx, _angle);
+    if (_isDrawBarcode) {
+        TBarInfo working = _barInfo;
+        if (isTextOnly(working)) working.barH = 0;
+        // The merge value of the current record, on screen only.
+        if (isSeqActive() && _export == OutputScreen && !(view && view->isPrint())) {
+            std::optional<std::string> value;
+            std::int64_t i = view ? view->sequenceIndex() : 0;
+            if (_seqInfo.isFile()) {
+                i = std::min<std::int64_t>(i, getPageCount() - 1);
+                if (_seqInfo.repeatFile() >= 2) i /= _seqInfo.repeatFile();
+                // Kept within the records that exist.
+                i = std::max<std::int64_t>(i, 0);
+                const auto at = static_cast<std::uint64_t>(i);
+                if (!_ed.array().empty()) {
+                    if (at < _ed.array().size()) value = _ed.array()[at];
+                } else {
+                    if (_seqInfo.sdata().empty()) getseq_datafile();
+                    if (at < _seqInfo.sdata().size()) value = _seqInfo.sdata()[at];
+                }
+            } else {
+                value = makeSeqData(i);
+            }
+            if (value) working.setData(*value);
+            try {
+                updateframeSize(working, true);
+            } catch (const std::exception& e) {
+                logText(e.what());
+            }
+        }
+        const Point origin = drawingOrigin(_frameBounds, kHandleWidth);
+        if (isEngineType(working.type)) {
+            TBarInfo measured = working;
+            measureEngineSymbol(measured, &_host);
+            _barInfo.BarRect = measured.BarRect;
+            _barInfo.pt = origin;
+            drawEngineSymbol(working, &_host, ctx, origin);
+        }
+    }
+    if (canDrawsImage() && drawsImage()) drawImage(ctx, view);
+    ctx.restore();
+
+    if (um) um->enableUndoRegistration();
+}

@@ -1,0 +1,104 @@
+// The barcode object draws engine symbols in its frame; the merge value of the
+// current record shows on screen but not in exports. Read back by zxing-cpp.
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+
+#include "../objects/RecordingRectsView.h"
+#include "SymbolDecoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GreyImage drawToGrey(ColorBarcode& barcode, RectsViewServices* view) {
+    const RectF frame = barcode.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    // Room for a frame that grows to fit a merge value while it is drawn.
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + 3 * frame.width, frame.y + frame.height + 20}, 300, &white);
+    barcode.drawFrame(*ctx, view, frame, false);
+    GreyImage image;
+    image.width = ctx->pixelWidth();
+    image.height = ctx->pixelHeight();
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = row[x];
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>((299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF)) / 1000);
+        }
+    }
+    return image;
+}
+
+class ColorBarcodeDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName"})
+            Settings::standard().removeObjectForKey(key);
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(ColorBarcodeDrawingTest, FrameFitsTheSymbolWithHandleMargin) {
+    ColorBarcode barcode({5, 7, 10, 10});
+    const Rect r = barcode.barInfo().BarRect;
+    EXPECT_DOUBLE_EQ(barcode.frameBounds().width, r.right - r.left + 8);
+    EXPECT_DOUBLE_EQ(barcode.frameBounds().height, r.bottom - r.top + 8);
+    EXPECT_DOUBLE_EQ(barcode.frameBounds().x, 5);
+}
+
+#ifdef HAVE_ZXING
+TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
+    struct Case {
+        int type;
+        std::string data, expected;
+    };
+    const Case cases[] = {
+        {kUPCA, "01234567890", "012345678905"},
+        {kEAN13, "400638133393", "4006381333931"},
+        {kCode128B, "Stripwise 42", "Stripwise 42"},
+        {kCode39, "LABEL-7", "LABEL-7Y"},  // with its modulo-43 check character,
+    };
+    for (const Case& c : cases) {
+        ColorBarcode barcode({3, 3, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData(c.data);
+        record.type = static_cast<std::int16_t>(c.type);
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, nullptr)).text, c.expected) << c.type;
+    }
+}
+
+TEST_F(ColorBarcodeDrawingTest, MergeValueOnScreenOnly) {
+    RecordingRectsView view;
+    {
+        ColorBarcode barcode({0, 0, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("PLAIN");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        Sequence& seq = barcode.getSequence();
+        seq.setIsPresent(true);
+        seq.setPrefix("NUMBER-");
+        seq.setCounter("100");
+        seq.setPostamble("");
+        view.record = 5;
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "NUMBER-105");
+        view.undo.endEventGroup();
+        EXPECT_FALSE(view.undo.canUndo());  // drawing records nothing
+        barcode.setExport(OutputBitmap);
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
+        barcode.setExport(OutputScreen);
+        view.print_ = true;
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
+    }
+}
+#endif
+
+}  // namespace
