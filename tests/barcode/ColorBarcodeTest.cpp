@@ -308,3 +308,61 @@ TEST_F(ColorBarcodeTest, ReplaceInCString) {
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+TEST_F(ColorBarcodeTest, DataFileRecords) {
+    ColorBarcode linear;
+    setData(linear, "X", kCode128B);
+    linear.getSequence().setPath(writeFile("lines.txt", "A\r\nB\r\n"));
+    EXPECT_EQ(linear.getseq_datafile(), 3);
+    EXPECT_EQ(linear.getSequence().sdata(), (std::vector<std::string>{"A", "B", ""}));
+
+    ColorBarcode qr;
+    setData(qr, "X", kQRCode);
+    qr.getSequence().setPath(writeFile("blocks.txt", "first\r\nsecond\r\n\r\nthird"));
+    EXPECT_EQ(qr.getseq_datafile(), 2);
+    EXPECT_EQ(qr.getSequence().sdata(), (std::vector<std::string>{"first\nsecond", "third"}));
+
+    // An unreadable file keeps the records loaded before.
+    qr.getSequence().setPath("/nonexistent/records.txt");
+    EXPECT_EQ(qr.getseq_datafile(), 2);
+    qr.emptyseq_datafile();
+    EXPECT_TRUE(qr.getSequence().sdata().empty());
+}
+
+TEST_F(ColorBarcodeTest, MergeValueBecomesTheData) {
+    ColorBarcode barcode;
+    setData(barcode, "KEEP", kCode128B);
+    Sequence& seq = barcode.getSequence();
+    seq.setIsPresent(true);
+    seq.setIsFile(true);
+    seq.setPath(writeFile("values.txt", "one\ntwo"));
+    EXPECT_TRUE(barcode.makeSeqBarData(1));
+    EXPECT_EQ(barcode.barInfo().data(), "two");
+    EXPECT_FALSE(barcode.makeSeqBarData(7));
+    EXPECT_EQ(barcode.barInfo().data(), "two");
+
+    // The drawing copy takes the canvas's current record; beyond the records it keeps its data.
+    RecordingRectsView view;
+    barcode.setMainView(&view);
+    TBarInfo copy = barcode.getBarInfo();
+    view.record = 0;
+    barcode.modifyTextInBarinfo(copy);
+    EXPECT_EQ(copy.data(), "one");
+    view.record = 9;
+    barcode.modifyTextInBarinfo(copy);
+    EXPECT_EQ(copy.data(), "one");
+    barcode.setMainView(nullptr);
+}
+
+}  // namespace
