@@ -1,6 +1,7 @@
 // Measuring and drawing the symbol of a barcode object.
 
 #include "barcode/BarcodeTypes.h"
+#include "barcode/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
@@ -29,6 +30,19 @@ Point drawingOrigin(const RectF& frame, float handle) {
 }  // namespace
 
 RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+    if (isClassSymbolType(record.type)) {
+        RectF frame = _frameBounds;
+        const SizeF size = classSymbolFrameSize(record, &_host);
+        if (size.width > 0 && size.height > 0) {
+            frame.width = size.width;
+            frame.height = size.height;
+        }
+        if (setrect && frame != _frameBounds) {
+            _frameBounds = frame;
+            _textFrame = frame;
+        }
+        return frame;
+    }
     if (!isEngineType(record.type)) return _frameBounds;
     TBarInfo copy = record;
     const Rect r = measureEngineSymbol(copy, &_host);
@@ -100,6 +114,9 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
             _barInfo.BarRect = measured.BarRect;
             _barInfo.pt = origin;
             drawEngineSymbol(working, &_host, ctx, origin);
+        } else if (isClassSymbolType(working.type)) {
+            _barInfo.pt = origin;
+            drawClassSymbol(working, &_host, ctx, _frameBounds);
         }
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, view);

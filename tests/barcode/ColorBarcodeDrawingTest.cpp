@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 GreyImage drawToGrey(ColorBarcode& barcode, RectsViewServices* view) {
@@ -51,6 +53,21 @@ TEST_F(ColorBarcodeDrawingTest, FrameFitsTheSymbolWithHandleMargin) {
     EXPECT_DOUBLE_EQ(barcode.frameBounds().x, 5);
 }
 
+TEST_F(ColorBarcodeDrawingTest, SymbolClassTypesAreSizedAndDrawn) {
+    for (int type : {kCode93, kPlanet, kRM4SCC, kTelepen}) {
+        ColorBarcode barcode({20, 10, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData(type == kPlanet ? "12345678901" : "AB12");
+        record.type = static_cast<std::int16_t>(type);
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        EXPECT_GT(barcode.frameBounds().width, 20) << type;
+        const GreyImage image = drawToGrey(barcode, nullptr);
+        const auto dark = std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; });
+        EXPECT_GT(dark, 100) << type;
+    }
+}
+
 #ifdef HAVE_ZXING
 TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
     struct Case {
@@ -61,10 +78,10 @@ TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
         {kUPCA, "01234567890", "012345678905"},
         {kEAN13, "400638133393", "4006381333931"},
         {kCode128B, "Stripwise 42", "Stripwise 42"},
-        {kCode39, "LABEL-7", "LABEL-7Y"},  // with its modulo-43 check character,
+        {kCode39, "LABEL-7", "LABEL-7Y"},  // with its modulo-43 check character
     };
     for (const Case& c : cases) {
-        ColorBarcode barcode({3, 3, 10, 10});
+        ColorBarcode barcode({20, 10, 10, 10});  // a white margin beyond the quiet zone
         TBarInfo record = barcode.getBarInfo();
         record.setData(c.data);
         record.type = static_cast<std::int16_t>(c.type);
