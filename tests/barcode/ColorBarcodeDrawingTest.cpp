@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -88,6 +90,45 @@ TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
         EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, nullptr)).text, c.expected) << c.type;
+    }
+}
+
+TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "print-records.txt").string();
+    std::ofstream(path, std::ios::binary) << "FIRST-RECORD\nSECOND-RECORD";
+    RecordingRectsView view;
+    view.print_ = true;
+    {
+        ColorBarcode barcode({20, 10, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("KEPT-DATA-LONGER-THAN-ALL");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        Sequence& seq = barcode.getSequence();
+        seq.setIsPresent(true);
+        seq.setIsFile(true);
+        seq.setPath(path);
+        auto print = [&](std::int32_t label) {
+            const RectF frame = barcode.frameBounds();
+            const Colour white = Colour::calibratedWhite(1);
+            auto ctx = DrawingContext::forImage(SizeF{frame.x + 3 * frame.width, frame.y + frame.height + 20}, 300, &white);
+            barcode.printFrame(*ctx, &view, frame, label);
+            GreyImage image;
+            image.width = ctx->pixelWidth();
+            image.height = ctx->pixelHeight();
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width; ++x) {
+                    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride())[x];
+                    image.pixels.push_back(static_cast<std::uint8_t>(p & 0xFF));
+                }
+            return image;
+        };
+        EXPECT_EQ(decodeWithZXing(print(1)).text, "SECOND-RECORD");
+        EXPECT_EQ(barcode.barInfo().data(), "KEPT-DATA-LONGER-THAN-ALL");
+        // A label without a record draws nothing.
+        EXPECT_EQ(decodeWithZXing(print(5)).text, "");
+        EXPECT_EQ(barcode.barInfo().data(), "KEPT-DATA-LONGER-THAN-ALL");
     }
 }
 
