@@ -1,15 +1,9 @@
 #include "barcode/TBarInfo.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 
-std::size_t utf8SafeCut(std::string_view bytes, std::size_t limit) {
-    if (bytes.size() <= limit) return bytes.size();
-    std::size_t n = limit;
-    // Step back over continuation bytes (10xxxxxx) to the start of the
-    // character that the limit splits; that character is left out whole.
-    while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
 
 void TBarInfo::setData(std::string_view bytes) {
     const std::size_t n = utf8SafeCut(bytes, kBarDataCapacity);

@@ -7,6 +7,8 @@
 // offset in points. The drawing entries convert a working copy to points before
 // the engine sees it (convertToDrawingUnits in LinearEngine.h).
 
+#include "platform/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +90,3 @@ struct TBarInfo {
     std::string shortData() const;
 };
 
-// Length of the longest prefix of `bytes`, at most `limit` bytes, that does not
-// end inside a UTF-8 sequence.
-std::size_t utf8SafeCut(std::string_view bytes, std::size_t limit);

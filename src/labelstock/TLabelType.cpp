@@ -5,12 +5,10 @@
 
 #include <glib.h>
 
+#include "platform/Utf8.h"
+
 void TLabelType::copyTextInto(char* field, std::size_t size, std::string_view text) {
-    std::size_t n = std::min(text.size(), size - 1);
-    // Never cut inside a UTF-8 character: step back over continuation bytes.
-    if (n < text.size()) {
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
+    const std::size_t n = utf8SafeCut(text, size - 1);
     std::memcpy(field, text.data(), n);
     std::memset(field + n, 0, size - n);
 }

@@ -1,5 +1,7 @@
 #include "merge/CellRules.h"
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,14 +32,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 std::string removeAll(std::string text, char c) {
     std::erase(text, c);
     return text;
-}
-
-std::size_t characterCount(std::string_view utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) ++n;
-    }
-    return n;
 }
 
 std::string lower(std::string_view text) {
@@ -156,7 +150,7 @@ std::optional<std::string> CellRules::isCurrency(std::string_view f) {
         std::string s = removeAll(prefix, '[');
         if (!s.empty() && s.front() == '$') s.erase(0, 1);
         sym = s.substr(0, s.find('-'));
-        glued = characterCount(sym) >= 2 && sym.back() == '$';
+        glued = utf8CharacterCount(sym) >= 2 && sym.back() == '$';
     } else {
         std::string s;
         if (prefix.front() == '$') {
@@ -168,7 +162,7 @@ std::optional<std::string> CellRules::isCurrency(std::string_view f) {
         }
         sym = removeAll(removeAll(s, '['), ']');
     }
-    if (glued || characterCount(sym) == 1) return sym + rest;
+    if (glued || utf8CharacterCount(sym) == 1) return sym + rest;
     return sym + " " + rest;
 }
 

@@ -1,5 +1,7 @@
 #include "objects/Sequence.h"
 
+#include "platform/Utf8.h"
+
 #include <cctype>
 #include <limits>
 
@@ -23,12 +25,6 @@ std::int64_t readSaturating(std::string_view text, std::int64_t lo, std::int64_t
         }
     }
     return value;
-}
-
-std::size_t characterCount(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 // The first `count` characters of s, never splitting a UTF-8 sequence.
@@ -73,7 +69,7 @@ std::optional<std::string> Sequence::counterValue(std::int64_t n) const {
     }
 
     std::string digits = std::to_string(value);
-    const std::size_t width = characterCount(_counter);
+    const std::size_t width = utf8CharacterCount(_counter);
     if (digits.size() < width) digits.insert(0, leadingCharacters(_counter, width - digits.size()));
     return _prefix + digits + _postamble;
 }

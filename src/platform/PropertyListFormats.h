@@ -3,6 +3,7 @@
 // Callers use PropertyList::parse / toBinary / toXml.
 
 #include "platform/PropertyList.h"
+#include "platform/Utf8.h"
 
 namespace plist_detail {
 
@@ -17,8 +18,6 @@ bool writeXml(const PropertyList& root, std::string& out, std::string& error);
 // The same as the readers' default bound, so that whatever is written can be read.
 inline constexpr std::size_t kMaxWriteDepth = PlistLimits{}.maxDepth;
 
-// Appends the UTF-8 encoding of a code point.
-void appendUtf8(std::string& out, char32_t cp);
 // Decodes one UTF-8 sequence at s[i]; advances i. Invalid input yields U+FFFD
 // and advances by one byte.
 char32_t decodeUtf8(std::string_view s, std::size_t& i);

@@ -1,5 +1,7 @@
 #include "platform/VCardReader.h"
 
+#include "platform/Utf8.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -56,9 +58,7 @@ std::string cleanText(std::string text) {
     // first one; values are texts, so a NUL ends them.
     if (std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     if (text.size() > VCardReader::maxValueBytes) {
-        std::size_t cut = VCardReader::maxValueBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-        text.resize(cut);
+        text.resize(utf8SafeCut(text, VCardReader::maxValueBytes));
     }
     return text;
 }
