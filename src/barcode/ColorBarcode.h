@@ -14,6 +14,8 @@
 //   ColorBarcode.cpp            fields, creation, setters, merge data, strings
 //   ColorBarcodeDictionary.cpp  the document keys
 //   ColorBarcodeDrawing.cpp     measuring and drawing the symbol
+//   ColorBarcodeGeometry.cpp    size limits, knob-drag re-measuring, knobs,
+//                               the overlay image, error messages
 
 #include "barcode/BarInfo.h"
 #include "barcode/LinearEngine.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class ColorBarcode : public ColorRect {
 public:
@@ -136,6 +139,52 @@ public:
     // What the engine asks of this barcode while it measures or draws it.
     BarcodeDrawingHost* drawingHost() { return &_host; }
 
+    // --- geometry and presentation (ColorBarcodeGeometry.cpp) -----------------------
+    // The aspect lock follows from the type; the overlay image never scales
+    // with the box.
+    bool fixRatio() const override;
+    void setFixRatio(bool) override {}
+    void setScaleWithBox(bool) override {}
+    void setScaleWithBoxOnly(bool) override {}
+    bool isResizable() const override;
+    SizeF minSize() const override { return {10, 10}; }
+    // Limits the size to what the symbol can fill (between its smallest and
+    // largest bar dimensions); while a knob is dragged the bar dimensions
+    // follow the new size.
+    void setFrameBounds(const RectF& rect) override;
+    void setWidth(float w) override;
+    void setHeight(float h) override;
+    // The bar width (thousandths of an inch) and bar height (inches) at which
+    // the symbol fills the object's box. Always ends, with a dimension above 0.
+    double findWidth();
+    double findHeight();
+    TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
+    TKnob knobUnderPoint(PointF p) const override;
+    void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) override;
+    // The eight resize knobs, none while the canvas prints; no rotation knob.
+    void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const override;
+    // Where the overlay image of a QR symbol is drawn, or nothing without a
+    // valid image.
+    std::optional<RectF> overlayImageRect() const;
+    void drawImage(DrawingContext& ctx, RectsViewServices* view) override;
+    // The message drawn in place of a symbol that cannot be drawn (the canvas
+    // shows it); an empty message clears it.
+    void drawText(std::string_view message);
+    const std::string& errorText() const { return _errorText; }
+    // The box the message is laid out in.
+    RectF errorTextRect() const;
+    // An alert for the canvas to show later (never from drawing). Raised once
+    // per change of the data or the type: repeating it for the same symbol
+    // does nothing.
+    struct Alert {
+        std::string message;
+        std::string detail;
+    };
+    void alertWithMessage(std::string_view message, std::string_view detail);
+    const std::optional<Alert>& alertSheet() const { return _alertSheet; }
+    // The alert waiting to be shown, handed over once.
+    std::optional<Alert> takeAlertSheet();
+
 private:
     class Host final : public BarcodeDrawingHost {
     public:
@@ -159,4 +208,8 @@ private:
     std::int32_t _useTemplate = 0;
     double _charSpace = 0;
     Host _host{*this};
+    std::string _errorText;
+    std::optional<Alert> _alertSheet;
+    // The type and data of the symbol the last alert sheet was raised for.
+    std::optional<std::pair<std::int32_t, std::string>> _alertSheetFor;
 };

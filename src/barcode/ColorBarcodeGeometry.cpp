@@ -1,0 +1,264 @@
+// The barcode object on the canvas: which types resize or keep their aspect,
+// how a new size is limited and turned into bar dimensions, the knobs, the
+// image over QR symbols and the messages of symbols that cannot be drawn.
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ClassSymbols.h"
+#include "barcode/ColorBarcode.h"
+#include "objects/Gradient.h"
+#include "objects/RectsViewServices.h"
+#include "objects/specImage.h"
+#include "platform/DrawingContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The smallest and largest bar dimensions the size search may reach: a bar
+// width in thousandths of an inch, a bar height in inches.
+constexpr double kMinBarWidth = 0.5;
+constexpr double kMaxBarWidth = 1000;
+constexpr double kMinBarHeight = 0.01;
+constexpr double kMaxBarHeight = 100;
+// Steps of one direction before the search gives up on a size that does not
+// respond to the bar dimension (a symbol drawn as its error text).
+constexpr int kMaxStepsPerPass = 2000;
+constexpr double kSmallestStep = 0.0001;
+
+bool isMeasurableType(int type) {
+    return isClassSymbolType(type) ||
+           (isValidBarType(type) && barTypeInfo(type).family == BarcodeFamily::Engine);
+}
+
+PointF knobPoint(TKnob id, const RectF& b) {
+    const double x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
+    const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
+    switch (id) {
+        case KnobTopLeft: return {x0, y0};
+        case KnobTopMiddle: return {xm, y0};
+        case KnobTopRight: return {x1, y0};
+        case KnobLeftMiddle: return {x0, ym};
+        case KnobRightMiddle: return {x1, ym};
+        case KnobBottomLeft: return {x0, y1};
+        case KnobBottomMiddle: return {xm, y1};
+        case KnobBottomRight: return {x1, y1};
+        default: return {};
+    }
+}
+
+}  // namespace
+
+bool ColorBarcode::fixRatio() const { return isFixedRatioType(_barInfo.type); }
+
+bool ColorBarcode::isResizable() const { return _isresizable || isResizableType(_barInfo.type); }
+
+// --- size limits -------------------------------------------------------------------
+
+void ColorBarcode::setFrameBounds(const RectF& requested) {
+    RectF rect = requested;
+    if (!fixRatio() && isMeasurableType(_barInfo.type)) {
+        // The symbol at its smallest and at its largest bar dimensions.
+        const Rect keptRect = _barInfo.BarRect;
+        TBarInfo smallest = _barInfo;
+        smallest.barH = 0.1;
+        smallest.barW = smallest.spaceW = 6;
+        smallest.widthAdjust = 0;
+        TBarInfo largest = _barInfo;
+        largest.barH = 3.0;
+        largest.barW = largest.spaceW = 50;
+        largest.widthAdjust = 0;
+        const RectF low = updateframeSize(smallest, false);
+        const RectF high = updateframeSize(largest, false);
+        _barInfo.BarRect = keptRect;
+        rect.width = std::min(std::max(rect.width, low.width), high.width);
+        rect.height = std::min(std::max(rect.height, low.height), high.height);
+    }
+    ColorRect::setFrameBounds(rect);
+    const int type = _barInfo.type;
+    if (!fixRatio() && _isresizable && _dragging && type != 24 && type != 53) {
+        _barInfo.barH = findHeight();
+        _barInfo.barW = _barInfo.spaceW = findWidth();
+        if (isMeasurableType(type)) updateframeSize(_barInfo, false);
+    } else if (type == 33 || type == 51) {
+        // Stacked and truncated DataBar keep their rows in proportion.
+        _barInfo.barH = 13 * _barInfo.barW;
+    }
+}
+
+void ColorBarcode::setWidth(float w) {
+    ColorRect::setWidth(w);
+    if (fixRatio() || !_isresizable) return;
+    _barInfo.barW = _barInfo.spaceW = findWidth();
+}
+
+void ColorBarcode::setHeight(float h) {
+    ColorRect::setHeight(h);
+    if (fixRatio() || !_isresizable) return;
+    _barInfo.barH = findHeight();
+}
+
+// --- the size search ----------------------------------------------------------------
+//
+// Starting from the current dimension, steps of 1 towards the box, then half
+// the step back, and so on until the step is below 0.0001. The measured size
+// is in whole points. Every pass is bounded, the dimension stays within its
+// limits, and a size that does not follow the dimension ends the search.
+
+namespace {
+
+template <typename Measure>
+double searchDimension(double start, double target, double lowest, double highest, Measure measure) {
+    double value = std::clamp(std::isfinite(start) ? start : lowest, lowest, highest);
+    if (!std::isfinite(target)) return value;
+    double measured = measure(value);
+    double step = 1.0;
+    while (step >= kSmallestStep) {
+        if (target > measured) {
+            for (int i = 0; i < kMaxStepsPerPass && target > measured; ++i) {
+                if (value + step > highest) break;
+                value += step;
+                measured = measure(value);
+            }
+        } else if (target < measured) {
+            for (int i = 0; i < kMaxStepsPerPass && target < measured; ++i) {
+                if (value - step < lowest) break;
+                value -= step;
+                measured = measure(value);
+            }
+        } else {
+            break;
+        }
+        step /= 2;
+    }
+    return value;
+}
+
+}  // namespace
+
+double ColorBarcode::findWidth() {
+    TBarInfo copy = _barInfo;
+    const bool printing = _mainView && _mainView->isPrint();
+    if (isSeqActive() && _seqInfo.isFile() && _export == OutputScreen && !printing) modifyTextInBarinfo(copy);
+    if (!isMeasurableType(copy.type)) return copy.barW > 0 ? copy.barW : kMinBarWidth;
+    const Rect keptRect = _barInfo.BarRect;
+    const double result =
+        searchDimension(copy.barW, _frameBounds.width, kMinBarWidth, kMaxBarWidth, [&](double barW) {
+            copy.barW = copy.spaceW = barW;
+            const RectF r = updateframeSize(copy, false);
+            return std::trunc(r.width);
+        });
+    _barInfo.BarRect = keptRect;
+    return result;
+}
+
+double ColorBarcode::findHeight() {
+    TBarInfo copy = _barInfo;
+    if (!isMeasurableType(copy.type)) return copy.barH > 0 ? copy.barH : kMinBarHeight;
+    const Rect keptRect = _barInfo.BarRect;
+    const double result =
+        searchDimension(copy.barH, _frameBounds.height, kMinBarHeight, kMaxBarHeight, [&](double barH) {
+            copy.barH = barH;
+            const RectF r = updateframeSize(copy, false);
+            return std::trunc(r.height);
+        });
+    _barInfo.BarRect = keptRect;
+    return result;
+}
+
+// --- knobs ------------------------------------------------------------------------------
+
+TKnob ColorBarcode::resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) {
+    _dragging = true;
+    const bool wasEdit = _isedit;
+    _isedit = true;
+    const TKnob result = ColorRect::resizeByMovingKnob(knob, p, event);
+    _dragging = false;
+    _isedit = wasEdit;
+    return result;
+}
+
+TKnob ColorBarcode::knobUnderPoint(PointF p) const {
+    // The knobs lie on the box inside the handle margin, as in text mode.
+    auto* self = const_cast<ColorBarcode*>(this);
+    const bool wasEdit = isEdit();
+    self->setEdit(true);
+    const TKnob result = ColorRect::knobUnderPoint(p);
+    self->setEdit(wasEdit);
+    return result;
+}
+
+void ColorBarcode::drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF&) {
+    ctx.save();
+    flipFrame(ctx);
+    rotateFrame(ctx, _angle);
+    if (!isEditable()) drawHandlesInView(ctx, view);
+    ctx.restore();
+}
+
+void ColorBarcode::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const {
+    if (view && view->isPrinting()) return;
+    const RectF box = _frameBounds.insetBy(kHandleWidth, kHandleWidth);
+    const std::uint32_t mask = knobMask();
+    for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id)
+        if (mask & (1u << id)) drawHandleAtPoint(ctx, knobPoint(id, box), view);
+}
+
+// --- the image over a QR symbol ----------------------------------------------------------
+
+std::optional<RectF> ColorBarcode::overlayImageRect() const {
+    if (!_image || !_image->isValid()) return std::nullopt;
+    const SizeF is = _image->size();
+    if (!(is.width > 0) || !(is.height > 0)) return std::nullopt;
+    const RectF box = _isedit ? _frameBounds.insetBy(kHandleWidth, kHandleWidth) : _frameBounds;
+    double sx = box.width / is.width;
+    double sy = box.height / is.height;
+    if (!_isscalewithbox) {
+        // The scales are relative to the image fitted into the box.
+        sx *= _ximg_scale / 100.0;
+        sy *= _yimg_scale / 100.0;
+    }
+    RectF drawn{box.x + getXImageOffset() * 72.0, box.y + getYImageOffset() * 72.0, is.width * sx, is.height * sy};
+    if (_centeredImage && !_isscalewithbox) {
+        drawn.x += (box.width - drawn.width) / 2;
+        drawn.y += (box.height - drawn.height) / 2;
+    }
+    return drawn;
+}
+
+void ColorBarcode::drawImage(DrawingContext& ctx, RectsViewServices*) {
+    const std::optional<RectF> dest = overlayImageRect();
+    if (!dest) return;
+    ImagePtr prepared = _image->prepareImage();
+    if (!prepared) return;
+    ctx.save();
+    if (_shadow) {
+        if (std::optional<Colour> c = createCGColorFromNSColor(_shadowColor))
+            ctx.setShadow(Shadow::atAngle(_shadowDistance, _shadowAngle, _shadowBlur, *c));
+    }
+    ctx.setCompositeOperation(CompositeOperation::SourceOver);
+    ctx.drawImage(prepared, *dest, img_opacity / 100.0);
+    ctx.restore();
+}
+
+// --- messages ------------------------------------------------------------------------------
+
+void ColorBarcode::drawText(std::string_view message) { _errorText.assign(message); }
+
+RectF ColorBarcode::errorTextRect() const {
+    const RectF box = _frameBounds.insetBy(10, 10);
+    return {box.x + _lineWidth, box.y + _lineWidth, box.width, box.height};
+}
+
+void ColorBarcode::alertWithMessage(std::string_view message, std::string_view detail) {
+    std::pair<std::int32_t, std::string> symbol{_barInfo.type, _barInfo.data()};
+    if (_alertSheetFor && *_alertSheetFor == symbol) return;
+    _alertSheetFor = std::move(symbol);
+    _alertSheet = Alert{std::string(message), std::string(detail)};
+}
+
+std::optional<ColorBarcode::Alert> ColorBarcode::takeAlertSheet() {
+    std::optional<Alert> alert = std::move(_alertSheet);
+    _alertSheet.reset();
+    return alert;
+}
