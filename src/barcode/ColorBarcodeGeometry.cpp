@@ -26,10 +26,7 @@ constexpr double kMaxBarHeight = 100;
 constexpr int kMaxStepsPerPass = 2000;
 constexpr double kSmallestStep = 0.0001;
 
-bool isMeasurableType(int type) {
-    return isClassSymbolType(type) ||
-           (isValidBarType(type) && barTypeInfo(type).family == BarcodeFamily::Engine);
-}
+bool isMeasurableType(int type) { return isValidBarType(type); }
 
 PointF knobPoint(TKnob id, const RectF& b) {
     const double x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
@@ -71,8 +68,11 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
         const RectF low = updateframeSize(smallest, false);
         const RectF high = updateframeSize(largest, false);
         _barInfo.BarRect = keptRect;
-        rect.width = std::min(std::max(rect.width, low.width), high.width);
-        rect.height = std::min(std::max(rect.height, low.height), high.height);
+        // A type whose size does not follow its bar dimensions is not limited.
+        if (low != high) {
+            rect.width = std::min(std::max(rect.width, low.width), high.width);
+            rect.height = std::min(std::max(rect.height, low.height), high.height);
+        }
     }
     ColorRect::setFrameBounds(rect);
     const int type = _barInfo.type;
