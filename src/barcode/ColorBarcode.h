@@ -16,6 +16,7 @@
 //   ColorBarcodeDrawing.cpp     measuring and drawing the symbol
 //   ColorBarcodeGeometry.cpp    size limits, knob-drag re-measuring, knobs,
 //                               the overlay image, error messages
+//   ColorBarcodeMatrix.cpp      the 2-D, Micro QR and DataBar symbols
 
 #include "barcode/BarInfo.h"
 #include "barcode/LinearEngine.h"
@@ -199,6 +200,12 @@ private:
 
     // Replaces the data keeping the record's invariants.
     void setData(std::string_view bytes) { _barInfo.setData(bytes); }
+
+    // The frame a 2-D or DataBar record needs; none for the other types.
+    std::optional<RectF> matrixFrame(const TBarInfo& record);
+    // Measures and draws a 2-D or DataBar record in the frame; false for the
+    // other types.
+    bool drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin);
 
     TBarInfo _barInfo;
     bool _isDrawBarcode = false;

@@ -43,6 +43,13 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
         }
         return frame;
     }
+    if (const std::optional<RectF> matrix = matrixFrame(record)) {
+        if (setrect && *matrix != _frameBounds) {
+            _frameBounds = *matrix;
+            _textFrame = *matrix;
+        }
+        return *matrix;
+    }
     if (!isEngineType(record.type)) return _frameBounds;
     TBarInfo copy = record;
     const Rect r = measureEngineSymbol(copy, &_host);
@@ -117,6 +124,8 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         } else if (isClassSymbolType(working.type)) {
             _barInfo.pt = origin;
             drawClassSymbol(working, &_host, ctx, _frameBounds);
+        } else {
+            drawMatrixSymbol(ctx, working, _frameBounds, origin);
         }
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, view);

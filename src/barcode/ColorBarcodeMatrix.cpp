@@ -1,0 +1,257 @@
+// The barcode object's 2-D symbols (Data Matrix, GS1 Data Matrix, QR Code,
+// GS1 QR Code, Aztec Code, PDF417, Micro QR Code) and the GS1 DataBar family:
+// their frames and their drawing in the object's frame.
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "barcode/MicroQRGrid.h"
+#include "barcode/SymbolText.h"
+#include "platform/BezierPath.h"
+#include "platform/DrawingContext.h"
+#include "symbologies2d/CDataMatrix.h"
+#include "symbologies2d/GS1Datamatrix.h"
+#include "symbologies2d/RSSBarcode.h"
+#include "symbologies2d/TwoDSymbolDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isDataBarType(int type) { return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated; }
+
+// Types whose symbol fills a square frame.
+bool isSquareMatrixType(int type) {
+    return type == kDataMatrix || type == kGS1DataMatrix || type == kQRCode || type == kGS1QRCode || type == kMicroQR ||
+           type == kAztec;
+}
+
+// Sets the engine's process-wide values for one DataBar measure or draw and
+// puts the previous ones back.
+class DataBarScope {
+public:
+    DataBarScope(BarcodeDrawingHost* barcode, DrawingContext* context)
+        : _barcode(gCurrentBarcode), _context(gBarContext), _resolution(gBarResolution) {
+        gCurrentBarcode = barcode;
+        gBarContext = context;
+        gBarResolution = 72;
+    }
+    ~DataBarScope() {
+        gCurrentBarcode = _barcode;
+        gBarContext = _context;
+        gBarResolution = _resolution;
+    }
+    DataBarScope(const DataBarScope&) = delete;
+    DataBarScope& operator=(const DataBarScope&) = delete;
+
+private:
+    BarcodeDrawingHost* _barcode;
+    DrawingContext* _context;
+    short _resolution;
+};
+
+std::int16_t truncated16(double v) { return static_cast<std::int16_t>(std::trunc(std::clamp(v, -32000.0, 32000.0))); }
+
+// computeHRTMetrics, the text height in drawing units and the DataBar bounds
+// into the record's BarRect.
+void measureDataBar(TBarInfo& record) {
+    computeHRTMetrics(record, 72);
+    record.TextHeight = static_cast<decltype(record.TextHeight)>(record.TextHeight * gBarResolution);
+    RSSBarcode code(&record);
+    const RectF b = code.getBounds();
+    record.BarRect.top = truncated16(b.y);
+    record.BarRect.left = truncated16(b.x);
+    record.BarRect.bottom = truncated16(b.y + b.height);
+    record.BarRect.right = truncated16(b.x + b.width);
+}
+
+// A message centred in the frame made smaller by `dx` left and right and `dy`
+// top and bottom, in the current barcode's colour.
+void drawCentredMessage(const RectF& frame, double dx, double dy, std::string_view text, double points) {
+    const Font font = Font::systemFont(points);
+    const RectF box = frame.insetBy(dx, dy);
+    const SizeF size = symbolMessageSize(font, text);
+    drawSymbolMessage(font, text, box.x + (box.width - size.width) / 2, box.y + std::max(0.0, (box.height - size.height) / 2));
+}
+
+void drawGS1Message(const RectF& frame, std::string_view reason) { drawCentredMessage(frame, 4, 15, reason, 9); }
+
+// The Micro QR module grid as one path with the light modules cut out.
+void drawMicroQRPath(DrawingContext& ctx, const std::vector<std::uint8_t>& grid, int n, double x, double y, double size,
+                     const Colour& colour) {
+    BezierPath path;
+    path.setWindingRule(WindingRule::NonZero);
+    path.appendRect({x, y, n * size, n * size});
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (grid[static_cast<std::size_t>(i * n + j)] & 1) continue;
+            // The module reversed, so that it is a hole.
+            const double mx = x + j * size, my = y + i * size;
+            path.moveTo({mx, my});
+            path.lineTo({mx, my + size});
+            path.lineTo({mx + size, my + size});
+            path.lineTo({mx + size, my});
+            path.closePath();
+        }
+    ctx.fill(path, colour);
+}
+
+// Each dark module filled and framed with a one-unit outline inside it.
+void drawMicroQRModules(DrawingContext& ctx, const std::vector<std::uint8_t>& grid, int n, double x, double y,
+                        double size, const Colour& colour) {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (!(grid[static_cast<std::size_t>(i * n + j)] & 1)) continue;
+            const RectF module{x + j * size, y + i * size, size, size};
+            ctx.fillRect(module, colour);
+            if (size > 1) {
+                BezierPath outline;
+                outline.appendRect(module.insetBy(0.5, 0.5));
+                outline.setLineWidth(1);
+                ctx.stroke(outline, colour);
+            }
+        }
+}
+
+}  // namespace
+
+std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
+    const int type = record.type;
+    RectF frame = _frameBounds;
+    if (isSquareMatrixType(type)) {
+        if (!(frame.width == frame.height && frame.width > 4 && frame.height > 4)) {
+            frame.width = 108;
+            frame.height = 108;
+        }
+        return frame;
+    }
+    if (type == kPDF417) {
+        const SizeF size = pdf417FrameSize(record.data(), frame.width);
+        if (size.width > 0 && size.height > 0) {
+            frame.width = size.width;
+            frame.height = size.height;
+        }
+        return frame;
+    }
+    if (isDataBarType(type)) {
+        TBarInfo copy = record;
+        if (isTextOnly(copy)) copy.barH = 0;
+        DataBarScope scope(&_host, gBarContext);
+        measureDataBar(copy);
+        const double w = copy.BarRect.right - copy.BarRect.left;
+        const double h = copy.BarRect.bottom - copy.BarRect.top;
+        if (w > 0 && h > 0) {
+            frame.width = w + 2 * kHandleWidth;
+            frame.height = h + 2 * kHandleWidth;
+        }
+        return frame;
+    }
+    return std::nullopt;
+}
+
+bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin) {
+    const int type = working.type;
+    const Colour colour = _host.strokeColor();
+    const bool vector = _export == OutputVector;
+
+    if (isDataBarType(type)) {
+        DataBarScope scope(&_host, &ctx);
+        measureDataBar(working);
+        _barInfo.BarRect = working.BarRect;
+        _barInfo.pt = origin;
+        // Measured once: measuring again would scale the text height twice.
+        working.pt = origin;
+        RSSBarcode code(&working);
+        code.drawBarcode();
+        return true;
+    }
+
+    if (type == kDataMatrix || type == kGS1DataMatrix) {
+        _barInfo.pt = origin;
+        std::string data = applyLineEndMode(working.data());
+        std::string input;
+        if (type == kGS1DataMatrix) {
+            if (!_ed.array().empty()) {
+                input = std::string(1, '\xE8') + replaceInCString(data, "_x001D_", "\x1D");
+            } else if (data.size() > 1 && data.find('\x1D', 1) != std::string::npos) {
+                input = std::string(1, '\xE8') + data;
+            } else {
+                GS1Datamatrix gs1(data);
+                if (gs1.errorReason()) {
+                    DataBarScope scope(&_host, &ctx);
+                    drawGS1Message(frame, *gs1.errorReason());
+                    return true;
+                }
+                input = gs1.getDataString();
+            }
+        } else {
+            input = data;
+        }
+        if (input.empty()) return true;
+        CDataMatrix encoder;
+        encoder.setData(input.c_str(), type == kGS1DataMatrix);
+        const RectF rect = frame.insetBy(6, 6);
+        if (vector)
+            encoder.drawModules(ctx, rect, colour);
+        else
+            encoder.draw(ctx, rect, colour);
+        return true;
+    }
+
+    if (type == kQRCode || type == kGS1QRCode) {
+        _barInfo.pt = origin;
+        if (working.strlength <= 0) return true;
+        std::optional<std::string> alert;
+        if (type == kGS1QRCode) {
+            GS1QRCode gs1(applyLineEndMode(working.data()));
+            if (gs1.errorReason()) {
+                DataBarScope scope(&_host, &ctx);
+                drawGS1Message(frame, *gs1.errorReason());
+                return true;
+            }
+            alert = drawGS1QRCodeInFrame(ctx, frame, gs1.elements(), colour);
+        } else {
+            alert = drawQRCodeInFrame(ctx, frame, working.data(), colour);  // applies the line-end mode
+        }
+        if (alert) alertWithMessage(*alert, "");
+        return true;
+    }
+
+    if (type == kAztec) {
+        _barInfo.pt = origin;
+        if (const auto alert = drawAztecInFrame(ctx, frame, working.data(), colour)) alertWithMessage(*alert, "");
+        return true;
+    }
+
+    if (type == kPDF417) {
+        _barInfo.pt = origin;
+        if (working.strlength <= 0) return true;
+        if (const auto alert = drawPDF417InFrame(ctx, frame, working.data(), colour)) alertWithMessage(*alert, "");
+        return true;
+    }
+
+    if (type == kMicroQR) {
+        _barInfo.pt = origin;
+        if (working.strlength <= 0) return true;
+        const std::string data = working.data();
+        int error = 0;
+        const auto grid = encodeMicroQRGrid(reinterpret_cast<const unsigned char*>(data.data()), data.size(), false, 0,
+                                            0, &error);
+        if (!grid) {
+            // The canvas shows the message in the object's box.
+            drawText(localisedSymbolText("Data length exceeds Maximum Data Capacity"));
+            return true;
+        }
+        drawText("");
+        const RectF rect = frame.insetBy(6, 6);
+        const int n = static_cast<int>(std::sqrt(static_cast<double>(grid->size())));
+        const double size = rect.width / n;
+        const double x = std::trunc(rect.x), y = std::trunc(rect.y);
+        if (vector)
+            drawMicroQRModules(ctx, *grid, n, x, y, size, colour);
+        else
+            drawMicroQRPath(ctx, *grid, n, x, y, size, colour);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,190 @@
+// The barcode object draws its 2-D and DataBar symbols in its frame; each is
+// read back by zxing-cpp. A QR Code that cannot be made leaves one alert for
+// the canvas and no symbol.
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "barcode/MicroQRGrid.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+
+#include "SymbolDecoding.h"
+
+#ifdef HAVE_ZXING
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+GreyImage drawToGrey(ColorBarcode& barcode, double dpi = 300) {
+    const RectF frame = barcode.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, dpi, &white);
+    barcode.drawFrame(*ctx, nullptr, frame, false);
+    GreyImage image;
+    image.width = ctx->pixelWidth();
+    image.height = ctx->pixelHeight();
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
+        for (int x = 0; x < image.width; ++x)
+            image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(row[x] & 0xFF);
+    }
+    return image;
+}
+
+std::size_t darkPixels(const GreyImage& image) {
+    return static_cast<std::size_t>(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }));
+}
+
+class ColorBarcodeMatrixTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
+                                "New Line Terminator Mode"})
+            Settings::standard().removeObjectForKey(key);
+    }
+    void TearDown() override { SetUp(); }
+
+    static void setUp(ColorBarcode& barcode, int type, const std::string& data) {
+        TBarInfo record = barcode.getBarInfo();
+        record.setData(data);
+        record.type = static_cast<std::int16_t>(type);
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+    }
+};
+
+TEST_F(ColorBarcodeMatrixTest, SquareSymbolsTakeASquareFrame) {
+    for (int type : {kDataMatrix, kQRCode, kMicroQR, kAztec}) {
+        ColorBarcode narrow({10, 10, 50, 60});
+        setUp(narrow, type, "ABC");
+        EXPECT_DOUBLE_EQ(narrow.frameBounds().width, 108) << type;
+        EXPECT_DOUBLE_EQ(narrow.frameBounds().height, 108) << type;
+        EXPECT_DOUBLE_EQ(narrow.frameBounds().x, 10) << type;
+        ColorBarcode square({10, 10, 60, 60});
+        setUp(square, type, "ABC");
+        EXPECT_DOUBLE_EQ(square.frameBounds().width, 60) << type;
+    }
+}
+
+TEST_F(ColorBarcodeMatrixTest, PDF417FrameIsStableWhenMeasuredAgain) {
+    ColorBarcode barcode({10, 10, 10, 10});
+    setUp(barcode, kPDF417, "PDF417 label data");
+    const RectF first = barcode.frameBounds();
+    EXPECT_GT(first.width, 20);
+    barcode.updateframeSize();
+    EXPECT_EQ(barcode.frameBounds(), first);
+}
+
+#ifdef HAVE_ZXING
+// DataBar is read with the DataBar formats alone (never a stacked kind: zxing-cpp
+// 1.4 aborts on those).
+std::string readDataBar(const GreyImage& image) {
+    ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataBar | ZXing::BarcodeFormat::DataBarExpanded);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() ? result.text() : std::string();
+}
+
+TEST_F(ColorBarcodeMatrixTest, SymbolsReadBack) {
+    struct Case {
+        int type;
+        std::string data, expected;
+    };
+    const Case cases[] = {
+        {kDataMatrix, "Stripwise Data Matrix 123", "Stripwise Data Matrix 123"},
+        {kQRCode, "https://example.com/label?id=42", "https://example.com/label?id=42"},
+        {kAztec, "Aztec on a label", "Aztec on a label"},
+        {kPDF417, "PDF417 label data", "PDF417 label data"},
+        {kMicroQR, "12345", "12345"},
+        {kGS1DataMatrix, "(01)09501101530003(10)AB12", "0109501101530003" "10AB12"},
+        {kGS1QRCode, "(01)09501101530003(10)AB12", "0109501101530003" "10AB12"},
+        {kDataBarOmni, "0950110153000", "09501101530003"},
+        {kDataBarExpanded, "(01)09501101530003(10)AB12", "0109501101530003" "10AB12"},
+    };
+    for (const Case& c : cases) {
+        ColorBarcode barcode({20, 10, 0, 0});  // a 2-D symbol takes its default frame
+        setUp(barcode, c.type, c.data);
+        if (c.type == kDataBarExpanded) {
+            // zxing-cpp 1.4 refuses Expanded symbols whose bars are thinned by
+            // the default -2 mil adjustment; the drawer's own tests cover that.
+            TBarInfo record = barcode.getBarInfo();
+            record.widthAdjust = 0;
+            barcode.setBarInfo(record);
+        }
+        const bool dataBar = c.type == kDataBarOmni || c.type == kDataBarExpanded;
+        for (std::int64_t mode : {OutputScreen, OutputVector}) {
+            barcode.setExport(mode);
+            // DataBar's 14-mil modules with their width adjustment need the finer grid.
+            const GreyImage image = drawToGrey(barcode, dataBar ? 600 : 300);
+            std::string text = dataBar ? readDataBar(image) : decodeWithZXing(image).text;
+            text.erase(std::remove(text.begin(), text.end(), '\x1D'), text.end());
+            text.erase(std::remove_if(text.begin(), text.end(), [](char ch) { return ch == '(' || ch == ')'; }), text.end());
+            EXPECT_EQ(text, c.expected) << c.type << " mode " << mode;
+        }
+        EXPECT_FALSE(barcode.alertSheet()) << c.type;
+    }
+}
+
+TEST_F(ColorBarcodeMatrixTest, MicroQRVersionsReadBack) {
+    // Each version from M1 (numeric only) to M4, asked for explicitly.
+    const std::pair<int, std::string> cases[] = {{1, "123"}, {2, "ABC12"}, {3, "LABEL-17"}, {4, "Stripwise label"}};
+    for (const auto& [version, data] : cases) {
+        const auto grid = encodeMicroQRGrid(reinterpret_cast<const unsigned char*>(data.data()), data.size(), false, 0,
+                                            version, nullptr);
+        ASSERT_TRUE(grid) << version;
+        EXPECT_EQ(grid->size(), static_cast<std::size_t>((9 + 2 * version) * (9 + 2 * version))) << version;
+        ColorBarcode barcode({20, 10, 0, 0});
+        setUp(barcode, kMicroQR, data);
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode)).text, data) << version;
+    }
+    const std::string tooLong(40, 'A');
+    EXPECT_FALSE(encodeMicroQRGrid(reinterpret_cast<const unsigned char*>(tooLong.data()), tooLong.size(), false, 0, 0, nullptr));
+}
+#endif
+
+TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongLeavesTheCapacityMessage) {
+    ColorBarcode barcode({20, 10, 10, 10});
+    setUp(barcode, kMicroQR, std::string(60, 'A'));
+    EXPECT_EQ(darkPixels(drawToGrey(barcode, 72)), 0u);
+    EXPECT_FALSE(barcode.errorText().empty());
+}
+
+TEST_F(ColorBarcodeMatrixTest, FailingQRCodeAlertsOnceWithoutDrawing) {
+    ColorBarcode barcode({20, 10, 10, 10});
+    setUp(barcode, kQRCode, std::string(8000, '7').substr(0, 4095));
+    std::string overlong(4095, 'x');
+    overlong[0] = '\x01';
+    setUp(barcode, kQRCode, overlong);
+    EXPECT_EQ(darkPixels(drawToGrey(barcode, 72)), 0u);
+    ASSERT_TRUE(barcode.alertSheet());
+    EXPECT_EQ(barcode.takeAlertSheet()->message, "QRCode Code error");
+    drawToGrey(barcode, 72);
+    EXPECT_FALSE(barcode.alertSheet());  // the same data alerts once
+    // Empty data draws nothing and raises no alert.
+    ColorBarcode empty({20, 10, 10, 10});
+    setUp(empty, kQRCode, "");
+    EXPECT_EQ(darkPixels(drawToGrey(empty, 72)), 0u);
+    EXPECT_FALSE(empty.alertSheet());
+}
+
+TEST_F(ColorBarcodeMatrixTest, GS1DataMatrixWithoutBracketsDrawsTheCheckersMessage) {
+    ColorBarcode barcode({20, 10, 10, 10});
+    setUp(barcode, kGS1DataMatrix, "0109501101530003");
+    const GreyImage image = drawToGrey(barcode);
+    EXPECT_GT(darkPixels(image), 0u);
+#ifdef HAVE_ZXING
+    EXPECT_EQ(decodeWithZXing(image).text, "");
+#endif
+}
+
+}  // namespace
