@@ -135,6 +135,23 @@ TEST_F(ColorBarcodeMatrixTest, SymbolsReadBack) {
     }
 }
 
+TEST_F(ColorBarcodeMatrixTest, LineEndModeAndRawGS1Data) {
+    // With the line-end setting a QR value of two lines carries CR LF and
+    // keeps its other bytes.
+    Settings::standard().setInteger(1, "New Line Terminator Mode");
+    {
+        ColorBarcode barcode({20, 10, 0, 0});
+        setUp(barcode, kQRCode, "Zürich\nLine 2");
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode)).text, "Zürich\r\nLine 2");
+    }
+    Settings::standard().removeObjectForKey("New Line Terminator Mode");
+    // GS1 Data Matrix data with a GS byte after its first byte is encoded
+    // behind FNC1 as it stands, without the element-string check.
+    ColorBarcode raw({20, 10, 0, 0});
+    setUp(raw, kGS1DataMatrix, "10ABC\x1D" "21XYZ");
+    EXPECT_EQ(decodeWithZXing(drawToGrey(raw)).text, "10ABC\x1D" "21XYZ");
+}
+
 TEST_F(ColorBarcodeMatrixTest, MicroQRVersionsReadBack) {
     // Each version from M1 (numeric only) to M4, asked for explicitly.
     const std::pair<int, std::string> cases[] = {{1, "123"}, {2, "ABC12"}, {3, "LABEL-17"}, {4, "Stripwise label"}};
