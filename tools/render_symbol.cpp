@@ -8,8 +8,11 @@
 //
 // The symbol has the settings of a new barcode (1-inch bars, 14-mil modules,
 // every text and check option on, centred text in the 12-point user font).
+// The 2-D and DataBar types are drawn by a barcode object in its own frame; a
+// symbol that cannot be made prints its alert or message and exits 1.
 
 #include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
 #include "barcode/ClassSymbols.h"
 #include "barcode/LinearEngine.h"
 #include "barcode/SymbolImage.h"
@@ -17,6 +20,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// The 2-D and DataBar types: drawn by a barcode object in its own frame (the
+// symbol's quiet zone inside it), with 10 points of white around the frame.
+int renderThroughObject(int type, const std::string& data, const char* out, double dpi) {
+    constexpr double kMargin = 10;
+    ColorBarcode barcode({kMargin, kMargin, 0, 0});
+    barcode.setBarInfo(defaultBarcodeRecord(type, data));
+    barcode.setDrawBarcode(true);
+    barcode.setStrokeColor(Colour::black());
+    const RectF frame = barcode.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    auto context = DrawingContext::forImage(SizeF{frame.width + 2 * kMargin, frame.height + 2 * kMargin}, dpi, &white);
+    if (!context) {
+        std::fprintf(stderr, "cannot make the image\n");
+        return 2;
+    }
+    barcode.drawFrame(*context, nullptr, frame, false);
+    if (const auto alert = barcode.takeAlertSheet()) {
+        std::printf("%s\n", alert->message.c_str());
+        return 1;
+    }
+    if (!barcode.errorText().empty()) {
+        std::printf("%s\n", barcode.errorText().c_str());
+        return 1;
+    }
+    if (!context->writePNG(out)) {
+        std::fprintf(stderr, "cannot write %s\n", out);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4 || argc > 5) {
@@ -36,11 +74,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!linearSymbologyOps(*type) && !isClassSymbolType(*type)) {
-        std::fprintf(stderr, "type %d (%s) is not drawn by the linear engine or a symbol class\n", *type,
-                     std::string(barTypeInfo(*type).name).c_str());
-        return 2;
-    }
+    if (!linearSymbologyOps(*type) && !isClassSymbolType(*type)) return renderThroughObject(*type, argv[2], argv[3], dpi);
 
     PlainBarcodeHost host;
     const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
