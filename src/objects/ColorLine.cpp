@@ -1,18 +1,11 @@
 #include "objects/ColorLine.h"
+#include "objects/TurnedFrame.h"
 
 #include "objects/DictionaryValues.h"
 #include "objects/RectsViewServices.h"
 #include "platform/UndoManager.h"
 
 #include <cmath>
-
-namespace {
-
-PointF rotatedAbout(PointF p, double degrees, PointF centre) {
-    return AffineTransform::rotation(degrees, centre).apply(p);
-}
-
-}  // namespace
 
 ColorLine::ColorLine(const RectF& frame) : ColorRect(frame) { _stroke = true; }
 

@@ -5,6 +5,7 @@
 // that a handle keeps its size on screen.
 
 #include "objects/ColorRect.h"
+#include "objects/TurnedFrame.h"
 
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
@@ -12,26 +13,6 @@
 #include <cmath>
 
 namespace {
-
-PointF knobPosition(TKnob id, const RectF& b) {
-    double x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
-    double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
-    switch (id) {
-        case KnobTopLeft: return {x0, y0};
-        case KnobTopMiddle: return {xm, y0};
-        case KnobTopRight: return {x1, y0};
-        case KnobLeftMiddle: return {x0, ym};
-        case KnobRightMiddle: return {x1, ym};
-        case KnobBottomLeft: return {x0, y1};
-        case KnobBottomMiddle: return {xm, y1};
-        case KnobBottomRight: return {x1, y1};
-        default: return {};
-    }
-}
-
-PointF rotatedAbout(PointF p, double degrees, PointF centre) {
-    return AffineTransform::rotation(degrees, centre).apply(p);
-}
 
 bool maskHas(std::uint32_t mask, TKnob id) { return (mask & (1u << id)) != 0; }
 
@@ -263,10 +244,7 @@ TKnob ColorRect::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event
     // A turned object: bring the box back into the turned frame so that its
     // fixed side stays where it is on the canvas.
     if (a != 0) {
-        PointF q1 = rotatedAbout({x, y}, a, cp);
-        PointF q2 = rotatedAbout({x + w, y + h}, a, cp);
-        PointF cq{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
-        PointF o = rotatedAbout(q1, -a, cq);
+        PointF o = originInTurnedFrame(x, y, w, h, a, cp);
         x = o.x;
         y = o.y;
     }

@@ -1,4 +1,5 @@
 #include "objects/Group.h"
+#include "objects/TurnedFrame.h"
 
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -12,26 +13,6 @@
 #include <cmath>
 
 namespace {
-
-PointF rotatedAbout(PointF p, double degrees, PointF centre) {
-    return AffineTransform::rotation(degrees, centre).apply(p);
-}
-
-PointF knobPosition(TKnob id, const RectF& b) {
-    double x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
-    double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
-    switch (id) {
-        case KnobTopLeft: return {x0, y0};
-        case KnobTopMiddle: return {xm, y0};
-        case KnobTopRight: return {x1, y0};
-        case KnobLeftMiddle: return {x0, ym};
-        case KnobRightMiddle: return {x1, ym};
-        case KnobBottomLeft: return {x0, y1};
-        case KnobBottomMiddle: return {xm, y1};
-        case KnobBottomRight: return {x1, y1};
-        default: return {};
-    }
-}
 
 RectF outlineBox(const ColorRect& o) {
     std::optional<BezierPath> p = o.getRotatedBounds();
@@ -313,10 +294,7 @@ TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
     }
 
     if (_angle != 0) {
-        PointF q1 = rotatedAbout({x, y}, _angle, cp);
-        PointF q2 = rotatedAbout({x + w, y + h}, _angle, cp);
-        PointF cq{(q1.x + q2.x) / 2, (q1.y + q2.y) / 2};
-        PointF o = rotatedAbout(q1, -_angle, cq);
+        PointF o = originInTurnedFrame(x, y, w, h, _angle, cp);
         x = o.x;
         y = o.y;
     }
