@@ -28,22 +28,6 @@ constexpr double kSmallestStep = 0.0001;
 
 bool isMeasurableType(int type) { return isValidBarType(type); }
 
-PointF knobPoint(TKnob id, const RectF& b) {
-    const double x0 = b.minX(), x1 = b.maxX(), y0 = b.minY(), y1 = b.maxY();
-    const double xm = (x0 + x1) / 2, ym = (y0 + y1) / 2;
-    switch (id) {
-        case KnobTopLeft: return {x0, y0};
-        case KnobTopMiddle: return {xm, y0};
-        case KnobTopRight: return {x1, y0};
-        case KnobLeftMiddle: return {x0, ym};
-        case KnobRightMiddle: return {x1, ym};
-        case KnobBottomLeft: return {x0, y1};
-        case KnobBottomMiddle: return {xm, y1};
-        case KnobBottomRight: return {x1, y1};
-        default: return {};
-    }
-}
-
 }  // namespace
 
 bool ColorBarcode::fixRatio() const { return isFixedRatioType(_barInfo.type); }
@@ -201,7 +185,7 @@ void ColorBarcode::drawHandlesInView(DrawingContext& ctx, RectsViewServices* vie
     const RectF box = _frameBounds.insetBy(kHandleWidth, kHandleWidth);
     const std::uint32_t mask = knobMask();
     for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id)
-        if (mask & (1u << id)) drawHandleAtPoint(ctx, knobPoint(id, box), view);
+        if (mask & (1u << id)) drawHandleAtPoint(ctx, knobPosition(id, box), view);
 }
 
 // --- the image over a QR symbol ----------------------------------------------------------

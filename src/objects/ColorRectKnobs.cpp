@@ -216,30 +216,7 @@ TKnob ColorRect::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event
     const bool fresh = w0 == 0 && h0 == 0;
     const bool keepRatio = ((fixRatio() || S) && !Sym) || (S && Sym && !fresh);
     const bool square = S && Sym && fresh;
-    if (keepRatio) {
-        if (w0 > 0 && h0 > 0) {
-            float r = static_cast<float>(h0 / w0);
-            if (k == KnobTopMiddle || k == KnobBottomMiddle) {
-                w = h / r;
-                x -= (w - w0) / 2;
-            } else {
-                h = r * w;
-            }
-            if (k == KnobTopLeft || k == KnobTopRight) y = y0 + h0 - h;
-            if (S && Sym) {
-                x = cp.x - w / 2;
-                y = cp.y - h / 2;
-            }
-        }
-    } else if (square) {
-        if (h > w) {
-            x -= (h - w) / 2;
-            w = h;
-        } else {
-            y -= (w - h) / 2;
-            h = w;
-        }
-    }
+    constrainKnobResize(x, y, w, h, k, y0, w0, h0, cp, keepRatio, square, S && Sym);
 
     // A turned object: bring the box back into the turned frame so that its
     // fixed side stays where it is on the canvas.

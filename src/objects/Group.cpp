@@ -267,31 +267,8 @@ TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
     }
 
     const bool fresh = w0 == 0 && h0 == 0;
-    if (!Sym || (S && !fresh)) {
-        // The ratio needs a box with width and height.
-        if (w0 > 0 && h0 > 0) {
-            float r = static_cast<float>(h0 / w0);
-            if (k == KnobTopMiddle || k == KnobBottomMiddle) {
-                w = h / r;
-                x -= (w - w0) / 2;
-            } else {
-                h = r * w;
-            }
-            if (k == KnobTopLeft || k == KnobTopRight) y = y0 + h0 - h;
-            if (Sym && S) {
-                x = cp.x - w / 2;
-                y = cp.y - h / 2;
-            }
-        }
-    } else if (S && fresh) {
-        if (h > w) {
-            x -= (h - w) / 2;
-            w = h;
-        } else {
-            y -= (w - h) / 2;
-            h = w;
-        }
-    }
+    const bool keepRatio = !Sym || (S && !fresh);
+    constrainKnobResize(x, y, w, h, k, y0, w0, h0, cp, keepRatio, !keepRatio && S && fresh, S && Sym);
 
     if (_angle != 0) {
         PointF o = originInTurnedFrame(x, y, w, h, _angle, cp);

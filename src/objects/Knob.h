@@ -41,3 +41,35 @@ inline PointF knobPosition(TKnob id, const RectF& b) {
         default: return {};
     }
 }
+
+// After a knob drag has set the box (x, y, w, h) from the old box (its top y0,
+// size w0 x h0): keeps the old aspect ratio (keepRatio, only for an old box with width
+// and height), or makes a box created from nothing square (square). centred
+// keeps the box about centre, as a symmetric resize does.
+inline void constrainKnobResize(double& x, double& y, double& w, double& h, TKnob k, double y0, double w0,
+                                double h0, PointF centre, bool keepRatio, bool square, bool centred) {
+    if (keepRatio) {
+        if (w0 > 0 && h0 > 0) {
+            float r = static_cast<float>(h0 / w0);
+            if (k == KnobTopMiddle || k == KnobBottomMiddle) {
+                w = h / r;
+                x -= (w - w0) / 2;
+            } else {
+                h = r * w;
+            }
+            if (k == KnobTopLeft || k == KnobTopRight) y = y0 + h0 - h;
+            if (centred) {
+                x = centre.x - w / 2;
+                y = centre.y - h / 2;
+            }
+        }
+    } else if (square) {
+        if (h > w) {
+            x -= (h - w) / 2;
+            w = h;
+        } else {
+            y -= (w - h) / 2;
+            h = w;
+        }
+    }
+}
