@@ -30,6 +30,19 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
 
+// Sets a two-colour gradient as the source: `from` at the start, `to` at the end.
+void setGradientSource(cairo_t* cr, cairo_pattern_t* pattern, const Colour& from, const Colour& to, bool extend) {
+    RGBA a = from.rgba(), b = to.rgba();
+    cairo_pattern_add_color_stop_rgba(pattern, 0, a.r, a.g, a.b, a.a);
+    cairo_pattern_add_color_stop_rgba(pattern, 1, b.r, b.g, b.b, b.a);
+    cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    cairo_set_source(cr, pattern);
+}
+
+cairo_fill_rule_t cairoFillRule(WindingRule rule) {
+    return rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
 // Cairo keeps coordinates in 24.8 fixed point; beyond that, or with NaN, a
 // path from a damaged document is not drawn at all.
 bool drawable(const BezierPath& path) {
@@ -406,8 +419,7 @@ void DrawingContext::clip(const BezierPath& path) {
         return;
     }
     applyPath(path);
-    cairo_set_fill_rule(_cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                        : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(_cr, cairoFillRule(path.windingRule()));
     cairo_clip(_cr);
 }
 
@@ -583,7 +595,7 @@ void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingR
         _cr = saved;
         RGBA v = c.rgba();
         cairo_set_source_rgba(cr, v.r, v.g, v.b, v.a);
-        cairo_set_fill_rule(cr, rule == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr, cairoFillRule(rule));
         cairo_fill(cr);
     });
     if (_recording) {
@@ -636,13 +648,8 @@ void DrawingContext::fillLinearGradient(const BezierPath& path, const Colour& fr
         applyPath(path);
         _cr = saved;
         PatternPtr pat(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
-        RGBA a = c0.rgba(), b = c1.rgba();
-        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
-        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
-        cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
-        cairo_set_source(cr, pat.get());
-        cairo_set_fill_rule(cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                           : CAIRO_FILL_RULE_WINDING);
+        setGradientSource(cr, pat.get(), c0, c1, true);
+        cairo_set_fill_rule(cr, cairoFillRule(path.windingRule()));
         cairo_fill(cr);
     });
     if (_recording) {
@@ -684,13 +691,8 @@ void DrawingContext::fillRadialGradient(const BezierPath& path, const Colour& fr
         applyPath(path);
         _cr = saved;
         PatternPtr pat(cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1)));
-        RGBA a = k0.rgba(), b = k1.rgba();
-        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
-        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
-        cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
-        cairo_set_source(cr, pat.get());
-        cairo_set_fill_rule(cr, path.windingRule() == WindingRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                           : CAIRO_FILL_RULE_WINDING);
+        setGradientSource(cr, pat.get(), k0, k1, true);
+        cairo_set_fill_rule(cr, cairoFillRule(path.windingRule()));
         cairo_fill(cr);
     });
     if (_recording) {
@@ -726,11 +728,7 @@ void DrawingContext::paintLinearGradient(const Colour& from, const Colour& to, P
     Colour c0 = drawingColour(from), c1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         PatternPtr pat(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
-        RGBA a = c0.rgba(), b = c1.rgba();
-        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
-        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
-        cairo_pattern_set_extend(pat.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-        cairo_set_source(cr, pat.get());
+        setGradientSource(cr, pat.get(), c0, c1, extend);
         cairo_paint(cr);
     });
     if (_recording) {
@@ -754,11 +752,7 @@ void DrawingContext::paintRadialGradient(const Colour& from, const Colour& to, P
     Colour k0 = drawingColour(from), k1 = drawingColour(to);
     paintWithShadow([&](cairo_t* cr) {
         PatternPtr pat(cairo_pattern_create_radial(c0.x, c0.y, std::max(0.0, r0), c1.x, c1.y, std::max(0.0, r1)));
-        RGBA a = k0.rgba(), b = k1.rgba();
-        cairo_pattern_add_color_stop_rgba(pat.get(), 0, a.r, a.g, a.b, a.a);
-        cairo_pattern_add_color_stop_rgba(pat.get(), 1, b.r, b.g, b.b, b.a);
-        cairo_pattern_set_extend(pat.get(), extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-        cairo_set_source(cr, pat.get());
+        setGradientSource(cr, pat.get(), k0, k1, extend);
         cairo_paint(cr);
     });
     if (_recording) {
