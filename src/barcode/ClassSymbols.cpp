@@ -132,13 +132,22 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
         return SizeF{double(L.BarRect.right - L.BarRect.left + 8), double(L.BarRect.bottom - L.BarRect.top + 8)};
     };
     switch (L.type) {
+    // The Pharmacodes are measured with the bar width and height they are
+    // drawn with, so that a changed width or height resizes the frame too.
     case kPharmacode2: {
-        const RectF r = Pharmacode2(s).getRect();
+        convertToDrawingUnits(L, true);
+        Pharmacode2 p(s);
+        p.setWidth(static_cast<float>(L.barW));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        const RectF r = p.getRect();
         return {r.width + 16, r.height + 16};
     }
     case kPharmacode: {
+        convertToDrawingUnits(L, true);
         Pharmacode p(s);
+        p.setWidth(static_cast<float>(L.barW));
         p.setWidthAdjust(static_cast<float>(L.widthAdjust * k));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
         const RectF r = p.getRect();
         return {r.width + 16, r.height + 16};
     }

@@ -6,6 +6,7 @@
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/UndoManager.h"
 
 #include <algorithm>
@@ -30,42 +31,50 @@ Point drawingOrigin(const RectF& frame, float handle) {
 }  // namespace
 
 RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
-    if (isClassSymbolType(record.type)) {
-        RectF frame = _frameBounds;
-        const SizeF size = classSymbolFrameSize(record, &_host);
+    TBarInfo L = record;
+    if (isTextOnly(L)) L.barH = 0;
+
+    // The size the symbol needs; the current size when it cannot be measured.
+    const RectF old = _frameBounds;
+    RectF frame = old;
+    std::optional<Rect> measured;
+    if (isClassSymbolType(L.type)) {
+        const SizeF size = classSymbolFrameSize(L, &_host);
         if (size.width > 0 && size.height > 0) {
             frame.width = size.width;
             frame.height = size.height;
         }
-        if (setrect && frame != _frameBounds) {
-            _frameBounds = frame;
-            _textFrame = frame;
+    } else if (const std::optional<RectF> matrix = matrixFrame(L)) {
+        frame.width = matrix->width;
+        frame.height = matrix->height;
+    } else if (isEngineType(L.type)) {
+        TBarInfo copy = L;
+        const Rect r = measureEngineSymbol(copy, &_host);
+        measured = copy.BarRect;
+        const double w = r.right - r.left;
+        const double h = r.bottom - r.top;
+        if (w > 0 && h > 0) {
+            frame.width = w + 2 * kHandleWidth;
+            frame.height = h + 2 * kHandleWidth;
         }
-        return frame;
     }
-    if (const std::optional<RectF> matrix = matrixFrame(record)) {
-        if (setrect && *matrix != _frameBounds) {
-            _frameBounds = *matrix;
-            _textFrame = *matrix;
-        }
-        return *matrix;
+
+    // With merge data the label alignment decides which edge stays: the right
+    // edge (3), the centre (2) or the left edge; the top edge always stays.
+    if (_seqInfo.isPresent()) {
+        if (_labelAlignmnt == 3)
+            frame.x += old.width - frame.width;
+        else if (_labelAlignmnt == 2)
+            frame.x += (old.width - frame.width) / 2;
     }
-    if (!isEngineType(record.type)) return _frameBounds;
-    TBarInfo copy = record;
-    const Rect r = measureEngineSymbol(copy, &_host);
-    _barInfo.BarRect = copy.BarRect;
-    const double w = r.right - r.left;
-    const double h = r.bottom - r.top;
-    RectF frame = _frameBounds;
-    if (w > 0 && h > 0) {
-        frame.width = w + 2 * kHandleWidth;
-        frame.height = h + 2 * kHandleWidth;
+
+    if (setrect && frame != old) {
+        // Through the plain box's operation: an undo step when registration is
+        // on and a redraw, but no size limits or bar re-measuring. The step is
+        // left for the panel that made the change to name.
+        applyFrameBounds(frame, false);
     }
-    if (setrect && frame != _frameBounds) {
-        // A measured size, not an edit: no undo step.
-        _frameBounds = frame;
-        _textFrame = frame;
-    }
+    if (setrect && measured) _barInfo.BarRect = *measured;
     return frame;
 }
 
@@ -83,6 +92,8 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
     _drawsimg = hadImage;
 
     ctx.save();
+    const bool keptCMYK = ctx.useCMYK();
+    if (Settings::standard().boolForKey("useCMYK")) ctx.setUseCMYK(true);
     flipFrame(ctx);
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
@@ -114,6 +125,12 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
                 logText(e.what());
             }
         }
+        // Bars, text and modules cast one shadow together.
+        const bool shadowed = drawsShadow();
+        if (shadowed) {
+            ctx.setShadow(shadowAtZoom(view ? view->getZoom() : 1.0f));
+            ctx.beginTransparencyLayer();
+        }
         const Point origin = drawingOrigin(_frameBounds, kHandleWidth);
         if (isEngineType(working.type)) {
             TBarInfo measured = working;
@@ -127,9 +144,14 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         } else {
             drawMatrixSymbol(ctx, working, _frameBounds, origin);
         }
+        if (shadowed) {
+            ctx.endTransparencyLayer();
+            ctx.clearShadow();
+        }
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, view);
     ctx.restore();
+    ctx.setUseCMYK(keptCMYK);
 
     if (um) um->enableUndoRegistration();
 }

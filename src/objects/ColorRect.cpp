@@ -108,8 +108,20 @@ RectF ColorRect::knobBox() const {
 
 void ColorRect::setFrameBounds(const RectF& rect) {
     if (rect == _frameBounds) return;
-    RectF old = _frameBounds;
+    const RectF old = _frameBounds;
     registerUndo([this, old] { setFrameBounds(old); }, {});
+    placeFrameBounds(rect, true);
+}
+
+void ColorRect::applyFrameBounds(const RectF& rect, bool nameStep) {
+    if (rect == _frameBounds) return;
+    const RectF old = _frameBounds;
+    registerUndo([this, old, nameStep] { applyFrameBounds(old, nameStep); }, {});
+    placeFrameBounds(rect, nameStep);
+}
+
+void ColorRect::placeFrameBounds(const RectF& rect, bool nameStep) {
+    const RectF old = _frameBounds;
     if (_mainView) _mainView->invalidateGraphic(this);
 
     bool moved = rect.x != old.x || rect.y != old.y;
@@ -119,7 +131,7 @@ void ColorRect::setFrameBounds(const RectF& rect) {
     _frameBounds = rect;
     _textFrame = className() == "ColorBarcode" ? rect : rect.insetBy(kHandleWidth, kHandleWidth);
 
-    if (UndoManager* um = undoManager()) um->setActionName(localizedText(key));
+    if (UndoManager* um = undoManager(); um && nameStep) um->setActionName(localizedText(key));
     changed();
 }
 

@@ -51,6 +51,7 @@
 #include <string_view>
 
 class DrawingContext;
+struct Shadow;
 class Group;
 class Image;
 class RectsViewServices;
@@ -408,6 +409,15 @@ protected:
     void changed(bool wholeCanvas = false);
     // The box of the visible object: the frame bounds, inset in text mode.
     RectF knobBox() const;
+    // The plain box's frame change (undo step, redraw), the step named after
+    // what changed or left unnamed for the caller to name. Undone the same
+    // way, past the size rules a subclass puts in setFrameBounds.
+    void applyFrameBounds(const RectF& rect, bool nameStep);
+    // The frame change itself, without its undo step.
+    void placeFrameBounds(const RectF& rect, bool nameStep);
+    // The object's drop shadow at a canvas zoom (distance and blur scaled by
+    // it); no shadow without a colour.
+    Shadow shadowAtZoom(float zoom) const;
 
     // Image hooks (ColorRectImage.cpp): pass a setting on to the image.
     void passTintToImage();

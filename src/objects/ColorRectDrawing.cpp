@@ -56,6 +56,10 @@ private:
 
 }  // namespace
 
+Shadow ColorRect::shadowAtZoom(float zoom) const {
+    return objectShadow(static_cast<float>(_shadowDistance * zoom), _shadowAngle, _shadowBlur * zoom, _shadowColor);
+}
+
 BezierPath ColorRect::bezierPath() const {
     RectF box = knobBox();
     if (drawsStroke() && canStroke()) box = box.insetBy(_lineWidth / 2, _lineWidth / 2);
@@ -88,8 +92,7 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
         rotateFrame(ctx, _angle);
     }
 
-    const Shadow zoomedShadow = objectShadow(static_cast<float>(_shadowDistance * zoom), _shadowAngle,
-                                             _shadowBlur * zoom, _shadowColor);
+    const Shadow zoomedShadow = shadowAtZoom(zoom);
     const bool fills = canFill() && drawsFill();
 
     // 4.1 Fill.

@@ -70,6 +70,140 @@ TEST_F(ColorBarcodeDrawingTest, SymbolClassTypesAreSizedAndDrawn) {
     }
 }
 
+TEST_F(ColorBarcodeDrawingTest, MergeDataKeepsTheEdgeOfTheLabelAlignment) {
+    // A longer value widens the frame; which edge stays follows the alignment
+    // while merge data is on, and the left edge stays without it.
+    struct Case {
+        std::int32_t alignment;
+        bool merging;
+        double keptFraction;  // 0 left edge, 0.5 centre, 1 right edge
+    };
+    const Case cases[] = {{1, true, 0}, {2, true, 0.5}, {3, true, 1}, {3, false, 0}};
+    for (const Case& c : cases) {
+        ColorBarcode barcode({100, 40, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("AB");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setLabelAlignment(c.alignment);
+        barcode.getSequence().setIsPresent(c.merging);
+        const RectF before = barcode.frameBounds();
+        record.setData("A MUCH LONGER VALUE");
+        barcode.setBarInfo(record);
+        const RectF after = barcode.frameBounds();
+        ASSERT_GT(after.width, before.width + 50) << c.alignment;
+        EXPECT_NEAR(after.x + c.keptFraction * after.width, before.x + c.keptFraction * before.width, 1e-9) << c.alignment;
+        EXPECT_EQ(after.y, before.y) << c.alignment;
+    }
+}
+
+TEST_F(ColorBarcodeDrawingTest, UndoingADataChangePutsTheFrameBack) {
+    RecordingRectsView view;
+    {
+        ColorBarcode barcode({10, 10, 10, 10});
+        barcode.setMainView(&view);
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("AB");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setLabelAlignment(3);
+        barcode.getSequence().setIsPresent(true);
+        const RectF before = barcode.frameBounds();
+        view.undo.removeAllActions();
+        record.setData("A MUCH LONGER VALUE");
+        const BarInfo info(record);
+        barcode.setBarInfoObject(&info, barcode.getFont());
+        view.endEvent();
+        EXPECT_GT(barcode.frameBounds().width, before.width);
+        view.undo.undo();
+        EXPECT_EQ(barcode.barInfo().data(), "AB");
+        EXPECT_EQ(barcode.frameBounds(), before);
+    }
+}
+
+TEST_F(ColorBarcodeDrawingTest, SymbolCastsOneShadowAndFollowsTheCMYKSetting) {
+    auto countShadow = [](DrawingContext& ctx) {
+        std::size_t green = 0;
+        for (int y = 0; y < ctx.pixelHeight(); ++y)
+            for (int x = 0; x < ctx.pixelWidth(); ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(ctx.pixels() + static_cast<std::ptrdiff_t>(y) * ctx.stride())[x];
+                if (((p >> 8) & 0xFF) > 200 && ((p >> 16) & 0xFF) < 80) ++green;
+            }
+        return green;
+    };
+    for (bool shadow : {false, true}) {
+        ColorBarcode barcode({10, 10, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("SHADOW");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        barcode.setStrokeColor(Colour::black());
+        barcode.setDrawsShadow(shadow);
+        barcode.setShadowAngle(0);
+        barcode.setShadowDistance(3);
+        barcode.setShadowBlur(0);
+        barcode.setShadowColor(Colour::deviceRGB(0, 1, 0));
+        const RectF frame = barcode.frameBounds();
+        const Colour white = Colour::calibratedWhite(1);
+        auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 72, &white);
+        barcode.drawFrame(*ctx, nullptr, frame, false);
+        EXPECT_EQ(countShadow(*ctx) > 100, shadow);
+    }
+
+    Settings::standard().setBool(true, "useCMYK");
+    ColorBarcode barcode({10, 10, 10, 10});
+    TBarInfo record = barcode.getBarInfo();
+    record.setData("CMYK");
+    record.type = kCode128B;
+    barcode.setBarInfo(record);
+    barcode.setDrawBarcode(true);
+    barcode.setStrokeColor(Colour::deviceRGB(1, 0, 0));
+    auto recording = DrawingContext::forRecording({300, 200});
+    barcode.drawFrame(*recording, nullptr, barcode.frameBounds(), false);
+    Settings::standard().removeObjectForKey("useCMYK");
+    std::size_t fills = 0;
+    for (const auto& op : recording->recording())
+        if (op.kind == RecordedOperation::Kind::Fill) {
+            ++fills;
+            EXPECT_EQ(op.colour.model(), ColourModel::CMYK);
+        }
+    EXPECT_GT(fills, 0u);
+    EXPECT_FALSE(recording->useCMYK());
+}
+
+TEST_F(ColorBarcodeDrawingTest, PharmacodeFrameFollowsItsBarWidth) {
+    for (int type : {kPharmacode, kPharmacode2}) {
+        ColorBarcode barcode({10, 10, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("1234");
+        record.type = static_cast<std::int16_t>(type);
+        barcode.setBarInfo(record);
+        barcode.setBarType(type);  // the symbol's own dimensions
+        const RectF narrow = barcode.frameBounds();
+        record = barcode.getBarInfo();
+        record.barW *= 2;
+        barcode.setBarInfo(record);
+        const RectF wide = barcode.frameBounds();
+        EXPECT_GT(wide.width, narrow.width + 20) << type;
+        // Every bar lies inside the frame.
+        barcode.setDrawBarcode(true);
+        barcode.setStrokeColor(Colour::black());
+        const Colour white = Colour::calibratedWhite(1);
+        auto ctx = DrawingContext::forImage(SizeF{wide.x + 2 * wide.width + 20, wide.y + wide.height + 20}, 72, &white);
+        barcode.drawFrame(*ctx, nullptr, wide, false);
+        std::size_t dark = 0;
+        for (int y = 0; y < ctx->pixelHeight(); ++y)
+            for (int x = 0; x < ctx->pixelWidth(); ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride())[x];
+                if (p >> 24 < 255 || (p & 0xFF) > 128) continue;  // the image's partly covered edge, or light
+                ++dark;
+                ASSERT_TRUE(wide.contains(PointF{x + 0.5, y + 0.5})) << type << " at " << x << "," << y;
+            }
+        EXPECT_GT(dark, 100u) << type;
+    }
+}
+
 #ifdef HAVE_ZXING
 TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
     struct Case {
