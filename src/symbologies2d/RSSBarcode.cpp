@@ -158,24 +158,22 @@ std::vector<RSSRow> RSSBarcode::linearRows() {
     const auto whole = buildRow(_linPattern.data(), 42, true, false, true, omniFinders);
     const auto top = buildRow(_linPattern.data(), 21, true, false, true, {8});
     const auto bottom = buildRow(_linPattern.data() + 21, 21, false, false, true, {8});
-    auto add = [&](std::string modules, double y, double height, bool guardRow = true) {
-        rows.push_back({std::move(modules), y, height, guardRow});
-    };
+    auto add = [&](std::string modules, double y, double height) { rows.push_back({std::move(modules), y, height}); };
     switch (_params.sym) {
     case 1: add(whole.modules, 0, std::max(H - L, 13 * X)); break;  // bars never shorter than 13 modules
     case 2: add(whole.modules, 0, 13 * X); break;
     case 3:
         add(top.modules, 0, 5 * X);
-        add(stackedSeparator(top.modules, bottom.modules), 5 * X, X, false);
+        add(stackedSeparator(top.modules, bottom.modules), 5 * X, X);
         add(bottom.modules, 6 * X, 7 * X);
         break;
     case 4: {
         const double T = b.HRT ? lineHeight() + b.hrtOffset : 0;
         const double R = ((b.BarRect.bottom - b.BarRect.top) - 2 * quietZone() - 3 * X - T) / 2;
         add(top.modules, 0, R);
-        add(rowSeparator(top.modules, top.finderRegions), R, X, false);
-        add(buildRow(_chexPattern.data(), 43, true, false, false).modules, R + X, X, false);
-        add(rowSeparator(bottom.modules, bottom.finderRegions), R + 2 * X, X, false);
+        add(rowSeparator(top.modules, top.finderRegions), R, X);
+        add(buildRow(_chexPattern.data(), 43, true, false, false).modules, R + X, X);
+        add(rowSeparator(bottom.modules, bottom.finderRegions), R + 2 * X, X);
         add(bottom.modules, R + 3 * X, R);
         break;
     }
@@ -235,7 +233,7 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
 
     double y = 0;
     for (const auto& row : compositeRows) {
-        rows.push_back({buildRow(row.data(), 53, true, false, false).modules, y, X, false});
+        rows.push_back({buildRow(row.data(), 53, true, false, false).modules, y, X});
         y += X;
     }
     int sum = 0;
@@ -253,17 +251,17 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
         const BuiltRow built = buildRow(elements.data() + offset, count, whiteFirst, reverse, true, finders, true);
         const std::string separator = rowSeparator(built.modules, built.finderRegions);
         if (r > 0) {
-            rows.push_back({checkerModules, y, s, false});
+            rows.push_back({checkerModules, y, s});
             y += s;
         }
         if (r > 0 || hasComposite) {
-            rows.push_back({separator, y, s, false});
+            rows.push_back({separator, y, s});
             y += s;
         }
-        rows.push_back({built.modules, y, rowHeight, false});
+        rows.push_back({built.modules, y, rowHeight});
         y += rowHeight;
         if (!last) {
-            rows.push_back({separator, y, s, false});
+            rows.push_back({separator, y, s});
             y += s;
         }
         sum += _params.segWidth;
@@ -326,22 +324,24 @@ RectF RSSBarcode::getBounds() {
     const TBarInfo& b = *_barInfo;
     const double q = quietZone();
     const double r = gBarResolution;
-    const double Bp = r * (b.barW + b.widthAdjust) / 1000.0, Sp = r * (b.barW - b.widthAdjust) / 1000.0;
+    // The width adjustment moves the edges of the bars but not the module
+    // grid, so the symbol is as wide and as high as its modules.
+    const double X = moduleX();
     const std::string text = message();
     if (text.empty() && isExpanded()) return boundsExt();
     double width;
     if (!text.empty()) {
         width = 2 * q + widthError(text);
     } else if (_params.sym == 3 || _params.sym == 4) {
-        width = 2 * q + 50 * (Bp + Sp) / 2;
+        width = 2 * q + 50 * X;
     } else {
-        width = 2 * q + 2 * (Bp + Sp);
-        for (int i = 0; i < 42; ++i) width += _linPattern[i] * (i % 2 == 0 ? Sp : Bp);
+        width = 2 * q + 4 * X;  // the guards
+        for (int i = 0; i < 42; ++i) width += _linPattern[i] * X;
     }
     double height;
     if (b.barH > 0) {
         if (_params.sym == 2 || _params.sym == 3) {
-            height = (_params.sym == 2 ? 7 : 6.5) * (Bp + Sp);
+            height = (_params.sym == 2 ? 14 : 13) * X;
             if (b.HRT) height += b.hrtOffset + b.TextHeight + 2;
         } else {
             height = r * b.barH + (b.HRT ? b.hrtOffset : 0);
@@ -354,24 +354,25 @@ RectF RSSBarcode::getBounds() {
 
 void RSSBarcode::drawRows(const std::vector<RSSRow>& rows, double x0, double y0) {
     const TBarInfo& b = *_barInfo;
-    const double r = gBarResolution;
-    const double B = r * (b.barW + b.widthAdjust / 2) / 1000.0 * _params.pixMult;
-    const double S = r * (b.barW - b.widthAdjust / 2) / 1000.0 * _params.pixMult;
+    const double X = moduleX() * _params.pixMult;
+    // The width adjustment is a gain of the whole bar: every bar, however many
+    // modules wide, is widened by it (narrowed when it is negative), half on
+    // each side, and the spaces give up as much. The edges of the bars stay
+    // centred on the module grid, so every bar-to-bar distance (the measure a
+    // reader decodes by) keeps its exact number of modules.
+    const double gain = gBarResolution * b.widthAdjust / 1000.0;
     for (const RSSRow& row : rows) {
-        double x = x0;
+        if (row.height <= 0) continue;
         const double top = y0 + row.y;
         std::size_t i = 0;
         while (i < row.modules.size()) {
             std::size_t j = i;
             while (j < row.modules.size() && row.modules[j] == row.modules[i]) ++j;
-            double width = 0;
-            for (std::size_t k = i; k < j; ++k) {
-                // The left guard of the non-Expanded kinds advances both modules by the bar width.
-                const bool barWidth = row.modules[k] == '1' || (row.guardAdvancesAsBar && k < 2);
-                width += barWidth ? B : S;
+            if (row.modules[i] == '1') {
+                const double left = x0 + static_cast<double>(i) * X - gain / 2;
+                const double width = static_cast<double>(j - i) * X + gain;
+                if (width > 0) drawBar(top, left, top + row.height, left, width);
             }
-            if (row.modules[i] == '1' && row.height > 0) drawBar(top, x, top + row.height, x, width);
-            x += width;
             i = j;
         }
     }

@@ -22,13 +22,12 @@
 
 // One row of a symbol: its modules ('1' dark, '0' light) in drawing order,
 // its top relative to the symbol's inner corner and its height, in drawing
-// units. `guardAdvancesAsBar`: both modules of the left guard advance by the
-// bar width (the rows of the kinds other than Expanded).
+// units. Module i spans [i × X, (i + 1) × X) from the symbol's left edge; the
+// width adjustment moves the edges of each bar, never the module grid.
 struct RSSRow {
     std::string modules;
     double y = 0;
     double height = 0;
-    bool guardAdvancesAsBar = false;
 };
 
 class RSSBarcode {

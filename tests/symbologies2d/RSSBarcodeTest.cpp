@@ -1,8 +1,9 @@
 // The DataBar drawer: rows of every kind compared module for module with
 // zint, the composite component with zint's CC-A/CC-B, drawn symbols read
-// back (Omnidirectional and Expanded by zxing-cpp, Stacked, Stacked
-// Omnidirectional and Expanded Stacked by zbar; zxing-cpp 1.4 aborts on stacked DataBar images, so
-// it never sees them), the frame and the error texts.
+// back with and without a width adjustment (Omnidirectional, Truncated and
+// Expanded by zxing-cpp; Stacked, Stacked Omnidirectional and Expanded Stacked
+// by zbar, as zxing-cpp 1.4 aborts on stacked DataBar images), the frame and
+// the error texts.
 //
 // Where our symbol deliberately differs from zint's: the composite rows are
 // one module high and stand flush with the symbol's left edge (zint shifts
@@ -287,19 +288,58 @@ std::vector<RecordedOperation> recorded(TBarInfo r) {
     return context->recording();
 }
 
-TEST_F(RSSBarcodeTest, WidthAdjustmentWidensBarsAndNarrowsSpaces) {
-    TBarInfo r = record(32, "1");
-    r.widthAdjust = 4;  // bars 22 mils, spaces 18 mils
-    const auto ops = recorded(r);
-    ASSERT_FALSE(ops.empty());
-    const double B = 72 * 22 / 1000.0;
-    // The first bar after the one-module light guard: 1 module of the guard's dark (B wide).
-    const RectF first = ops[0].path.bounds();
-    EXPECT_NEAR(first.x, 4 + B, 1e-6);  // the guard's light module advances by B too
-    for (const auto& op : ops) {
-        const double w = op.path.bounds().width;
-        const double modules = w / B;
-        EXPECT_NEAR(modules, std::round(modules), 1e-6) << w;
+// The bar rectangles that drawing the record fills (no text), left to right
+// and top to bottom.
+std::vector<RectF> barsOf(const TBarInfo& r) {
+    std::vector<RectF> bars;
+    for (const auto& op : recorded(r))
+        if (op.kind == RecordedOperation::Kind::Fill) bars.push_back(op.path.bounds());
+    return bars;
+}
+
+// The width adjustment is a gain of every bar, one module wide or eight: each
+// bar is wider by it (narrower when it is negative), half on each side, and
+// the spaces give up as much; the module grid, the frame and so every
+// bar-to-bar distance stay as they are.
+TEST_F(RSSBarcodeTest, WidthAdjustmentMovesTheEdgesOfEveryBarNotTheGrid) {
+    struct Case {
+        int type;
+        const char* data;
+    } cases[] = {
+        {32, "0950110153000"},
+        {51, "0950110153000"},
+        {33, "0950110153000"},
+        {34, "0950110153000"},
+        {35, "1501234567890"},
+        {36, "(01)98898765432106(3103)012233"},
+        {37, "(01)98898765432106(3202)012345(15)991231"},
+        {36, "(01)98898765432106|(21)ABC"},
+    };
+    const double X = 72 * 14 / 1000.0, q = 4;
+    for (const auto& c : cases) {
+        TBarInfo plain = record(c.type, c.data);
+        plain.barW = plain.spaceW = 14;
+        const auto bars = barsOf(plain);
+        ASSERT_GT(bars.size(), 20u) << c.data;
+        for (const RectF& bar : bars) {
+            EXPECT_NEAR(bar.width / X, std::round(bar.width / X), 1e-9) << c.type << " " << c.data;
+            EXPECT_NEAR((bar.x - q) / X, std::round((bar.x - q) / X), 1e-9) << c.type << " " << c.data;
+        }
+        for (double adjust : {-2.0, 3.0}) {
+            TBarInfo adjusted = plain;
+            adjusted.widthAdjust = adjust;
+            const double gain = 72 * adjust / 1000;
+            const auto moved = barsOf(adjusted);
+            ASSERT_EQ(moved.size(), bars.size()) << c.data;
+            for (std::size_t i = 0; i < bars.size(); ++i) {
+                EXPECT_NEAR(moved[i].width, bars[i].width + gain, 1e-9) << c.data << " bar " << i;
+                EXPECT_NEAR(moved[i].x + moved[i].width / 2, bars[i].x + bars[i].width / 2, 1e-9) << c.data << " bar " << i;
+                EXPECT_NEAR(moved[i].y, bars[i].y, 1e-9) << c.data << " bar " << i;
+                EXPECT_NEAR(moved[i].height, bars[i].height, 1e-9) << c.data << " bar " << i;
+            }
+            TBarInfo a = plain, b = adjusted;
+            EXPECT_EQ(measure(a), measure(b)) << c.type << " " << c.data << " " << adjust;
+        }
     }
 }
 
@@ -352,15 +392,29 @@ std::string zxingRead(const Grey& g) {
     return result.isValid() ? result.text() : std::string();
 }
 
-TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalAndExpanded) {
-    EXPECT_EQ(zxingRead(render(record(32, "950110153000"))), "09501101530003");
-    EXPECT_EQ(zxingRead(render(record(51, "2001234567890"))), "20012345678909");
-    const std::string expanded = zxingRead(render(record(36, "(01)98898765432106(3103)012233")));
-    EXPECT_NE(expanded.find("98898765432106"), std::string::npos) << expanded;
-    EXPECT_NE(expanded.find("012233"), std::string::npos) << expanded;
-    const std::string lot = zxingRead(render(record(36, "(01)00012345678905(10)ABC123#(21)xyz")));
-    EXPECT_NE(lot.find("ABC123"), std::string::npos) << lot;
-    EXPECT_NE(lot.find("xyz"), std::string::npos) << lot;
+// Read back as a new barcode draws them: 14-mil modules, with the default
+// adjustment of -2 mil and without one.
+TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalTruncatedAndExpanded) {
+    struct Case {
+        int type;
+        const char* data;
+        const char* read;
+    } cases[] = {
+        {32, "950110153000", "09501101530003"},
+        {51, "2001234567890", "20012345678909"},
+        {36, "(01)98898765432106(3103)012233", "(01)98898765432106(3103)012233"},
+        {36, "(01)00012345678905(10)ABC123#(21)xyz", "(01)00012345678905(10)ABC123(21)xyz"},
+    };
+    for (const auto& c : cases) {
+        for (double adjust : {0.0, -2.0}) {
+            for (double dpi : {300.0, 600.0}) {
+                TBarInfo r = record(c.type, c.data);
+                r.barW = r.spaceW = 14;
+                r.widthAdjust = adjust;
+                EXPECT_EQ(zxingRead(render(r, dpi)), c.read) << c.data << " adjust " << adjust << " at " << dpi;
+            }
+        }
+    }
 }
 #endif
 
@@ -369,9 +423,14 @@ std::vector<std::string> zbarRead(const Grey& g) { return zbarReadGrey(g.pixels,
 
 TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
     for (int type : {33, 34}) {
-        const auto read = zbarRead(render(record(type, "950110153000")));
-        ASSERT_FALSE(read.empty()) << type;
-        EXPECT_EQ(read[0], "0109501101530003") << type;
+        for (double adjust : {0.0, -2.0}) {
+            TBarInfo r = record(type, "950110153000");
+            r.barW = r.spaceW = 14;
+            r.widthAdjust = adjust;
+            const auto read = zbarRead(render(r));
+            ASSERT_FALSE(read.empty()) << type << " adjust " << adjust;
+            EXPECT_EQ(read[0], "0109501101530003") << type << " adjust " << adjust;
+        }
     }
 }
 
@@ -386,9 +445,14 @@ TEST_F(RSSBarcodeTest, ZBarReadsExpandedStacked) {
         {"(10)ABC123#(21)XYZ", "10ABC123\x1D" "21XYZ"},
     };
     for (const auto& c : cases) {
-        const auto read = zbarRead(render(record(37, c.data)));
-        ASSERT_EQ(read.size(), 1u) << c.data;
-        EXPECT_EQ(read[0], c.read) << c.data;
+        for (double adjust : {0.0, -2.0}) {
+            TBarInfo r = record(37, c.data);
+            r.barW = r.spaceW = 14;
+            r.widthAdjust = adjust;
+            const auto read = zbarRead(render(r));
+            ASSERT_EQ(read.size(), 1u) << c.data << " adjust " << adjust;
+            EXPECT_EQ(read[0], c.read) << c.data << " adjust " << adjust;
+        }
     }
 }
 #endif
