@@ -21,13 +21,15 @@ struct ZintRows {
 
 // `data` in zint's GS1 form ("[01]…") for the GS1 kinds (gs1 true).
 // `primary`: the linear part of a composite symbol (zint's GS1 form).
+// `checkElementStrings` false: zint encodes data whose identifiers it would
+// refuse ("[12]345") as it stands.
 inline ZintRows zintRows(int symbology, const std::string& data, bool gs1, int option2 = 0,
-                         const std::string& primary = "") {
+                         const std::string& primary = "", bool checkElementStrings = true) {
     std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
     symbol->symbology = symbology;
     symbol->option_2 = option2;
     primary.copy(symbol->primary, sizeof symbol->primary - 1);
-    if (gs1) symbol->input_mode = GS1_MODE;
+    if (gs1) symbol->input_mode = checkElementStrings ? GS1_MODE : GS1_MODE | GS1NOCHECK_MODE;
     ZintRows out;
     const int error = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
                                       static_cast<int>(data.size()));

@@ -274,6 +274,45 @@ TEST_F(RSSBarcodeTest, TextLines) {
               (std::vector<std::string>{"(10)AB#", "(10)AB", "(01)98898765432106"}));
 }
 
+// Expanded data is a GS1 element string whose brackets only guide the eye:
+// data without them, or without any application identifier, is encoded as
+// it stands by general-purpose compaction, with no error text, and its human
+// readable text is the data as typed.
+TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
+    struct Case {
+        int type;
+        const char* data;
+        const char* zint;  // zint's form of the same bits (empty: zint refuses it)
+    } cases[] = {
+        {36, "12345", "[12]345"},
+        {37, "12345", "[12]345"},
+        {36, "0109501101530003", "[01]09501101530003"},
+        {36, "ABC", ""},
+    };
+    for (const auto& c : cases) {
+        TBarInfo r = record(c.type, c.data, true);
+        const auto rows = rowsOf(r);
+        RSSBarcode drawer(&r);
+        EXPECT_EQ(drawer.message(), "") << c.data;
+        ASSERT_FALSE(rows.empty()) << c.data;
+        EXPECT_EQ(drawer.textLines(), c.type == 36 ? std::vector<std::string>{c.data} : std::vector<std::string>{})
+            << c.data;
+        // The frame holds the symbol alone, not an error text beside it.
+        std::size_t modules = 0;
+        for (const auto& row : rows) modules = std::max(modules, row.size());
+        TBarInfo measured = record(c.type, c.data);
+        EXPECT_NEAR(measure(measured).width, 2 * 4 + modules * 72 * 20 / 1000.0, 1e-6) << c.data;
+        if (!*c.zint) continue;
+        const ZintRows z = zintRows(c.type == 36 ? BARCODE_DBAR_EXP : BARCODE_DBAR_EXPSTK, c.zint, true, 0, "", false);
+        ASSERT_TRUE(z.error.empty()) << z.error;
+        ASSERT_EQ(rows.size(), z.rows.size()) << c.data;
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(trimmed(rows[i]), trimmed(z.rows[i])) << c.data << " row " << i;
+    }
+    // The same bits as the bracketed form.
+    TBarInfo bare = record(36, "0109501101530003"), bracketed = record(36, "(01)09501101530003");
+    EXPECT_EQ(rowsOf(bare), rowsOf(bracketed));
+}
+
 // What drawing the record at the origin records: bar rectangles and glyph fills.
 std::vector<RecordedOperation> recorded(TBarInfo r) {
     auto context = DrawingContext::forRecording();
@@ -432,6 +471,16 @@ TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
             EXPECT_EQ(read[0], "0109501101530003") << type << " adjust " << adjust;
         }
     }
+}
+
+// zbar returns what the symbol carries, identifiers or not.
+TEST_F(RSSBarcodeTest, ZBarReadsExpandedDataWithoutIdentifiers) {
+    for (int type : {36, 37})
+        for (const char* data : {"12345", "ABC"}) {
+            const auto read = zbarRead(render(record(type, data)));
+            ASSERT_EQ(read.size(), 1u) << type << " " << data;
+            EXPECT_EQ(read[0], data) << type;
+        }
 }
 
 // zbar reads Expanded Stacked of two rows; of three rows or more it reads
