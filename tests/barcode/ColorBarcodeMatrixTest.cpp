@@ -114,17 +114,11 @@ TEST_F(ColorBarcodeMatrixTest, SymbolsReadBack) {
     for (const Case& c : cases) {
         ColorBarcode barcode({20, 10, 0, 0});  // a 2-D symbol takes its default frame
         setUp(barcode, c.type, c.data);
-        if (c.type == kDataBarExpanded) {
-            // zxing-cpp 1.4 refuses Expanded symbols whose bars are thinned by
-            // the default -2 mil adjustment; the drawer's own tests cover that.
-            TBarInfo record = barcode.getBarInfo();
-            record.widthAdjust = 0;
-            barcode.setBarInfo(record);
-        }
         const bool dataBar = c.type == kDataBarOmni || c.type == kDataBarExpanded;
         for (std::int64_t mode : {OutputScreen, OutputVector}) {
             barcode.setExport(mode);
-            // DataBar's 14-mil modules with their width adjustment need the finer grid.
+            // DataBar at the default -2 mil adjustment, on a grid fine enough for
+            // its 14-mil modules.
             const GreyImage image = drawToGrey(barcode, dataBar ? 600 : 300);
             std::string text = dataBar ? readDataBar(image) : decodeWithZXing(image).text;
             text.erase(std::remove(text.begin(), text.end(), '\x1D'), text.end());
