@@ -6,52 +6,183 @@
 // such as "ean13" or "code39". Exits 0 when the symbol was drawn; with invalid
 // data it prints the type's error text and exits 1; usage errors exit 2.
 //
-// The symbol has the settings of a new barcode (1-inch bars, 14-mil modules,
-// every text and check option on, centred text in the 12-point user font).
-// The 2-D and DataBar types are drawn by a barcode object in its own frame; a
-// symbol that cannot be made prints its alert or message and exits 1.
+// Every type is drawn by a barcode object in its own frame, with the settings
+// of a new barcode (1-inch bars, 14-mil modules, every text and check option
+// on, centred text in the 12-point user font). The user's own settings are
+// neither read nor changed: the tool keeps its settings in a folder of its own
+// for the run. Data that a symbol class or encoder refuses prints the message
+// the object would draw in the symbol's place (or its alert) and exits 1.
 
 #include "barcode/BarcodeTypes.h"
-#include "barcode/ColorBarcode.h"
 #include "barcode/ClassSymbols.h"
+#include "barcode/ColorBarcode.h"
+#include "barcode/IntelligentBarcode.h"
 #include "barcode/LinearEngine.h"
-#include "barcode/SymbolImage.h"
+#include "barcode/Planet.h"
+#include "barcode/RM4SCC.h"
+#include "barcode/KIX.h"
+#include "barcode/Telepen.h"
+#include "platform/DrawingContext.h"
+#include "symbologies2d/GS1Datamatrix.h"
+#include "symbologies2d/RSSBarcode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace {
 
-// The 2-D and DataBar types: drawn by a barcode object in its own frame (the
-// symbol's quiet zone inside it), with 10 points of white around the frame.
-int renderThroughObject(int type, const std::string& data, const char* out, double dpi) {
-    constexpr double kMargin = 10;
-    ColorBarcode barcode({kMargin, kMargin, 0, 0});
-    barcode.setBarInfo(defaultBarcodeRecord(type, data));
-    barcode.setDrawBarcode(true);
-    barcode.setStrokeColor(Colour::black());
-    const RectF frame = barcode.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto context = DrawingContext::forImage(SizeF{frame.width + 2 * kMargin, frame.height + 2 * kMargin}, dpi, &white);
-    if (!context) {
-        std::fprintf(stderr, "cannot make the image\n");
-        return 2;
+// A settings folder of the tool's own for the run, removed at the end, so a
+// new barcode starts from the defaults and writes nothing into the user's.
+class PrivateSettings {
+public:
+    PrivateSettings() {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (base / "render_symbol.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        _folder = pattern;
+        setenv("XDG_CONFIG_HOME", _folder.c_str(), 1);
     }
-    barcode.drawFrame(*context, nullptr, frame, false);
-    if (const auto alert = barcode.takeAlertSheet()) {
-        std::printf("%s\n", alert->message.c_str());
-        return 1;
+    ~PrivateSettings() {
+        std::error_code error;
+        if (!_folder.empty()) std::filesystem::remove_all(_folder, error);
     }
-    if (!barcode.errorText().empty()) {
-        std::printf("%s\n", barcode.errorText().c_str());
-        return 1;
+    PrivateSettings(const PrivateSettings&) = delete;
+    PrivateSettings& operator=(const PrivateSettings&) = delete;
+    bool ok() const { return !_folder.empty(); }
+
+private:
+    std::filesystem::path _folder;
+};
+
+bool isDataBarType(int type) {
+    return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated;
+}
+
+// The message a symbol class draws in place of a symbol it refuses.
+std::string classMessage(const TBarInfo& record) {
+    TBarInfo copy = record;
+    const std::string data = copy.shortData();
+    switch (copy.type) {
+    case kIntelligentMail:
+        return std::string(encodeIntelligentMail(data).error == IntelligentMailError::Identifier
+                               ? kIntelligentMailIdentifierMessage
+                               : kIntelligentMailLengthMessage);
+    case kPlanet: return std::string(kPlanetMessage);
+    case kTelepen:
+    case kTelepenNumeric: {
+        Telepen telepen(&copy);
+        telepen.setBarData(data);
+        telepen.setMode(copy.type == kTelepenNumeric ? 2 : 1);
+        return std::string(telepen.isValid() == 1 ? kTelepenASCIIMessage : kTelepenDigitsMessage);
     }
-    if (!context->writePNG(out)) {
-        std::fprintf(stderr, "cannot write %s\n", out);
-        return 2;
+    case kRM4SCC: return RM4SCC(&copy).invalidMessage().value_or("");
+    case kKIX: return KIX(&copy).invalidMessage().value_or("");
+    default: return std::string(barcodeErrorText(copy.type));
     }
-    return 0;
+}
+
+// What the object draws in place of the symbol when the data cannot be drawn
+// (found before drawing: the engine, the symbol classes, the DataBar drawer and
+// the GS1 checker draw these messages themselves); none when the symbol draws.
+std::optional<std::string> refusedDataMessage(ColorBarcode& barcode) {
+    const TBarInfo record = barcode.getBarInfo();
+    const int type = record.type;
+    const std::string data = record.data();
+    // Types whose error text is empty still say something.
+    auto said = [type](std::string text) {
+        return text.empty() ? std::string(barTypeInfo(type).name) + ": invalid data" : text;
+    };
+    if (linearSymbologyOps(type) || isClassSymbolType(type)) {
+        if (symbolDataIsValid(record, barcode.drawingHost())) return std::nullopt;
+        return said(isClassSymbolType(type) ? classMessage(record) : std::string(barcodeErrorText(type)));
+    }
+    if (isDataBarType(type)) {
+        // Measured as the object measures it: text height in drawing units.
+        BarcodeDrawingHost* previous = gCurrentBarcode;
+        const short resolution = gBarResolution;
+        gCurrentBarcode = barcode.drawingHost();
+        gBarResolution = 72;
+        TBarInfo copy = record;
+        computeHRTMetrics(copy, 72);
+        copy.TextHeight *= gBarResolution;
+        RSSBarcode code(&copy);
+        code.getBounds();
+        std::string message = code.message();
+        gCurrentBarcode = previous;
+        gBarResolution = resolution;
+        if (message.empty()) return std::nullopt;
+        return message;
+    }
+    // The 2-D types draw nothing for empty data.
+    if (data.empty()) return said(std::string(barcodeErrorText(type)));
+    if (type == kGS1DataMatrix && !(data.size() > 1 && data.find('\x1D', 1) != std::string::npos)) {
+        if (const GS1Datamatrix gs1(data); gs1.errorReason()) return *gs1.errorReason();
+    }
+    if (type == kGS1QRCode) {
+        if (const GS1QRCode gs1(data); gs1.errorReason()) return *gs1.errorReason();
+    }
+    return std::nullopt;
+}
+
+// The fewest modules a 2-D symbol has across its narrower side, so that its
+// ink over this count bounds the module from above.
+int fewestModulesAcross(int type) {
+    switch (type) {
+    case kQRCode:
+    case kGS1QRCode: return 21;
+    case kMicroQR: return 11;
+    case kAztec: return 15;
+    case kDataMatrix:
+    case kGS1DataMatrix: return 8;   // the rectangular 8 × 18
+    case kPDF417: return 6;          // three rows of two modules
+    default: return 0;
+    }
+}
+
+// The box of every pixel that is not white, in points, from a picture at
+// `dpi` whose top-left corner is at `origin`; none for a blank picture.
+std::optional<RectF> inkBox(DrawingContext& context, PointF origin, double dpi) {
+    const std::vector<std::uint8_t> grey = context.greyscalePixels();
+    const int w = context.pixelWidth(), h = context.pixelHeight();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] < 255) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    const double scale = 72.0 / dpi;
+    return RectF(origin.x + left * scale, origin.y + top * scale, (right + 1 - left) * scale, (bottom + 1 - top) * scale);
+}
+
+// Draws the object into a white picture of the area (in canvas points).
+std::unique_ptr<DrawingContext> drawObject(ColorBarcode& barcode, const RectF& area, double dpi) {
+    // Whole pixels, so that the white ground covers the last row and column too.
+    const auto whole = [dpi](double points) { return std::ceil(points * dpi / 72 - 1e-9) * 72 / dpi; };
+    const Colour white = Colour::white();
+    auto context = DrawingContext::forImage(SizeF{whole(area.width), whole(area.height)}, dpi, &white);
+    if (!context || !context->ok()) return nullptr;
+    context->translate(-area.x, -area.y);
+    barcode.drawFrame(*context, nullptr, barcode.frameBounds(), false);
+    return context;
+}
+
+// The alert or message the object raised while drawing, if any.
+std::optional<std::string> drawingFailure(ColorBarcode& barcode) {
+    if (const auto alert = barcode.takeAlertSheet()) return alert->message;
+    if (!barcode.errorText().empty()) return barcode.errorText();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,19 +205,59 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!linearSymbologyOps(*type) && !isClassSymbolType(*type)) return renderThroughObject(*type, argv[2], argv[3], dpi);
+    const PrivateSettings settings;
+    if (!settings.ok()) {
+        std::fprintf(stderr, "cannot make a temporary settings folder\n");
+        return 2;
+    }
 
-    PlainBarcodeHost host;
+    ColorBarcode barcode;
     const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
-    if (!symbolDataIsValid(record, &host)) {
-        std::printf("%s\n", std::string(barcodeErrorText(*type)).c_str());
+    barcode.setBarInfo(record);
+    barcode.setDrawBarcode(true);
+    barcode.setStrokeColor(Colour::black());
+    if (const auto message = refusedDataMessage(barcode)) {
+        std::printf("%s\n", message->c_str());
         return 1;
     }
 
-    auto context = renderSymbolImage(record, &host, dpi);
+    // Where the object's drawing lands, text that overhangs its frame included:
+    // drawn once at screen resolution with room all round.
+    const RectF frame = barcode.frameBounds();
+    const double room = std::max({100.0, frame.width, frame.height});
+    const RectF probeArea(frame.x - room, frame.y - room, frame.width + 2 * room, frame.height + 2 * room);
+    auto probe = drawObject(barcode, probeArea, 72);
+    if (!probe) {
+        std::fprintf(stderr, "cannot make the image\n");
+        return 2;
+    }
+    if (const auto failure = drawingFailure(barcode)) {
+        std::printf("%s\n", failure->c_str());
+        return 1;
+    }
+    const std::optional<RectF> ink = inkBox(*probe, probeArea.origin(), 72);
+    if (!ink) {
+        std::printf("%s: nothing drawn\n", std::string(barTypeInfo(*type).name).c_str());
+        return 1;
+    }
+    // One pixel of the probe either way, then whole points.
+    const RectF symbol = ink->insetBy(-1, -1).unionWith(frame).integral();
+
+    // Ten modules of white: the bar module of the linear types and DataBar,
+    // the largest module a 2-D symbol of this ink size can have.
+    double module = (record.barW + record.spaceW) / 2 * 72.0 / 1000.0;
+    if (const int across = fewestModulesAcross(*type); across > 0)
+        module = std::min(ink->width, ink->height) / across;
+    const double margin = std::max(12.0, std::ceil(10 * module));
+
+    auto context = drawObject(barcode, symbol.insetBy(-margin, -margin), dpi);
     if (!context) {
         std::fprintf(stderr, "cannot make the image\n");
         return 2;
+    }
+    if (const auto failure = drawingFailure(barcode)) {
+        std::printf("%s\n", failure->c_str());
+        return 1;
     }
     if (!context->writePNG(argv[3])) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
