@@ -4,9 +4,9 @@
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "barcode/MicroQRDrawing.h"
 #include "barcode/MicroQRGrid.h"
 #include "barcode/SymbolText.h"
-#include "platform/BezierPath.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CDataMatrix.h"
 #include "symbologies2d/GS1Datamatrix.h"
@@ -75,43 +75,6 @@ void drawCentredMessage(const RectF& frame, double dx, double dy, std::string_vi
 }
 
 void drawGS1Message(const RectF& frame, std::string_view reason) { drawCentredMessage(frame, 4, 15, reason, 9); }
-
-// The Micro QR module grid as one path with the light modules cut out.
-void drawMicroQRPath(DrawingContext& ctx, const std::vector<std::uint8_t>& grid, int n, double x, double y, double size,
-                     const Colour& colour) {
-    BezierPath path;
-    path.setWindingRule(WindingRule::NonZero);
-    path.appendRect({x, y, n * size, n * size});
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            if (grid[static_cast<std::size_t>(i * n + j)] & 1) continue;
-            // The module reversed, so that it is a hole.
-            const double mx = x + j * size, my = y + i * size;
-            path.moveTo({mx, my});
-            path.lineTo({mx, my + size});
-            path.lineTo({mx + size, my + size});
-            path.lineTo({mx + size, my});
-            path.closePath();
-        }
-    ctx.fill(path, colour);
-}
-
-// Each dark module filled and framed with a one-unit outline inside it.
-void drawMicroQRModules(DrawingContext& ctx, const std::vector<std::uint8_t>& grid, int n, double x, double y,
-                        double size, const Colour& colour) {
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            if (!(grid[static_cast<std::size_t>(i * n + j)] & 1)) continue;
-            const RectF module{x + j * size, y + i * size, size, size};
-            ctx.fillRect(module, colour);
-            if (size > 1) {
-                BezierPath outline;
-                outline.appendRect(module.insetBy(0.5, 0.5));
-                outline.setLineWidth(1);
-                ctx.stroke(outline, colour);
-            }
-        }
-}
 
 }  // namespace
 
@@ -237,20 +200,15 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
         int error = 0;
         const auto grid = encodeMicroQRGrid(reinterpret_cast<const unsigned char*>(data.data()), data.size(), false, 0,
                                             0, &error);
-        if (!grid) {
-            // The canvas shows the message in the object's box.
-            drawText(localisedSymbolText("Data length exceeds Maximum Data Capacity"));
-            return true;
-        }
-        drawText("");
         const RectF rect = frame.insetBy(6, 6);
-        const int n = static_cast<int>(std::sqrt(static_cast<double>(grid->size())));
-        const double size = rect.width / n;
-        const double x = std::trunc(rect.x), y = std::trunc(rect.y);
-        if (vector)
-            drawMicroQRModules(ctx, *grid, n, x, y, size, colour);
-        else
-            drawMicroQRPath(ctx, *grid, n, x, y, size, colour);
+        const int n = grid ? static_cast<int>(std::sqrt(static_cast<double>(grid->size()))) : 0;
+        const double size = n > 0 ? rect.width / n : 0;
+        const int x = static_cast<int>(std::trunc(rect.x)), y = static_cast<int>(std::trunc(rect.y));
+        const std::vector<std::uint8_t>* modules = grid ? &*grid : nullptr;
+        const bool drawn = vector ? draw_QRcodeMicroV(ctx, modules, x, y, size, colour)
+                                  : draw_QRcodeMicro(ctx, modules, x, y, size, colour);
+        // Without a symbol the canvas shows the message in the object's box.
+        drawText(drawn ? "" : localisedSymbolText("Data length exceeds Maximum Data Capacity"));
         return true;
     }
     return false;

@@ -19,12 +19,19 @@ std::optional<std::vector<std::uint8_t>> encodeMicroQRGrid(const unsigned char* 
         if (errorCode) *errorCode = ZINT_ERROR_TOO_LONG;
         return std::nullopt;
     }
+    // A level or version that Micro QR does not have is refused rather than
+    // quietly chosen for the caller: H (4) exists only in full-size QR Code,
+    // and M1 detects errors without correcting them, so it has no level at all.
+    if (eccLevel < 0 || eccLevel > 3 || version < 0 || version > 4 || (version == 1 && eccLevel != 0)) {
+        if (errorCode) *errorCode = ZINT_ERROR_INVALID_OPTION;
+        return std::nullopt;
+    }
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol) return std::nullopt;
     symbol->symbology = BARCODE_MICROQR;
     symbol->input_mode = utf8 ? UNICODE_MODE : DATA_MODE;
-    if (eccLevel >= 1 && eccLevel <= 3) symbol->option_1 = eccLevel;
-    if (version >= 1 && version <= 4) symbol->option_2 = version;
+    if (eccLevel > 0) symbol->option_1 = eccLevel;
+    if (version > 0) symbol->option_2 = version;
     const int result = ZBarcode_Encode(symbol.get(), data, static_cast<int>(length));
     if (errorCode) *errorCode = result;
     if (result >= ZINT_ERROR) return std::nullopt;
