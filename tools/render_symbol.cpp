@@ -14,17 +14,10 @@
 // the object would draw in the symbol's place (or its alert) and exits 1.
 
 #include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/IntelligentBarcode.h"
 #include "barcode/LinearEngine.h"
-#include "barcode/Planet.h"
-#include "barcode/RM4SCC.h"
-#include "barcode/KIX.h"
-#include "barcode/Telepen.h"
+#include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"
-#include "symbologies2d/GS1Datamatrix.h"
-#include "symbologies2d/RSSBarcode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,76 +54,6 @@ public:
 private:
     std::filesystem::path _folder;
 };
-
-bool isDataBarType(int type) {
-    return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated;
-}
-
-// The message a symbol class draws in place of a symbol it refuses.
-std::string classMessage(const TBarInfo& record) {
-    TBarInfo copy = record;
-    const std::string data = copy.shortData();
-    switch (copy.type) {
-    case kIntelligentMail:
-        return std::string(encodeIntelligentMail(data).error == IntelligentMailError::Identifier
-                               ? kIntelligentMailIdentifierMessage
-                               : kIntelligentMailLengthMessage);
-    case kPlanet: return std::string(kPlanetMessage);
-    case kTelepen:
-    case kTelepenNumeric: {
-        Telepen telepen(&copy);
-        telepen.setBarData(data);
-        telepen.setMode(copy.type == kTelepenNumeric ? 2 : 1);
-        return std::string(telepen.isValid() == 1 ? kTelepenASCIIMessage : kTelepenDigitsMessage);
-    }
-    case kRM4SCC: return RM4SCC(&copy).invalidMessage().value_or("");
-    case kKIX: return KIX(&copy).invalidMessage().value_or("");
-    default: return std::string(barcodeErrorText(copy.type));
-    }
-}
-
-// What the object draws in place of the symbol when the data cannot be drawn
-// (found before drawing: the engine, the symbol classes, the DataBar drawer and
-// the GS1 checker draw these messages themselves); none when the symbol draws.
-std::optional<std::string> refusedDataMessage(ColorBarcode& barcode) {
-    const TBarInfo record = barcode.getBarInfo();
-    const int type = record.type;
-    const std::string data = record.data();
-    // Types whose error text is empty still say something.
-    auto said = [type](std::string text) {
-        return text.empty() ? std::string(barTypeInfo(type).name) + ": invalid data" : text;
-    };
-    if (linearSymbologyOps(type) || isClassSymbolType(type)) {
-        if (symbolDataIsValid(record, barcode.drawingHost())) return std::nullopt;
-        return said(isClassSymbolType(type) ? classMessage(record) : std::string(barcodeErrorText(type)));
-    }
-    if (isDataBarType(type)) {
-        // Measured as the object measures it: text height in drawing units.
-        BarcodeDrawingHost* previous = gCurrentBarcode;
-        const short resolution = gBarResolution;
-        gCurrentBarcode = barcode.drawingHost();
-        gBarResolution = 72;
-        TBarInfo copy = record;
-        computeHRTMetrics(copy, 72);
-        copy.TextHeight *= gBarResolution;
-        RSSBarcode code(&copy);
-        code.getBounds();
-        std::string message = code.message();
-        gCurrentBarcode = previous;
-        gBarResolution = resolution;
-        if (message.empty()) return std::nullopt;
-        return message;
-    }
-    // The 2-D types draw nothing for empty data.
-    if (data.empty()) return said(std::string(barcodeErrorText(type)));
-    if (type == kGS1DataMatrix && !(data.size() > 1 && data.find('\x1D', 1) != std::string::npos)) {
-        if (const GS1Datamatrix gs1(data); gs1.errorReason()) return *gs1.errorReason();
-    }
-    if (type == kGS1QRCode) {
-        if (const GS1QRCode gs1(data); gs1.errorReason()) return *gs1.errorReason();
-    }
-    return std::nullopt;
-}
 
 // The fewest modules a 2-D symbol has across its narrower side, so that its
 // ink over this count bounds the module from above.
@@ -216,7 +139,7 @@ int main(int argc, char** argv) {
     barcode.setBarInfo(record);
     barcode.setDrawBarcode(true);
     barcode.setStrokeColor(Colour::black());
-    if (const auto message = refusedDataMessage(barcode)) {
+    if (const auto message = refusedDataMessage(barcode.getBarInfo(), barcode.drawingHost())) {
         std::printf("%s\n", message->c_str());
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -208,6 +210,8 @@ TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
         record.setData(c.data);
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
+        // The symbol itself, not a message in its place (which would have ink too).
+        EXPECT_EQ(refusedDataMessage(barcode.getBarInfo(), barcode.drawingHost()), std::nullopt);
 
         const GreyImage image = drawToGrey(barcode, 300);
         EXPECT_EQ(barcode.errorText(), "");

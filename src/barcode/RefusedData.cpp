@@ -1,0 +1,98 @@
+#include "barcode/RefusedData.h"
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ClassSymbols.h"
+#include "barcode/IntelligentBarcode.h"
+#include "barcode/KIX.h"
+#include "barcode/Planet.h"
+#include "barcode/RM4SCC.h"
+#include "barcode/Telepen.h"
+#include "symbologies2d/GS1Datamatrix.h"
+#include "symbologies2d/RSSBarcode.h"
+#include "symbologies2d/TwoDSymbolDrawing.h"
+
+namespace {
+
+bool isDataBarType(int type) {
+    return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated;
+}
+
+// The message a symbol class draws in place of a symbol it refuses.
+std::string classMessage(const TBarInfo& record) {
+    TBarInfo copy = record;
+    const std::string data = copy.shortData();
+    switch (copy.type) {
+    case kIntelligentMail:
+        return std::string(encodeIntelligentMail(data).error == IntelligentMailError::Identifier
+                               ? kIntelligentMailIdentifierMessage
+                               : kIntelligentMailLengthMessage);
+    case kPlanet: return std::string(kPlanetMessage);
+    case kTelepen:
+    case kTelepenNumeric: {
+        Telepen telepen(&copy);
+        telepen.setBarData(data);
+        telepen.setMode(copy.type == kTelepenNumeric ? 2 : 1);
+        return std::string(telepen.isValid() == 1 ? kTelepenASCIIMessage : kTelepenDigitsMessage);
+    }
+    case kRM4SCC: return RM4SCC(&copy).invalidMessage().value_or("");
+    case kKIX: return KIX(&copy).invalidMessage().value_or("");
+    default: return std::string(barcodeErrorText(copy.type));
+    }
+}
+
+// The engine's values for one DataBar measurement, put back afterwards.
+class EngineValues {
+public:
+    explicit EngineValues(BarcodeDrawingHost* barcode) : _barcode(gCurrentBarcode), _resolution(gBarResolution) {
+        gCurrentBarcode = barcode;
+        gBarResolution = 72;
+    }
+    ~EngineValues() {
+        gCurrentBarcode = _barcode;
+        gBarResolution = _resolution;
+    }
+    EngineValues(const EngineValues&) = delete;
+    EngineValues& operator=(const EngineValues&) = delete;
+
+private:
+    BarcodeDrawingHost* _barcode;
+    short _resolution;
+};
+
+}  // namespace
+
+std::optional<std::string> refusedDataMessage(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+    const int type = record.type;
+    if (!isValidBarType(type)) return std::nullopt;
+    auto said = [type](std::string text) {
+        return text.empty() ? std::string(barTypeInfo(type).name) + ": invalid data" : text;
+    };
+    if (linearSymbologyOps(type) || isClassSymbolType(type)) {
+        if (symbolDataIsValid(record, barcode)) return std::nullopt;
+        return said(isClassSymbolType(type) ? classMessage(record) : std::string(barcodeErrorText(type)));
+    }
+    if (isDataBarType(type)) {
+        // Measured as the barcode object measures it: text height in drawing units.
+        EngineValues values(barcode);
+        TBarInfo copy = record;
+        computeHRTMetrics(copy, 72);
+        copy.TextHeight *= gBarResolution;
+        RSSBarcode code(&copy);
+        code.getBounds();  // the Expanded kinds find their failures here
+        const std::string message = code.message();
+        if (message.empty()) return std::nullopt;
+        return message;
+    }
+    const std::string data = applyLineEndMode(record.data());
+    // GS1 element strings are checked unless raw GS1 data (a GS after the
+    // first byte) is encoded as it stands.
+    if (type == kGS1DataMatrix && !(data.size() > 1 && data.find('\x1D', 1) != std::string::npos)) {
+        if (const GS1Datamatrix gs1(data); gs1.errorReason()) return *gs1.errorReason();
+    }
+    // The 2-D types draw nothing for empty data.
+    if (data.empty()) return said(std::string(barcodeErrorText(type)));
+    if (type == kGS1QRCode) {
+        if (const GS1QRCode gs1(data); gs1.errorReason()) return *gs1.errorReason();
+    }
+    return std::nullopt;
+}
