@@ -246,4 +246,44 @@ TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
     }
 }
 
+TEST_F(ColorBarcodeAllTypesTest, HostileDataNeverEscapesTheDrawing) {
+    // Data a user may type or a merge file may hold: nothing, bytes that are
+    // not UTF-8, the full 4095 bytes, control bytes, broken element strings
+    // and composite parts. Every type draws something or its message, on
+    // screen and for vector output, without an exception leaving the object.
+    std::string letters;
+    for (int i = 0; i < 4095; ++i) letters += static_cast<char>('A' + i % 26);
+    const std::string samples[] = {
+        "",
+        "\xFF\xFE\xC3(12\x80",
+        std::string(4095, '7'),
+        letters,
+        std::string("1\x00" "2\x1D" "3\n4\r", 9),
+        "(",
+        "(01)",
+        ")(",
+        "(01)095011015300031234567890",
+        "(10)" + std::string(300, 'A'),
+        "0950110153000|(21)ABC",
+        "(01)09501101530003|",
+        "(01)09501101530003(21)" + std::string(100, 'x') + "|(10)" + std::string(200, '1'),
+    };
+    for (int type = kFirstBarType; type <= kLastBarType; ++type) {
+        for (const std::string& data : samples) {
+            SetUp();
+            ColorBarcode barcode({kMargin, kMargin, 0, 0});
+            TBarInfo record = barcode.getBarInfo();
+            record.type = static_cast<std::int16_t>(type);
+            record.setData(data);
+            EXPECT_NO_THROW(barcode.setBarInfo(record)) << type << " \"" << data.substr(0, 40) << "\"";
+            barcode.setDrawBarcode(true);
+            for (std::int64_t mode : {OutputScreen, OutputVector}) {
+                barcode.setExport(mode);
+                EXPECT_NO_THROW(drawToGrey(barcode, 18)) << type << " \"" << data.substr(0, 40) << "\"";
+            }
+            EXPECT_NO_THROW(refusedDataMessage(barcode.getBarInfo(), barcode.drawingHost()));
+        }
+    }
+}
+
 }  // namespace
