@@ -221,7 +221,7 @@ TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
         EXPECT_GT(frame.width, 2 * ColorRect::kHandleWidth);
         EXPECT_GT(frame.height, 2 * ColorRect::kHandleWidth);
 
-        auto judged = [&](std::string text) { return isGS1Type(c.type) ? plainGS1(std::move(text)) : text; };
+        [[maybe_unused]] auto judged = [&](std::string text) { return isGS1Type(c.type) ? plainGS1(std::move(text)) : text; };
 #ifdef HAVE_ZXING
         if (c.readers & kZXing) {
             EXPECT_EQ(judged(decodeWithZXing(image, c.type == kCode39FullASCII).text),
