@@ -145,6 +145,8 @@ RectF Pharmacode2::getRect() const {
         const SizeF size = pharmaMessageSize(kPharmacode2Message, 12);
         return RectF(0, 0, size.width, size.height);
     }
+    // The drawn width: n bars with a 1 mm gap between neighbours (2n − 1 bar
+    // widths at the default bar width of 1 mm).
     const double n = double(pharmacode2Bars(*value).size());
-    return RectF(0, 0, n * 2 * _width - _width, _height);
+    return RectF(0, 0, n * _width + (n - 1) * millimetre(), _height);
 }
