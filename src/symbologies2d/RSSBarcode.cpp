@@ -405,7 +405,9 @@ std::vector<std::string> RSSBarcode::textLines() const {
         }
         return lines;
     }
-    std::string digits = std::string(12, '0') + primaryData();
+    // The last 13 digits of the primary data, zero-filled on the left (all
+    // zeros when only a composite part was given).
+    std::string digits = std::string(13, '0') + primaryData();
     digits = digits.substr(digits.size() - 13);
     std::string line = "(01)" + digits;
     if (_barInfo->eSymbol) line += static_cast<char>('0' + calcCheck(digits));

@@ -266,6 +266,8 @@ TEST_F(ColorBarcodeAllTypesTest, HostileDataNeverEscapesTheDrawing) {
         "(10)" + std::string(300, 'A'),
         "0950110153000|(21)ABC",
         "(01)09501101530003|",
+        "|",
+        "|(21)A",
         "(01)09501101530003(21)" + std::string(100, 'x') + "|(10)" + std::string(200, '1'),
     };
     for (int type = kFirstBarType; type <= kLastBarType; ++type) {
