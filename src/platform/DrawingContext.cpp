@@ -239,7 +239,10 @@ std::unique_ptr<DrawingContext> DrawingContext::forImage(SizeF size, double dpi,
     if (!ctx->ok()) return nullptr;
     cairo_scale(ctx->_cr, s, s);
     ctx->_baseInverse = AffineTransform::scaling(s, s).inverted();
-    if (background) ctx->fillRect({0, 0, size.width, size.height}, *background);
+    // The background covers every pixel, the last partly covered row and
+    // column included.
+    if (background)
+        ctx->fillRect({0, 0, std::max(1.0, wpx) / s, std::max(1.0, hpx) / s}, *background);
     return ctx;
 }
 

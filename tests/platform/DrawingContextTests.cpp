@@ -56,6 +56,10 @@ TEST(DrawingContext, ImageSurfaceHasTheResolutionsPixelSize) {
     Colour white = Colour::white();
     auto opaque = DrawingContext::forImage({10, 10}, 72, &white);
     EXPECT_EQ(opaque->pixelAt(5, 5), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    // A size that ends inside a pixel: the last row and column are covered too.
+    auto rounded = DrawingContext::forImage({10.1, 10.1}, 72, &white);
+    ASSERT_EQ(rounded->pixelWidth(), 11);
+    EXPECT_EQ(rounded->pixelAt(10, 10), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 }
 
 TEST(DrawingContext, TwoPointStrokeWithADashPattern) {
