@@ -28,6 +28,58 @@ Point drawingOrigin(const RectF& frame, float handle) {
     return Point{coordinate(frame.y), coordinate(frame.x)};
 }
 
+// Undo registration stays off for one drawing: nothing a drawing changes
+// becomes an undo step. Turned on again however the drawing ends.
+class UndoPause {
+public:
+    explicit UndoPause(UndoManager* um) : _um(um) {
+        if (_um) _um->disableUndoRegistration();
+    }
+    ~UndoPause() {
+        if (_um) _um->enableUndoRegistration();
+    }
+    UndoPause(const UndoPause&) = delete;
+    UndoPause& operator=(const UndoPause&) = delete;
+
+private:
+    UndoManager* _um;
+};
+
+// The context's state for the symbol: saved, with the CMYK setting applied,
+// and put back (open shadow layer included) however the drawing ends.
+class SymbolState {
+public:
+    explicit SymbolState(DrawingContext& ctx) : _ctx(ctx), _keptCMYK(ctx.useCMYK()) {
+        _ctx.save();
+        if (Settings::standard().boolForKey("useCMYK")) _ctx.setUseCMYK(true);
+    }
+    ~SymbolState() {
+        endShadowLayer();
+        _ctx.restore();
+        _ctx.setUseCMYK(_keptCMYK);
+    }
+    SymbolState(const SymbolState&) = delete;
+    SymbolState& operator=(const SymbolState&) = delete;
+
+    // Everything drawn until the end casts one shadow.
+    void beginShadowLayer(const Shadow& shadow) {
+        _ctx.setShadow(shadow);
+        _ctx.beginTransparencyLayer();
+        _layer = true;
+    }
+    void endShadowLayer() {
+        if (!_layer) return;
+        _layer = false;
+        _ctx.endTransparencyLayer();
+        _ctx.clearShadow();
+    }
+
+private:
+    DrawingContext& _ctx;
+    bool _keptCMYK;
+    bool _layer = false;
+};
+
 }  // namespace
 
 RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
@@ -79,8 +131,7 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
 }
 
 void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
-    UndoManager* um = undoManager();
-    if (um) um->disableUndoRegistration();
+    const UndoPause pause(undoManager());
 
     // The box as a text-mode object draws it, without the image.
     const bool wasEdit = _isedit;
@@ -91,9 +142,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
     _isedit = wasEdit;
     _drawsimg = hadImage;
 
-    ctx.save();
-    const bool keptCMYK = ctx.useCMYK();
-    if (Settings::standard().boolForKey("useCMYK")) ctx.setUseCMYK(true);
+    SymbolState state(ctx);
     flipFrame(ctx);
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
@@ -126,11 +175,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
             }
         }
         // Bars, text and modules cast one shadow together.
-        const bool shadowed = drawsShadow();
-        if (shadowed) {
-            ctx.setShadow(shadowAtZoom(view ? view->getZoom() : 1.0f));
-            ctx.beginTransparencyLayer();
-        }
+        if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(view ? view->getZoom() : 1.0f));
         const Point origin = drawingOrigin(_frameBounds, kHandleWidth);
         if (isEngineType(working.type)) {
             TBarInfo measured = working;
@@ -144,14 +189,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         } else {
             drawMatrixSymbol(ctx, working, _frameBounds, origin);
         }
-        if (shadowed) {
-            ctx.endTransparencyLayer();
-            ctx.clearShadow();
-        }
+        state.endShadowLayer();
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, view);
-    ctx.restore();
-    ctx.setUseCMYK(keptCMYK);
-
-    if (um) um->enableUndoRegistration();
 }
