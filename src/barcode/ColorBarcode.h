@@ -168,9 +168,12 @@ public:
     // valid image.
     std::optional<RectF> overlayImageRect() const;
     void drawImage(DrawingContext& ctx, RectsViewServices* view) override;
-    // The message drawn in place of a symbol that cannot be drawn (the canvas
-    // shows it); an empty message clears it.
-    void drawText(std::string_view message);
+    // Draws a message in place of a symbol that cannot be drawn: Helvetica 9
+    // points, dark grey, centred in the object's box inside a 10-point margin.
+    // It is part of the drawing, so exports and printed labels show it too.
+    // An empty message draws nothing.
+    void drawText(DrawingContext& ctx, std::string_view message);
+    // The message of the last drawing of the symbol; empty when it drew none.
     const std::string& errorText() const { return _errorText; }
     // The box the message is laid out in.
     RectF errorTextRect() const;

@@ -146,6 +146,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
     flipFrame(ctx);
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
+        _errorText.clear();
         TBarInfo working = _barInfo;
         if (isTextOnly(working)) working.barH = 0;
         // The merge value of the current record, on screen only.

@@ -8,6 +8,7 @@
 #include "objects/Gradient.h"
 #include "objects/RectsViewServices.h"
 #include "objects/specImage.h"
+#include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 
 #include <algorithm>
@@ -227,7 +228,22 @@ void ColorBarcode::drawImage(DrawingContext& ctx, RectsViewServices*) {
 
 // --- messages ------------------------------------------------------------------------------
 
-void ColorBarcode::drawText(std::string_view message) { _errorText.assign(message); }
+void ColorBarcode::drawText(DrawingContext& ctx, std::string_view message) {
+    _errorText.assign(message);
+    if (message.empty()) return;
+    // Laid out as the object's own text is: a 10-point inset and the text
+    // views' 5-point line padding on both sides.
+    constexpr double kLinePadding = 5;
+    const TextAttributes attributes{.font = Font("Helvetica", 9),
+                                    .colour = changeColorIfCMYK(Colour::calibratedWhite(1.0 / 3.0)),
+                                    .paragraphStyle = ParagraphStyle{.alignment = TextAlignment::Center}};
+    const RectF box = errorTextRect();
+    const TextLayout layout(AttributedText(message, attributes), box.width, kLinePadding);
+    if (!layout.hasGlyphs()) return;
+    ctx.save();
+    layout.draw(ctx, {box.x, box.y});
+    ctx.restore();
+}
 
 RectF ColorBarcode::errorTextRect() const {
     const RectF box = _frameBounds.insetBy(10, 10);

@@ -207,8 +207,8 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
         const std::vector<std::uint8_t>* modules = grid ? &*grid : nullptr;
         const bool drawn = vector ? draw_QRcodeMicroV(ctx, modules, x, y, size, colour)
                                   : draw_QRcodeMicro(ctx, modules, x, y, size, colour);
-        // Without a symbol the canvas shows the message in the object's box.
-        drawText(drawn ? "" : localisedSymbolText("Data length exceeds Maximum Data Capacity"));
+        // Without a symbol the message takes its place in the object's box.
+        if (!drawn) drawText(ctx, localisedSymbolText("Data length exceeds Maximum Data Capacity"));
         return true;
     }
     return false;

@@ -181,12 +181,30 @@ TEST_F(ColorBarcodeGeometryTest, KnobsInsideTheMarginAndNoneWhilePrinting) {
     EXPECT_FALSE(darkAt(true));
 }
 
-TEST_F(ColorBarcodeGeometryTest, ErrorTextAndAlertRecordedOncePerSymbol) {
+TEST_F(ColorBarcodeGeometryTest, ErrorTextDrawnInItsBoxAndAlertRaisedOncePerSymbol) {
     ColorBarcode barcode({0, 0, 60, 60});
     setSymbol(barcode, 25, "ONE");
-    barcode.drawText("Incorrect Data");
+    // The message is drawn inside the 10-point margin of the box, nowhere else.
+    const Colour white = Colour::calibratedWhite(1);
+    auto inkInside = [&](std::string_view message) {
+        auto ctx = DrawingContext::forImage(SizeF{60, 60}, 72, &white);
+        barcode.drawText(*ctx, message);
+        const RectF box = barcode.errorTextRect();
+        std::pair<int, int> ink{0, 0};  // inside, outside
+        for (int y = 0; y < ctx->pixelHeight(); ++y)
+            for (int x = 0; x < ctx->pixelWidth(); ++x) {
+                const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + y * ctx->stride())[x];
+                if ((p & 0xFF) >= 200) continue;
+                const bool inside = x + 0.5 > box.x && x + 0.5 < box.x + box.width && y + 0.5 > box.y && y + 0.5 < box.y + box.height;
+                ++(inside ? ink.first : ink.second);
+            }
+        return ink;
+    };
+    const auto [inside, outside] = inkInside("Incorrect Data");
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
     EXPECT_EQ(barcode.errorText(), "Incorrect Data");
-    barcode.drawText("");
+    EXPECT_EQ(inkInside(""), std::make_pair(0, 0));
     EXPECT_TRUE(barcode.errorText().empty());
 
     barcode.alertWithMessage("Incorrect Data", "too long");

@@ -163,11 +163,23 @@ TEST_F(ColorBarcodeMatrixTest, MicroQRVersionsReadBack) {
 }
 #endif
 
-TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongLeavesTheCapacityMessage) {
-    ColorBarcode barcode({20, 10, 10, 10});
-    setUp(barcode, kMicroQR, std::string(60, 'A'));
-    EXPECT_EQ(darkPixels(drawToGrey(barcode, 72)), 0u);
-    EXPECT_FALSE(barcode.errorText().empty());
+TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongDrawsTheCapacityMessage) {
+    // The message is part of the drawing: the screen, bitmap and vector
+    // outputs all show it in the symbol's place.
+    for (std::int64_t mode : {OutputScreen, OutputBitmap, OutputVector}) {
+        ColorBarcode barcode({20, 10, 10, 10});
+        setUp(barcode, kMicroQR, std::string(60, 'A'));
+        barcode.setExport(mode);
+        EXPECT_GT(darkPixels(drawToGrey(barcode, 300)), 0u) << mode;
+        EXPECT_EQ(barcode.errorText(), "Data length exceeds Maximum Data Capacity") << mode;
+#ifdef HAVE_ZXING
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, 300)).text, "") << mode;
+#endif
+        // Data that fits draws its symbol and no message.
+        setUp(barcode, kMicroQR, "12345");
+        drawToGrey(barcode, 72);
+        EXPECT_EQ(barcode.errorText(), "") << mode;
+    }
 }
 
 TEST_F(ColorBarcodeMatrixTest, FailingQRCodeAlertsOnceWithoutDrawing) {
