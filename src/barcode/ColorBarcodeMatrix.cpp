@@ -148,9 +148,9 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
                 input = gs1.getDataString();
             }
         } else {
+            // Empty data too: it encodes as the smallest symbol.
             input = data;
         }
-        if (input.empty()) return true;
         CDataMatrix encoder;
         encoder.setData(input.c_str(), type == kGS1DataMatrix);
         const RectF rect = frame.insetBy(6, 6);

@@ -89,8 +89,9 @@ std::optional<std::string> refusedDataMessage(const TBarInfo& record, BarcodeDra
     if (type == kGS1DataMatrix && !(data.size() > 1 && data.find('\x1D', 1) != std::string::npos)) {
         if (const GS1Datamatrix gs1(data); gs1.errorReason()) return *gs1.errorReason();
     }
-    // The 2-D types draw nothing for empty data.
-    if (data.empty()) return said(std::string(barcodeErrorText(type)));
+    // The 2-D types draw nothing for empty data, except Data Matrix, which
+    // encodes it as its smallest symbol.
+    if (data.empty() && type != kDataMatrix) return said(std::string(barcodeErrorText(type)));
     if (type == kGS1QRCode) {
         if (const GS1QRCode gs1(data); gs1.errorReason()) return *gs1.errorReason();
     }

@@ -15,9 +15,15 @@
 #include <ZXing/ReadBarcode.h>
 #endif
 
+#ifdef HAVE_DMTX
+#include <dmtx.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,6 +49,29 @@ GreyImage drawToGrey(ColorBarcode& barcode, double dpi = 300) {
 std::size_t darkPixels(const GreyImage& image) {
     return static_cast<std::size_t>(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }));
 }
+
+#ifdef HAVE_DMTX
+// The message of the first Data Matrix symbol libdmtx finds; none without one.
+std::optional<std::string> readDataMatrixWithDmtx(const GreyImage& image) {
+    std::unique_ptr<DmtxImage, void (*)(DmtxImage*)> picture(
+        dmtxImageCreate(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, DmtxPack8bppK),
+        [](DmtxImage* p) { dmtxImageDestroy(&p); });
+    if (!picture) return std::nullopt;
+    std::unique_ptr<DmtxDecode, void (*)(DmtxDecode*)> decode(dmtxDecodeCreate(picture.get(), 1),
+                                                              [](DmtxDecode* d) { dmtxDecodeDestroy(&d); });
+    if (!decode) return std::nullopt;
+    DmtxTime timeout = dmtxTimeAdd(dmtxTimeNow(), 5000);
+    DmtxRegion* region = dmtxRegionFindNext(decode.get(), &timeout);
+    if (!region) return std::nullopt;
+    std::optional<std::string> text;
+    if (DmtxMessage* message = dmtxDecodeMatrixRegion(decode.get(), region, DmtxUndefined)) {
+        text.emplace(reinterpret_cast<const char*>(message->output), message->outputIdx);
+        dmtxMessageDestroy(&message);
+    }
+    dmtxRegionDestroy(&region);
+    return text;
+}
+#endif
 
 class ColorBarcodeMatrixTest : public ::testing::Test {
 protected:
@@ -198,6 +227,26 @@ TEST_F(ColorBarcodeMatrixTest, FailingQRCodeAlertsOnceWithoutDrawing) {
     setUp(empty, kQRCode, "");
     EXPECT_EQ(darkPixels(drawToGrey(empty, 72)), 0u);
     EXPECT_FALSE(empty.alertSheet());
+}
+
+TEST_F(ColorBarcodeMatrixTest, EmptyDataMatrixDrawsTheSmallestSymbol) {
+    // Data Matrix encodes empty data (a 10 x 10 symbol of pad codewords), so a
+    // new Data Matrix barcode shows a symbol before anything is typed.
+    for (std::int64_t mode : {OutputScreen, OutputVector}) {
+        ColorBarcode barcode({20, 10, 0, 0});
+        setUp(barcode, kDataMatrix, "");
+        barcode.setExport(mode);
+        const GreyImage image = drawToGrey(barcode);
+        EXPECT_GT(darkPixels(image), 0u) << mode;
+#ifdef HAVE_ZXING
+        const DecodedSymbol read = decodeWithZXing(image);
+        EXPECT_EQ(read.format, "DataMatrix") << mode;
+        EXPECT_EQ(read.text, "") << mode;
+#endif
+#ifdef HAVE_DMTX
+        EXPECT_EQ(readDataMatrixWithDmtx(image), std::optional<std::string>("")) << mode;
+#endif
+    }
 }
 
 TEST_F(ColorBarcodeMatrixTest, GS1DataMatrixWithoutBracketsDrawsTheCheckersMessage) {

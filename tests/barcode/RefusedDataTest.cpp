@@ -48,6 +48,7 @@ TEST(RefusedData, EachFamilySaysWhatItDrawsInPlaceOfTheSymbol) {
         {kGS1DataMatrix, "10ABC\x1D" "21XYZ", std::nullopt},  // raw GS1 data is encoded as it stands
         {kGS1QRCode, "(01)09501101530003", std::nullopt},
         {kMicroQR, "12345", std::nullopt},
+        {kDataMatrix, "", std::nullopt},  // empty data encodes as the smallest symbol
     };
     PlainBarcodeHost host;
     for (const Case& c : cases) {
