@@ -104,12 +104,12 @@ ColorBarcode::ColorBarcode(const RectF& frame) : ColorRect(frame) {
     // 10-11: the text font.
     _barInfo.TextHeight = defaults.hasKey("TextHeight") ? defaults.floatForKey("TextHeight") : 12.0f;
     if (!(_barInfo.TextHeight > 0) || !std::isfinite(_barInfo.TextHeight)) _barInfo.TextHeight = 12;
-    Font font = Font::systemFont(_barInfo.TextHeight);
+    // Without a font name, the label font of 12 points; a name that names no
+    // installed font gives the label font at the text height.
+    Font font = Font::systemFont(12);
     if (defaults.hasKey("fontName")) {
         Font named = Font::withName(defaults.stringForKey("fontName"), _barInfo.TextHeight);
-        if (fontExists(named)) font = named;
-    } else {
-        font = Font::systemFont(12).withSize(_barInfo.TextHeight);
+        font = fontExists(named) ? named : Font::systemFont(_barInfo.TextHeight);
     }
     _barInfo.font = std::make_shared<const Font>(font);
     // 12: the frame fits the symbol.

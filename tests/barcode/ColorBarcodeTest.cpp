@@ -92,6 +92,13 @@ TEST_F(ColorBarcodeTest, NewBarcodeTakesTheSettings) {
     // A font name that names no installed font: the label font at that size.
     EXPECT_EQ(barcode.getFont(), Font::systemFont(9));
     EXPECT_EQ(b.itf14TextGroups, 3);
+
+    // Without a font name the label font of 12 points, whatever the text height.
+    s.removeObjectForKey("fontName");
+    s.setFloat(20, "TextHeight");
+    ColorBarcode unnamed;
+    EXPECT_EQ(unnamed.getFont(), Font::systemFont(12));
+    EXPECT_DOUBLE_EQ(unnamed.barInfo().TextHeight, 20);
 }
 
 TEST_F(ColorBarcodeTest, DamagedSettingsFallBack) {
