@@ -179,7 +179,7 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
     }
 }
 
-void drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame) {
+Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame) {
     EngineScope scope(barcode, &context);
     TBarInfo L = record;
     const std::string s = L.shortData();
@@ -206,8 +206,9 @@ void drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawin
     case kPlanet: Planet(&L).getRectFroResolution(72); break;
     case kRM4SCC:
     case kKIX: makeFourState(&L)->getRectForResolution(72); break;
-    default: return;
+    default: return L.BarRect;
     }
+    const Rect measured = L.BarRect;
     // The drawing origin: the frame's origin, truncated, plus the handle width.
     L.pt = Point{static_cast<std::int16_t>(static_cast<int>(frame.y) + 4), static_cast<std::int16_t>(static_cast<int>(frame.x) + 4)};
     // Draw.
@@ -248,6 +249,7 @@ void drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawin
     case kKIX: makeFourState(&L)->draw(); break;
     default: break;
     }
+    return measured;
 }
 
 bool classSymbolDataIsValid(const TBarInfo& record) {

@@ -25,7 +25,9 @@ void drawBarCodeMore(TBarInfo& record, short resolution);
 // The size of the frame the object takes for the record (handles included).
 SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode);
 // Measures and draws the record's symbol in the frame (handles included).
-void drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame);
+// Returns the measured rectangle (the record's BarRect after measuring), which
+// the barcode object keeps as its last measurement.
+Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame);
 // Whether the data draws a symbol (true) or a message in its place.
 bool classSymbolDataIsValid(const TBarInfo& record);
 

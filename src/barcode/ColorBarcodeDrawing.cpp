@@ -186,7 +186,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
             drawEngineSymbol(working, &_host, ctx, origin);
         } else if (isClassSymbolType(working.type)) {
             _barInfo.pt = origin;
-            drawClassSymbol(working, &_host, ctx, _frameBounds);
+            _barInfo.BarRect = drawClassSymbol(working, &_host, ctx, _frameBounds);
         } else {
             drawMatrixSymbol(ctx, working, _frameBounds, origin);
         }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -56,17 +57,34 @@ TEST_F(ColorBarcodeDrawingTest, FrameFitsTheSymbolWithHandleMargin) {
 }
 
 TEST_F(ColorBarcodeDrawingTest, SymbolClassTypesAreSizedAndDrawn) {
-    for (int type : {kCode93, kPlanet, kRM4SCC, kTelepen}) {
+    struct Case {
+        int type;
+        const char* data;
+        bool keepsMeasurement;  // the drawing stores the measured symbol's height
+    };
+    const Case cases[] = {
+        {kCode93, "AB12", true},       {kCode11, "123-45", true},
+        {kMSI, "1234", true},          {kPlanet, "12345678901", true},
+        {kRM4SCC, "AB12", true},       {kKIX, "AB12", true},
+        {kIntelligentMail, "01234567094987654321", true},
+        {kTelepen, "AB12", false},  // measured like the engine's types: nothing new to keep
+    };
+    for (const Case& c : cases) {
         ColorBarcode barcode({20, 10, 10, 10});
         TBarInfo record = barcode.getBarInfo();
-        record.setData(type == kPlanet ? "12345678901" : "AB12");
-        record.type = static_cast<std::int16_t>(type);
+        record.setData(c.data);
+        record.type = static_cast<std::int16_t>(c.type);
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
-        EXPECT_GT(barcode.frameBounds().width, 20) << type;
+        EXPECT_GT(barcode.frameBounds().width, 20) << c.type;
         const GreyImage image = drawToGrey(barcode, nullptr);
         const auto dark = std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; });
-        EXPECT_GT(dark, 100) << type;
+        EXPECT_GT(dark, 100) << c.type;
+        // The frame holds the measured symbol (whole points) and the handle
+        // width on each side.
+        if (c.keepsMeasurement) {
+            EXPECT_FLOAT_EQ(barcode.barHeight(), static_cast<float>(std::trunc(barcode.frameBounds().height - 8))) << c.type;
+        }
     }
 }
 
