@@ -7,6 +7,7 @@
 #include "barcode/MicroQRDrawing.h"
 #include "barcode/MicroQRGrid.h"
 #include "barcode/SymbolText.h"
+#include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CDataMatrix.h"
 #include "symbologies2d/GS1Datamatrix.h"
@@ -65,16 +66,22 @@ void measureDataBar(TBarInfo& record) {
     record.BarRect.right = truncated16(b.x + b.width);
 }
 
-// A message centred in the frame made smaller by `dx` left and right and `dy`
-// top and bottom, in the current barcode's colour.
-void drawCentredMessage(const RectF& frame, double dx, double dy, std::string_view text, double points) {
-    const Font font = Font::systemFont(points);
-    const RectF box = frame.insetBy(dx, dy);
-    const SizeF size = symbolMessageSize(font, text);
-    drawSymbolMessage(font, text, box.x + (box.width - size.width) / 2, box.y + std::max(0.0, (box.height - size.height) / 2));
+// The GS1 checker's message in the frame made smaller by 4 points left and
+// right and 15 points top and bottom: the label font of 9 points, lines
+// centred and wrapped to that width from its top, cut off at its bottom, in
+// the barcode's colour.
+void drawGS1Message(DrawingContext& ctx, const RectF& frame, std::string_view reason, const Colour& colour) {
+    const RectF box = frame.insetBy(4, 15);
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    const TextAttributes attributes{.font = Font::systemFont(9),
+                                    .colour = colour,
+                                    .paragraphStyle = ParagraphStyle{.alignment = TextAlignment::Center}};
+    const TextLayout layout(AttributedText(reason, attributes), box.width);
+    ctx.save();
+    ctx.clipToRect(box);
+    layout.draw(ctx, {box.x, box.y});
+    ctx.restore();
 }
-
-void drawGS1Message(const RectF& frame, std::string_view reason) { drawCentredMessage(frame, 4, 15, reason, 9); }
 
 }  // namespace
 
@@ -141,8 +148,7 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
             } else {
                 GS1Datamatrix gs1(data);
                 if (gs1.errorReason()) {
-                    DataBarScope scope(&_host, &ctx);
-                    drawGS1Message(frame, *gs1.errorReason());
+                    drawGS1Message(ctx, frame, *gs1.errorReason(), colour);
                     return true;
                 }
                 input = gs1.getDataString();
@@ -168,8 +174,7 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
         if (type == kGS1QRCode) {
             GS1QRCode gs1(applyLineEndMode(working.data()));
             if (gs1.errorReason()) {
-                DataBarScope scope(&_host, &ctx);
-                drawGS1Message(frame, *gs1.errorReason());
+                drawGS1Message(ctx, frame, *gs1.errorReason(), colour);
                 return true;
             }
             alert = drawGS1QRCodeInFrame(ctx, frame, gs1.elements(), colour);

@@ -249,6 +249,33 @@ TEST_F(ColorBarcodeMatrixTest, EmptyDataMatrixDrawsTheSmallestSymbol) {
     }
 }
 
+TEST_F(ColorBarcodeMatrixTest, GS1MessageWrapsInsideTheFrame) {
+    // The checker's message is longer than a 2-D frame is wide: it wraps in
+    // the frame made smaller by 4 points left and right and 15 points top and
+    // bottom, and never spills over neighbouring objects.
+    for (int type : {kGS1DataMatrix, kGS1QRCode}) {
+        ColorBarcode barcode({40, 10, 0, 0});
+        setUp(barcode, type, "0109501101530003");
+        const RectF box = barcode.frameBounds().insetBy(4, 15);
+        const GreyImage image = drawToGrey(barcode, 72);
+        std::size_t inside = 0, outside = 0;
+        int highest = image.height, lowest = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                if (image.pixels[static_cast<std::size_t>(y * image.width + x)] >= 128) continue;
+                const bool in = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                ++(in ? inside : outside);
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        EXPECT_GT(inside, 0u) << type;
+        EXPECT_EQ(outside, 0u) << type;
+        // From the top of the box down, on more than one line.
+        EXPECT_LT(highest - box.y, 6) << type;
+        EXPECT_GT(lowest - highest, 12) << type;
+    }
+}
+
 TEST_F(ColorBarcodeMatrixTest, GS1DataMatrixWithoutBracketsDrawsTheCheckersMessage) {
     ColorBarcode barcode({20, 10, 10, 10});
     setUp(barcode, kGS1DataMatrix, "0109501101530003");
