@@ -8,23 +8,24 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <span>
 #include <string>
 
 namespace {
 
-std::string fixed4(double value) {
+// Fixed-point texts ("%.4f", "%.2f") with '.' as the decimal point whatever
+// the locale: the desktop session sets the user's locale, and a German one
+// would write "0,7500", which reads back as 0.
+std::string fixedText(double value, int precision) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.4f", value);
-    return buf;
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    if (error != std::errc()) return "0";
+    return std::string(buf, end);
 }
 
-std::string fixed2(double value) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.2f", value);
-    return buf;
-}
+std::string fixed4(double value) { return fixedText(value, 4); }
+std::string fixed2(double value) { return fixedText(value, 2); }
 
 // Integers written through "%d": 32-bit signed decimals.
 std::string int32String(std::int64_t value) {
