@@ -284,6 +284,50 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
     }
 }
 
+TEST_F(ColorBarcodeDrawingTest, FileRecordsOnScreenFollowTheRepeatCount) {
+    // Each record stands for `repeatFile` labels; an index past the last label
+    // shows the last record.
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "repeat-records.txt").string();
+    std::ofstream(path, std::ios::binary) << "REC-0\nREC-1\nREC-2\nREC-3\nREC-4";
+    RecordingRectsView view;
+    {
+        ColorBarcode barcode({0, 0, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("PLAIN");
+        record.type = kCode128B;
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        Sequence& seq = barcode.getSequence();
+        seq.setIsPresent(true);
+        seq.setIsFile(true);
+        seq.setRepeatFile(3);
+        seq.setPath(path);
+        const std::pair<std::int64_t, std::string> cases[] = {{0, "REC-0"}, {2, "REC-0"}, {7, "REC-2"}, {14, "REC-4"}, {99, "REC-4"}};
+        for (const auto& [index, expected] : cases) {
+            view.record = index;
+            EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, expected) << index;
+        }
+    }
+}
+
+TEST_F(ColorBarcodeDrawingTest, TextOnlyDrawsTheTextWithoutBars) {
+    ColorBarcode barcode({0, 0, 10, 10});
+    TBarInfo record = barcode.getBarInfo();
+    record.setData("TEXT-ONLY");
+    record.type = kCode128B;
+    barcode.setBarInfo(record);
+    barcode.setDrawBarcode(true);
+    const double withBars = barcode.frameBounds().height;
+    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, nullptr)).text, "TEXT-ONLY");
+    barcode.getSequence().setTextOnly(true);
+    barcode.updateframeSize();
+    EXPECT_LT(barcode.frameBounds().height, withBars / 2);
+    const GreyImage image = drawToGrey(barcode, nullptr);
+    EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }), 0);
+    EXPECT_EQ(decodeWithZXing(image).text, "");
+    EXPECT_DOUBLE_EQ(barcode.barInfo().barH, record.barH);  // the record keeps its bar height
+}
+
 TEST_F(ColorBarcodeDrawingTest, MergeValueOnScreenOnly) {
     RecordingRectsView view;
     {
