@@ -173,6 +173,12 @@ TEST_F(ColorBarcodeMatrixTest, LineEndModeAndRawGS1Data) {
     ColorBarcode raw({20, 10, 0, 0});
     setUp(raw, kGS1DataMatrix, "10ABC\x1D" "21XYZ");
     EXPECT_EQ(decodeWithZXing(drawToGrey(raw)).text, "10ABC\x1D" "21XYZ");
+    // A workbook value spells the GS byte "_x001D_": encoded as GS behind FNC1,
+    // also without the element-string check.
+    ColorBarcode workbook({20, 10, 0, 0});
+    workbook.ed().setArray({"0109501101530003_x001D_10AB12"});
+    setUp(workbook, kGS1DataMatrix, "0109501101530003_x001D_10AB12");
+    EXPECT_EQ(decodeWithZXing(drawToGrey(workbook)).text, "0109501101530003\x1D" "10AB12");
 }
 
 TEST_F(ColorBarcodeMatrixTest, MicroQRVersionsReadBack) {
