@@ -281,6 +281,21 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
         // A label without a record draws nothing.
         EXPECT_EQ(decodeWithZXing(print(5)).text, "");
         EXPECT_EQ(barcode.barInfo().data(), "KEPT-DATA-LONGER-THAN-ALL");
+
+        // Printing leaves nothing to undo and keeps what can be redone: the
+        // frame follows each label's value and comes back unseen.
+        barcode.setMainView(&view);
+        barcode.setHrtOffset(2);
+        view.endEvent();
+        ASSERT_TRUE(view.undo.undo());
+        ASSERT_TRUE(view.undo.canRedo());
+        const RectF frame = barcode.frameBounds();
+        EXPECT_EQ(decodeWithZXing(print(0)).text, "FIRST-RECORD");
+        view.endEvent();
+        EXPECT_EQ(barcode.frameBounds(), frame);
+        EXPECT_FALSE(view.undo.canUndo());
+        EXPECT_TRUE(view.undo.canRedo());
+        barcode.setMainView(nullptr);
     }
 }
 
