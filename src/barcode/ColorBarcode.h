@@ -203,6 +203,10 @@ private:
 
     // Replaces the data keeping the record's invariants.
     void setData(std::string_view bytes) { _barInfo.setData(bytes); }
+    // The bar dimensions a knob drag found, with their inverse on the undo
+    // stack beside the frame's (undoing the frame alone would leave a symbol
+    // that no longer fits it).
+    void setBarDimensions(double barH, double barW, double spaceW);
 
     // The frame a 2-D or DataBar record needs; none for the other types.
     std::optional<RectF> matrixFrame(const TBarInfo& record);

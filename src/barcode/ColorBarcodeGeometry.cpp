@@ -62,13 +62,27 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
     ColorRect::setFrameBounds(rect);
     const int type = _barInfo.type;
     if (!fixRatio() && _isresizable && _dragging && type != 24 && type != 53) {
-        _barInfo.barH = findHeight();
-        _barInfo.barW = _barInfo.spaceW = findWidth();
+        // The width is searched at the new bar height.
+        const double keptH = _barInfo.barH;
+        const double barH = findHeight();
+        _barInfo.barH = barH;
+        const double barW = findWidth();
+        _barInfo.barH = keptH;
+        setBarDimensions(barH, barW, barW);
         if (isMeasurableType(type)) updateframeSize(_barInfo, false);
     } else if (type == 33 || type == 51) {
         // Stacked and truncated DataBar keep their rows in proportion.
         _barInfo.barH = 13 * _barInfo.barW;
     }
+}
+
+void ColorBarcode::setBarDimensions(double barH, double barW, double spaceW) {
+    const double keptH = _barInfo.barH, keptW = _barInfo.barW, keptS = _barInfo.spaceW;
+    registerUndo([this, keptH, keptW, keptS] { setBarDimensions(keptH, keptW, keptS); }, {});
+    _barInfo.barH = barH;
+    _barInfo.barW = barW;
+    _barInfo.spaceW = spaceW;
+    if (_mainView) _mainView->invalidateGraphic(this);
 }
 
 void ColorBarcode::setWidth(float w) {

@@ -112,6 +112,39 @@ TEST_F(ColorBarcodeGeometryTest, KnobDragMakesTheSymbolFillTheBox) {
     EXPECT_DOUBLE_EQ(barcode.barInfo().barW, keptW);
 }
 
+TEST_F(ColorBarcodeGeometryTest, UndoingAKnobDragPutsTheBarDimensionsBack) {
+    RecordingRectsView view;
+    {
+        ColorBarcode barcode({0, 0, 50, 50});
+        setSymbol(barcode, kCode128B, "HELLO 123");
+        barcode.setResizable(true);
+        barcode.setMainView(&view);
+        const TBarInfo before = barcode.getBarInfo();
+        const RectF start = barcode.frameBounds();
+        barcode.setDragging(true);
+        barcode.setFrameBounds({0, 0, std::floor(start.width * 1.6), std::floor(start.height * 1.5)});
+        barcode.setDragging(false);
+        view.endEvent();
+        const TBarInfo after = barcode.getBarInfo();
+        const RectF dragged = barcode.frameBounds();
+        ASSERT_GT(after.barW, before.barW);
+
+        // One step, named by the frame change; the symbol fits its frame
+        // again, and the drag can be done again.
+        EXPECT_EQ(view.undo.undoActionName(), "Change Object Size");
+        ASSERT_TRUE(view.undo.undo());
+        EXPECT_EQ(barcode.frameBounds(), start);
+        EXPECT_DOUBLE_EQ(barcode.barInfo().barW, before.barW);
+        EXPECT_DOUBLE_EQ(barcode.barInfo().spaceW, before.spaceW);
+        EXPECT_DOUBLE_EQ(barcode.barInfo().barH, before.barH);
+        ASSERT_TRUE(view.undo.redo());
+        EXPECT_EQ(barcode.frameBounds(), dragged);
+        EXPECT_DOUBLE_EQ(barcode.barInfo().barW, after.barW);
+        EXPECT_DOUBLE_EQ(barcode.barInfo().barH, after.barH);
+        barcode.setMainView(nullptr);
+    }
+}
+
 TEST_F(ColorBarcodeGeometryTest, StackedDataBarKeepsItsRowsInProportion) {
     ColorBarcode barcode({0, 0, 80, 80});
     setSymbol(barcode, 33, "0123456789012");
