@@ -252,6 +252,8 @@ void ColorBarcode::drawText(DrawingContext& ctx, std::string_view message) {
                                     .colour = changeColorIfCMYK(Colour::calibratedWhite(1.0 / 3.0)),
                                     .paragraphStyle = ParagraphStyle{.alignment = TextAlignment::Center}};
     const RectF box = errorTextRect();
+    // A box too small for a line shows nothing rather than text outside it.
+    if (!(box.width > 2 * kLinePadding) || !(box.height > 0)) return;
     const TextLayout layout(AttributedText(message, attributes), box.width, kLinePadding);
     if (!layout.hasGlyphs()) return;
     ctx.save();

@@ -239,6 +239,16 @@ TEST_F(ColorBarcodeGeometryTest, ErrorTextDrawnInItsBoxAndAlertRaisedOncePerSymb
     EXPECT_EQ(barcode.errorText(), "Incorrect Data");
     EXPECT_EQ(inkInside(""), std::make_pair(0, 0));
     EXPECT_TRUE(barcode.errorText().empty());
+    // A box too small for the margin shows nothing, but the message is kept.
+    ColorBarcode tiny({0, 0, 12, 12});
+    auto ctx = DrawingContext::forImage(SizeF{60, 60}, 72, &white);
+    tiny.drawText(*ctx, "Incorrect Data");
+    EXPECT_EQ(tiny.errorText(), "Incorrect Data");
+    int ink = 0;
+    for (int y = 0; y < ctx->pixelHeight(); ++y)
+        for (int x = 0; x < ctx->pixelWidth(); ++x)
+            ink += (reinterpret_cast<const std::uint32_t*>(ctx->pixels() + y * ctx->stride())[x] & 0xFF) < 200;
+    EXPECT_EQ(ink, 0);
 
     barcode.alertWithMessage("Incorrect Data", "too long");
     ASSERT_TRUE(barcode.alertSheet());

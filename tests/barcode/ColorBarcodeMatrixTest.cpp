@@ -202,7 +202,7 @@ TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongDrawsTheCapacityMessage) {
     // The message is part of the drawing: the screen, bitmap and vector
     // outputs all show it in the symbol's place.
     for (std::int64_t mode : {OutputScreen, OutputBitmap, OutputVector}) {
-        ColorBarcode barcode({20, 10, 10, 10});
+        ColorBarcode barcode({20, 10, 0, 0});  // the default 2-D frame
         setUp(barcode, kMicroQR, std::string(60, 'A'));
         barcode.setExport(mode);
         EXPECT_GT(darkPixels(drawToGrey(barcode, 300)), 0u) << mode;
