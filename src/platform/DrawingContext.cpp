@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -179,7 +180,13 @@ struct DrawingContext::Sink {
         char box[96], hires[128];
         std::snprintf(box, sizeof box, "0 0 %d %d", static_cast<int>(std::ceil(page.width - 1e-9)),
                       static_cast<int>(std::ceil(page.height - 1e-9)));
-        std::snprintf(hires, sizeof hires, "0 0 %.6f %.6f", page.width, page.height);
+        // A decimal point whatever the locale says.
+        auto fixed6 = [](double v) {
+            char text[48];
+            const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 6);
+            return error == std::errc() ? std::string(text, end) : std::string("0");
+        };
+        std::snprintf(hires, sizeof hires, "0 0 %s %s", fixed6(page.width).c_str(), fixed6(page.height).c_str());
         auto replace = [&](const std::string& key, const char* value) {
             std::size_t at = 0;
             while ((at = buffer.find(key, at)) != std::string::npos) {

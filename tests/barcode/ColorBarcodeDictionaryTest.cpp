@@ -4,6 +4,7 @@
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/Settings.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -152,46 +153,6 @@ TEST_F(ColorBarcodeDictionaryTest, UPCAndBooklandData) {
     EXPECT_EQ(i.get("BarcodeData")->asString(), "030640615");
     EXPECT_EQ(reread(i, true)->barInfo().data(), "030640615");
 }
-
-// Switches LC_NUMERIC to a locale whose decimal point is a comma for its
-// lifetime, as the desktop session of a German user does: an installed one,
-// or else one built from a minimal definition with localedef in the test's
-// temporary folder. ok() is false when neither is possible.
-class CommaDecimalLocale {
-public:
-    CommaDecimalLocale() {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-            if (std::setlocale(LC_NUMERIC, name)) {
-                done();
-                return;
-            }
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "comma-locale";
-        std::filesystem::create_directories(dir);
-        const std::filesystem::path source = dir / "comma.def";
-        std::ofstream(source) << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
-                                 "LC_COLLATE\ncopy \"POSIX\"\nEND LC_COLLATE\n"
-                                 "LC_MONETARY\ncopy \"POSIX\"\nEND LC_MONETARY\n"
-                                 "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n"
-                                 "LC_TIME\ncopy \"POSIX\"\nEND LC_TIME\n"
-                                 "LC_MESSAGES\ncopy \"POSIX\"\nEND LC_MESSAGES\n";
-        const std::string command = "localedef -i '" + source.string() + "' -f ANSI_X3.4-1968 '" +
-                                    (dir / "comma").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) == -1) return;
-        setenv("LOCPATH", dir.c_str(), 1);
-        _builtHere = true;
-        if (std::setlocale(LC_NUMERIC, "comma")) done();
-    }
-    ~CommaDecimalLocale() {
-        std::setlocale(LC_NUMERIC, "C");
-        if (_builtHere) unsetenv("LOCPATH");
-    }
-    bool ok() const { return _ok; }
-
-private:
-    void done() { _ok = std::string(std::localeconv()->decimal_point) == ","; }
-    bool _ok = false;
-    bool _builtHere = false;
-};
 
 TEST_F(ColorBarcodeDictionaryTest, MeasuresKeepTheirPointInEveryLocale) {
     auto barcode = withData("HELLO", kCode39);
