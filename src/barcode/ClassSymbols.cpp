@@ -15,27 +15,6 @@ namespace {
 
 constexpr double k = 72.0 / 1000.0;  // points per thousandth of an inch
 
-// The engine's values for the span of one measurement or drawing.
-class EngineScope {
-public:
-    EngineScope(BarcodeDrawingHost* barcode, DrawingContext* context)
-        : _context(gBarContext), _resolution(gBarResolution) {
-        gCurrentBarcode = barcode;
-        gBarContext = context;
-        gBarResolution = 72;
-    }
-    ~EngineScope() {
-        gBarContext = _context;
-        gBarResolution = _resolution;
-    }
-    EngineScope(const EngineScope&) = delete;
-    EngineScope& operator=(const EngineScope&) = delete;
-
-private:
-    DrawingContext* _context;
-    short _resolution;
-};
-
 RectF inset(const RectF& r, double d) { return RectF(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d); }
 
 // Configures a Code 11/93/MSI object from the record at resolution r.
@@ -125,7 +104,7 @@ void drawBarCodeMore(TBarInfo& record, short resolution) {
 }
 
 SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) {
-    EngineScope scope(barcode, gBarContext);
+    EngineStateScope scope(barcode, gBarContext);
     TBarInfo L = record;
     const std::string s = L.shortData();
     auto fromBarRect = [&] {
@@ -180,7 +159,7 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
 }
 
 Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame) {
-    EngineScope scope(barcode, &context);
+    EngineStateScope scope(barcode, &context);
     TBarInfo L = record;
     const std::string s = L.shortData();
     // Measure.

@@ -387,17 +387,7 @@ void ColorBarcode::updateframeSize() { updateframeSize(_barInfo, true); }
 void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
     // The label's value and the frame it needs come and go unseen: printing
     // leaves no undo step (which would also drop what could be redone).
-    struct UndoPause {
-        UndoManager* um;
-        explicit UndoPause(UndoManager* m) : um(m) {
-            if (um) um->disableUndoRegistration();
-        }
-        ~UndoPause() {
-            if (um) um->enableUndoRegistration();
-        }
-        UndoPause(const UndoPause&) = delete;
-        UndoPause& operator=(const UndoPause&) = delete;
-    } pause(undoManager());
+    const UndoRegistrationPause pause(undoManager());
     const std::string saved = _barInfo.data();
     if (_seqInfo.isPresent() && !makeSeqBarData(label_num)) return;
     ColorRect::printFrame(ctx, view, aRect, label_num);

@@ -28,23 +28,6 @@ Point drawingOrigin(const RectF& frame, float handle) {
     return Point{coordinate(frame.y), coordinate(frame.x)};
 }
 
-// Undo registration stays off for one drawing: nothing a drawing changes
-// becomes an undo step. Turned on again however the drawing ends.
-class UndoPause {
-public:
-    explicit UndoPause(UndoManager* um) : _um(um) {
-        if (_um) _um->disableUndoRegistration();
-    }
-    ~UndoPause() {
-        if (_um) _um->enableUndoRegistration();
-    }
-    UndoPause(const UndoPause&) = delete;
-    UndoPause& operator=(const UndoPause&) = delete;
-
-private:
-    UndoManager* _um;
-};
-
 // The context's state for the symbol: saved, with the CMYK setting applied,
 // and put back (open shadow layer included) however the drawing ends.
 class SymbolState {
@@ -131,7 +114,8 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
 }
 
 void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
-    const UndoPause pause(undoManager());
+    // Nothing a drawing changes becomes an undo step.
+    const UndoRegistrationPause pause(undoManager());
 
     // The box as a text-mode object draws it, without the image.
     const bool wasEdit = _isedit;

@@ -27,30 +27,6 @@ bool isSquareMatrixType(int type) {
            type == kAztec;
 }
 
-// Sets the engine's process-wide values for one DataBar measure or draw and
-// puts the previous ones back.
-class DataBarScope {
-public:
-    DataBarScope(BarcodeDrawingHost* barcode, DrawingContext* context)
-        : _barcode(gCurrentBarcode), _context(gBarContext), _resolution(gBarResolution) {
-        gCurrentBarcode = barcode;
-        gBarContext = context;
-        gBarResolution = 72;
-    }
-    ~DataBarScope() {
-        gCurrentBarcode = _barcode;
-        gBarContext = _context;
-        gBarResolution = _resolution;
-    }
-    DataBarScope(const DataBarScope&) = delete;
-    DataBarScope& operator=(const DataBarScope&) = delete;
-
-private:
-    BarcodeDrawingHost* _barcode;
-    DrawingContext* _context;
-    short _resolution;
-};
-
 std::int16_t truncated16(double v) { return static_cast<std::int16_t>(std::trunc(std::clamp(v, -32000.0, 32000.0))); }
 
 // computeHRTMetrics, the text height in drawing units and the DataBar bounds
@@ -106,7 +82,7 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
     if (isDataBarType(type)) {
         TBarInfo copy = record;
         if (isTextOnly(copy)) copy.barH = 0;
-        DataBarScope scope(&_host, gBarContext);
+        EngineStateScope scope(&_host, gBarContext);
         measureDataBar(copy);
         const double w = copy.BarRect.right - copy.BarRect.left;
         const double h = copy.BarRect.bottom - copy.BarRect.top;
@@ -125,7 +101,7 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
     const bool vector = _export == OutputVector;
 
     if (isDataBarType(type)) {
-        DataBarScope scope(&_host, &ctx);
+        EngineStateScope scope(&_host, &ctx);
         measureDataBar(working);
         _barInfo.BarRect = working.BarRect;
         _barInfo.pt = origin;

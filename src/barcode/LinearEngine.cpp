@@ -166,6 +166,19 @@ void forgetCurrentBarcode(const BarcodeDrawingHost* barcode) {
     if (gCurrentBarcode == barcode) gCurrentBarcode = nullptr;
 }
 
+EngineStateScope::EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context)
+    : _barcode(gCurrentBarcode), _context(gBarContext), _resolution(gBarResolution) {
+    gCurrentBarcode = barcode;
+    gBarContext = context;
+    gBarResolution = 72;
+}
+
+EngineStateScope::~EngineStateScope() {
+    gCurrentBarcode = _barcode;
+    gBarContext = _context;
+    gBarResolution = _resolution;
+}
+
 namespace {
 class CurrentBarcodeScope {
 public:

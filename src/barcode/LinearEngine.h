@@ -74,6 +74,22 @@ extern double gHRTLineHeight;
 // "current graphics context"); none outside a drawing.
 extern DrawingContext* gBarContext;
 
+// The process-wide values for one measure or draw of a symbol class at 72
+// units per inch: `barcode` current, `context` the drawing context (none to
+// measure only). The previous values come back when the scope ends.
+class EngineStateScope {
+public:
+    EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context);
+    ~EngineStateScope();
+    EngineStateScope(const EngineStateScope&) = delete;
+    EngineStateScope& operator=(const EngineStateScope&) = delete;
+
+private:
+    BarcodeDrawingHost* _barcode;
+    DrawingContext* _context;
+    short _resolution;
+};
+
 // User defaults the symbology modules read at every draw ("Code_128_HRT_above",
 // "codabarStart", "codabarEnd", "UPC_characters_Equal_Size"). They come from the
 // program's settings (Settings::standard()) unless a reader is installed in

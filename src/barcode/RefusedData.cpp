@@ -40,25 +40,6 @@ std::string classMessage(const TBarInfo& record) {
     }
 }
 
-// The engine's values for one DataBar measurement, put back afterwards.
-class EngineValues {
-public:
-    explicit EngineValues(BarcodeDrawingHost* barcode) : _barcode(gCurrentBarcode), _resolution(gBarResolution) {
-        gCurrentBarcode = barcode;
-        gBarResolution = 72;
-    }
-    ~EngineValues() {
-        gCurrentBarcode = _barcode;
-        gBarResolution = _resolution;
-    }
-    EngineValues(const EngineValues&) = delete;
-    EngineValues& operator=(const EngineValues&) = delete;
-
-private:
-    BarcodeDrawingHost* _barcode;
-    short _resolution;
-};
-
 }  // namespace
 
 std::optional<std::string> refusedDataMessage(const TBarInfo& record, BarcodeDrawingHost* barcode) {
@@ -73,7 +54,7 @@ std::optional<std::string> refusedDataMessage(const TBarInfo& record, BarcodeDra
     }
     if (isDataBarType(type)) {
         // Measured as the barcode object measures it: text height in drawing units.
-        EngineValues values(barcode);
+        EngineStateScope values(barcode, gBarContext);
         TBarInfo copy = record;
         computeHRTMetrics(copy, 72);
         copy.TextHeight *= gBarResolution;

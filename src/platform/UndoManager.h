@@ -136,3 +136,20 @@ private:
     std::function<void()> _scheduler;
     NotificationCenter* _center = nullptr;
 };
+
+// Undo registration off for a scope (on a manager that may be missing), on
+// again however the scope ends.
+class UndoRegistrationPause {
+public:
+    explicit UndoRegistrationPause(UndoManager* um) : _um(um) {
+        if (_um) _um->disableUndoRegistration();
+    }
+    ~UndoRegistrationPause() {
+        if (_um) _um->enableUndoRegistration();
+    }
+    UndoRegistrationPause(const UndoRegistrationPause&) = delete;
+    UndoRegistrationPause& operator=(const UndoRegistrationPause&) = delete;
+
+private:
+    UndoManager* _um;
+};
