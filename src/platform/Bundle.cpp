@@ -143,6 +143,21 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
     return std::nullopt;
 }
 
+std::optional<ImageResource> Bundle::imageResource(std::string_view name, bool dark, int scale) const {
+    // Checked here as well: "" or "." would otherwise turn into the plain names "_dark" or "._dark".
+    if (!isPlainName(name)) return std::nullopt;
+    std::vector<std::string> names;
+    if (dark) names.push_back(std::string(name) + "_dark");
+    names.emplace_back(name);
+    for (const std::string& candidate : names) {
+        if (scale >= 2) {
+            if (auto path = pathForResource(candidate + "@2x", "png", "images")) return ImageResource{*path, 2};
+        }
+        if (auto path = pathForResource(candidate, "png", "images")) return ImageResource{*path, 1};
+    }
+    return std::nullopt;
+}
+
 const StringsTable* Bundle::table(const std::string& localization, const std::string& name) const {
     std::string cacheKey = localization + "/" + name;
     {

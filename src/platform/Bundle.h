@@ -26,6 +26,12 @@
 #include <string_view>
 #include <vector>
 
+// One picture of the window's artwork, found by Bundle::imageResource.
+struct ImageResource {
+    std::filesystem::path path;
+    int scale = 1;  // 2 for a "NAME@2x.png" file: show it at half its pixel size
+};
+
 class Bundle {
 public:
     explicit Bundle(std::filesystem::path resourcePath = {});
@@ -45,6 +51,15 @@ public:
     std::optional<std::filesystem::path> pathForResource(std::string_view name, std::string_view type,
                                                          std::string_view subdirectory = {},
                                                          std::string_view localization = {}) const;
+
+    // The PNG of the window's artwork named name, in the folder "images"
+    // (resources/images/README.md lists them). On a dark background (dark)
+    // "name_dark.png" when it exists, else "name.png"; on a screen of scale 2
+    // or more the "@2x" file of that name first, else the plain one. The
+    // background decides before the scale: a plain dark form beats a light
+    // form drawn at twice the size. Empty when nothing is found or name is not
+    // a plain file name.
+    std::optional<ImageResource> imageResource(std::string_view name, bool dark = false, int scale = 1) const;
 
     // The language codes of the "*.lproj" folders, sorted.
     std::vector<std::string> localizations() const;

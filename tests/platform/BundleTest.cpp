@@ -118,6 +118,44 @@ TEST_F(BundleFixture, FindsResourcesByNameTypeAndLocalisation) {
     EXPECT_EQ(bundle.localizations(), (std::vector<std::string>{"de", "en", "zh-Hans"}));
 }
 
+TEST_F(BundleFixture, ImageResourceTakesTheBackgroundFormBeforeTheScale) {
+    for (const char* file : {"plain.png", "plain@2x.png", "glyph.png", "glyph_dark.png", "glyph@2x.png",
+                             "both.png", "both@2x.png", "both_dark.png", "both_dark@2x.png", "_dark.png"})
+        writeText(root / "images" / file, "x");
+    struct Case {
+        const char* name;
+        bool dark;
+        int scale;
+        const char* file;  // nullptr: none found
+        int foundScale;
+    };
+    const Case cases[] = {
+        {"plain", false, 1, "plain.png", 1},
+        {"plain", false, 2, "plain@2x.png", 2},
+        {"plain", true, 2, "plain@2x.png", 2},  // no dark form: the light one
+        {"glyph", true, 1, "glyph_dark.png", 1},
+        {"glyph", true, 2, "glyph_dark.png", 1},  // a light glyph at 2x would vanish on dark
+        {"glyph", false, 2, "glyph@2x.png", 2},
+        {"glyph", false, 0, "glyph.png", 1},
+        {"both", true, 3, "both_dark@2x.png", 2},
+        {"missing", true, 2, nullptr, 0},
+        {"", true, 1, nullptr, 0},  // would otherwise find "_dark.png"
+        {".", false, 1, nullptr, 0},
+        {"../images/plain", false, 1, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.dark ? " dark " : " light ") + std::to_string(c.scale));
+        auto found = bundle.imageResource(c.name, c.dark, c.scale);
+        if (!c.file) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->path, root / "images" / c.file);
+        EXPECT_EQ(found->scale, c.foundScale);
+    }
+}
+
 TEST_F(BundleFixture, LocalizedStringFallsBackToEnglishThenValueThenKey) {
     bundle.setPreferredLocalization("de");
     EXPECT_EQ(bundle.localizedString("Inches", ""), "Zoll");
