@@ -57,3 +57,62 @@ TEST(LabelOutlineTest, RoundedCornerControlPoints) {
     EXPECT_FLOAT_EQ(topLeft.points[1].y, 7.875f);  // (0, 7r/16)
     EXPECT_FALSE(path.element(path.elementCount() - 1).type == PathElementType::ClosePath);
 }
+
+TEST(LabelOutlineTest, CropMarksStartFivePointsOutFromEachCorner) {
+    const std::vector<BezierPath> marks = cropMarkSegments(BezierPath::rect({10, 20, 144, 72}));
+    // From and to of each mark around (X, Y) = (10, 20), right edge 154, bottom 92.
+    const std::pair<PointF, PointF> expected[] = {
+        {{5, 20}, {-5, 20}},     {{10, 15}, {10, 5}},     {{154, 15}, {154, 5}},   {{159, 20}, {169, 20}},
+        {{159, 92}, {169, 92}},  {{154, 97}, {154, 107}}, {{10, 97}, {10, 107}},   {{5, 92}, {-5, 92}},
+    };
+    ASSERT_EQ(marks.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(marks[i].element(0).points[0], expected[i].first) << i;
+        EXPECT_EQ(marks[i].element(1).points[0], expected[i].second) << i;
+    }
+}
+
+TEST(LabelOutlineTest, CalibrationRulerTicks) {
+    // Every tick of a ruler is a move and a line; the base line comes first.
+    struct Tick {
+        double at;      // along the ruler
+        double length;  // across it
+    };
+    auto ticks = [](const BezierPath& path, bool horizontal) {
+        std::vector<Tick> out;
+        for (std::size_t i = 2; i + 1 < path.elementCount(); i += 2) {
+            const PointF a = path.element(i).points[0], b = path.element(i + 1).points[0];
+            out.push_back(horizontal ? Tick{a.x, a.y - b.y} : Tick{a.y, b.x - a.x});
+        }
+        return out;
+    };
+    const RectF cell{100, 200, 144, 72};  // centre line of the horizontal ruler: y = 236
+
+    // Inches: major ticks every half inch, 16 minor ticks of a sixteenth inch.
+    const BezierPath inches = horizontalCalibrationRuler(cell, false);
+    EXPECT_EQ(inches.element(0).points[0], (PointF{64, 236}));
+    EXPECT_EQ(inches.element(1).points[0], (PointF{136, 236}));
+    std::vector<Tick> t = ticks(inches, true);
+    ASSERT_EQ(t.size(), 3u + 16u);
+    EXPECT_EQ(t[0].at, 64);
+    EXPECT_EQ(t[0].length, 9);
+    EXPECT_EQ(t[2].at, 136);
+    EXPECT_EQ(t[3].at, 64);
+    EXPECT_EQ(t[4].at, 64 + 4.5);
+    EXPECT_EQ(t[18].length, 3);
+
+    // Centimetres: 1 cm majors, half-centimetre ticks, millimetres from -15 to 14.
+    const double cm = 72 / 2.54;
+    const BezierPath centimetres = verticalCalibrationRuler(cell, true);
+    EXPECT_NEAR(centimetres.element(0).points[0].y, 200 - 1.5 * cm, 1e-9);
+    EXPECT_EQ(centimetres.element(0).points[0].x, 172);
+    t = ticks(centimetres, false);
+    ASSERT_EQ(t.size(), 3u + 7u + 30u);
+    EXPECT_NEAR(t[0].at, 200 - cm, 1e-9);
+    EXPECT_EQ(t[0].length, 8);
+    EXPECT_NEAR(t[3].at, 200 - 1.5 * cm, 1e-9);
+    EXPECT_EQ(t[3].length, 6);
+    EXPECT_NEAR(t[11].at - t[10].at, cm / 10, 1e-9);
+    EXPECT_NEAR(t[39].at, 200 + 14 * cm / 10, 1e-9);
+    EXPECT_EQ(calibrationRulers(cell, true).elementCount(), horizontalCalibrationRuler(cell, true).elementCount() * 2);
+}
