@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 UndoManager::UndoManager() = default;
-UndoManager::~UndoManager() = default;
+
+// Actions may own what they bring back (a canvas keeps removed objects alive in
+// them), and those owners' destructors call removeAllActionsWithTarget on this
+// manager. Actions are therefore never destroyed inside a container operation:
+// they are moved out first and die once the stacks are consistent again.
+UndoManager::~UndoManager() { removeAllActions(); }
 
 void UndoManager::setNotificationCenter(NotificationCenter* center) { _center = center; }
 
@@ -37,7 +43,8 @@ void UndoManager::registerUndo(const void* target, Action action) {
             single = true;
         }
     }
-    if (_state == State::Idle) _redoStack.clear();
+    std::vector<Group> dropped;
+    if (_state == State::Idle) dropped = std::exchange(_redoStack, {});
     _open.back().entries.push_back({target, std::move(action)});
     if (single) closeGroup();
 }
@@ -69,7 +76,16 @@ void UndoManager::closeGroup() {
 
 void UndoManager::push(std::vector<Group>& stack, Group group) {
     stack.push_back(std::move(group));
-    if (_levels > 0 && stack.size() > _levels) stack.erase(stack.begin(), stack.end() - static_cast<long>(_levels));
+    std::vector<Group> dropped = trimmed(stack);
+}
+
+std::vector<UndoManager::Group> UndoManager::trimmed(std::vector<Group>& stack) const {
+    std::vector<Group> dropped;
+    if (_levels == 0 || stack.size() <= _levels) return dropped;
+    auto end = stack.end() - static_cast<long>(_levels);
+    dropped.assign(std::make_move_iterator(stack.begin()), std::make_move_iterator(end));
+    stack.erase(stack.begin(), end);
+    return dropped;
 }
 
 void UndoManager::beginUndoGrouping() { openGroup(false); }
@@ -183,29 +199,36 @@ void UndoManager::enableUndoRegistration() {
 }
 
 void UndoManager::removeAllActions() {
-    _undoStack.clear();
-    _redoStack.clear();
-    _open.clear();
+    std::vector<Group> undone = std::exchange(_undoStack, {});
+    std::vector<Group> redone = std::exchange(_redoStack, {});
+    std::vector<Group> open = std::exchange(_open, {});
     _disabled = 0;
     _eventEndPending = false;
 }
 
 void UndoManager::removeAllActionsWithTarget(const void* target) {
-    auto matches = [target](const Entry& e) { return e.target == target; };
+    std::vector<Action> dropped;
+    auto takeMatching = [&](std::vector<Entry>& entries) {
+        for (Entry& e : entries)
+            if (e.target == target && e.action) dropped.push_back(std::move(e.action));
+        std::erase_if(entries, [target](const Entry& e) { return e.target == target; });
+    };
     for (auto* stack : {&_undoStack, &_redoStack}) {
-        for (auto& group : *stack) std::erase_if(group.entries, matches);
+        for (auto& group : *stack) takeMatching(group.entries);
         std::erase_if(*stack, [](const Group& g) { return g.entries.empty(); });
     }
-    for (auto& group : _open) std::erase_if(group.entries, matches);
+    for (auto& group : _open) takeMatching(group.entries);
     if (_running) {
         for (auto& e : _running->entries)
-            if (e.target == target) e.action = nullptr;
+            if (e.target == target && e.action) {
+                dropped.push_back(std::move(e.action));
+                e.action = nullptr;
+            }
     }
 }
 
 void UndoManager::setLevelsOfUndo(size_t levels) {
     _levels = levels;
-    if (_levels == 0) return;
-    for (auto* stack : {&_undoStack, &_redoStack})
-        if (stack->size() > _levels) stack->erase(stack->begin(), stack->end() - static_cast<long>(_levels));
+    std::vector<Group> droppedUndo = trimmed(_undoStack);
+    std::vector<Group> droppedRedo = trimmed(_redoStack);
 }

@@ -21,6 +21,10 @@
 // renamed). Redo does the reverse and its registrations go back to the undo
 // stack. A new registration outside Undo and Redo empties the redo stack.
 //
+// An action may own objects whose destructors call back into the manager
+// (removeAllActionsWithTarget): actions are destroyed only after the stacks
+// have been brought back into order.
+//
 // Notifications, posted on the default NotificationCenter with the manager as
 // object, carry the names below.
 
@@ -121,6 +125,8 @@ private:
     void openGroup(bool automatic);
     void closeGroup();
     void push(std::vector<Group>& stack, Group group);
+    // The oldest steps beyond the level limit, taken off the stack.
+    std::vector<Group> trimmed(std::vector<Group>& stack) const;
     bool runTopGroup(bool undoing);
     const Group* openOutermostWithActions() const;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,80 @@ TEST(UndoManagerWithoutEventGrouping, LoneRegistrationBecomesItsOwnStep) {
     EXPECT_EQ(undo.undoCount(), 2u);
     ASSERT_TRUE(undo.undo());
     EXPECT_EQ(v.value, 1);
+}
+
+// An object kept alive only by an undo action that can bring it back, as a
+// canvas keeps a removed object; going away it drops its own actions, as
+// drawing objects do.
+struct Kept {
+    UndoManager* undo;
+    int* alive;
+    Kept(UndoManager* u, int* counter) : undo(u), alive(counter) { ++*alive; }
+    ~Kept() {
+        --*alive;
+        undo->removeAllActionsWithTarget(this);
+    }
+};
+
+// Registers an action holding the only reference to a new object, plus one
+// action of the object itself beside it in the same step.
+void registerKept(UndoManager& undo, int& alive, int& ran) {
+    auto kept = std::make_shared<Kept>(&undo, &alive);
+    undo.registerUndo(kept.get(), [&ran] { ++ran; });
+    undo.registerUndo(&undo, [kept, &ran] { ++ran; });
+}
+
+TEST(UndoManagerOwnedActions, ObjectsDyingWithTheirActionsMayCallBack) {
+    struct Case {
+        const char* name;
+        void (*drop)(UndoManager&);
+        int ranBefore;   // actions of the kept step run by the case itself
+        int valueAfter;  // the earlier step's value once everything left is undone
+    };
+    const Case cases[] = {
+        {"a new registration empties the redo stack",
+         [](UndoManager& u) {
+             u.undo();  // the kept step moves to the redo stack
+             int other = 0;
+             u.registerUndo(&other, [] {});
+         },
+         2, 0},
+        {"removeAllActions", [](UndoManager& u) { u.removeAllActions(); }, 0, 5},
+        {"the level limit", [](UndoManager& u) {
+             int other = 0;
+             u.registerUndo(&other, [] {});
+             u.endEventGroup();
+             u.setLevelsOfUndo(1);
+         },
+         0, 5},
+        {"removing the owner's target", [](UndoManager& u) { u.removeAllActionsWithTarget(&u); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int alive = 0, ran = 0;
+        UndoManager undo;
+        Value v{&undo};
+        v.set(5);
+        undo.endEventGroup();
+        registerKept(undo, alive, ran);
+        undo.endEventGroup();
+        ASSERT_EQ(alive, 1);
+        c.drop(undo);
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(ran, c.ranBefore);
+        // What is left still undoes; nothing of the dropped step runs.
+        while (undo.canUndo()) undo.undo();
+        EXPECT_EQ(ran, c.ranBefore);
+        EXPECT_EQ(v.value, c.valueAfter);
+    }
+
+    // Destroying the manager with such an action left.
+    int alive = 0, ran = 0;
+    {
+        UndoManager undo;
+        registerKept(undo, alive, ran);
+    }
+    EXPECT_EQ(alive, 0);
 }
 
 }  // namespace
