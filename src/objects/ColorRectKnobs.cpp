@@ -18,7 +18,7 @@ bool maskHas(std::uint32_t mask, TKnob id) { return (mask & (1u << id)) != 0; }
 
 // Colours of the handle squares.
 const Colour kHandleShadow = Colour::calibratedWhite(0.2);
-const Colour kKnobColour = Colour::calibratedRGB(0.1, 0.4, 0.9);
+const Colour kKnobColour = knobColour();
 const Colour kLockedKnob = Colour::calibratedRGB(1, 0, 0);
 const Colour kFixedKnob = Colour::calibratedRGB(0, 1, 0);
 

@@ -20,7 +20,7 @@ RectF outlineBox(const ColorRect& o) {
 }
 
 const Colour kSeparator = Colour::calibratedWhite(0.75);
-const Colour kKnobColour = Colour::calibratedRGB(0.1, 0.4, 0.9);
+const Colour kKnobColour = knobColour();
 const Colour kFrameGrey = Colour::calibratedWhite(0.5);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // A knob mask has bit (1 << id) for each offered resize knob and bit
 // KnobRotateMask for the rotation squares outside the corners.
 
+#include "platform/Color.h"
 #include "platform/Geometry.h"
 
 #include <cstdint>
@@ -22,6 +23,9 @@ inline constexpr TKnob KnobBottomRight = 8;
 inline constexpr TKnob KnobRotate = 11;
 
 inline constexpr std::uint32_t KnobRotateMask = 1u << KnobRotate;  // 0x800
+
+// The colour of handles, of a group's knobs and of the canvas's rubber band.
+inline Colour knobColour() { return Colour::calibratedRGB(0.1, 0.4, 0.9); }
 
 inline constexpr bool isResizeKnob(TKnob k) { return k >= KnobTopLeft && k <= KnobBottomRight; }
 

@@ -54,6 +54,12 @@ public:
     void setDrawersItemsState() override { calls.push_back("setDrawersItemsState"); }
     ObjectInfoServices* objectInfoOutlet() override { return this; }
     BarcodeInfoServices* barcodeInfoOutlet() override { return this; }
+    void refresh() override { calls.push_back("refresh"); }
+    void enableControls() override { calls.push_back("enableControls"); }
+    void updateValues() override { calls.push_back("updateValues"); }
+    void alignObjectEdges(int code) override { calls.push_back("alignObjectEdges:" + std::to_string(code)); }
+    void setObjectSize(int code) override { calls.push_back("setObjectSize:" + std::to_string(code)); }
+    TextSizeRange textSizeRange() const override { return {1, 500}; }
     void updateFontValues() override { calls.push_back("updateFontValues"); }
     void enableText() override { calls.push_back("enableText"); }
     void updateObjectValues() override { calls.push_back("updateObjectValues"); }

@@ -1,0 +1,168 @@
+#pragma once
+// The canvas's ports to the toolkit: small interfaces the window side
+// implements and the canvas calls. Every member has a default that does
+// nothing (a question answers its last button, a menu is dismissed, a
+// clipboard read finds nothing), so a canvas without a window, or with only
+// some ports plugged in, runs headless; tests plug in recording fakes.
+//
+// Rectangles and points are canvas points (label points, y growing downward,
+// the label's top-left corner at the origin) unless a member says otherwise.
+
+#include "objects/MenuItem.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ColorRect;
+class FontPanel;
+
+// A pointer shape: one of the system's, or a named image of the resources
+// shown with its hot spot.
+struct CanvasCursor {
+    enum class Kind { Arrow, IBeam, Crosshair, OpenHand, Image };
+    Kind kind = Kind::Arrow;
+    std::string imageName;   // Kind::Image: "rotateCursor3", "resizeCursorH", "lock16", ...
+    PointF hotSpot{9, 9};    // image cursors: pixels from the image's top-left corner
+    friend bool operator==(const CanvasCursor&, const CanvasCursor&) = default;
+};
+
+// The scrolled drawing area that shows the canvas.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    // Redraw requests, exact (the host keeps a backing picture and re-renders
+    // only what was invalidated).
+    virtual void invalidate(const RectF& rect) { (void)rect; }
+    virtual void invalidateAll() {}
+    // The area the canvas may fill, in screen points: the scrolled area
+    // without scroll bars, rulers included (the canvas takes them off itself).
+    virtual RectF clipFrame() const { return {}; }
+    // The part of the canvas in sight, in canvas points.
+    virtual RectF visibleRect() const { return {}; }
+    // The view's size in screen points and the canvas rectangle it shows: one
+    // canvas point is frame.width ÷ bounds.width screen points.
+    virtual void setFrameAndBounds(SizeF frame, const RectF& bounds) { (void)frame, (void)bounds; }
+    // Scrolls so that this canvas point lies at the top-left of the visible area.
+    virtual void scrollTo(PointF canvasPoint) { (void)canvasPoint; }
+    // The zoom button's text ("150%").
+    virtual void setZoomText(const std::string& text) { (void)text; }
+    virtual void setCursor(const CanvasCursor& cursor) { (void)cursor; }
+    // In-place text editing of a text box: the host lays its text editor over
+    // the object and takes it away again.
+    virtual void beginTextEditing(ColorRect& object) { (void)object; }
+    virtual void endTextEditing(ColorRect& object) { (void)object; }
+    // The font panel's pending change, for the text under editing.
+    virtual void changeEditingFont(FontPanel& panel) { (void)panel; }
+    virtual void focusCanvas() {}
+    // A context menu at the pointer; the answer is the chosen item's tag, or
+    // nothing when the menu was dismissed.
+    virtual void popupMenu(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done) {
+        (void)items;
+        if (done) done(std::nullopt);
+    }
+    virtual bool isDarkMode() const { return false; }
+    virtual void beep() {}
+};
+
+// The two rulers around the canvas.
+class RulerPort {
+public:
+    virtual ~RulerPort() = default;
+    virtual bool rulersVisible() const { return false; }
+    virtual void setRulersVisible(bool visible) { (void)visible; }
+    // How much room a shown ruler takes: the vertical ruler's width and the
+    // horizontal ruler's height, in screen points.
+    virtual double thickness() const { return 0; }
+    // Where the rulers' zero lies: the canvas origin measured from the first
+    // canvas point the view shows, in canvas points.
+    virtual void setRulerOffsets(PointF originOffset) { (void)originOffset; }
+    // Rebuilds both rulers (unit, markers) from the canvas's selection.
+    virtual void updateRulers() {}
+    // Three lines per ruler (minimum, middle, maximum) following a dragged rectangle.
+    virtual void beginEchoingMoveToRulers(const RectF& rect) { (void)rect; }
+    virtual void continueEchoingMoveToRulers(const RectF& rect) { (void)rect; }
+    virtual void stopEchoingMoveToRulers() {}
+    // Two lines per ruler at the rectangle's edges, and their removal.
+    virtual void drawRulerlinesWithRect(const RectF& rect) { (void)rect; }
+    virtual void eraseRulerlinesWithRect(const RectF& rect) { (void)rect; }
+};
+
+// The merge-record navigator's state: whether it is shown, which of its four
+// buttons are enabled and its caption.
+struct NavigatorState {
+    bool shown = false;
+    bool previous = false;
+    bool next = false;
+    bool first = false;
+    bool last = false;
+    std::string caption;
+    friend bool operator==(const NavigatorState&, const NavigatorState&) = default;
+};
+
+// The document window around the canvas.
+class WindowPort {
+public:
+    virtual ~WindowPort() = default;
+    // The current tool changed (the tool buttons follow).
+    virtual void toolChanged(int tool) { (void)tool; }
+    // The colour panel shows this colour.
+    virtual void showColor(const Colour& colour) { (void)colour; }
+    // Slides the properties side panel out of sight or back; `onDone` runs
+    // when the slide has ended (at once when nothing slides).
+    virtual void showHideGraphicOpt(std::function<void()> onDone) {
+        if (onDone) onDone();
+    }
+    virtual void setLabelDescription(const std::string& text) { (void)text; }
+    virtual void redrawSheetPreview() {}
+    virtual void setNavigator(const NavigatorState& state) { (void)state; }
+    // The document's path ("" for an untitled document); the window builds its title.
+    virtual void setWindowTitle(const std::string& path) { (void)path; }
+    virtual void addRecentDocument(const std::string& path) { (void)path; }
+    // The unsaved-changes mark.
+    virtual void documentChanged(bool changed) { (void)changed; }
+};
+
+// One representation of the clipboard's content.
+struct ClipboardItem {
+    std::string mime;  // "application/x-stripwise-graphic", "application/pdf"
+    std::vector<std::uint8_t> bytes;
+};
+
+// The system clipboard. Reading is asynchronous: the answer comes later, or
+// at once when the data is at hand.
+class ClipboardPort {
+public:
+    virtual ~ClipboardPort() = default;
+    // Replaces the clipboard's content with these representations, in order.
+    virtual void setContents(std::vector<ClipboardItem> items) { (void)items; }
+    virtual bool offers(const std::string& mime) const {
+        (void)mime;
+        return false;
+    }
+    virtual void read(const std::string& mime, std::function<void(std::optional<std::vector<std::uint8_t>>)> done) {
+        (void)mime;
+        if (done) done(std::nullopt);
+    }
+};
+
+// Alerts and questions, answered asynchronously.
+class DialogPort {
+public:
+    virtual ~DialogPort() = default;
+    // An informational alert with a "Close" button.
+    virtual void alert(const std::string& title, const std::string& message) { (void)title, (void)message; }
+    // A question with three buttons (for example "Save...", "Don't Save",
+    // "Cancel"); the answer is the index of the button pressed. Asked of no
+    // one, it answers the last button: the choice that changes nothing.
+    virtual void question(const std::string& title, const std::string& message,
+                          const std::array<std::string, 3>& buttons, std::function<void(int)> answer) {
+        (void)title, (void)message, (void)buttons;
+        if (answer) answer(2);
+    }
+};

@@ -1,0 +1,186 @@
+#include "canvas/RectsView.h"
+
+#include "labelstock/MeasurementUnit.h"
+#include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "objects/Group.h"
+#include "objects/PanelServices.h"
+#include "platform/Settings.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// The ports that stand in while the window has plugged in none: they do nothing.
+ViewHost& noViewHost() {
+    static ViewHost none;
+    return none;
+}
+RulerPort& noRulers() {
+    static RulerPort none;
+    return none;
+}
+WindowPort& noWindow() {
+    static WindowPort none;
+    return none;
+}
+ClipboardPort& noClipboard() {
+    static ClipboardPort none;
+    return none;
+}
+DialogPort& noDialogs() {
+    static DialogPort none;
+    return none;
+}
+
+}  // namespace
+
+// --- construction and ports -------------------------------------------------------
+
+RectsView::RectsView(UndoManager& undoManager, Settings& settings)
+    : _undo(undoManager),
+      _settings(settings),
+      _host(&noViewHost()),
+      _rulers(&noRulers()),
+      _window(&noWindow()),
+      _clipboard(&noClipboard()),
+      _dialogs(&noDialogs()) {
+    std::optional<std::string> stored;
+    if (_settings.hasKey("Measurements")) stored = _settings.stringForKey("Measurements");
+    _measure = MeasurementUnit::atStartup(stored, Language::isEnglish()).measure();
+    _grid.setRectsView(this);
+}
+
+RectsView::~RectsView() {
+    // Inverses that hold removed objects and groups go first, while every
+    // object they release can still reach this canvas's undo manager.
+    _undo.removeAllActionsWithTarget(this);
+    _selectedObjects.clear();
+    _rubberbandGraphics.reset();
+    _createdObject.reset();
+    // Groups unlink their members and drop their own steps.
+    groups.clear();
+    // Objects someone else still holds must not call back into a canvas that is gone.
+    for (const GraphicPtr& o : rects) {
+        _undo.removeAllActionsWithTarget(o.get());
+        o->setMainView(nullptr);
+    }
+    rects.clear();
+}
+
+void RectsView::setViewHost(ViewHost* host) { _host = host ? host : &noViewHost(); }
+void RectsView::setRulerPort(RulerPort* rulers) { _rulers = rulers ? rulers : &noRulers(); }
+void RectsView::setWindowPort(WindowPort* window) { _window = window ? window : &noWindow(); }
+void RectsView::setClipboardPort(ClipboardPort* clipboard) { _clipboard = clipboard ? clipboard : &noClipboard(); }
+void RectsView::setDialogPort(DialogPort* dialogs) { _dialogs = dialogs ? dialogs : &noDialogs(); }
+
+// --- services to objects and groups ---------------------------------------------------
+
+void RectsView::invalidateGraphic(const ColorRect* graphic) {
+    if (graphic)
+        _host->invalidate(graphic->drawingBounds());
+    else
+        _host->invalidateAll();
+}
+
+void RectsView::setNeedsDisplay(bool flag) {
+    if (flag) _host->invalidateAll();
+}
+
+void RectsView::setNeedsDisplayInRect(const RectF& rect) { _host->invalidate(rect); }
+
+void RectsView::updateRulers() {
+    _rulers->updateRulers();
+    if (objectInfo) objectInfo->updateValues();
+}
+
+bool RectsView::rulersVisible() const { return _rulers->rulersVisible(); }
+void RectsView::beginEchoingMoveToRulers(const RectF& rect) { _rulers->beginEchoingMoveToRulers(rect); }
+void RectsView::continueEchoingMoveToRulers(const RectF& rect) { _rulers->continueEchoingMoveToRulers(rect); }
+void RectsView::stopEchoingMoveToRulers() { _rulers->stopEchoingMoveToRulers(); }
+
+void RectsView::changeFont() {}
+
+bool RectsView::validateMenuItem(const MenuItem& item) {
+    (void)item;
+    // A command in mid-drag would act inside the drag's open undo group.
+    return !_isMouseTracking;
+}
+
+void RectsView::print() {}
+
+void RectsView::wasChanged() { setChanged(true); }
+
+void RectsView::setDrawersItemsState() { refreshInfoOutlets(); }
+
+// --- document state ------------------------------------------------------------------
+
+void RectsView::setChanged(bool changed) {
+    _isChanged = changed;
+    _window->documentChanged(changed);
+}
+
+// --- label format --------------------------------------------------------------------
+
+void RectsView::setTLabel(const TLabel& label, bool init) {
+    _tlabel = label.copy();
+    _hasLabel = true;
+    const std::size_t cells = static_cast<std::size_t>(std::max<int>(0, _tlabel.getnum_label())) *
+                              static_cast<std::size_t>(std::max<int>(0, _tlabel.getnum_downlabel()));
+    // Without init the flags are kept, but never at the wrong size for the format.
+    if (init || _pNonPrnLabel.size() != cells) _pNonPrnLabel.assign(cells, 0);
+    const float w = _tlabel.getwidth() * 72.0f + 216.0f;
+    const float h = _tlabel.getheight() * 72.0f + 216.0f;
+    _frameSize = {w, h};
+    _bounds.width = w;
+    _bounds.height = h;
+    changeLabelDescription();
+    _window->redrawSheetPreview();
+    resizeRectViewBound(false, false);
+    enableSequenceNavigate();
+}
+
+void RectsView::changeLabelDescription() {}
+
+void RectsView::enableSequenceNavigate() {}
+
+void RectsView::drawPrinting(DrawingContext& ctx, const RectF& dirty) { (void)ctx, (void)dirty; }
+
+// --- tools and pointer input -----------------------------------------------------------
+
+void RectsView::setCurrToolClass(std::int32_t tool) {
+    currentToolClass = tool;
+    if (objectInfo) objectInfo->enableText();
+}
+
+void RectsView::mouseDown(const PointerEvent& event) { (void)event; }
+void RectsView::mouseDragged(const PointerEvent& event) { (void)event; }
+void RectsView::mouseUp(const PointerEvent& event) { (void)event; }
+void RectsView::mouseMoved(const PointerEvent& event) { (void)event; }
+void RectsView::rotateObjects(bool shift, float degrees) { (void)shift, (void)degrees; }
+
+void RectsView::setRubberband(const RectF& rect, std::optional<std::vector<GraphicPtr>> graphics) {
+    _rubberbandRect = rect;
+    _rubberbandGraphics = std::move(graphics);
+}
+
+// --- undo and redo ---------------------------------------------------------------------
+
+bool RectsView::undo() {
+    if (_isMouseTracking) return false;
+    if (!_undo.undo()) return false;
+    wasChanged();
+    return true;
+}
+
+bool RectsView::redo() {
+    if (_isMouseTracking) return false;
+    if (!_undo.redo()) return false;
+    wasChanged();
+    return true;
+}
+
+void RectsView::registerUndo(std::function<void()> inverse) { _undo.registerUndo(this, std::move(inverse)); }
+
+void RectsView::setActionName(const char* key) { _undo.setActionName(localizedText(key)); }

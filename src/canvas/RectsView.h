@@ -1,0 +1,435 @@
+#pragma once
+// RectsView: the label canvas and the document's controller. It shows one
+// label of the current label-stock format at a chosen zoom with the drawing
+// objects on it, keeps the objects in stacking order, the selection and the
+// groups, and is every object's main view (RectsViewServices).
+//
+// It is toolkit-free: it reaches the window only through the ports of
+// CanvasPorts.h (a missing port does nothing) and is driven by plain calls
+// (pointer events, commands, the wheel). It compiles without GTK.
+//
+// Coordinates: the canvas is flipped (y grows downward) and measured in label
+// points (1/72 inch); the current label lies from (0, 0) to (width × 72,
+// height × 72). The view shows the canvas rectangle `bounds()` in a frame of
+// `frameSize()` screen points: one label point is `zoomValue()` screen points.
+//
+// Zoom: the zoom value is the user zoom z times the display coefficient k
+// (screen pixels per inch ÷ 72), so that z = 1 ("100%") shows the label at
+// its real size.
+//
+// Undo: every change of the object list, the selection and the groups
+// registers its inverse with the window's undo manager (the target is the
+// canvas). The undo manager must outlive the canvas. Inverses that can bring an
+// object or a group back hold it by shared pointer, so a removed object stays
+// alive as long as a step can restore it.
+//
+// While the pointer is being tracked (a press until its release), the entry
+// points the window calls for commands, keys, zoom, gestures, Undo and Redo
+// return at once and validateMenuItem answers false.
+//
+// Where the members are defined:
+//   RectsView.cpp            construction, ports, object services, document
+//                            state, label format, undo and redo, input hooks
+//   RectsViewZoom.cpp        zoom commands, gestures, fitting frame and bounds
+//   RectsViewDrawing.cpp     screen drawing (drawRect, drawLabel)
+//   RectsViewSelection.cpp   object list, selection, stacking, groups, queries
+//   RectsViewGuides.cpp      the moving selection's snapping (processGrid)
+// Later concerns (pointer editing, clipboard, documents, printing, export,
+// format lists, rulers, drawers, numbering, the window delegate) add files
+// of their own beside these and their members in a section of this header.
+
+#include "canvas/CanvasPorts.h"
+#include "canvas/TGrid.h"
+#include "canvas/ZoomButton.h"
+#include "labelstock/TLabel.h"
+#include "objects/PointerEvent.h"
+#include "objects/RectsViewServices.h"
+#include "platform/BezierPath.h"
+#include "platform/Geometry.h"
+#include "platform/PropertyList.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ColorRect;
+class DrawingContext;
+class Group;
+class Settings;
+class UndoManager;
+
+using GraphicPtr = std::shared_ptr<ColorRect>;
+using GroupPtr = std::shared_ptr<Group>;
+
+// Tools (currentToolClass).
+enum CanvasTool : std::int32_t {
+    ToolSelect = 0,
+    ToolText = 1,
+    ToolRectangle = 2,
+    ToolOval = 3,
+    ToolLine = 4,
+    ToolBarcode = 5,
+    ToolRotate = 6,
+};
+
+// Fit modes (_FitPage).
+enum FitMode : std::int32_t { FitNone = 0, FitHeight = 1, FitWidth = 2, FitPage = 3 };
+
+class RectsView : public RectsViewServices {
+public:
+    // ===== construction and ports (RectsView.cpp) ===================================
+    // An empty canvas on the window's undo manager and the user's settings;
+    // the bounds start at (−108, −108), the zoom at 100 % (k = 1), no format.
+    RectsView(UndoManager& undoManager, Settings& settings);
+    ~RectsView() override;
+    RectsView(const RectsView&) = delete;
+    RectsView& operator=(const RectsView&) = delete;
+
+    // Null puts back the port that does nothing.
+    void setViewHost(ViewHost* host);
+    void setRulerPort(RulerPort* rulers);
+    void setWindowPort(WindowPort* window);
+    void setClipboardPort(ClipboardPort* clipboard);
+    void setDialogPort(DialogPort* dialogs);
+    ViewHost& viewHost() const { return *_host; }
+    RulerPort& rulerPort() const { return *_rulers; }
+    WindowPort& windowPort() const { return *_window; }
+    ClipboardPort& clipboardPort() const { return *_clipboard; }
+    DialogPort& dialogPort() const { return *_dialogs; }
+    // The inspector panels (null until plugged in; not owned).
+    void setObjectInfoOutlet(ObjectInfoServices* panel) { objectInfo = panel; }
+    void setBarcodeInfoOutlet(BarcodeInfoServices* panel) { barcodeInfo = panel; }
+    Settings& settings() const { return _settings; }
+
+    // ===== services to objects and groups (RectsViewServices) =========================
+    void invalidateGraphic(const ColorRect* graphic) override;
+    void setNeedsDisplay(bool flag) override;
+    void setNeedsDisplayInRect(const RectF& rect) override;
+    // The rulers rebuilt from the selection, then the inspector's values.
+    void updateRulers() override;
+    bool rulersVisible() const override;
+    void beginEchoingMoveToRulers(const RectF& rect) override;
+    void continueEchoingMoveToRulers(const RectF& rect) override;
+    void stopEchoingMoveToRulers() override;
+    UndoManager* undoManager() override { return &_undo; }
+    float getZoom() const override { return _zoomValue / _zoomCoeff; }
+    float getZoomCoeff() const override { return _zoomCoeff; }
+    bool isPrint() const override { return _isPrint; }
+    bool isPrinting() const override { return _isPrinting; }
+    std::int64_t sequenceIndex() const override { return _sequenceIndex; }
+    bool isMouseTracking() const override { return _isMouseTracking; }
+    void setMouseTracking(bool tracking) override { _isMouseTracking = tracking; }
+    // The font-panel command; filled by the drawers' work.
+    void changeFont() override;
+    // False while the pointer is tracked; true otherwise until the menu table
+    // of the window's work takes over.
+    bool validateMenuItem(const MenuItem& item) override;
+    // The Print command; filled by the printing work.
+    void print() override;
+    // Marks the document changed.
+    void wasChanged() override;
+    // The inspector panels reload (refreshInfoOutlets).
+    void setDrawersItemsState() override;
+    ObjectInfoServices* objectInfoOutlet() override { return objectInfo; }
+    BarcodeInfoServices* barcodeInfoOutlet() override { return barcodeInfo; }
+
+    // ===== document state (RectsView.cpp) ==============================================
+    bool isChanged() const { return _isChanged; }
+    void setChanged(bool changed);
+    const std::string& filePath() const { return _filePath; }
+    void setSequenceIndex(std::int64_t index) { _sequenceIndex = index; }
+    // The measurement unit in effect, as its localised display name.
+    const std::string& measure() const { return _measure; }
+    void setMeasure(const std::string& measure) { _measure = measure; }
+    const std::string& formatFilter() const { return _formatFilter; }
+    void setPrinting(bool printing) { _isPrinting = printing; }
+    void setPrint(bool running) { _isPrint = running; }
+    // A label exported as EPS is being drawn: the paper, the veil and the
+    // selection are left out.
+    bool isExportingLabelEPS() const { return _exportingLabelEPS; }
+    void setExportingLabelEPS(bool on) { _exportingLabelEPS = on; }
+    // Security-scoped bookmarks of merge files, as documents store them.
+    std::vector<PlistData>& bookmarks() { return _bookmarks; }
+    // The side panel is slid out of sight / is sliding.
+    bool opened() const { return _opened; }
+    void setOpened(bool opened) { _opened = opened; }
+    bool animating() const { return _isAnimating; }
+    void setAnimating(bool animating) { _isAnimating = animating; }
+    // The rectangle echoed on each ruler, in that ruler's coordinates.
+    RectF& horizontalRulerLineRect() { return _horizontalRulerLineRect; }
+    RectF& verticalRulerLineRect() { return _verticalRulerLineRect; }
+
+    // ===== label format (RectsView.cpp) ================================================
+    bool hasLabel() const { return _hasLabel; }
+    const TLabel& getLabel() const { return _tlabel; }
+    // Makes a copy of the format current. With init the per-cell skip flags
+    // are made anew, zero-filled, one per label cell (index row × across +
+    // column; non-zero: the cell is not printed). Then the label description,
+    // the sheet preview, the fit of frame and bounds and the navigator follow.
+    void setTLabel(const TLabel& label, bool init);
+    std::vector<std::uint8_t>& getEnableLabelFlags() { return _pNonPrnLabel; }
+    const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _pNonPrnLabel; }
+    // The label description and the navigator; the format-list and numbering
+    // work fill them.
+    void changeLabelDescription();
+    void enableSequenceNavigate();
+
+    // ===== zoom and fit (RectsViewZoom.cpp) ===========================================
+    // The display coefficient from a display's size in pixels and in
+    // millimetres; 1 when that is not a finite number within 0.5 to 4 (a
+    // display reporting 0 mm, virtual screens).
+    static float zoomCoefficientForDisplay(SizeF pixels, SizeF millimetres);
+    // Sets k (kept within 0.5 to 4, else 1) and the zoom to 100 %.
+    void setZoomCoeff(float k);
+    float zoomValue() const { return _zoomValue; }
+    void setZoomValue(float value) { _zoomValue = value; }
+    float getPrevZoom() const { return _prevZoomValue; }
+    // The fit mode (FitMode).
+    std::int32_t getZoomFit() const { return _FitPage; }
+    // The zoom value becomes z × k; the one before is kept.
+    void setZoom(float z);
+    // The user zoom changes to z (kept within 0.25 to 8 outside a fit mode)
+    // and the view refits and redraws.
+    void zoomChange(float z);
+    // Menu choices 0 to 9 of the zoom button: 25 % to 400 %, 100 % (the
+    // separator's place), Fit Page, Fit Width, Fit Height; others 100 %.
+    void zoomMenuSelect(int tag);
+    void zoomIn();
+    void zoomOut();
+    // Actual Size: leaves a fit mode and shows 100 %.
+    void adjustZoom();
+    // A pinch by this magnification (0.1 = 10 % larger).
+    void magnifyWithEvent(double magnification);
+    // The wheel, positive deltas upward. With Ctrl (the platform's Command)
+    // the zoom steps and the answer is true; otherwise false: the host scrolls.
+    bool scrollWheel(double dx, double dy, double dz, unsigned modifiers);
+    // A rotation gesture of `degrees` (counter-clockwise positive), passed on
+    // to rotateObjects.
+    void rotateWithEvent(float degrees, bool shift);
+    // Fits frame and bounds to the visible area (FitMode chooses the zoom),
+    // keeping the label centred where it fits; with center the canvas point
+    // in the middle of the view stays there when the zoom changed.
+    void resizeRectViewBound(bool resize, bool center);
+    SizeF frameSize() const { return _frameSize; }
+    const RectF& bounds() const { return _bounds; }
+    // Between the view's frame (screen points from its top-left corner) and
+    // canvas points.
+    PointF canvasPoint(PointF framePoint) const;
+    PointF framePoint(PointF canvasPoint) const;
+    const ZoomButton& zoomButton() const { return _zoomButton; }
+    // The rulers' zero: the canvas origin seen from the bounds' origin.
+    void setRulerOffsets();
+
+    // ===== drawing (RectsViewDrawing.cpp) =============================================
+    // Everything on screen inside the dirty rectangle D (in canvas points):
+    // the paper, the objects back to front, the veil outside the label, the
+    // selection, the object being created, the rubber band, the rotation guide
+    // and the alignment guides. Drawing is clipped to D. The window draws in
+    // OutputMode::Screen. A PDF, PostScript or EPS context, or any while a
+    // sheet is drawn for output (isPrinting), goes to drawPrinting instead.
+    void drawRect(DrawingContext& ctx, const RectF& dirty);
+    // The paper: the label outline with a drop shadow to the lower right,
+    // stroked grey and filled white.
+    void drawLabel(DrawingContext& ctx);
+    // Sheet output for print and files; filled by the printing work.
+    void drawPrinting(DrawingContext& ctx, const RectF& dirty);
+    // YES while the window shows the dark appearance.
+    bool isDarkMode() const { return _host->isDarkMode(); }
+
+    // ===== object list and stacking (RectsViewSelection.cpp) ==========================
+    const std::vector<GraphicPtr>& getRects() const { return rects; }
+    // The shared pointer the canvas holds for an object (in the list or the
+    // selection), or null.
+    GraphicPtr sharedGraphic(const ColorRect* object) const;
+    // The object's place in the list (by identity), or −1.
+    std::int64_t indexOfGraphic(const ColorRect* object) const;
+    void insertGraphic(const GraphicPtr& object, std::int64_t index);
+    void removeGraphicAtIndex(std::int64_t index);
+    // Moves the object so that it lands before the object now at `index`
+    // (the list's size: to the front; 0: to the back).
+    void moveGraphic(const GraphicPtr& object, std::int64_t index);
+    void bringToFront();
+    void sendToBack();
+    // The selection sorted by stacking index, back first.
+    std::vector<GraphicPtr> orderedSelectedGraphics() const;
+
+    // ===== selection (RectsViewSelection.cpp) =========================================
+    // The one selection vector, in selection order; the panels hold it by reference.
+    const std::vector<GraphicPtr>& selectedObjects() const { return _selectedObjects; }
+    // Selecting a group member selects the whole group.
+    void selectRect(const GraphicPtr& object);
+    void deselectRect(const GraphicPtr& object);
+    void clearSelection();
+    void selectAll();
+    // Locks the selection, or unlocks it when the menu item shows it locked.
+    void lock(bool itemIsOn);
+    // Ends the text editing of every selected object, keeping the selection.
+    void clearEditable();
+    void refreshInfoOutlets();
+    // The object under text editing has new text.
+    void textDidChange();
+    bool isSelected(const ColorRect* object) const;
+
+    // ===== groups (RectsViewSelection.cpp) =============================================
+    const std::vector<GroupPtr>& getGroups() const { return groups; }
+    // Groups the selection. Fewer than two objects, or one already grouped:
+    // nothing.
+    void group();
+    // Groups the objects; unless ordered they are first gathered into one run
+    // directly below the topmost of them. Null when refused.
+    GroupPtr group_(const std::vector<GraphicPtr>& objects, bool ordered);
+    void ungroup();
+    void ungroup_(const GroupPtr& group);
+    void insertGroup(const GroupPtr& group, std::int64_t index);
+    void removeGroupAtIndex(std::int64_t index);
+    GroupPtr selectedGroup() const;
+    void setSelectedGroup(const Group* group);
+    // Its first member is selected (false without members).
+    bool isSelectedGroup(const Group& group) const;
+
+    // ===== queries and geometry (RectsViewSelection.cpp) ==============================
+    // The frontmost object whose hit path holds the point.
+    GraphicPtr objectUnderPoint(PointF p) const;
+    std::vector<GraphicPtr> graphicsIntersectingRect(const RectF& rect) const;
+    // The selection's turned bounds, each group counted once by its own.
+    RectF boundsForObjects() const;
+    RectF updateRectsForObjects(const std::vector<GraphicPtr>& objects) const;
+
+    // Every selected object answers yes (no for an empty selection).
+    bool canSelectedDrawImages() const;
+    bool canSelectedStroke() const;
+    bool canSelectedFill() const;
+    // No selected object is locked / every one is resizable (yes when empty).
+    bool canSelectedMove() const;
+    bool canSelectedResize() const;
+    // 1 all on, 0 all off (or empty), −1 mixed.
+    int getSelectedStrokeState() const;
+    int getSelectedFillState() const;
+    int getSelectedImageState() const;
+    // The smallest value; kNoCommonValue for an empty selection.
+    float getSelectedLineWidth() const;
+    float getSelectedMaxLineWidth() const;
+    // "%.2f" of the common value, "" when the values differ. The line width in
+    // points, the offsets in the measurement unit, the scales in percent and
+    // the angle in degrees.
+    std::string getSelectedLineWidthString() const;
+    std::string getSelectedXImageOffset() const;
+    std::string getSelectedYImageOffset() const;
+    std::string getSelectedXImageScale() const;
+    std::string getSelectedYImageScale() const;
+    std::string getSelectedAngle() const;
+    // Groups count once by their own lock: 0 none locked, 1 all, −1 some.
+    int isSelectedLocked() const;
+    static constexpr float kNoCommonValue = 99999.0f;
+
+    // ===== alignment guides (RectsViewGuides.cpp) =====================================
+    TGrid& grid() { return _grid; }
+    const TGrid& grid() const { return _grid; }
+    // The pointer position P that makes the moving selection snap, from the
+    // previous position L.
+    PointF processGrid(PointF P, PointF L);
+    // Snapping on or off.
+    void snapToGuides();
+
+    // ===== tools and pointer input =====================================================
+    std::int32_t getCurrToolClass() const { return currentToolClass; }
+    // Stores the tool; the inspector enables its text controls.
+    void setCurrToolClass(std::int32_t tool);
+    // Pointer events in canvas points; a cancelled gesture arrives as a
+    // release at the last point. Filled by the pointer-editing work.
+    void mouseDown(const PointerEvent& event);
+    void mouseDragged(const PointerEvent& event);
+    void mouseUp(const PointerEvent& event);
+    void mouseMoved(const PointerEvent& event);
+    // Turns the selection by a trackpad rotation; filled by the pointer-editing work.
+    void rotateObjects(bool shift, float degrees);
+    // While colour commands address the fill (Alt held), not the stroke.
+    bool colorTargetIsFill() const { return _colorTargetIsFill; }
+    void setColorTargetIsFill(bool fill) { _colorTargetIsFill = fill; }
+    // Drawing state of the pointer editing, drawn by drawRect.
+    const GraphicPtr& createdObject() const { return _createdObject; }
+    void setCreatedObject(GraphicPtr object) { _createdObject = std::move(object); }
+    const RectF& rubberbandRect() const { return _rubberbandRect; }
+    void setRubberband(const RectF& rect, std::optional<std::vector<GraphicPtr>> graphics);
+    const std::optional<BezierPath>& rotatePath() const { return _rotatePath; }
+    void setRotatePath(std::optional<BezierPath> path) { _rotatePath = std::move(path); }
+
+    // ===== undo and redo ==============================================================
+    // One step back or forward; the document is marked changed. Refused while
+    // the pointer is tracked.
+    bool undo();
+    bool redo();
+
+private:
+    // Registers an inverse on the canvas's undo target.
+    void registerUndo(std::function<void()> inverse);
+    void setActionName(const char* key);
+    // Ends text editing of the object (caret to the start of its selection).
+    void endEditing(ColorRect& object);
+    // Removes the group's members from the selection.
+    void removeFromSelection(const ColorRect* object);
+    std::vector<GraphicPtr> membersOf(const Group& group) const;
+    // The selection's queries over one value each.
+    int selectedState(bool (*value)(const ColorRect&)) const;
+    std::string selectedCommonString(float (*value)(const ColorRect&), bool inUnit) const;
+    // The appearance's veil colour through the CMYK setting.
+    Colour changeColorIfCMYK(const Colour& colour) const;
+    bool drawsToScreen(const DrawingContext& ctx) const;
+    // The fit's available area: the clip frame less shown rulers.
+    RectF availableArea() const;
+
+    UndoManager& _undo;
+    Settings& _settings;
+    ViewHost* _host;
+    RulerPort* _rulers;
+    WindowPort* _window;
+    ClipboardPort* _clipboard;
+    DialogPort* _dialogs;
+
+    // --- document content
+    std::vector<GraphicPtr> rects;             // stacking order, index 0 at the back
+    std::vector<GraphicPtr> _selectedObjects;  // selection order
+    std::vector<GroupPtr> groups;
+    TLabel _tlabel;
+    bool _hasLabel = false;
+    std::vector<std::uint8_t> _pNonPrnLabel;  // per-cell skip flags
+    std::string _filePath;
+    bool _isChanged = false;
+    std::vector<PlistData> _bookmarks;
+    std::int64_t _sequenceIndex = 0;
+    std::string _measure;
+    std::string _formatFilter;
+
+    // --- view, zoom and editing
+    float _zoomValue = 1;
+    float _prevZoomValue = 1;
+    std::int32_t _FitPage = FitNone;
+    std::int32_t currentToolClass = ToolSelect;
+    GraphicPtr _createdObject;
+    RectF _rubberbandRect;
+    std::optional<std::vector<GraphicPtr>> _rubberbandGraphics;
+    std::optional<BezierPath> _rotatePath;
+    TGrid _grid;
+    RectF _horizontalRulerLineRect, _verticalRulerLineRect;
+    bool _isPrinting = false;
+    bool _isPrint = false;
+    bool _opened = false;
+    bool _isAnimating = false;
+    SizeF _frameSize{};
+    RectF _bounds{-108, -108, 0, 0};
+    // The zoom value the frame was last laid out with.
+    float _laidOutZoom = 1;
+
+    // --- process-wide values (one canvas per process)
+    float _zoomCoeff = 1;            // k
+    bool _isMouseTracking = false;
+    bool _colorTargetIsFill = false;
+    bool _exportingLabelEPS = false;
+
+    // --- outlets
+    ObjectInfoServices* objectInfo = nullptr;
+    BarcodeInfoServices* barcodeInfo = nullptr;
+    ZoomButton _zoomButton;
+};
