@@ -374,7 +374,8 @@ private:
     // The selection's queries over one value each.
     int selectedState(bool (*value)(const ColorRect&)) const;
     std::string selectedCommonString(float (*value)(const ColorRect&), bool inUnit) const;
-    // The appearance's veil colour through the CMYK setting.
+    void drawPaper(DrawingContext& ctx, bool withShadow);
+    // The colour as drawn under the "useCMYK" setting.
     Colour changeColorIfCMYK(const Colour& colour) const;
     bool drawsToScreen(const DrawingContext& ctx) const;
     // The fit's available area: the clip frame less shown rulers.

@@ -40,18 +40,24 @@ bool RectsView::drawsToScreen(const DrawingContext& ctx) const {
     return !file && !_isPrinting;
 }
 
-void RectsView::drawLabel(DrawingContext& ctx) {
+void RectsView::drawLabel(DrawingContext& ctx) { drawPaper(ctx, true); }
+
+void RectsView::drawPaper(DrawingContext& ctx, bool withShadow) {
     if (!_hasLabel) return;
     BezierPath outline = getLabelBoundPath(_tlabel);
     ctx.save();
-    Shadow shadow;
-    shadow.offset = {kPaperShadowOffset, kPaperShadowOffset};
-    shadow.blurRadius = kPaperShadowBlur;
-    shadow.colour = changeColorIfCMYK(Colour::black().withAlpha(kPaperShadowAlpha));
-    ctx.setShadow(shadow);
     const float zoom = getZoom();
     outline.setLineWidth(zoom > 0 ? 1.0 / zoom : 1.0);
     ctx.stroke(outline, changeColorIfCMYK(Colour::calibratedWhite(0.5)));
+    // The paper's shadow: the outline's own would lie under it, blurred away.
+    // In base space, so that it keeps its size on screen at every zoom.
+    if (withShadow) {
+        Shadow shadow;
+        shadow.offset = {kPaperShadowOffset, kPaperShadowOffset};
+        shadow.blurRadius = kPaperShadowBlur;
+        shadow.colour = changeColorIfCMYK(Colour::black().withAlpha(kPaperShadowAlpha));
+        ctx.setShadow(shadow);
+    }
     ctx.fill(outline, changeColorIfCMYK(Colour::white()));
     ctx.restore();
 }
@@ -65,8 +71,18 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
     ctx.save();
     ctx.clipToRect(dirty);
 
-    // 2, 3. The paper, then every object back to front.
-    if (!_exportingLabelEPS) drawLabel(ctx);
+    // 2, 3. The paper, then every object back to front. The paper's shadow
+    // cannot show where the paper covers the whole dirty rectangle (label
+    // outlines are convex).
+    if (!_exportingLabelEPS) {
+        const BezierPath outline = getLabelBoundPath(_tlabel);
+        const RectF inner = dirty.insetBy(-1, -1);
+        const bool covered = _hasLabel && outline.contains(inner.origin()) &&
+                             outline.contains({inner.maxX(), inner.minY()}) &&
+                             outline.contains({inner.minX(), inner.maxY()}) &&
+                             outline.contains({inner.maxX(), inner.maxY()});
+        drawPaper(ctx, !covered);
+    }
     for (std::size_t i = 0; i < rects.size(); ++i) {
         GraphicPtr o = rects[i];
         o->drawFrame(ctx, this, dirty, false);
