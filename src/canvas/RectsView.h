@@ -49,6 +49,7 @@
 #include "platform/PropertyList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
