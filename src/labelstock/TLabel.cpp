@@ -17,22 +17,26 @@ std::string formatHundredths(double value) {
 
 TLabel::TLabel() : name(localizedText("Untitled")) {}
 
-std::vector<std::pair<std::string, std::string>> TLabel::propertyDictionary() const {
+std::vector<std::pair<std::string, std::string>> TLabel::entries(const TLabelKeys& keys) const {
     return {
         {"name", name},
-        {"width", formatHundredths(width)},
-        {"height", formatHundredths(height)},
-        {"top_margin", formatHundredths(top_margin)},
-        {"left_margin", formatHundredths(left_margin)},
-        {"vert_distance", formatHundredths(vert_distance)},
-        {"hor_distance", formatHundredths(hor_distance)},
-        {"num_label", std::to_string(num_label)},
-        {"num_downlabel", std::to_string(num_downlabel)},
-        {"units", std::to_string(units)},
-        {"deleted", std::to_string(deleted)},
-        {"round_param", formatHundredths(round_param)},
-        {"shape", std::to_string(shape)},
+        {keys.width, formatHundredths(width)},
+        {keys.height, formatHundredths(height)},
+        {keys.top_margin, formatHundredths(top_margin)},
+        {keys.left_margin, formatHundredths(left_margin)},
+        {keys.vert_distance, formatHundredths(vert_distance)},
+        {keys.hor_distance, formatHundredths(hor_distance)},
+        {keys.num_label, std::to_string(num_label)},
+        {keys.num_downlabel, std::to_string(num_downlabel)},
+        {keys.units, std::to_string(units)},
+        {keys.deleted, std::to_string(deleted)},
+        {keys.round_param, formatHundredths(round_param)},
+        {keys.shape, std::to_string(shape)},
     };
+}
+
+std::vector<std::pair<std::string, std::string>> TLabel::propertyDictionary() const {
+    return entries(kCustomFormatKeys);
 }
 
 std::string TLabel::description() const {
@@ -66,21 +70,8 @@ std::optional<int64_t> integerOf(const PropertyList* value) {
 }  // namespace
 
 PropertyList TLabel::labelRepresentation(const std::vector<uint8_t>* cellFlags) const {
-    PlistDictionary dictionary{
-        {"name", name},
-        {"width", formatHundredths(width)},
-        {"height", formatHundredths(height)},
-        {"top_m", formatHundredths(top_margin)},
-        {"left_m", formatHundredths(left_margin)},
-        {"v_dist", formatHundredths(vert_distance)},
-        {"h_dist", formatHundredths(hor_distance)},
-        {"number", std::to_string(num_label)},
-        {"number_down", std::to_string(num_downlabel)},
-        {"units", std::to_string(units)},
-        {"deleted", std::to_string(deleted)},
-        {"round", formatHundredths(round_param)},
-        {"shape", std::to_string(shape)},
-    };
+    PlistDictionary dictionary;
+    for (auto& [key, value] : entries(kDocumentLabelKeys)) dictionary.set(std::move(key), PropertyList(std::move(value)));
     if (cellFlags) {
         std::size_t cells = num_label > 0 && num_downlabel > 0 ? std::size_t(num_label) * std::size_t(num_downlabel) : 0;
         PlistData flags(cells, 0);
@@ -90,41 +81,47 @@ PropertyList TLabel::labelRepresentation(const std::vector<uint8_t>* cellFlags) 
     return PropertyList(std::move(dictionary));
 }
 
-TLabel TLabel::labelWithRepresentation(const PropertyList& document, std::vector<uint8_t>* cellFlags) {
+TLabel TLabel::labelWithDictionary(const PlistDictionary& d, const TLabelKeys& keys) {
     TLabel label;
+    if (const PropertyList* n = d.find("name"); n && n->isString()) label.name = n->asString();
+    struct Length {
+        const char* key;
+        float TLabel::*field;
+    };
+    for (const Length& length : {Length{keys.width, &TLabel::width}, Length{keys.height, &TLabel::height},
+                                 Length{keys.top_margin, &TLabel::top_margin},
+                                 Length{keys.left_margin, &TLabel::left_margin},
+                                 Length{keys.vert_distance, &TLabel::vert_distance},
+                                 Length{keys.hor_distance, &TLabel::hor_distance},
+                                 Length{keys.round_param, &TLabel::round_param}}) {
+        auto value = numberOf(d.find(length.key));
+        if (!value || !std::isfinite(static_cast<float>(*value))) continue;
+        // A label of no size is no format.
+        bool isSize = length.field == &TLabel::width || length.field == &TLabel::height;
+        if (isSize && !(*value > 0)) continue;
+        label.*length.field = static_cast<float>(*value);
+    }
+    auto across = integerOf(d.find(keys.num_label));
+    auto down = integerOf(d.find(keys.num_downlabel));
+    if (across && *across >= 1 && *across <= kMaxLabelsPerAxis) label.num_label = static_cast<int16_t>(*across);
+    if (down && *down >= 1 && *down <= kMaxLabelsPerAxis) label.num_downlabel = static_cast<int16_t>(*down);
+    if (auto v = integerOf(d.find(keys.units))) label.units = static_cast<int16_t>(*v);
+    if (auto v = integerOf(d.find(keys.deleted))) label.deleted = static_cast<int16_t>(*v);
+    if (auto v = integerOf(d.find(keys.shape))) label.shape = static_cast<int16_t>(*v);
+    return label;
+}
+
+TLabel TLabel::labelWithRepresentation(const PropertyList& document, std::vector<uint8_t>* cellFlags) {
     const PropertyList* labels = document.asDictionary().find("TLabel");
     const PropertyList* first = labels && !labels->asArray().empty() ? &labels->asArray().front() : nullptr;
-    if (first && first->isDictionary()) {
-        const PlistDictionary& d = first->asDictionary();
-        if (const PropertyList* n = d.find("name"); n && n->isString()) label.name = n->asString();
-        struct Length {
-            const char* key;
-            float TLabel::*field;
-        };
-        for (const Length& length : {Length{"width", &TLabel::width}, Length{"height", &TLabel::height},
-                                     Length{"top_m", &TLabel::top_margin}, Length{"left_m", &TLabel::left_margin},
-                                     Length{"v_dist", &TLabel::vert_distance}, Length{"h_dist", &TLabel::hor_distance},
-                                     Length{"round", &TLabel::round_param}}) {
-            auto value = numberOf(d.find(length.key));
-            if (!value || !std::isfinite(static_cast<float>(*value))) continue;
-            // A label of no size is no format.
-            bool isSize = length.field == &TLabel::width || length.field == &TLabel::height;
-            if (isSize && !(*value > 0)) continue;
-            label.*length.field = static_cast<float>(*value);
-        }
-        auto across = integerOf(d.find("number"));
-        auto down = integerOf(d.find("number_down"));
-        if (across && *across >= 1 && *across <= kMaxLabelsPerAxis) label.num_label = static_cast<int16_t>(*across);
-        if (down && *down >= 1 && *down <= kMaxLabelsPerAxis) label.num_downlabel = static_cast<int16_t>(*down);
-        if (auto v = integerOf(d.find("units"))) label.units = static_cast<int16_t>(*v);
-        if (auto v = integerOf(d.find("deleted"))) label.deleted = static_cast<int16_t>(*v);
-        if (auto v = integerOf(d.find("shape"))) label.shape = static_cast<int16_t>(*v);
-        if (cellFlags) {
-            if (const PropertyList* flags = d.find("label_cell"); flags && flags->isData()) {
-                cellFlags->assign(std::size_t(label.num_label) * std::size_t(label.num_downlabel), 0);
-                const PlistData& bytes = flags->asData();
-                std::copy_n(bytes.begin(), std::min(bytes.size(), cellFlags->size()), cellFlags->begin());
-            }
+    if (!first || !first->isDictionary()) return TLabel();
+    const PlistDictionary& d = first->asDictionary();
+    TLabel label = labelWithDictionary(d, kDocumentLabelKeys);
+    if (cellFlags) {
+        if (const PropertyList* flags = d.find("label_cell"); flags && flags->isData()) {
+            cellFlags->assign(std::size_t(label.num_label) * std::size_t(label.num_downlabel), 0);
+            const PlistData& bytes = flags->asData();
+            std::copy_n(bytes.begin(), std::min(bytes.size(), cellFlags->size()), cellFlags->begin());
         }
     }
     return label;

@@ -10,6 +10,33 @@
 
 #include "platform/PropertyList.h"
 
+// The key names of a format's fields in one of its stored forms.
+struct TLabelKeys {
+    const char* width;
+    const char* height;
+    const char* top_margin;
+    const char* left_margin;
+    const char* vert_distance;
+    const char* hor_distance;
+    const char* num_label;
+    const char* num_downlabel;
+    const char* units;
+    const char* deleted;
+    const char* round_param;
+    const char* shape;
+};
+
+// The custom-format file's entries name the fields as the format does.
+inline constexpr TLabelKeys kCustomFormatKeys{
+    "width", "height", "top_margin", "left_margin", "vert_distance", "hor_distance",
+    "num_label", "num_downlabel", "units", "deleted", "round_param", "shape",
+};
+// Documents use shorter names.
+inline constexpr TLabelKeys kDocumentLabelKeys{
+    "width", "height", "top_m", "left_m", "v_dist", "h_dist",
+    "number", "number_down", "units", "deleted", "round", "shape",
+};
+
 // Outline of one label.
 enum TLabelShape : int16_t {
     kLabelShapeRectangle = 1,
@@ -76,10 +103,17 @@ public:
     // outside. With `cellFlags`, the skip flags:
     // across x down bytes, zero where "label_cell" has no byte for them.
     static TLabel labelWithRepresentation(const PropertyList& document, std::vector<uint8_t>* cellFlags);
+    // The format of one stored dictionary over the defaults, its fields named by
+    // `keys`, read with the same bounds: "name" only as a text, lengths and
+    // counts as numbers or texts of numbers, each kept only when usable.
+    static TLabel labelWithDictionary(const PlistDictionary& dictionary, const TLabelKeys& keys);
 
     friend bool operator==(const TLabel&, const TLabel&) = default;
 
 private:
+    // name, then the fields in their order under `keys`, as texts.
+    std::vector<std::pair<std::string, std::string>> entries(const TLabelKeys& keys) const;
+
     std::string name;
     float width = 4.0f;
     float height = 2.0f;
