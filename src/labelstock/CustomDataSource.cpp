@@ -32,29 +32,17 @@ CustomDataSource::CustomDataSource(std::filesystem::path file) : _file(std::move
 
 std::filesystem::path CustomDataSource::defaultFile() { return applicationSupportFolder() / "custom.plist"; }
 
-void CustomDataSource::read() {
-    std::error_code ec;
-    bool exists = std::filesystem::exists(_file, ec);
-    if (!exists && !ec) return;  // no formats yet
-    std::string error;
-    auto bytes = exists ? readFileBytes(_file, kMaxFileBytes, &error) : std::nullopt;
-    if (!bytes) {
-        _unreadableFile = true;
-        _readError = ec ? ec.message() : error;
-        return;
-    }
-    if (bytes->empty()) return;  // nothing in it to keep
+std::optional<std::vector<TLabel>> CustomDataSource::formatsFromBytes(std::span<const std::uint8_t> bytes,
+                                                                       std::string* error) {
     // Root dictionary, entry dictionaries, texts: anything deeper is no format list.
     PlistLimits limits;
     limits.maxInputBytes = kMaxFileBytes;
     limits.maxDepth = 8;
-    auto root = PropertyList::parse(*bytes, &error, limits);
+    auto root = PropertyList::parse(bytes, error, limits);
     if (!root || !root->isDictionary()) {
-        _unreadableFile = true;
-        _readError = root ? "the file holds no dictionary" : error;
-        return;
+        if (root && error) *error = "the file holds no dictionary";
+        return std::nullopt;
     }
-
     struct Entry {
         std::optional<uint64_t> number;
         const PlistDictionary* dictionary;
@@ -68,8 +56,26 @@ void CustomDataSource::read() {
         if (a.number && b.number) return *a.number < *b.number;
         return a.number.has_value() && !b.number.has_value();
     });
-    mdata.reserve(entries.size());
-    for (const Entry& entry : entries) mdata.push_back(TLabel::labelWithDictionary(*entry.dictionary, kCustomFormatKeys));
+    std::vector<TLabel> formats;
+    formats.reserve(entries.size());
+    for (const Entry& entry : entries) formats.push_back(TLabel::labelWithDictionary(*entry.dictionary, kCustomFormatKeys));
+    return formats;
+}
+
+void CustomDataSource::read() {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(_file, ec);
+    if (!exists && !ec) return;  // no formats yet
+    std::string error;
+    auto bytes = exists ? readFileBytes(_file, kMaxFileBytes, &error) : std::nullopt;
+    if (bytes && bytes->empty()) return;  // nothing in it to keep
+    auto formats = bytes ? formatsFromBytes(*bytes, &error) : std::nullopt;
+    if (!formats) {
+        _unreadableFile = true;
+        _readError = ec ? ec.message() : error;
+        return;
+    }
+    mdata = std::move(*formats);
 }
 
 PropertyList CustomDataSource::propertyDictionary() const {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     CustomDataSource();
     // Reads the file at a path (it need not exist).
     explicit CustomDataSource(std::filesystem::path file);
+
+    // The formats of a file's bytes, in reading order; nothing (with the reason)
+    // when the bytes are no property list with a root dictionary.
+    static std::optional<std::vector<TLabel>> formatsFromBytes(std::span<const std::uint8_t> bytes,
+                                                               std::string* error = nullptr);
 
     // applicationSupportFolder()/"custom.plist".
     static std::filesystem::path defaultFile();

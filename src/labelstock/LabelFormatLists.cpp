@@ -199,20 +199,23 @@ std::optional<std::size_t> LabelFormatLists::findStockRow(const std::string& nam
     for (std::size_t row = 0; row < _port->outlineRowCount(); ++row) {
         const LabelStockItem* item = _port->outlineItemAtRow(row);
         if (!item) continue;
-        if (item->isExpandable()) {
-            // An expanded category's formats are the next rows, visited in turn.
-            if (_port->isOutlineRowExpanded(row) || !_stock->isItemExpandable(item)) continue;
-            std::size_t before = _port->outlineRowCount();
-            _port->expandOutlineRow(row);
-            std::size_t added = _port->outlineRowCount() - before;
-            for (std::size_t child = row + 1; child <= row + added; ++child) {
-                const LabelStockItem* format = _port->outlineItemAtRow(child);
-                if (format && !format->isExpandable() && format->getName() == name) return child;
-            }
-            _port->collapseOutlineRow(row);
+        if (!item->isExpandable()) {
+            if (item->getName() == name) return row;
             continue;
         }
-        if (item->getName() == name) return row;
+        // An expanded category's formats are the next rows, visited in turn. A
+        // collapsed one is opened only when it shows the format, so no category
+        // is left open in vain and the list is not opened and closed row by row.
+        if (_port->isOutlineRowExpanded(row) || !_stock->isItemExpandable(item)) continue;
+        std::size_t children = _stock->numberOfChildren(item);
+        for (std::size_t child = 0; child < children; ++child) {
+            const LabelStockItem* format = _stock->child(child, item);
+            if (!format || format->getName() != name) continue;
+            _port->expandOutlineRow(row);
+            if (_port->outlineItemAtRow(row + 1 + child) == format) return row + 1 + child;
+            _port->collapseOutlineRow(row);  // the list shows other rows than its data
+            break;
+        }
     }
     return std::nullopt;
 }
@@ -374,11 +377,9 @@ void LabelFormatLists::alertDidEnd(int code, std::size_t position, const std::st
     auto deletedRow = _custom->rowOfPosition(position);
     _custom->removeFormatAt(position);
     reloadCustomTable();
-    std::size_t rows = _custom->getFilteredCount(_formatFilter);
-    if (rows > 0) {
-        std::size_t row = deletedRow && *deletedRow > 0 ? *deletedRow - 1 : 0;
-        if (auto next = _custom->positionOfRow(row)) chooseCustomPosition(*next);
-    }
+    // The row before the deleted one, or the new first row; none when no row is left.
+    std::size_t row = deletedRow && *deletedRow > 0 ? *deletedRow - 1 : 0;
+    if (auto next = _custom->positionOfRow(row)) chooseCustomPosition(*next);
     saveCustomFormats();
 }
 

@@ -116,7 +116,7 @@ private:
     void showTab(FormatTab tab);
     void expandCategoriesShowingPassingFormats();
     // The row of the first stock format of that name as the outline shows it,
-    // expanding its category; categories opened in vain are closed again.
+    // expanding its category when it is collapsed.
     std::optional<std::size_t> findStockRow(const std::string& name);
     // Selects and scrolls to the custom format at a position, or clears the
     // table's selection when the search text hides it.

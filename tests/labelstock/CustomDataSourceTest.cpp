@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "FormatListsFakes.h"
 #include "labelstock/CustomDataSource.h"
 
@@ -25,7 +28,7 @@ PropertyList entry(std::initializer_list<PlistDictionary::Entry> values) { retur
 }  // namespace
 
 TEST(CustomDataSource, ReadsEntriesByTheirNumberAndNarrowsEachLikeADocument) {
-    TemporaryFolder folder;
+    StockFolder folder;
     PropertyList root = PropertyList::makeDictionary();
     // Twelve numbered entries in scrambled order, then keys of other forms.
     for (int n : {10, 2, 11, 0, 1, 9, 3, 8, 4, 7, 5, 6}) {
@@ -72,7 +75,7 @@ TEST(CustomDataSource, ReadsEntriesByTheirNumberAndNarrowsEachLikeADocument) {
 }
 
 TEST(CustomDataSource, SavesOneEntryPerFormatInTableOrderAndReadsThemBack) {
-    TemporaryFolder folder;
+    StockFolder folder;
     const fs::path file = folder.path / "Morrowfields" / "Stripwise" / "custom.plist";  // folders made on save
     CustomDataSource source(file);
     EXPECT_EQ(source.count(), 0u);
@@ -111,7 +114,7 @@ TEST(CustomDataSource, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
         {"empty", "", false},
     };
     for (const Case& c : cases) {
-        TemporaryFolder folder;
+        StockFolder folder;
         const fs::path file = folder.path / "custom.plist";
         std::ofstream(file, std::ios::binary) << c.bytes;
         CustomDataSource source(file);
@@ -131,7 +134,7 @@ TEST(CustomDataSource, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
 }
 
 TEST(CustomDataSource, ValidateNameAppendsTheSmallestFreeNumber) {
-    TemporaryFolder folder;
+    StockFolder folder;
     CustomDataSource source(folder.path / "custom.plist");
     for (const char* name : {"Sheet", "Sheet1", "Sheet3", "5160_custom", "B"}) source.addNewFormat(named(name));
     struct Case {
@@ -156,7 +159,7 @@ TEST(CustomDataSource, ValidateNameAppendsTheSmallestFreeNumber) {
 }
 
 TEST(CustomDataSource, RowsFollowTheSearchTextExactlyAsTyped) {
-    TemporaryFolder folder;
+    StockFolder folder;
     CustomDataSource source(folder.path / "custom.plist");
     for (const char* name : {"l7160", "L7160 copy", "Sheet", "L71"}) source.addNewFormat(named(name));
 
@@ -182,4 +185,52 @@ TEST(CustomDataSource, RowsFollowTheSearchTextExactlyAsTyped) {
     EXPECT_EQ(source.getData(0), nullptr);  // no row shows a format
     EXPECT_EQ(source.getFilteredCount(""), 3u);
     EXPECT_EQ(source.getData(0)->getName(), "l7160");
+}
+
+// Damaged and hostile files, made from one the program writes: every prefix and
+// thousands of byte changes either fail with a reason or give formats a sheet
+// can have.
+TEST(CustomDataSource, DamagedFilesFailWithAReasonOrGiveSoundFormats) {
+    StockFolder folder;
+    CustomDataSource source(folder.path / "custom.plist");
+    for (int i = 0; i < 3; ++i) {
+        TLabel label = named("Format " + std::to_string(i), 1.5f + i);
+        label.setround_param(0.25f * i);
+        label.setnum_label(static_cast<int16_t>(1 + i));
+        source.addNewFormat(label);
+    }
+    auto expectSound = [](std::span<const std::uint8_t> bytes, const std::string& what) {
+        std::string error;
+        auto formats = CustomDataSource::formatsFromBytes(bytes, &error);
+        if (!formats) {
+            EXPECT_FALSE(error.empty()) << what;
+            return;
+        }
+        for (const TLabel& label : *formats) {
+            EXPECT_TRUE(label.getwidth() > 0 && label.getheight() > 0) << what;
+            for (float length : {label.getwidth(), label.getheight(), label.gettop_margin(), label.getleft_margin(),
+                                 label.getvert_distance(), label.gethor_distance(), label.getround_param()}) {
+                EXPECT_TRUE(std::isfinite(length)) << what;
+            }
+            EXPECT_TRUE(label.getnum_label() >= 1 && label.getnum_label() <= 1000) << what;
+            EXPECT_TRUE(label.getnum_downlabel() >= 1 && label.getnum_downlabel() <= 1000) << what;
+        }
+    };
+    std::mt19937 random(29);
+    for (PlistFormat format : {PlistFormat::Binary, PlistFormat::Xml}) {
+        const PlistData full = *source.propertyDictionary().serialize(format);
+        ASSERT_EQ(CustomDataSource::formatsFromBytes(full)->size(), 3u);
+        for (std::size_t n = 0; n < full.size(); ++n) expectSound({full.data(), n}, "prefix " + std::to_string(n));
+        for (int round = 0; round < 3000; ++round) {
+            PlistData bytes = full;
+            for (int change = 0; change < 1 + round % 4; ++change) {
+                std::size_t at = random() % bytes.size();
+                // Digits, signs and letters of numbers reach the narrowing more often than any byte.
+                static constexpr char kBytes[] = "0123456789-+.eEnNiIfF \x01\xff";
+                bytes[at] = round % 2 ? static_cast<std::uint8_t>(kBytes[random() % (sizeof kBytes - 1)])
+                                      : static_cast<std::uint8_t>(random());
+            }
+            expectSound(bytes, "round " + std::to_string(round));
+        }
+    }
 }

@@ -22,7 +22,7 @@ const LabelStockItem* topItemNamed(const DataSource& source, const std::string& 
 class DataSourceTest : public ::testing::Test {
 protected:
     DataSourceTest() { writeSampleStock(folder.path); }
-    TemporaryFolder folder;
+    StockFolder folder;
 };
 
 }  // namespace

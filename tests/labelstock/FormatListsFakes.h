@@ -1,6 +1,6 @@
 #pragma once
-// Recording stand-ins for the window's format lists and the canvas, and a
-// temporary folder for the files the lists keep.
+// Recording stand-ins for the window's format lists and the canvas, and a small
+// stock database for them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "StockFixtures.h"
 #include "labelstock/DataSource.h"
 #include "labelstock/EditCustomLabel.h"
 #include "labelstock/LabelFormatListsPort.h"
@@ -179,25 +180,6 @@ public:
     int beeps = 0;
     std::optional<Question> pending;
     std::vector<std::pair<std::string, std::string>> alerts;
-};
-
-// A temporary folder, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "formats-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        path = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
-        std::filesystem::remove_all(path, error);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::filesystem::path path;
 };
 
 inline std::string fileBytes(const std::filesystem::path& file) {

@@ -86,7 +86,7 @@ protected:
     }
     std::string setting(const char* key) const { return Settings(folder.path / "config").stringForKey(key); }
 
-    TemporaryFolder folder;
+    StockFolder folder;
     const fs::path customFile = folder.path / "support" / "custom.plist";
     std::unique_ptr<Settings> settings;
     std::unique_ptr<LabelFormatLists> lists;

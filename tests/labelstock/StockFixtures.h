@@ -1,5 +1,6 @@
 #pragma once
-// A temporary folder for the stock files a test writes, removed afterwards.
+// A temporary folder for the files a test writes (stock files, custom formats),
+// removed afterwards.
 
 #include <gtest/gtest.h>
 
