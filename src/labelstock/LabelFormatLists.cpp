@@ -106,12 +106,16 @@ void LabelFormatLists::setFormatFilter(const std::string& text) {
 }
 
 void LabelFormatLists::changeViewType() {
+    auto selected = _port->selectedOutlineRow();
+    const LabelStockItem* item = selected ? _port->outlineItemAtRow(*selected) : nullptr;
+    std::string selectedName = item && !item->isExpandable() ? item->getName() : std::string();
     _stock->changeViewType();
     _port->setViewButtonTitle(_stock->viewButtonTitle());
     updateOutlineViewData();
-    // Show the current format in the new view without making it current again,
-    // which would re-enable every label cell the user switched off.
-    if (auto row = findStockRow(_host->currentLabel().getName())) {
+    // The selected format stays selected in the new view. It is not made current
+    // again, which would switch on every label cell the user switched off.
+    if (selectedName.empty()) return;
+    if (auto row = findStockRow(selectedName)) {
         _port->selectOutlineRow(*row);
         _port->scrollOutlineRowToVisible(*row);
     }

@@ -66,8 +66,8 @@ public:
     // The search field's text, on every change and when editing ends.
     void setFormatFilter(const std::string& text);
     const std::string& getFormatFilter() const { return _formatFilter; }
-    // The view button: by category or flat. The current format's row is selected
-    // again in the new view; the current format stays as it is.
+    // The view button: by category or flat. A selected format stays selected in
+    // the new view; the current format and its label cells stay as they are.
     void changeViewType();
 
     // Makes the format of a row current; nothing for a category or no row.

@@ -5,6 +5,8 @@
 
 #include "FormatListsFakes.h"
 #include "labelstock/LabelFormatLists.h"
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
 
 namespace {
 
@@ -292,6 +294,13 @@ TEST_F(LabelFormatListsTest, SwitchingTheViewShowsTheCurrentFormatWithoutApplyin
     EXPECT_EQ(port->shownRows(), (Rows{"Address", "Badges", "CD", "Mailing", "  5160", "  5161", "  3612",
                                        "Size 5160 compatible"}));
     EXPECT_EQ(host->appliedNames(), Rows{"5161"});
+
+    // A custom choice leaves the stock list without a selection in either view.
+    addCustom({"Mine"});
+    lists->changeViewType();
+    EXPECT_EQ(port->selectedOutlineRow(), std::nullopt);
+    EXPECT_EQ(port->tableSelection, 0u);
+    EXPECT_EQ(host->current.getName(), "Mine");
 }
 
 TEST_F(LabelFormatListsTest, NewAndCopiedFormatsGetFreeNamesAndAreChosen) {
@@ -492,4 +501,28 @@ TEST_F(LabelFormatListsTest, ADocumentsFormatThatNeitherListKnowsIsKeptAsCustom)
     EXPECT_EQ(port->tableSelection, 0u);
     EXPECT_TRUE(host->applied.empty());  // the document makes it current itself
     EXPECT_EQ(CustomDataSource(customFile).formats(), std::vector<TLabel>{label});
+}
+
+// Every delivered translation of the two texts with values keeps all of them:
+// one that lost a value would fall back to English.
+TEST_F(LabelFormatListsTest, EveryTranslationShowsEveryValue) {
+    addCustom({"Q7"});
+    for (const char* language : {"de", "es", "ru", "zh-Hans"}) {
+        Bundle::main().setPreferredLocalization(language);
+        Language::setLanguage(language);
+        std::string description = labelDescription(TLabel(), MeasurementUnit(UnitKind::Inches));
+        lists->deleteCustomLabel();
+        ASSERT_TRUE(host->pending);
+        std::string question = host->pending->message;
+        host->answer(0);
+        Bundle::main().setPreferredLocalization("en");
+        Language::setLanguage("en");
+
+        EXPECT_NE(description, "4.00 inch x 2.00 inch, 2 across, 5 down") << language;
+        for (const char* value : {"4.00", "2.00", "2", "5"}) {
+            EXPECT_NE(description.find(value), std::string::npos) << language << ": " << description;
+        }
+        EXPECT_EQ(question.find("custom"), std::string::npos) << language << ": " << question;
+        EXPECT_NE(question.find("Q7"), std::string::npos) << language << ": " << question;
+    }
 }
