@@ -95,11 +95,14 @@ TLabel TLabel::labelWithDictionary(const PlistDictionary& d, const TLabelKeys& k
                                  Length{keys.hor_distance, &TLabel::hor_distance},
                                  Length{keys.round_param, &TLabel::round_param}}) {
         auto value = numberOf(d.find(length.key));
-        if (!value || !std::isfinite(static_cast<float>(*value))) continue;
+        if (!value) continue;
+        // Checked as stored: a tiny length becomes 0 in single precision.
+        float stored = static_cast<float>(*value);
+        if (!std::isfinite(stored)) continue;
         // A label of no size is no format.
         bool isSize = length.field == &TLabel::width || length.field == &TLabel::height;
-        if (isSize && !(*value > 0)) continue;
-        label.*length.field = static_cast<float>(*value);
+        if (isSize && !(stored > 0)) continue;
+        label.*length.field = stored;
     }
     auto across = integerOf(d.find(keys.num_label));
     auto down = integerOf(d.find(keys.num_downlabel));

@@ -55,6 +55,7 @@ TEST(CustomDataSource, ReadsEntriesByTheirNumberAndNarrowsEachLikeADocument) {
         {entry({{"name", "a"}, {"width", "3.5"}}), 3.5f, 2.0f, 2, 5, 1},  // no "shape": a rectangle
         {entry({{"width", "0"}, {"height", "-1"}}), 4.0f, 2.0f, 2, 5, 1},  // no size: the defaults
         {entry({{"width", "nan"}, {"height", "1e40"}}), 4.0f, 2.0f, 2, 5, 1},
+        {entry({{"width", 1e-300}, {"height", "1e-50"}}), 4.0f, 2.0f, 2, 5, 1},  // 0 in single precision
         {entry({{"num_label", "0"}, {"num_downlabel", "1001"}}), 4.0f, 2.0f, 2, 5, 1},
         {entry({{"num_label", "1000"}, {"num_downlabel", "3.5"}, {"shape", "3"}}), 4.0f, 2.0f, 1000, 3, 3},
         {entry({{"width", 2.5}, {"num_label", 7}, {"name", 12}}), 2.5f, 2.0f, 7, 5, 1},  // numbers read too
