@@ -40,14 +40,20 @@ bool endsWith(std::string_view text, std::string_view end) {
     return !end.empty() && text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// A whole text as a number with a decimal point, whatever the locale.
-std::optional<double> wholeNumber(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+// A whole text as a number, read without the process locale. The decimal mark
+// is a point; a comma is taken for one too, as the print panel's fields do, so
+// that "5,08" typed in a German session is 5.08 and not refused.
+std::optional<double> wholeNumber(std::string_view view) {
+    std::string text(trimmed(view));
+    if (text.find('.') == std::string::npos) {
+        if (auto comma = text.find(','); comma != std::string::npos) text[comma] = '.';
+    }
+    std::string_view number = text;
+    if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+    if (number.empty()) return std::nullopt;
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return value;
 }
 

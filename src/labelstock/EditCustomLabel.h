@@ -57,8 +57,8 @@ public:
     bool setNumberY(double value) { return setValue(Field::NumberY, value); }
     bool setValue(Field field, double value);
     // What the user typed into a field, read as the field reads it (a number
-    // with a decimal point, optionally followed by the unit); false when it is no
-    // number or the setter refuses it.
+    // with a decimal point or comma, optionally followed by the unit); false when
+    // it is no number or the setter refuses it.
     bool setText(Field field, std::string_view text);
 
     // ---- what the fields show

@@ -74,7 +74,8 @@ TEST(EditCustomLabel, TypedLengthsAreStoredInInchesAndShownAgainInTheUnit) {
         {Field::Height, "+1.27cm", true, "1.270 cm"},
         {Field::OffsetY, "0", true, "0.000 cm"},  // a margin may be 0
         {Field::SpacingX, "1 in", false, "0.508 cm"},  // another unit is not converted
-        {Field::Width, "5,08", false, "5.080 cm"},     // the decimal separator is a point
+        {Field::SpacingY, "1,27", true, "1.270 cm"},  // a comma is taken for the point
+        {Field::SpacingY, "1,2,7", false, "1.270 cm"},
         {Field::Width, "0", false, "5.080 cm"},        // a label of no size
         {Field::Height, "-1", false, "1.270 cm"},
         {Field::OffsetX, "-0.1", false, "0.381 cm"},
