@@ -151,6 +151,37 @@ public:
     }
 };
 
+// The Save panel of Export Label and Export Barcode: a file name in a folder
+// and a choice among the ten export formats (exportFormatNames of
+// ImageFormats.h, listed in tag order).
+struct ExportFileRequest {
+    std::string title;  // the panel's title; empty: the toolkit's own
+    std::string name;   // the name field's text at the start, without extension
+    int formatTag = 7;  // the format chosen at the start
+};
+struct ExportFileAnswer {
+    std::string path;   // as the user chose it; the canvas adds the format's
+                        // extension when the name lacks it
+    int formatTag = 7;
+};
+
+// The Export Sequence dialog: a folder (chosen with the toolkit's folder
+// chooser), a format, the first and last record (counted from 1; the dialog
+// keeps last at least first) and a file-name prefix, with an "Export" button.
+struct SequenceExportRequest {
+    int formatTag = 7;
+    std::int64_t firstRecord = 1;
+    std::int64_t lastRecord = 1;
+    std::string prefix;
+};
+struct SequenceExportAnswer {
+    std::string folder;
+    int formatTag = 7;
+    std::int64_t firstRecord = 1;
+    std::int64_t lastRecord = 1;
+    std::string prefix;
+};
+
 // Alerts and questions, answered asynchronously.
 class DialogPort {
 public:
@@ -164,5 +195,24 @@ public:
                           const std::array<std::string, 3>& buttons, std::function<void(int)> answer) {
         (void)title, (void)message, (void)buttons;
         if (answer) answer(2);
+    }
+    // A question with two buttons (for example "OK" and "Cancel"); the answer
+    // is true for the first. Asked of no one, it answers false.
+    virtual void confirm(const std::string& title, const std::string& message,
+                         const std::array<std::string, 2>& buttons, std::function<void(bool)> answer) {
+        (void)title, (void)message, (void)buttons;
+        if (answer) answer(false);
+    }
+    // The export Save panel; nothing when the user cancelled.
+    virtual void requestExportFile(const ExportFileRequest& request,
+                                   std::function<void(std::optional<ExportFileAnswer>)> answer) {
+        (void)request;
+        if (answer) answer(std::nullopt);
+    }
+    // The Export Sequence dialog; nothing when the user cancelled.
+    virtual void requestSequenceExport(const SequenceExportRequest& request,
+                                       std::function<void(std::optional<SequenceExportAnswer>)> answer) {
+        (void)request;
+        if (answer) answer(std::nullopt);
     }
 };

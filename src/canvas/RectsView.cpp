@@ -1,5 +1,7 @@
 #include "canvas/RectsView.h"
 
+#include "canvas/PrintJob.h"
+#include "canvas/SequenceExport.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -7,6 +9,7 @@
 #include "objects/PanelServices.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
+#include "print/PrintingPanel.h"
 
 #include <algorithm>
 
@@ -53,6 +56,7 @@ RectsView::RectsView(UndoManager& undoManager, Settings& settings)
 }
 
 RectsView::~RectsView() {
+    endOutputWork();
     // Inverses that hold removed objects and groups go first, while every
     // object they release can still reach this canvas's undo manager.
     _undo.removeAllActionsWithTarget(this);
@@ -108,8 +112,6 @@ bool RectsView::validateMenuItem(const MenuItem& item) {
     return !_isMouseTracking;
 }
 
-void RectsView::print() {}
-
 void RectsView::wasChanged() { setChanged(true); }
 
 void RectsView::setDrawersItemsState() { refreshInfoOutlets(); }
@@ -144,8 +146,6 @@ void RectsView::setTLabel(const TLabel& label, bool init) {
 void RectsView::changeLabelDescription() {}
 
 void RectsView::enableSequenceNavigate() {}
-
-void RectsView::drawPrinting(DrawingContext& ctx, const RectF& dirty) { (void)ctx, (void)dirty; }
 
 // --- tools and pointer input -----------------------------------------------------------
 

@@ -34,6 +34,8 @@
 //   RectsViewDrawing.cpp     screen drawing (drawRect, drawLabel)
 //   RectsViewSelection.cpp   object list, selection, stacking, groups, queries
 //   RectsViewGuides.cpp      the moving selection's snapping (processGrid)
+//   RectsViewPrinting.cpp    output scope, sheet output, Print, Page Setup
+//   RectsViewExport.cpp      Export Label, Export Barcode, Export Sequence
 // Later concerns (pointer editing, clipboard, documents, printing, export,
 // format lists, rulers, drawers, numbering, the window delegate) add files
 // of their own beside these and their members in a section of this header.
@@ -47,6 +49,9 @@
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 #include "platform/PropertyList.h"
+#include "print/PageSetup.h"
+#include "print/PrintAddViewController.h"
+#include "print/SheetOptions.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,9 +60,15 @@
 #include <string>
 #include <vector>
 
+class ColorBarcode;
 class ColorRect;
 class DrawingContext;
 class Group;
+class PrintJob;
+class PrintPort;
+class PrintingPanel;
+class SequenceExport;
+struct SheetContent;
 class Settings;
 class UndoManager;
 
@@ -127,7 +138,7 @@ public:
     // False while the pointer is tracked; true otherwise until the menu table
     // of the window's work takes over.
     bool validateMenuItem(const MenuItem& item) override;
-    // The Print command; filled by the printing work.
+    // The Print command (RectsViewPrinting.cpp).
     void print() override;
     // Marks the document changed.
     void wasChanged() override;
@@ -234,7 +245,9 @@ public:
     // The paper: the label outline with a drop shadow to the lower right,
     // stroked grey and filled white.
     void drawLabel(DrawingContext& ctx);
-    // Sheet output for print and files; filled by the printing work.
+    // Sheet output for a context that is not the screen (RectsViewPrinting.cpp):
+    // page 1 of the sheet as PostScript and plain renderings take it (see
+    // SheetOutput::Plain).
     void drawPrinting(DrawingContext& ctx, const RectF& dirty);
     // YES while the window shows the dark appearance.
     bool isDarkMode() const { return _host->isDarkMode(); }
@@ -363,6 +376,103 @@ public:
     bool undo();
     bool redo();
 
+    // ===== output scope, sheet output and printing (RectsViewPrinting.cpp) ==========
+    // While an output scope lives, the canvas draws for output: text editing is
+    // ended when it opens (a box under editing leaves its glyphs to the
+    // editor), objects see zoom 1 (100 %: shadows are in points, so a sheet
+    // printed at any screen zoom is the same), and isPrint() and isPrinting()
+    // answer as the scope says. Every value it changes is put back when it
+    // closes, however the drawing ends; scopes nest.
+    //   sheets (print, PDF, TIFF, PostScript): print and printing both on, so
+    //     each label shows its own record;
+    //   exports and the calibration picture: printing only, so the label
+    //     shows the record on screen.
+    class OutputScope {
+    public:
+        OutputScope(RectsView& canvas, bool print, bool printing);
+        ~OutputScope();
+        OutputScope(const OutputScope&) = delete;
+        OutputScope& operator=(const OutputScope&) = delete;
+
+    private:
+        RectsView& _canvas;
+        float _zoomValue;
+        bool _isPrint;
+        bool _isPrinting;
+    };
+
+    // The paper the document prints on; documents store it.
+    const PageSetup& pageSetup() const { return _pageSetup; }
+    void setPageSetup(const PageSetup& setup) { _pageSetup = setup; }
+
+    // The sheet outputs and what each takes from the print dialog's Labels tab
+    // and the calibration panel:
+    //   Print, PaginatedPDF  range, direction, calibration offset, marks
+    //   TIFF                 direction, calibration offset, marks (page 1 only)
+    //   Plain                marks only: whole sheet, across first, no offset
+    //                        (PostScript of one sheet, renderings from the
+    //                        command line, drawPrinting)
+    enum class SheetOutput { Print, PaginatedPDF, TIFF, Plain };
+    SheetOptions sheetOptions(SheetOutput output);
+
+    // The document as one sheet output draws it: a copy of the format and the
+    // skip flags, the objects shared, this canvas as their view.
+    SheetContent sheetContent();
+    // N: the cells printed on every sheet.
+    std::int64_t countPrintedLabels() const;
+    // Pages of a sheet output with these options (at least 1). Reads the
+    // objects' data files.
+    int knowsPageRange(const SheetOptions& options);
+    // The rectangle of every page: the paper as oriented, from its corner.
+    RectF rectForPage(int page) const;
+    // The records a print job holds: the largest data-file record count, or
+    // across × down when an object numbers with a counter, else 0.
+    std::int64_t pageCount();
+    std::int64_t counterCount() const;
+    // Draws page `page` (from 1) of the sheet into a context whose user space is
+    // the paper in points from its top-left corner, inside a sheet scope.
+    // Returns false when a drawing object failed (the page may be incomplete).
+    bool drawSheetPage(DrawingContext& ctx, int page, const SheetOptions& options);
+
+    // The print system (null puts back the one that prints nothing).
+    void setPrintPort(PrintPort* port);
+    PrintPort& printPort() const;
+    // The calibration panel and the print dialog's Labels tab live with the
+    // window: the choices of the last print serve the next one and Save As PDF.
+    PrintingPanel& printingPanel();
+    PrintAddViewController& printViewController() { return _printViewController; }
+    // From Print until the job has ended (the calibration panel included); the
+    // window takes no edits meanwhile, so every page draws one document state.
+    bool isPrintJobRunning() const { return _calibrationShown || _printJob != nullptr; }
+    // Page Setup: the print system's dialog; its answer becomes the page
+    // setup, the sheet preview is redrawn and the document marked changed.
+    void runPageLayout();
+
+    // ===== export (RectsViewExport.cpp) ================================================
+    // The three export commands. Each asks the dialog port for a file (or a
+    // folder and a range), writes, and reports failures with an alert; none
+    // changes the document, its changed mark, the undo stack or an object.
+    //   Export Label: the whole label as PDF, EPS or an image (enabled with at
+    //     least one object on the canvas).
+    //   Export Barcode: the one selected barcode.
+    //   Export Sequence: one file per merge record of the selected barcode's
+    //     numbering or data file, into a folder.
+    void exportLabel();
+    void exportObject();
+    void exportSeqBarcode();
+    // The selected barcode when exactly one object is selected and it is one.
+    std::shared_ptr<ColorBarcode> selectedBarcodeForExport() const;
+    bool canExportLabel() const { return !rects.empty(); }
+    bool canExportObject() const { return selectedBarcodeForExport() != nullptr; }
+    bool canExportSequence() const;
+    // A sequence export waiting for the answer to a replace question.
+    bool isSequenceExportRunning() const { return _sequenceExport != nullptr; }
+    // The format an export panel starts with: the stored "Export Format" title
+    // ("PDF " read as "PDF"), else PDF.
+    int exportFormatTag() const;
+    // "Export Res" when it holds a number above 0, else the default.
+    double exportResolution(double fallback) const;
+
 private:
     // Registers an inverse on the canvas's undo target.
     void registerUndo(std::function<void()> inverse);
@@ -429,6 +539,24 @@ private:
     bool _isMouseTracking = false;
     bool _colorTargetIsFill = false;
     bool _exportingLabelEPS = false;
+
+    // --- printing and export (RectsViewPrinting.cpp, RectsViewExport.cpp)
+    PageSetup _pageSetup;
+    std::unique_ptr<PrintingPanel> _printingPanel;
+    PrintAddViewController _printViewController;
+    PrintPort* _printPort = nullptr;
+    std::shared_ptr<PrintJob> _printJob;
+    bool _calibrationShown = false;
+    std::unique_ptr<SequenceExport> _sequenceExport;
+    // The sequence dialog keeps its first record and prefix between exports.
+    std::int64_t _sequenceFirstRecord = 1;
+    std::string _sequencePrefix;
+    void calibrationEnded(int result);
+    void printJobEnded(PrintJob& job);
+    void sequenceReplaceAnswered(bool replace);
+    // Ends a running print job and sequence export before the canvas goes.
+    void endOutputWork();
+    friend class PrintJob;
 
     // --- outlets
     ObjectInfoServices* objectInfo = nullptr;

@@ -1,0 +1,260 @@
+#include "canvas/ExportBuilders.h"
+
+#include "canvas/RectsView.h"
+#include "objects/ColorRect.h"
+#include "platform/DrawingContext.h"
+#include "platform/FileUtil.h"
+#include "platform/ImageFormats.h"
+#include "platform/ImageWriter.h"
+#include "platform/Settings.h"
+#include "print/LabelOutline.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+
+namespace {
+
+constexpr int kTagPDF = 7;
+constexpr int kTagEPS = 8;
+constexpr int kTagHEIC = 9;
+
+void setError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+// The reason an image of this many pixels cannot be made, or nothing.
+std::optional<std::string> imageSizeProblem(double pixelsWide, double pixelsHigh) {
+    if (!std::isfinite(pixelsWide) || !std::isfinite(pixelsHigh) || pixelsWide > kMaxImageSide ||
+        pixelsHigh > kMaxImageSide ||
+        !imageSizeAllowed(static_cast<std::int64_t>(pixelsWide), static_cast<std::int64_t>(pixelsHigh)))
+        return "The image would be " + std::to_string(static_cast<long long>(pixelsWide)) + " x " +
+               std::to_string(static_cast<long long>(pixelsHigh)) + " pixels, more than an image may hold.";
+    return std::nullopt;
+}
+
+// Draws one page into a PDF or EPS kept in memory and replaces the file with
+// it in one step, so that a failed export leaves the old file as it was.
+bool writeVectorFile(bool eps, SizeF page, const std::string& path, const std::function<void(DrawingContext&)>& draw,
+                     std::string* error) {
+    std::string bytes;
+    DrawingContext::WriteFunction sink = [&bytes](const unsigned char* data, std::size_t length) {
+        bytes.append(reinterpret_cast<const char*>(data), length);
+        return true;
+    };
+    std::unique_ptr<DrawingContext> ctx =
+        eps ? DrawingContext::forPostScript(sink, page, true) : DrawingContext::forPDF(sink, page);
+    if (!ctx) {
+        setError(error, "The drawing surface could not be made.");
+        return false;
+    }
+    draw(*ctx);
+    if (!ctx->finish()) {
+        setError(error, "The drawing could not be completed.");
+        return false;
+    }
+    ctx.reset();
+    return writeFileAtomically(path, std::string_view(bytes), error);
+}
+
+}  // namespace
+
+// --- output mode -------------------------------------------------------------------------
+
+ExportModeScope::ExportModeScope(ColorRect& object, int formatTag) : _object(object) {
+    _object.setExport(formatTag == kTagPDF || formatTag == kTagEPS ? OutputVector : OutputBitmap);
+}
+
+ExportModeScope::~ExportModeScope() { _object.setExport(OutputScreen); }
+
+// --- builders ------------------------------------------------------------------------------
+
+bool ExportBuilders::paintsWhite(std::optional<std::string_view> formatTitle) {
+    if (!formatTitle) return true;
+    return *formatTitle != "GIF" && *formatTitle != "PNG" && *formatTitle != "TIFF" && *formatTitle != "HEIC";
+}
+
+bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* error) {
+    const TLabel& label = _canvas.getLabel();
+    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
+    const RectF page{0, 0, size.width, size.height};
+    RectsView::OutputScope scope(_canvas, false, true);
+    return writeVectorFile(false, size, path, [&](DrawingContext& ctx) {
+        ctx.clip(getLabelBoundPath(label));
+        for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
+            object->drawFrame(ctx, &_canvas, page, false);
+    }, error);
+}
+
+bool ExportBuilders::createEPSLabelFile(const std::string& path, std::string* error) {
+    const TLabel& label = _canvas.getLabel();
+    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
+    RectsView::OutputScope scope(_canvas, false, true);
+    struct LabelEPS {
+        RectsView& canvas;
+        bool kept;
+        explicit LabelEPS(RectsView& c) : canvas(c), kept(c.isExportingLabelEPS()) { canvas.setExportingLabelEPS(true); }
+        ~LabelEPS() { canvas.setExportingLabelEPS(kept); }
+    } flag(_canvas);
+    return writeVectorFile(true, size, path, [&](DrawingContext& ctx) {
+        _canvas.drawRect(ctx, {0, 0, size.width, size.height});
+    }, error);
+}
+
+ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string_view> formatTitle, std::string* error) {
+    const TLabel& label = _canvas.getLabel();
+    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
+    const double s = dpi / 72.0;
+    if (!(size.width > 0) || !(size.height > 0) || !(s > 0)) {
+        setError(error, "The label has no area.");
+        return nullptr;
+    }
+    if (auto problem = imageSizeProblem(std::ceil(size.width * s), std::ceil(size.height * s))) {
+        setError(error, *problem);
+        return nullptr;
+    }
+    const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
+                                                                  : Colour::white();
+    const bool paint = paintsWhite(formatTitle);
+    std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage(size, dpi, paint ? &white : nullptr);
+    if (!ctx) {
+        setError(error, "The image could not be made.");
+        return nullptr;
+    }
+    const RectF page{0, 0, size.width, size.height};
+    {
+        RectsView::OutputScope scope(_canvas, false, true);
+        ctx->clip(getLabelBoundPath(label));
+        for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
+            object->drawFrame(*ctx, &_canvas, page, false);
+    }
+    ImagePtr image = ctx->makeImage();
+    if (!image) setError(error, "The image could not be made.");
+    return image;
+}
+
+ImagePtr ExportBuilders::createObjectNSImage(double dpi, std::string_view formatTitle, std::string* error) {
+    const RectF bounds = _canvas.boundsForObjects();
+    const double s = dpi / 72.0;
+    if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
+    if (auto problem = imageSizeProblem(std::ceil(bounds.width * s), std::ceil(bounds.height * s))) {
+        setError(error, *problem);
+        return nullptr;
+    }
+    std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage(bounds.size(), dpi);
+    if (!ctx) {
+        setError(error, "The image could not be made.");
+        return nullptr;
+    }
+    ctx->translate(-bounds.x, -bounds.y);
+    {
+        RectsView::OutputScope scope(_canvas, false, true);
+        if (paintsWhite(formatTitle)) {
+            const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
+                                                                          : Colour::white();
+            ctx->fillRect(bounds, white);
+        }
+        for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
+            object->drawFrame(*ctx, &_canvas, bounds, false);
+    }
+    ImagePtr image = ctx->makeImage();
+    if (!image) setError(error, "The image could not be made.");
+    return image;
+}
+
+CmykBitmapPtr ExportBuilders::createObjectNSImageCMYK(double dpi, std::string_view formatTitle, std::string* error) {
+    const RectF bounds = _canvas.boundsForObjects();
+    const double s = dpi / 72.0;
+    // Pixel counts truncated, as a bitmap context of that many pixels takes them.
+    const double pixelsWide = std::trunc(bounds.width * s), pixelsHigh = std::trunc(bounds.height * s);
+    if (!(pixelsWide >= 1) || !(pixelsHigh >= 1) || !(s > 0)) return nullptr;
+    if (auto problem = imageSizeProblem(pixelsWide, pixelsHigh)) {
+        setError(error, *problem);
+        return nullptr;
+    }
+    ImagePtr rgb = Image::create(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), dpi);
+    std::unique_ptr<DrawingContext> ctx = rgb ? DrawingContext::forImage(rgb) : nullptr;
+    if (!ctx) {
+        setError(error, "The image could not be made.");
+        return nullptr;
+    }
+    // Every colour goes through the CMYK conversion before it is drawn.
+    ctx->setUseCMYK(true);
+    ctx->translate(-bounds.x, -bounds.y);
+    {
+        RectsView::OutputScope scope(_canvas, false, true);
+        if (paintsWhite(formatTitle)) ctx->fillRect(bounds, Colour::white());
+        for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
+            object->drawFrame(*ctx, &_canvas, bounds, false);
+    }
+    ctx.reset();
+    CmykBitmapPtr cmyk = CmykBitmap::fromImage(*rgb);
+    if (!cmyk) setError(error, "The image could not be made.");
+    return cmyk;
+}
+
+bool ExportBuilders::createObjectVectorFile(ColorRect& object, const std::string& path, bool eps, std::string* error) {
+    // The turned bounds, so that a turned object is not cut.
+    const RectF bounds = object.frameBoundsRotated();
+    RectsView::OutputScope scope(_canvas, false, true);
+    return writeVectorFile(eps, bounds.size(), path, [&](DrawingContext& ctx) {
+        ctx.translate(-bounds.x, -bounds.y);
+        object.drawFrame(ctx, &_canvas, bounds, false);
+    }, error);
+}
+
+// --- files in a format ------------------------------------------------------------------------
+
+ExportWrite ExportBuilders::writeLabel(const std::string& path, int formatTag, double dpi) {
+    ExportWrite result;
+    std::string reason;
+    if (formatTag == kTagEPS || formatTag == kTagPDF) {
+        const bool ok = formatTag == kTagEPS ? createEPSLabelFile(path, &reason) : createPDFLabelFile(path, &reason);
+        if (!ok) result = {ExportWrite::Status::FileFailed, reason};
+        return result;
+    }
+    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, "Unknown export format."};
+    ImagePtr image = createObjectImage(dpi, exportFormatNames[formatTag], &reason);
+    if (!image) return {ExportWrite::Status::ImageFailed, reason};
+    if (formatTag == kTagHEIC) {
+        if (!saveAsHEICwithDPI(*image, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
+        return result;
+    }
+    if (!export1(*image, path, exportFormatTypes[formatTag], dpi, &reason))
+        result = {ExportWrite::Status::ImageFailed, reason};
+    return result;
+}
+
+ExportWrite ExportBuilders::writeObject(ColorRect& object, const std::string& path, int formatTag, double dpi,
+                                        bool cmyk) {
+    ExportWrite result;
+    std::string reason;
+    if (formatTag == kTagEPS || formatTag == kTagPDF) {
+        if (!createObjectVectorFile(object, path, formatTag == kTagEPS, &reason))
+            result = {ExportWrite::Status::FileFailed, reason};
+        return result;
+    }
+    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, "Unknown export format."};
+    const std::string_view title = exportFormatNames[formatTag];
+    if (cmyk) {
+        CmykBitmapPtr bitmap = createObjectNSImageCMYK(dpi, title, &reason);
+        if (!bitmap) return {reason.empty() ? ExportWrite::Status::NothingToWrite : ExportWrite::Status::ImageFailed, reason};
+        if (formatTag == kTagHEIC) {
+            ImagePtr rgb = bitmap->toImage();
+            if (!rgb || !saveAsHEICwithDPI(*rgb, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
+            return result;
+        }
+        if (!export1(*bitmap, path, exportFormatTypes[formatTag], dpi, &reason))
+            result = {ExportWrite::Status::ImageFailed, reason};
+        return result;
+    }
+    ImagePtr image = createObjectNSImage(dpi, title, &reason);
+    if (!image) return {reason.empty() ? ExportWrite::Status::NothingToWrite : ExportWrite::Status::ImageFailed, reason};
+    if (formatTag == kTagHEIC) {
+        if (!saveAsHEICwithDPI(*image, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
+        return result;
+    }
+    if (!export1(*image, path, exportFormatTypes[formatTag], dpi, &reason))
+        result = {ExportWrite::Status::ImageFailed, reason};
+    return result;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The renderings behind the export commands: the label as PDF, EPS or an image
+// at a resolution, the selected objects as an RGB or CMYK image, one object as
+// a PDF or EPS page; and the writing of each to a file in a chosen format.
+//
+// Every builder draws inside the canvas's output scope with isPrinting on and
+// isPrint off: text editing ended first (a box under editing would lose its
+// text), zoom 1 (shadows are in points), no handles or on-screen guide
+// hairlines, and the label showing the record on screen. Objects get the
+// canvas as their view. The builders change no object, no undo step and not
+// the document's changed mark.
+//
+// Sizes: the label is W × H points (its format's inches × 72); an image at R
+// dots per inch has ⌈W · R / 72⌉ × ⌈H · R / 72⌉ pixels (a CMYK image of the
+// selection truncates instead) and records R as its resolution.
+//
+// White: images of the formats that keep transparency ("GIF", "PNG", "TIFF",
+// "HEIC") get no background; every other format, and the calibration picture
+// (no format), is painted white (CMYK white under "useCMYK") below the objects.
+
+#include "platform/Image.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ColorRect;
+class RectsView;
+
+// The output mode an exported object draws in while it is exported (2 for
+// PDF and EPS, 1 for the image formats); put back to 0 however the export ends.
+class ExportModeScope {
+public:
+    ExportModeScope(ColorRect& object, int formatTag);
+    ~ExportModeScope();
+    ExportModeScope(const ExportModeScope&) = delete;
+    ExportModeScope& operator=(const ExportModeScope&) = delete;
+
+private:
+    ColorRect& _object;
+};
+
+// What writing one export file came to.
+struct ExportWrite {
+    enum class Status {
+        Written,
+        // An empty selection or one without area: no file and no message.
+        NothingToWrite,
+        // The picture could not be made (beyond the image caps) or the image
+        // writer failed: "No CGImage to convert".
+        ImageFailed,
+        // The PDF, EPS or HEIC file could not be written: "Could not save Document!".
+        FileFailed,
+    };
+    Status status = Status::Written;
+    std::string reason;
+    bool ok() const { return status == Status::Written; }
+};
+
+class ExportBuilders {
+public:
+    explicit ExportBuilders(RectsView& canvas) : _canvas(canvas) {}
+
+    // Whether a format title gets a white background ("GIF", "PNG", "TIFF" and
+    // "HEIC" do not; no title does).
+    static bool paintsWhite(std::optional<std::string_view> formatTitle);
+
+    // --- the label
+    // One PDF page of W × H points without document information: clipped to
+    // the label's outline, every object back to front.
+    bool createPDFLabelFile(const std::string& path, std::string* error = nullptr);
+    // An EPS file whose bounding box is the label: the objects as the screen
+    // draws them, without paper, veil or outline clip.
+    bool createEPSLabelFile(const std::string& path, std::string* error = nullptr);
+    // The label at `dpi`, clipped to its outline. Null (with the reason) when
+    // the label has no area or the image would pass the size caps.
+    ImagePtr createObjectImage(double dpi, std::optional<std::string_view> formatTitle, std::string* error = nullptr);
+
+    // --- the selection (B = the selected objects' turned bounds)
+    // The selected objects in stacking order, translated so that B's corner
+    // is the image's. Null without a reason when B has no area; with one when
+    // the image would pass the caps.
+    ImagePtr createObjectNSImage(double dpi, std::string_view formatTitle, std::string* error = nullptr);
+    // The same drawn with CMYK colours and separated into device CMYK.
+    CmykBitmapPtr createObjectNSImageCMYK(double dpi, std::string_view formatTitle, std::string* error = nullptr);
+
+    // --- one object
+    // A PDF or EPS page of the object's turned bounds with the object drawn at
+    // the page's corner (the object itself stays where it is).
+    bool createObjectVectorFile(ColorRect& object, const std::string& path, bool eps, std::string* error = nullptr);
+
+    // --- files in a format (tags of exportFormatNames)
+    // The label: PDF, EPS, or an image at `dpi` (HEIC through the HEIC writer).
+    ExportWrite writeLabel(const std::string& path, int formatTag, double dpi);
+    // One selected object: PDF and EPS of the object; images of the selection
+    // (RGB, or CMYK when `cmyk`; CMYK is written where the format holds it).
+    // The caller sets the object's output mode (ExportModeScope).
+    ExportWrite writeObject(ColorRect& object, const std::string& path, int formatTag, double dpi, bool cmyk);
+
+private:
+    RectsView& _canvas;
+};

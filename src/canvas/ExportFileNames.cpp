@@ -1,0 +1,95 @@
+#include "canvas/ExportFileNames.h"
+
+#include "platform/ImageFormats.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Other spellings users type for a format's extension.
+struct ExtensionAlias {
+    int tag;
+    std::string_view extension;
+};
+// format tag, extension
+constexpr std::array<ExtensionAlias, 2> kExtensionAliases = {{
+    {0, "jpg"},
+    {2, "tif"},
+}};
+
+std::string withoutCharacters(std::string_view text, std::string_view characters) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (characters.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+// The longest tail of text that holds at most `limit` bytes and starts on a
+// character boundary.
+std::string_view utf8SafeTail(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t start = text.size() - limit;
+    // Continuation bytes are 10xxxxxx: step forward to the next lead byte.
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+    return text.substr(start);
+}
+
+bool endsWithExtension(std::string_view path, std::string_view extension) {
+    if (extension.empty() || path.size() < extension.size() + 1) return false;
+    const std::string_view tail = path.substr(path.size() - extension.size() - 1);
+    if (tail[0] != '.') return false;
+    return std::equal(extension.begin(), extension.end(), tail.begin() + 1, [](char a, char b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
+
+}  // namespace
+
+std::string cleanedBarcodeText(std::string_view text) {
+    const std::size_t bar = text.find('|');
+    if (bar != std::string_view::npos) text = text.substr(0, bar);
+    return withoutCharacters(text, kStrippedNameCharacters);
+}
+
+std::string cleanedPrefix(std::string_view prefix) { return withoutCharacters(prefix, std::string_view("/\0", 2)); }
+
+std::string sequenceFileName(std::string_view prefix, std::string_view cleanedText, bool useText,
+                             std::int64_t recordNumber, std::string_view extension) {
+    const std::string number = std::to_string(recordNumber);
+    const std::string_view text = useText ? cleanedText : std::string_view(number);
+    // Room for the base name: the dot and the extension are always there.
+    const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, extension.size() + 1);
+    const std::string_view keptPrefix = prefix.substr(0, utf8SafeCut(prefix, room));
+    std::string base(keptPrefix);
+    base += utf8SafeTail(text, room - keptPrefix.size());
+    if (base.empty()) base = number.substr(0, utf8SafeCut(number, room));
+    base += '.';
+    base += extension;
+    return base;
+}
+
+std::string exportNameFromText(std::string_view text, std::string_view extension) {
+    const std::string cleaned = cleanedBarcodeText(text);
+    const std::size_t room = kMaxFileNameBytes - std::min(kMaxFileNameBytes, extension.size() + 1);
+    return std::string(utf8SafeTail(cleaned, room));
+}
+
+bool hasExportExtension(std::string_view path, int formatTag) {
+    if (endsWithExtension(path, exportExtensionForTag(formatTag))) return true;
+    for (const ExtensionAlias& alias : kExtensionAliases)
+        if (alias.tag == formatTag && endsWithExtension(path, alias.extension)) return true;
+    return false;
+}
+
+std::string pathWithExportExtension(std::string_view path, int formatTag) {
+    std::string out(path);
+    const std::string_view extension = exportExtensionForTag(formatTag);
+    if (extension.empty() || hasExportExtension(path, formatTag)) return out;
+    out += '.';
+    out += extension;
+    return out;
+}

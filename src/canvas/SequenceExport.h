@@ -1,0 +1,104 @@
+#pragma once
+// Export Sequence as a state machine: one file per merge record of a barcode's
+// numbering or data file, into a folder.
+//
+// Records from first − 1 to end − 1 (first counted from 1, below 1 read as 1;
+// end = M, the data-file record count, when 2 ≤ M < last, else last). For each
+// record the barcode takes the record's value; a record without one is
+// skipped. The file is named by ExportFileNames.h's rules. When a file of that
+// name exists the export pauses on the replace question and the answer resumes
+// it: OK replaces the file, anything else skips only this record.
+//
+// While it runs the barcode draws in the format's output mode and no undo step
+// is recorded. However it ends (done, or the canvas going away while a
+// question is open) the barcode gets its record back, its frame is measured
+// again and its output mode goes back to 0; the document and its changed mark
+// are not touched. Failed files are gathered into one alert at the end: how
+// many, the first file's name and why.
+
+#include "canvas/ExportBuilders.h"
+#include "platform/UndoManager.h"
+
+#include "barcode/TBarInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ColorBarcode;
+class RectsView;
+
+class SequenceExport {
+public:
+    struct Parameters {
+        std::string folder;
+        int formatTag = 7;
+        std::int64_t firstRecord = 1;  // from 1
+        std::int64_t lastRecord = 1;   // from 1, included
+        std::string prefix;
+        double dpi = 600;
+        bool useBarcodeText = false;   // "useBarStrAsPath"
+        bool cmyk = false;             // "useCMYK"
+        std::int64_t recordCount = 0;  // M
+    };
+
+    // `askReplace` puts the replace question for a path; its answer comes back
+    // through replaceAnswered (at once or later).
+    SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> barcode, Parameters parameters,
+                   std::function<void(const std::string& path)> askReplace);
+    ~SequenceExport();
+    SequenceExport(const SequenceExport&) = delete;
+    SequenceExport& operator=(const SequenceExport&) = delete;
+
+    // Runs records until a question is open or all are done.
+    void proceed();
+    // The answer to the open replace question.
+    void replaceAnswered(bool replace);
+
+    bool isWaiting() const { return _question == Question::Asked; }
+    bool isFinished() const { return _finished; }
+    // The records run are [first, end) (from 0).
+    std::int64_t firstIndex() const { return _next0; }
+    std::int64_t endIndex() const { return _end; }
+    // Files written so far.
+    std::int64_t writtenCount() const { return _written; }
+
+    // The failures of the export.
+    struct Failures {
+        std::int64_t count = 0;
+        std::string firstName;
+        std::string firstReason;
+        ExportWrite::Status firstStatus = ExportWrite::Status::Written;
+    };
+    const Failures& failures() const { return _failures; }
+
+private:
+    enum class Question { None, Asked, Answered };
+    void writeRecord(const std::string& path);
+    // Puts the barcode back and reports the failures.
+    void finish();
+    void restoreBarcode();
+
+    RectsView& _canvas;
+    std::shared_ptr<ColorBarcode> _barcode;
+    Parameters _parameters;
+    std::function<void(const std::string& path)> _askReplace;
+    ExportBuilders _builders;
+    TBarInfo _keptRecord;
+    std::optional<UndoRegistrationPause> _undoPause;
+    std::optional<ExportModeScope> _mode;
+    std::string _extension;
+    std::int64_t _next0 = 0;
+    std::int64_t _next = 0;
+    std::int64_t _end = 0;
+    std::int64_t _written = 0;
+    Question _question = Question::None;
+    bool _replace = false;
+    std::string _pendingPath;
+    bool _driving = false;
+    bool _finished = false;
+    bool _restored = false;
+    Failures _failures;
+};
