@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <functional>
 #include <optional>
@@ -168,11 +169,26 @@ public:
     void updateCounterValues() override { ++counts["updateCounterValues"]; }
 };
 
+// A folder of its own for a test's settings, removed afterwards, so that
+// settings one test saves never reach another (tests run in parallel too).
+struct SettingsFolder {
+    std::filesystem::path path;
+    SettingsFolder() {
+        char pattern[] = "/tmp/stripwise-canvas-settings-XXXXXX";
+        if (::mkdtemp(pattern)) path = pattern;
+    }
+    ~SettingsFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A canvas on its own undo manager with every port recorded, showing a
 // 4 × 2 inch label at k = 1 in an 800 × 600 area.
 struct CanvasFixture : ::testing::Test {
     UndoManager undo;
-    Settings settings{std::filesystem::temp_directory_path() / "stripwise-canvas-test-settings"};
+    SettingsFolder settingsFolder;
+    Settings settings{settingsFolder.path};
     RecordingViewHost host;
     RecordingRulers rulers;
     RecordingWindow window;
