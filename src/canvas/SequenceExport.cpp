@@ -4,6 +4,7 @@
 #include "canvas/ExportFileNames.h"
 #include "canvas/RectsView.h"
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
 
@@ -14,18 +15,11 @@
 
 namespace {
 
-// The failure summary's message: "%ld" the count, then "%@" the first file's
-// name and "%@" its reason, in this order.
+// The failure summary's message: how many files failed, the first one's
+// name and why.
 std::string failureSummary(std::int64_t count, const std::string& name, const std::string& reason) {
-    std::string text = localizedText("%ld files could not be written. The first, %@: %@");
-    auto replaceFirst = [&text](std::string_view directive, const std::string& value) {
-        const std::size_t at = text.find(directive);
-        if (at != std::string::npos) text.replace(at, directive.size(), value);
-    };
-    replaceFirst("%ld", std::to_string(count));
-    replaceFirst("%@", name);
-    replaceFirst("%@", reason);
-    return text;
+    constexpr std::string_view english = "%ld files could not be written. The first, %@: %@";
+    return fillPlaceholders(localizedText(english), english, {std::to_string(count), name, reason});
 }
 
 }  // namespace
