@@ -419,6 +419,10 @@ protected:
     // it); no shadow without a colour.
     Shadow shadowAtZoom(float zoom) const;
 
+    // The undo of a kerning change: the spacing the text had, or none (the
+    // text then draws without added spacing again).
+    void restoreCharacterSpacing(std::optional<double> kerning);
+
     // Image hooks (ColorRectImage.cpp): pass a setting on to the image.
     void passTintToImage();
     void passTintColorToImage();

@@ -130,12 +130,21 @@ void ColorRect::setCharacterSpacing(float kerning) {
     TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
     if (range.location == kNotFound) return;
     if (range.location < _text.length()) {
-        if (std::optional<double> old = _text.attributesAt(range.location).kerning) {
-            float kept = static_cast<float>(*old);
-            registerUndo([this, kept] { setCharacterSpacing(kept); }, "Change Kerning");
-        }
+        // Text without spacing gets it taken off again by the undo, so that
+        // every change of the spacing can be undone.
+        std::optional<double> old = _text.attributesAt(range.location).kerning;
+        registerUndo([this, old] { restoreCharacterSpacing(old); }, "Change Kerning");
     }
     _text.setKerning(kerning, range);
+}
+
+void ColorRect::restoreCharacterSpacing(std::optional<double> kerning) {
+    if (kerning) return setCharacterSpacing(static_cast<float>(*kerning));
+    TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
+    if (range.location == kNotFound || range.location >= _text.length()) return;
+    const float current = static_cast<float>(_text.attributesAt(range.location).kerning.value_or(0));
+    registerUndo([this, current] { setCharacterSpacing(current); }, "Change Kerning");
+    _text.removeKerning(range);
 }
 
 float ColorRect::characterSpacing() const {

@@ -256,6 +256,15 @@ void ObjectInfo::showField(ObjectInfoControl field, const std::string& text) {
     followField(field);
 }
 
+void ObjectInfo::showNumber(ObjectInfoControl field, std::optional<double> value) {
+    const NumberFormatter* f = formatter(field);
+    change(field, [&](ObjectInfoControlState& s) {
+        s.value = value.value_or(0);
+        s.text = value ? (f ? f->format(*value) : std::to_string(*value)) : std::string();
+    });
+    followField(field);
+}
+
 void ObjectInfo::followField(ObjectInfoControl field) {
     const double v = control(field).value;
     for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
@@ -356,6 +365,14 @@ void ObjectInfo::runDeferred() {
     if (pending & ReloadEnable) enableControls();
 }
 
+void ObjectInfo::beginActionStep() {
+    if (UndoManager* um = _view.undoManager()) um->beginUndoGrouping();
+}
+
+void ObjectInfo::endActionStep() {
+    if (UndoManager* um = _view.undoManager()) um->endUndoGrouping();
+}
+
 void ObjectInfo::refresh() {
     if (deferred(ReloadObject | ReloadGraphic | ReloadImage | ReloadFont | ReloadEnable)) return;
     updateFormatters();
@@ -373,10 +390,10 @@ void ObjectInfo::updateValues() {
 void ObjectInfo::updateObjectValues() {
     if (deferred(ReloadObject)) return;
     const bool any = !selection().empty();
-    showField(C::tvOriginX, any ? originX() : "");
-    showField(C::tvOriginY, any ? originY() : "");
-    showField(C::tvWidth, any ? width() : "");
-    showField(C::tvHeight, any ? height() : "");
+    showNumber(C::tvOriginX, geometryValue(Geometry::X));
+    showNumber(C::tvOriginY, geometryValue(Geometry::Y));
+    showNumber(C::tvWidth, geometryValue(Geometry::Width));
+    showNumber(C::tvHeight, geometryValue(Geometry::Height));
     showField(C::tvAngle, any ? angle() : "");
     setState(C::bFixRatio, any ? fixRatio() : 0);
     setState(C::bFlipHor, any ? flipHor() : 0);
@@ -418,8 +435,8 @@ void ObjectInfo::updateImageValues() {
     setState(C::bShowImage, any ? showsImage() : 0);
     setState(C::bScaleBox, any ? scalesBox() : 0);
     setState(C::bCenterImage, any ? centeredImage() : 0);
-    showField(C::tvImgOffsetX, any ? imgOffsetX() : "");
-    showField(C::tvImgOffsetY, any ? imgOffsetY() : "");
+    showNumber(C::tvImgOffsetX, commonValue([](const ColorRect& o) { return o.getXImageOffset(); }, true));
+    showNumber(C::tvImgOffsetY, commonValue([](const ColorRect& o) { return o.getYImageOffset(); }, true));
     showField(C::tvImgScaleX, any ? imgScaleX() : "");
     showField(C::tvImgScaleY, any ? imgScaleY() : "");
     setValue(C::slImgOpacity, any ? imgOpacity() : 0);
@@ -434,8 +451,10 @@ void ObjectInfo::updateFontValues() {
     setColour(C::cwTextColor, textColor().value_or(kLightGrey));
     if (std::optional<Font> font = textFont()) FontPanel::shared().setSelectedFont(*font, false);
     setState(C::scTextAilgn, segmentForTextAlign(textAlign()));
-    showField(C::tvKerning, kerning());
-    showField(C::tvLeading, leading());
+    // With nothing selected every number field is empty.
+    const bool any = !selection().empty();
+    showField(C::tvKerning, any ? kerning() : "");
+    showField(C::tvLeading, any ? leading() : "");
 
     // A barcode limits its character spacing to what its box leaves free.
     std::optional<double> limit;
@@ -610,10 +629,10 @@ void ObjectInfo::makeRectViewKey() {
 }
 
 void ObjectInfo::nameStep(const char* key) {
-    // Only a step this action is building: with no group open the name would
+    // Only the step this action is building: outside an action the name would
     // land on an earlier step.
     UndoManager* um = _view.undoManager();
-    if (um && um->groupingLevel() > 0) um->setActionName(localizedText(key));
+    if (um && _batchDepth > 0 && um->groupingLevel() > 0) um->setActionName(localizedText(key));
 }
 
 // --- selection helpers ------------------------------------------------------------------------

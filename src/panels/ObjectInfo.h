@@ -17,10 +17,9 @@
 // takeValue, takeState, takeColour, takeIndex, press). The getters and
 // setters below are the controls' values and actions under their own names.
 //
-// Undo: the inspector opens no undo group of its own; the objects' setters
-// record their steps, and the undo manager's grouping by event makes one user
-// action one step. Only a slider drag (beginSliderTracking to
-// endSliderTracking) is bracketed, so that the whole drag is one step.
+// Undo: the objects' setters record their steps and names; one user action is
+// one undo step, bracketed by the inspector, and a slider drag
+// (beginSliderTracking to endSliderTracking) is one step as a whole.
 //
 // Where the members are defined:
 //   ObjectInfo.cpp         set-up, reloads, formatters and units, the user's
@@ -240,13 +239,22 @@ public:
     static RectF setObjectRect(int code, const RectF& first, const RectF& current);
 
 private:
-    // Reloads asked for while an action runs (the objects ask through the
-    // canvas after every change) wait until the action is over and run once.
+    // The span of one user action. Its changes form one undo step: the
+    // objects' and groups' own operations may open undo groups of their own,
+    // which the undo manager would otherwise keep as separate steps when they
+    // come first in an event. Reloads asked for meanwhile (the objects ask
+    // through the canvas after every change) wait until the action is over
+    // and run once.
     class ReloadBatch {
     public:
-        explicit ReloadBatch(ObjectInfo& info) : _info(info) { ++_info._batchDepth; }
+        explicit ReloadBatch(ObjectInfo& info) : _info(info) {
+            if (_info._batchDepth++ == 0) _info.beginActionStep();
+        }
         ~ReloadBatch() {
-            if (--_info._batchDepth == 0) _info.runDeferred();
+            if (--_info._batchDepth == 0) {
+                _info.endActionStep();
+                _info.runDeferred();
+            }
         }
         ReloadBatch(const ReloadBatch&) = delete;
         ReloadBatch& operator=(const ReloadBatch&) = delete;
@@ -264,7 +272,11 @@ private:
     // The selection's state rules over one attribute.
     int lastOn(bool (*has)(const ColorRect&)) const;
     int firstOrMixed(bool (*has)(const ColorRect&)) const;
+    std::optional<double> commonValue(float (*value)(const ColorRect&), bool inUnit) const;
     std::string commonString(float (*value)(const ColorRect&), bool inUnit) const;
+    // The origin or size of the first unit in the unit in effect, unrounded.
+    enum class Geometry { X, Y, Width, Height };
+    std::optional<double> geometryValue(Geometry which) const;
 
     // Changes what a control shows and tells the port when it differs.
     template <typename Change>
@@ -278,12 +290,18 @@ private:
     // A field shows a getter's text through its formatter ("" stays empty);
     // its stepper and slider take its number.
     void showField(ObjectInfoControl field, const std::string& text);
+    // A length field shows the number itself, so that the field's own
+    // precision (three decimals of a centimetre) and its stepper work from
+    // the exact length; nothing shows an empty field.
+    void showNumber(ObjectInfoControl field, std::optional<double> value);
     void followField(ObjectInfoControl field);
     void setFormatter(ObjectInfoControl field, NumberFormatter formatter);
 
     // Reloads asked for while a setter runs are made once, when it ends.
     bool deferred(unsigned reload);
     void runDeferred();
+    void beginActionStep();
+    void endActionStep();
 
     // The end of a user's action: redraw, changed mark and focus as each setter asks.
     void redrawAll();

@@ -81,43 +81,54 @@ int ObjectInfo::firstOrMixed(bool (*has)(const ColorRect&)) const {
     return reference ? 1 : 0;
 }
 
-std::string ObjectInfo::commonString(float (*value)(const ColorRect&), bool inUnit) const {
+std::optional<double> ObjectInfo::commonValue(float (*value)(const ColorRect&), bool inUnit) const {
     const std::vector<GraphicPtr>& s = selection();
-    if (s.empty()) return "";
+    if (s.empty()) return std::nullopt;
     const float v = value(*s.front());
     for (const GraphicPtr& o : s)
-        if (value(*o) != v) return "";
-    return fixed2(inUnit ? MeasurementUnit(_view.measure()).convertUnitsF(v) : v);
+        if (value(*o) != v) return std::nullopt;
+    return inUnit ? MeasurementUnit(_view.measure()).convertUnitsF(v) : v;
+}
+
+std::string ObjectInfo::commonString(float (*value)(const ColorRect&), bool inUnit) const {
+    std::optional<double> v = commonValue(value, inUnit);
+    return v ? fixed2(*v) : "";
+}
+
+std::optional<double> ObjectInfo::geometryValue(Geometry which) const {
+    ColorRect* o = first();
+    if (!o) return std::nullopt;
+    Group* g = o->getGroup();
+    float points = 0;
+    switch (which) {
+        case Geometry::X: points = g ? g->originX() : o->originX(); break;
+        case Geometry::Y: points = g ? g->originY() : o->originY(); break;
+        case Geometry::Width: points = g ? static_cast<float>(g->bounds().width) : o->width(); break;
+        case Geometry::Height: points = g ? static_cast<float>(g->bounds().height) : o->height(); break;
+    }
+    return convertFromPoints(points);
 }
 
 // --- getters ---------------------------------------------------------------------------------
 
 std::string ObjectInfo::originX() const {
-    ColorRect* o = first();
-    if (!o) return "";
-    Group* g = o->getGroup();
-    return fixed2(convertFromPoints(g ? g->originX() : o->originX()));
+    std::optional<double> v = geometryValue(Geometry::X);
+    return v ? fixed2(*v) : "";
 }
 
 std::string ObjectInfo::originY() const {
-    ColorRect* o = first();
-    if (!o) return "";
-    Group* g = o->getGroup();
-    return fixed2(convertFromPoints(g ? g->originY() : o->originY()));
+    std::optional<double> v = geometryValue(Geometry::Y);
+    return v ? fixed2(*v) : "";
 }
 
 std::string ObjectInfo::width() const {
-    ColorRect* o = first();
-    if (!o) return "";
-    Group* g = o->getGroup();
-    return fixed2(convertFromPoints(g ? static_cast<float>(g->bounds().width) : o->width()));
+    std::optional<double> v = geometryValue(Geometry::Width);
+    return v ? fixed2(*v) : "";
 }
 
 std::string ObjectInfo::height() const {
-    ColorRect* o = first();
-    if (!o) return "";
-    Group* g = o->getGroup();
-    return fixed2(convertFromPoints(g ? static_cast<float>(g->bounds().height) : o->height()));
+    std::optional<double> v = geometryValue(Geometry::Height);
+    return v ? fixed2(*v) : "";
 }
 
 std::string ObjectInfo::angle() const {

@@ -202,9 +202,15 @@ TEST(TextAttributes, ColourAndKerningReadings) {
     box.view.undo.undo();
     EXPECT_EQ(box.text().attributesAt(0).colour, Colour::black());
 
-    // No kerning: no undo step; with kerning: the old value comes back.
+    // No kerning: the undo takes the spacing off again, the redo brings it
+    // back; with kerning: the old value comes back.
     box.o().setCharacterSpacing(2);
-    EXPECT_FALSE(box.view.undo.canUndo() && box.view.undo.undoActionName() == localizedText("Change Kerning"));
+    EXPECT_EQ(box.view.undo.undoActionName(), localizedText("Change Kerning"));
+    EXPECT_EQ(box.o().characterSpacing(), 2);
+    box.view.endEvent();
+    box.view.undo.undo();
+    EXPECT_FALSE(box.text().attributesAt(0).kerning);
+    box.view.undo.redo();
     EXPECT_EQ(box.o().characterSpacing(), 2);
     box.o().setCharacterSpacing(3);
     EXPECT_EQ(box.view.undo.undoActionName(), localizedText("Change Kerning"));
