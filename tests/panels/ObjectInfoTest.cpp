@@ -8,6 +8,7 @@
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorLine.h"
+#include "localisation/Language.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -616,6 +617,30 @@ TEST_F(InspectorFixture, ReloadingShowsValuesWithoutTouchingTheDocument) {
     // The page on show is remembered.
     info->storePage(ObjectInfoPage::Text);
     EXPECT_EQ(info->storedPage(), ObjectInfoPage::Text);
+}
+
+}  // namespace
+
+namespace {
+
+// Every text the inspector's pages show is in the string tables, and shows in
+// the interface language.
+TEST(ObjectInfoTexts, EveryCaptionAndTitleIsTranslated) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i)
+        if (*controlInfo(static_cast<ObjectInfoControl>(i)).caption)
+            keys.emplace_back(controlInfo(static_cast<ObjectInfoControl>(i)).caption);
+    for (ObjectInfoPage page : kObjectInfoPages) keys.emplace_back(pageTitle(page));
+    keys.insert(keys.end(), kFillTypeTitles.begin(), kFillTypeTitles.end());
+    keys.insert(keys.end(), kTextAlignTitles.begin(), kTextAlignTitles.end());
+    Language::setLanguage("en");
+    for (const std::string& key : keys) EXPECT_TRUE(Language::stringForKey(key)) << key;
+
+    Language::setLanguage("de");
+    EXPECT_EQ(ObjectInfo::itemTitles(ObjectInfoControl::pbFillType),
+              (std::vector<std::string>{"Einfarbig", "Radialer Verlauf", "Linearer Verlauf"}));
+    EXPECT_EQ(localizedText(pageTitle(ObjectInfoPage::Arrange)), "Anordnen");
+    Language::setLanguage("en");
 }
 
 }  // namespace
