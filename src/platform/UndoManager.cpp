@@ -88,7 +88,16 @@ std::vector<UndoManager::Group> UndoManager::trimmed(std::vector<Group>& stack) 
     return dropped;
 }
 
-void UndoManager::beginUndoGrouping() { openGroup(false); }
+// Inside an event, the event's own group opens first (as a registration would
+// open it), so a command that begins with a nested group and then registers
+// more stays one step.
+void UndoManager::beginUndoGrouping() {
+    if (_open.empty() && _groupsByEvent && _scheduler && _state == State::Idle) {
+        openGroup(true);
+        requestEventEnd();
+    }
+    openGroup(false);
+}
 
 void UndoManager::endUndoGrouping() {
     if (_open.empty()) {

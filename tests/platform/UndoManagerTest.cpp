@@ -98,18 +98,24 @@ TEST_F(UndoManagerTest, UndoClosesTheOpenEventGroupFirst) {
 TEST_F(UndoManagerTest, DragGroupSurvivesEventEnds) {
     int scheduled = 0;
     undo.setEventEndScheduler([&] { ++scheduled; });
-    undo.beginUndoGrouping();  // pointer pressed
+    // Pointer pressed: the press's event group opens first and the drag's
+    // group nests in it, as any group begun inside an event does.
+    undo.beginUndoGrouping();
+    EXPECT_EQ(undo.groupingLevel(), 2);
     for (int step = 1; step <= 3; ++step) {
         a.set(step);
         undo.endEventGroup();  // each motion event ends
-        EXPECT_EQ(undo.groupingLevel(), 1);
+        EXPECT_EQ(undo.groupingLevel(), 2);
     }
     undo.setActionName("Move");
     undo.endUndoGrouping();  // pointer released
+    undo.endEventGroup();    // ... and its event ends
+    EXPECT_EQ(undo.groupingLevel(), 0);
     EXPECT_EQ(undo.undoCount(), 1u);
+    EXPECT_EQ(undo.undoActionName(), "Move");
 
-    // A registration before the press opened an event group; the drag nests in
-    // it, and once the drag ends the event group is handed back to the host.
+    // A registration before the press opened the event group; the drag nests
+    // in it, and once the drag ends the event group is handed back to the host.
     scheduled = 0;
     b.set(1);
     undo.beginUndoGrouping();
@@ -350,3 +356,18 @@ TEST(UndoManagerOwnedActions, ObjectsDyingWithTheirActionsMayCallBack) {
 }
 
 }  // namespace
+
+TEST_F(UndoManagerTest, GroupBegunFirstInAnEventJoinsTheEventsStep) {
+    // One command: a nested group first (a group's move), then a change of
+    // its own, all in one event: one step, as with a registration first.
+    undo.setEventEndScheduler([] {});
+    undo.beginUndoGrouping();
+    a.set(1);
+    undo.endUndoGrouping();
+    b.set(1);
+    undo.endEventGroup();
+    EXPECT_EQ(undo.undoCount(), 1u);
+    ASSERT_TRUE(undo.undo());
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+}
