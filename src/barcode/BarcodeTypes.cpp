@@ -94,6 +94,45 @@ constexpr bool rowsInOrder() {
 }
 static_assert(rowsInOrder(), "row t - 1 must describe type t");
 
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Names compared as a reader orders them: runs of digits by their value,
+// everything else letter by letter without regard to case.
+constexpr bool titleBefore(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && isDigit(a[ei])) ++ei;
+            while (ej < b.size() && isDigit(b[ej])) ++ej;
+            // Names hold short numbers: the values fit easily.
+            unsigned long long x = 0, y = 0;
+            for (std::size_t k = i; k < ei; ++k) x = x * 10 + static_cast<unsigned>(a[k] - '0');
+            for (std::size_t k = j; k < ej; ++k) y = y * 10 + static_cast<unsigned>(b[k] - '0');
+            if (x != y) return x < y;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const char x = lowerAscii(a[i]), y = lowerAscii(b[j]);
+        if (x != y) return x < y;
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+constexpr std::array<BarTypeMenuItem, 63> makeMenuItems() {
+    std::array<BarTypeMenuItem, 63> items{};
+    for (std::size_t i = 0; i < kBarTypes.size(); ++i) items[i] = {kBarTypes[i].name, kBarTypes[i].type};
+    std::sort(items.begin(), items.end(),
+              [](const BarTypeMenuItem& x, const BarTypeMenuItem& y) { return titleBefore(x.title, y.title); });
+    return items;
+}
+
+constexpr std::array<BarTypeMenuItem, 63> kMenuItems = makeMenuItems();
+
 template <std::size_t N>
 bool inSet(const std::int16_t (&set)[N], int type) {
     return std::find(std::begin(set), std::end(set), type) != std::end(set);
@@ -117,6 +156,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 const std::array<std::array<unsigned char, 256>, 63> kBarcodeErrorText = makeErrorTexts();
+
+const std::array<BarTypeMenuItem, 63>& barTypeMenuItems() { return kMenuItems; }
 
 const BarTypeInfo& barTypeInfo(int type) { return kBarTypes.at(static_cast<std::size_t>(type - 1)); }
 

@@ -52,6 +52,16 @@ const BarTypeInfo& barTypeInfo(int type);  // type must lie in 1 to 63
 // The type whose key or name matches (case-insensitive), or whose number is given.
 std::optional<int> barTypeFromString(std::string_view text);
 
+// The symbology menus (the barcode tool's pop-up menu, the barcode panel's
+// type drop-down) list every type once under its name, in the order a reader
+// looks for it: letters without regard to case, numbers by their value
+// ("Code 11", "Code 32", "Code 93", "Code 128").
+struct BarTypeMenuItem {
+    std::string_view title;  // barTypeInfo(tag).name
+    std::int16_t tag;        // the symbology type
+};
+const std::array<BarTypeMenuItem, 63>& barTypeMenuItems();
+
 // The error text of a type as a length-prefixed string; entry t − 1 is type t.
 extern const std::array<std::array<unsigned char, 256>, 63> kBarcodeErrorText;
 // Copies the error text of the type (length byte and text) into a 256-byte
