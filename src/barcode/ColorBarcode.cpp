@@ -196,6 +196,13 @@ void ColorBarcode::setBarInfoObject(const BarInfo* info, const Font& font) {
     if (_mainView) _mainView->invalidateGraphic(this);
 }
 
+void ColorBarcode::setUseAddressData(bool on) {
+    if (on == _useABData) return;
+    const bool previous = _useABData;
+    registerUndo([this, previous] { setUseAddressData(previous); }, {});
+    _useABData = on;
+}
+
 std::string ColorBarcode::getBarcodeString() const {
     std::string text;
     switch (_barInfo.type) {

@@ -6,9 +6,9 @@
 // barcode wrote back (type, dimensions, font, spacing, alignment), so the next
 // barcode looks like the last one.
 //
-// Undo: setSFont, setHrtOffset, setCharacterSpacing and setBarInfoObject record
-// their inverse without naming the step; the barcode panel and the inspector
-// name it and group the changes of one user action.
+// Undo: setSFont, setHrtOffset, setCharacterSpacing, setBarInfoObject and
+// setUseAddressData record their inverse without naming the step; the barcode
+// panel and the inspector name it and group the changes of one user action.
 //
 // Where the members are defined:
 //   ColorBarcode.cpp            fields, creation, setters, merge data, strings
@@ -64,7 +64,9 @@ public:
     const std::optional<std::string>& saveBarData() const { return _saveBarData; }
     void setSaveBarData(std::optional<std::string> text) { _saveBarData = std::move(text); }
     bool useAddressData() const { return _useABData; }
-    void setUseAddressData(bool on) { _useABData = on; }
+    // Undoable (the step is left unnamed for the caller): the content and the
+    // flag that says where it came from go back together.
+    void setUseAddressData(bool on);
     bool useVCardData() const { return _useVCard; }
     void setUseVCardData(bool on) { _useVCard = on; }
     std::int32_t useTemplate() const { return _useTemplate; }

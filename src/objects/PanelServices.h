@@ -49,4 +49,9 @@ public:
     // Reloads the numbering controls from the Sequence of the first selected
     // plain object or barcode, or empties them.
     virtual void updateCounterValues() = 0;
+    // Enables the numbering controls that fit the first selected plain object
+    // or barcode (after a workbook was read or a numbering setting changed).
+    virtual void enableSerializeControls() {}
+    // Gives the keyboard back to the canvas (after a numbering action).
+    virtual void makeRectViewKey() {}
 };

@@ -1,5 +1,7 @@
 #include "panels/ObjectInfo.h"
 
+#include "panels/PanelUnits.h"
+
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
@@ -281,34 +283,18 @@ void ObjectInfo::followField(ObjectInfoControl field) {
 // --- units and formatters ---------------------------------------------------------------
 
 float ObjectInfo::convertFromPoints(float points) const {
-    switch (MeasurementUnit(_view.measure()).kind()) {
-        case UnitKind::Centimeters: return static_cast<float>(static_cast<double>(points / 72.0f) * 2.54);
-        case UnitKind::Inches: return points / 72.0f;
-        case UnitKind::Picas: return points / 12.0f;
-        case UnitKind::Points: break;
-    }
-    return points;
+    return unitFromPoints(MeasurementUnit(_view.measure()).kind(), points);
 }
 
 float ObjectInfo::convertToPoints(float value) const {
-    switch (MeasurementUnit(_view.measure()).kind()) {
-        case UnitKind::Centimeters: return static_cast<float>(static_cast<double>(value * 72.0f) / 2.54);
-        case UnitKind::Inches: return value * 72.0f;
-        case UnitKind::Picas: return value * 12.0f;
-        case UnitKind::Points: break;
-    }
-    return value;
+    return unitToPoints(MeasurementUnit(_view.measure()).kind(), value);
 }
 
 void ObjectInfo::updateFormatters() {
     // The unit decides the pattern and its suffix alike.
-    std::string lengthPattern;
-    switch (MeasurementUnit(_view.measure()).kind()) {
-        case UnitKind::Centimeters: lengthPattern = "#,##0.000 " + localizedText("cm"); break;
-        case UnitKind::Points: lengthPattern = "#,##0.00 " + localizedText("pt"); break;
-        case UnitKind::Picas: lengthPattern = "#,##0.00 " + localizedText("pc"); break;
-        case UnitKind::Inches: lengthPattern = "#,##0.000 " + localizedText("in"); break;
-    }
+    const UnitKind unit = MeasurementUnit(_view.measure()).kind();
+    const char* number = unit == UnitKind::Centimeters || unit == UnitKind::Inches ? "#,##0.000 " : "#,##0.00 ";
+    const std::string lengthPattern = number + lengthSuffix(unit);
     const double bound = convertFromPoints(kLengthBound);
     const double step = convertFromPoints(1) * (_commandPressed ? 10 : 1);
 

@@ -1,0 +1,500 @@
+#include "panels/BarcodeInfo.h"
+
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "labelstock/MeasurementUnit.h"
+#include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "panels/BarcodeOptionItems.h"
+#include "panels/PanelUnits.h"
+#include "panels/PeopleList.h"
+#include "platform/Settings.h"
+#include "platform/StringValues.h"
+#include "platform/UndoManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using C = BarcodeInfoControl;
+
+// The length fields: their bounds and stepper increments, in inches or in
+// points, as single-precision constants converted into the unit in effect.
+struct LengthRow {
+    BarcodeInfoControl field;
+    float minimum, maximum, step;
+    bool points;
+};
+// field, minimum, maximum, stepper increment, in points (else inches)
+constexpr LengthRow kLengthRows[] = {
+    {C::tvBarHeight, 0.1f, 3.0f, 0.0625f, false},
+    {C::tvBarWidth, 0.006f, 0.05f, 0.0001f, false},
+    {C::tvBarAdjust, -0.007f, 0.0f, 0.0001f, false},
+    {C::tvHrtOffset, -3.0f, 20.0f, 1.0f, true},
+};
+
+// The highest PDF417 correction level: levels 0 to 8 add 2 to 512 codewords.
+constexpr int kMaxPdf417Level = 8;
+
+BarcodeInfoPort& noPort() {
+    static BarcodeInfoPort none;
+    return none;
+}
+
+NumberingPort& noNumbering() {
+    static NumberingPort none;
+    return none;
+}
+
+std::span<const BarcodeOptionItem> optionItemsOf(BarcodeInfoControl popUp) {
+    switch (popUp) {
+        case C::pbBarGap: return barcodeOptionItems(BarcodeOption::CharacterGap);
+        case C::pbAttach: return barcodeOptionItems(BarcodeOption::Attachment);
+        case C::pbISBNPattern: return barcodeOptionItems(BarcodeOption::ISBNPattern);
+        case C::itf14Pattern: return barcodeOptionItems(BarcodeOption::TextGrouping);
+        case C::pbLabelAlignment: return barcodeOptionItems(BarcodeOption::LabelAlignment);
+        case C::errLevel: return barcodeOptionItems(BarcodeOption::QRErrorLevel);
+        default: return {};
+    }
+}
+
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------
+
+BarcodeInfo::BarcodeInfo(RectsView& view) : _view(view), _port(&noPort()), _numbering(&noNumbering()) {
+    // Undo and redo of this window reload the barcode fields.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const void* undoManager = _view.undoManager();
+    _undoObserver = center.addObserver(UndoManagerDidUndoChangeNotification, undoManager,
+                                       [this](const Notification&) { undoNotification(); });
+    _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
+                                       [this](const Notification&) { undoNotification(); });
+    setRange(C::slPdf417Level, 0, kMaxPdf417Level, 1);
+    refresh();
+}
+
+BarcodeInfo::~BarcodeInfo() = default;
+
+void BarcodeInfo::setPort(BarcodeInfoPort* port) { _port = port ? port : &noPort(); }
+
+void BarcodeInfo::setNumberingPort(NumberingPort* port) { _numbering = port ? port : &noNumbering(); }
+
+void BarcodeInfo::setSelectedRects(const std::vector<GraphicPtr>* selection) {
+    _selectedRects = selection;
+    refresh();
+}
+
+const NumberFormatter* BarcodeInfo::formatter(BarcodeInfoControl field) const {
+    const std::optional<NumberFormatter>& f = _formatters[controlIndex(field)];
+    return f ? &*f : nullptr;
+}
+
+std::vector<BarcodeInfo::PopUpItem> BarcodeInfo::popUpItems(BarcodeInfoControl popUp) {
+    std::vector<PopUpItem> items;
+    if (popUp == C::pbBarType) {
+        for (const BarTypeMenuItem& item : barTypeMenuItems()) items.push_back({std::string(item.title), item.tag});
+        return items;
+    }
+    for (const BarcodeOptionItem& item : optionItemsOf(popUp)) items.push_back({barcodeOptionTitle(item), item.tag});
+    return items;
+}
+
+std::optional<BarcodeInfoPage> BarcodeInfo::storedPage() const {
+    return barcodePageWithIdentifier(_view.settings().stringForKey("BarcodeInfo"));
+}
+
+void BarcodeInfo::storePage(BarcodeInfoPage page) {
+    _view.settings().setObject(PropertyList(pageIdentifier(page)), "BarcodeInfo");
+}
+
+// --- control states -------------------------------------------------------------------
+
+template <typename Change>
+void BarcodeInfo::change(BarcodeInfoControl c, Change&& apply) {
+    BarcodeInfoControlState& state = _controls[controlIndex(c)];
+    const BarcodeInfoControlState before = state;
+    apply(state);
+    if (!(state == before)) _port->controlChanged(c);
+}
+
+void BarcodeInfo::setEnabled(BarcodeInfoControl c, bool enabled) {
+    change(c, [&](BarcodeInfoControlState& s) { s.enabled = enabled; });
+}
+
+void BarcodeInfo::setFlags(const BarcodeControlFlag& flag) {
+    change(flag.control, [&](BarcodeInfoControlState& s) {
+        s.enabled = flag.enabled;
+        s.hidden = flag.hidden;
+    });
+}
+
+void BarcodeInfo::setState(BarcodeInfoControl c, int state) {
+    change(c, [&](BarcodeInfoControlState& s) { s.state = state; });
+}
+
+void BarcodeInfo::setValue(BarcodeInfoControl c, double value) {
+    change(c, [&](BarcodeInfoControlState& s) { s.value = value; });
+}
+
+void BarcodeInfo::setText(BarcodeInfoControl c, const std::string& text) {
+    change(c, [&](BarcodeInfoControlState& s) { s.text = text; });
+}
+
+void BarcodeInfo::setRange(BarcodeInfoControl c, double minimum, double maximum, double step) {
+    change(c, [&](BarcodeInfoControlState& s) {
+        s.minimum = minimum;
+        s.maximum = maximum;
+        s.step = step;
+    });
+}
+
+void BarcodeInfo::showField(BarcodeInfoControl field, const std::string& text) {
+    const NumberFormatter* f = formatter(field);
+    change(field, [&](BarcodeInfoControlState& s) {
+        if (text.empty()) {
+            s.text.clear();
+            s.value = 0;
+        } else {
+            s.value = stringDoubleValue(text);
+            s.text = f ? f->format(s.value) : text;
+        }
+    });
+    followField(field);
+}
+
+void BarcodeInfo::showNumber(BarcodeInfoControl field, std::optional<double> value) {
+    const NumberFormatter* f = formatter(field);
+    change(field, [&](BarcodeInfoControlState& s) {
+        s.value = value.value_or(0);
+        s.text = value && f ? f->format(*value) : std::string();
+    });
+    followField(field);
+}
+
+void BarcodeInfo::followField(BarcodeInfoControl field) {
+    const double v = control(field).value;
+    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
+        const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
+        if (info.field == field && info.control != field) setValue(info.control, v);
+    }
+}
+
+// --- units and formatters ---------------------------------------------------------------
+
+UnitKind BarcodeInfo::unit() const { return MeasurementUnit(_view.measure()).kind(); }
+
+float BarcodeInfo::convertFromInches(float inches) const { return MeasurementUnit(_view.measure()).convertUnitsF(inches); }
+
+float BarcodeInfo::convertToInches(float value) const {
+    return MeasurementUnit(_view.measure()).convertUnits2inchesF(value);
+}
+
+float BarcodeInfo::convertFromPoints(float points) const { return unitFromPoints(unit(), points); }
+
+float BarcodeInfo::convertToPoints(float value) const { return unitToPoints(unit(), value); }
+
+void BarcodeInfo::updateFormatters() {
+    const std::string pattern = "0.0000 " + lengthSuffix(unit());
+    for (const LengthRow& row : kLengthRows) {
+        auto convert = [&](float v) -> double { return row.points ? convertFromPoints(v) : convertFromInches(v); };
+        const double minimum = convert(row.minimum), maximum = convert(row.maximum), step = convert(row.step);
+        NumberFormatter f(pattern);
+        f.setMinimum(minimum);
+        f.setMaximum(maximum);
+        _formatters[controlIndex(row.field)] = std::move(f);
+        change(row.field, [&](BarcodeInfoControlState& s) {
+            s.minimum = minimum;
+            s.maximum = maximum;
+        });
+        for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
+            const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
+            if (info.field == row.field && info.control != row.field) setRange(info.control, minimum, maximum, step);
+        }
+    }
+}
+
+// --- reloads ------------------------------------------------------------------------------
+
+BarcodeInfo::ActionScope::ActionScope(BarcodeInfo& info) : _info(info) {
+    if (_info._actionDepth++ == 0)
+        if (UndoManager* um = _info._view.undoManager()) um->beginUndoGrouping();
+}
+
+BarcodeInfo::ActionScope::~ActionScope() {
+    if (--_info._actionDepth > 0) return;
+    if (UndoManager* um = _info._view.undoManager()) um->endUndoGrouping();
+    if (_info._refreshPending) {
+        _info._refreshPending = false;
+        _info.refresh();
+    }
+}
+
+void BarcodeInfo::refresh() {
+    if (_actionDepth > 0) {
+        _refreshPending = true;
+        return;
+    }
+    // Typing that has not reached the barcodes yet reaches them before the
+    // data field is loaded again.
+    flushPendingApply();
+    updateFormatters();
+    enableControls();
+    updateValues();
+}
+
+void BarcodeInfo::enableControls() {
+    enableBarcodeControls();
+    enableSerializeControls();
+}
+
+void BarcodeInfo::updateValues() {
+    updateBarValues();
+    if (!_numbering->updateFileLocation()) _numbering->updateExcelData();
+    updateCounterValues();
+}
+
+void BarcodeInfo::updateBarValues() {
+    const bool barcode = hasBarcode();
+    const int G = barcode ? barType() : 0;
+
+    // Only a text that differs is loaded: the view keeps its caret otherwise.
+    setText(C::tvBarData, barcode ? barData() : std::string());
+    setState(C::pbBarType, barcode ? G : 0);
+    showField(C::tvBarWidth, barWidth());
+    showField(C::tvBarAdjust, barAdjust());
+    showField(C::tvBarHeight, barHeight());
+    setState(C::pbBarGap, isGapBarType(G) ? barGap() : 1);
+    setState(C::pbAttach, isAttachmentBarType(G) ? attachment() : 1);
+
+    if (barcode) {
+        setState(C::btnHRT, hrt());
+        setState(C::btnSysNumber, sysNumber());
+        setState(C::btnCheckChar, checkChar());
+        setState(C::btnStartEnd, startEnd());
+        setState(C::btnCheckSymb, checkSymb());
+        setState(C::btnBearers, bearers());
+        // A mixed FNC1 shows as on: a click flips every barcode's own.
+        setState(C::btnF1, fnc1() & 1);
+    } else {
+        for (BarcodeInfoControl c : {C::btnHRT, C::btnSysNumber, C::btnCheckChar, C::btnStartEnd, C::btnCheckSymb,
+                                     C::btnBearers, C::btnF1})
+            setState(c, -1);
+    }
+    setState(C::pbISBNPattern, isISBNBarType(G) ? isbnPattern() : 0);
+    setState(C::itf14Pattern, isGroupingBarType(G) ? itfTextGroups() : 0);
+
+    setState(C::btnABdata, useAddressData());
+    setState(C::mxABDataMode, usevCardData());
+    setState(C::errLevel, errorLevel());
+
+    showNumber(C::tvHrtOffset, barcode ? std::optional<double>(hrtOffset()) : std::nullopt);
+
+    setState(C::useDimentions, barcode ? useDims() : -1);
+    setState(C::pbLabelAlignment, labelAlignment());
+    const int level = errorPdf417Level();
+    setValue(C::slPdf417Level, level);
+    setText(C::tfCorrection, std::to_string(level));
+    enableBarcodeControls();
+}
+
+void BarcodeInfo::enableBarcodeControls() {
+    BarcodeControlFacts facts;
+    ColorBarcode* first = firstBarcode();
+    facts.type = first ? first->barType() : 0;
+    facts.hasPeople = _people && !_people->abPeople().empty();
+    facts.checkSymb = checkSymb();
+    facts.templateTag = useTemplate();
+    facts.discloseData = control(C::discloseData).state;
+    facts.addressBook = control(C::btnABdata).state;
+    facts.useDimensions = control(C::useDimentions).state;
+    facts.hrt = control(C::btnHRT).state;
+    _layout = ::enableBarcodeControls(facts);
+
+    for (const BarcodeControlFlag& flag : _layout.flags) setFlags(flag);
+    setState(C::discloseData, _layout.discloseData);
+    setState(C::pbQRCodeTemplate, facts.templateTag);
+    change(C::btnSysNumber, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.sysNumberTitle); });
+    change(C::btnCheckChar, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.checkCharTitle); });
+    for (BarcodeInfoControl c : {C::itf14Pattern, C::lblGrouping})
+        change(c, [&](BarcodeInfoControlState& s) { s.row = _layout.groupingRow; });
+}
+
+void BarcodeInfo::enableSerializeControls() {
+    NumberingFacts facts;
+    for (const GraphicPtr& o : selection()) {
+        auto* barcode = dynamic_cast<ColorBarcode*>(o.get());
+        if (!barcode && o->className() != "ColorRect") continue;
+        facts.numberingObject = true;
+        facts.textObject = barcode == nullptr;
+        facts.matrixLike = barcode && (isMatrixBarType(barcode->barType()) || barcode->barType() == kGS1DataMatrix ||
+                                       barcode->barType() == kGS1QRCode);
+        facts.fileValues = o->fileSequenceEnabled();
+        break;
+    }
+    facts.serialize = control(C::btnSerialize).state;
+    facts.sequenceMode = control(C::sequenceMode).state;
+    facts.locationEmpty = control(C::tvLocation).text.empty();
+    for (const BarcodeControlFlag& flag : enableSerializeFlags(facts)) setFlags(flag);
+    _view.enableSequenceNavigate();
+}
+
+void BarcodeInfo::updateCounterValues() {
+    setState(C::btnSerialize, serialize());
+    const bool found = firstNumberingObject() != nullptr;
+    setText(C::tvPrefix, prefix());
+    setText(C::tvCounter, counter());
+    setText(C::tvPostfix, postamble());
+    setText(C::tvIncrement, increment());
+    setText(C::tvRepeatTimes, repeatTimes());
+    setText(C::tvRepeatFromFile, repeatFromFile());
+    _numbering->updateCounterData(found);
+    setState(C::sequenceMode, sequenceMode());
+    // A data file's preview shows its own path in the field.
+    if (_numbering->previewIsEmpty()) setText(C::tvLocation, location());
+    const std::pair<BarcodeInfoControl, BarcodeInfoControl> pairs[] = {
+        {C::spCounter, C::tvCounter},
+        {C::spIncrement, C::tvIncrement},
+        {C::spRepeatTimes, C::tvRepeatTimes},
+        {C::spRepeatFromFile, C::tvRepeatFromFile},
+    };
+    for (const auto& [stepper, field] : pairs) setValue(stepper, Sequence::readInt32(control(field).text));
+    setState(C::btnShowTextOnly, textOnly());
+}
+
+// --- the user's edits -----------------------------------------------------------------------
+
+void BarcodeInfo::controlTextDidChange(BarcodeInfoControl field, std::string_view text) {
+    if (field != C::tvHrtOffset || !control(field).enabled) return;
+    // The field keeps what the user types; only a number the formatter takes applies.
+    BarcodeInfoControlState& shown = _controls[controlIndex(field)];
+    shown.text = std::string(text);
+    const std::optional<double> value = formatter(field)->parse(text);
+    if (!value) return;
+    shown.value = *value;
+    setHrtOffset(field, *value, false);
+}
+
+bool BarcodeInfo::controlTextDidEndEditing(BarcodeInfoControl field, std::string_view text) {
+    switch (field) {
+        case C::tvBarWidth:
+        case C::tvBarAdjust:
+        case C::tvBarHeight:
+        case C::tvHrtOffset: break;
+        case C::tvLocation:
+            setText(field, std::string(text));
+            typedLocation(std::string(text));
+            return true;
+        default: return true;  // the numbering work routes its own fields
+    }
+    if (!control(field).enabled) return true;
+    // Leaving a field as it was shown changes nothing: no rounding, no undo
+    // step, no changed mark.
+    if (field != C::tvHrtOffset && text == control(field).text) return true;
+    const std::optional<double> value = formatter(field)->parse(text);
+    if (!value) {
+        _port->controlChanged(field);  // the field shows its value again
+        return false;
+    }
+    switch (field) {
+        case C::tvBarWidth: setBarWidth(field, *value); break;
+        case C::tvBarAdjust: setBarAdjust(field, *value); break;
+        case C::tvBarHeight: setBarHeight(field, *value); break;
+        default:
+            // The offset applied while it was typed; the field shows it formatted.
+            if (ColorBarcode* first = firstBarcode(); first && first->hrtOffset() != convertToPoints(static_cast<float>(*value)))
+                setHrtOffset(field, *value, false);
+            _controls[controlIndex(field)].text.clear();
+            showNumber(field, *value);
+            break;
+    }
+    return true;
+}
+
+void BarcodeInfo::takeValue(BarcodeInfoControl c, double value) {
+    if (!control(c).enabled || control(c).hidden) return;
+    switch (c) {
+        case C::spBarWidth: setBarWidth(c, value); break;
+        case C::spBarAdjust: setBarAdjust(c, value); break;
+        case C::spBarHeight: setBarHeight(c, value); break;
+        case C::spHrtOffset: setHrtOffset(c, value); break;
+        case C::slPdf417Level: setPdf417ErrorLevel(static_cast<int>(std::lround(value))); break;
+        default: break;
+    }
+}
+
+void BarcodeInfo::toggle(BarcodeInfoControl c) {
+    if (!control(c).enabled || control(c).hidden) return;
+    const int state = control(c).state == 1 ? 0 : 1;
+    switch (c) {
+        case C::btnHRT: setHRT(state); break;
+        case C::btnSysNumber: setSysNumber(state); break;
+        case C::btnCheckChar: setCheckChar(state); break;
+        case C::btnStartEnd: setStartEnd(state); break;
+        case C::btnCheckSymb: setCheckSymb(state); break;
+        case C::btnBearers: setBearers(state); break;
+        case C::btnF1: setFnc1(); break;
+        case C::useDimentions: setUseDims(state); break;
+        case C::discloseData: discloseBarData(state); break;
+        default: break;
+    }
+}
+
+void BarcodeInfo::takeTag(BarcodeInfoControl popUp, int tag) {
+    if (!control(popUp).enabled || control(popUp).hidden) return;
+    const std::vector<PopUpItem> items = popUpItems(popUp);
+    if (std::none_of(items.begin(), items.end(), [tag](const PopUpItem& i) { return i.tag == tag; })) return;
+    setState(popUp, tag);
+    switch (popUp) {
+        case C::pbBarType: setBarType(tag); break;
+        case C::pbBarGap: setBarGap(tag); break;
+        case C::pbAttach: setAttachment(tag); break;
+        case C::pbISBNPattern: setISBNPattern(tag); break;
+        case C::itf14Pattern: setItfTextGroups(tag); break;
+        case C::errLevel: setErrorLevel(tag); break;
+        case C::pbLabelAlignment: setLabelAlignment(tag); break;
+        default: break;
+    }
+}
+
+void BarcodeInfo::mouseDown() { makeRectViewKey(); }
+
+// --- the end of an action -------------------------------------------------------------------
+
+void BarcodeInfo::redrawAll() { _view.invalidateGraphic(nullptr); }
+
+void BarcodeInfo::changed() { _view.wasChanged(); }
+
+void BarcodeInfo::makeRectViewKey() {
+    _view.viewHost().focusCanvas();
+    if (_activationRefresh) _activationRefresh();
+}
+
+// --- selection helpers ------------------------------------------------------------------------
+
+const std::vector<GraphicPtr>& BarcodeInfo::selection() const {
+    static const std::vector<GraphicPtr> none;
+    return _selectedRects ? *_selectedRects : none;
+}
+
+std::vector<ColorBarcode*> BarcodeInfo::selectedBarcodes() const {
+    std::vector<ColorBarcode*> barcodes;
+    for (const GraphicPtr& o : selection())
+        if (auto* b = dynamic_cast<ColorBarcode*>(o.get())) barcodes.push_back(b);
+    return barcodes;
+}
+
+ColorBarcode* BarcodeInfo::firstBarcode() const {
+    for (const GraphicPtr& o : selection())
+        if (auto* b = dynamic_cast<ColorBarcode*>(o.get())) return b;
+    return nullptr;
+}
+
+ColorRect* BarcodeInfo::firstNumberingObject() const {
+    for (const GraphicPtr& o : selection()) {
+        const std::string cls = o->className();
+        if (cls == "ColorRect" || cls == "ColorBarcode") return o.get();
+    }
+    return nullptr;
+}
