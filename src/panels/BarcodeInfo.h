@@ -208,6 +208,9 @@ public:
     int sequenceMode() const;
 
     // --- setters: the controls' actions (BarcodeInfoFields.cpp, BarcodeInfoData.cpp) --
+    // The data field shows this text, applying nothing (the address-book
+    // controls fill it, then call processEdit).
+    void setBarDataText(const std::string& text);
     // The data text applied at once to the selected barcodes (the address-book
     // controls call it after setting the text), cancelling an apply that waits;
     // stored as the data of new barcodes; the document is marked changed.

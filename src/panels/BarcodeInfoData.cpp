@@ -93,6 +93,8 @@ void BarcodeInfo::flushPendingApply() {
         runPendingApply();
 }
 
+void BarcodeInfo::setBarDataText(const std::string& text) { setText(C::tvBarData, text); }
+
 void BarcodeInfo::processEdit() {
     cancelPendingApply();
     setBarData(control(C::tvBarData).text);
