@@ -55,6 +55,7 @@ std::string canonicalPath(const std::string& path) {
 // --- the data text ------------------------------------------------------------------------
 
 void BarcodeInfo::dataTextDidChange(std::string text) {
+    if (!control(C::tvBarData).enabled) return;  // the view takes no typing for these symbologies
     // The view shows the text already: the port is not told.
     _controls[controlIndex(C::tvBarData)].text = std::move(text);
     if (_pendingApply) return;  // the apply that waits reads the text when it runs

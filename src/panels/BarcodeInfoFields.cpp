@@ -222,27 +222,26 @@ namespace {
 double thousandths(float inches) { return static_cast<float>(static_cast<double>(inches) * 1000.0); }
 }  // namespace
 
-void BarcodeInfo::setBarWidth(BarcodeInfoControl sender, double value) {
-    {
-        ActionScope scope(*this);
-        const double width = thousandths(convertToInches(static_cast<float>(value)));
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.barW == width && r.spaceW == width) return false;
-                r.barW = r.spaceW = width;
-                return true;
-            });
-        if (!selection().empty()) {
-            updateBarValues();
-            redrawAll();
-            makeRectViewKey();
-        }
-        changed();
+// The field and its stepper both show the stored value afterwards, each
+// with its own rounding (updateBarValues), whichever of them acted.
+void BarcodeInfo::setBarWidth(BarcodeInfoControl, double value) {
+    ActionScope scope(*this);
+    const double width = thousandths(convertToInches(static_cast<float>(value)));
+    for (ColorBarcode* b : selectedBarcodes())
+        recordChange(*b, [&](TBarInfo& r) {
+            if (r.barW == width && r.spaceW == width) return false;
+            r.barW = r.spaceW = width;
+            return true;
+        });
+    if (!selection().empty()) {
+        updateBarValues();
+        redrawAll();
+        makeRectViewKey();
     }
-    (void)sender;
+    changed();
 }
 
-void BarcodeInfo::setBarAdjust(BarcodeInfoControl sender, double value) {
+void BarcodeInfo::setBarAdjust(BarcodeInfoControl, double value) {
     {
         ActionScope scope(*this);
         const double adjust = thousandths(convertToInches(static_cast<float>(value)));
@@ -258,7 +257,6 @@ void BarcodeInfo::setBarAdjust(BarcodeInfoControl sender, double value) {
             makeRectViewKey();
         }
     }
-    (void)sender;
     changed();
 }
 

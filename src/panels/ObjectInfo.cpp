@@ -1,13 +1,12 @@
 #include "panels/ObjectInfo.h"
 
-#include "panels/PanelUnits.h"
-
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/CDashArray.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
+#include "panels/PanelUnits.h"
 #include "platform/FontPanel.h"
 #include "platform/Settings.h"
 #include "platform/StringValues.h"
