@@ -387,42 +387,58 @@ TEST_F(BarcodePanelFixture, PDF417LevelResizesEveryPDF417) {
 // the data text, the label alignment and the two levels keep it.
 TEST_F(BarcodePanelFixture, WhichActionsGiveTheKeyboardBack) {
     auto b = barcode(kCode128Auto, "ABC");
-    Sequence numbered = b->getSequence();
-    numbered.setIsPresent(true);
-    b->setSequenceInfo(numbered);
+    auto qr = barcode(kQRCode, "QR");
     auto pdf = barcode(kPDF417, "P");
+    // Records of a data file, which the label alignment places.
+    auto fromFile = barcode(kCode128Auto, "FILE");
+    Sequence s = fromFile->getSequence();
+    s.setIsPresent(true);
+    s.setIsFile(true);
+    s.setPath("/nowhere/records.txt");
+    fromFile->setSequenceInfo(s);
     struct Case {
         const char* what;
+        GraphicPtr subject;
         std::function<void(BarcodeInfo&)> act;
+        std::function<bool()> done;
         int focused;
     };
     const Case cases[] = {
-        {"typed data", [&](BarcodeInfo& i) { i.dataTextDidChange("X"); port.runIdle(); }, 0},
-        {"label alignment", [](BarcodeInfo& i) { i.takeTag(C::pbLabelAlignment, 3); }, 0},
-        {"QR level", [](BarcodeInfo& i) { i.takeTag(C::errLevel, 2); }, 0},
-        {"typed width", [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarWidth, "0.02"); }, 1},
-        {"width stepper", [](BarcodeInfo& i) { i.takeValue(C::spBarWidth, 0.021); }, 1},
-        {"typed adjustment", [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarAdjust, "-0.001"); }, 1},
-        {"typed height", [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarHeight, "0.5"); }, 0},
-        {"height stepper", [](BarcodeInfo& i) { i.takeValue(C::spBarHeight, 0.5625); }, 1},
-        {"check box", [](BarcodeInfo& i) { i.toggle(C::btnHRT); }, 1},
-        {"symbology", [](BarcodeInfo& i) { i.takeTag(C::pbBarType, kCode93); }, 1},
-        {"size mode", [](BarcodeInfo& i) { i.toggle(C::useDimentions); }, 1},
-        {"background click", [](BarcodeInfo& i) { i.mouseDown(); }, 1},
+        {"typed data", b, [&](BarcodeInfo& i) { i.dataTextDidChange("X"); port.runIdle(); },
+         [&] { return b->barInfo().data() == "X"; }, 0},
+        {"label alignment", fromFile, [](BarcodeInfo& i) { i.takeTag(C::pbLabelAlignment, 3); },
+         [&] { return fromFile->labelAlignment() == 3; }, 0},
+        {"QR level", qr, [](BarcodeInfo& i) { i.takeTag(C::errLevel, 2); },
+         [] { return Settings::standard().integerForKey("QRCodeErrorLevel") == 2; }, 0},
+        {"PDF417 level", pdf, [](BarcodeInfo& i) { i.takeValue(C::slPdf417Level, 4); },
+         [] { return Settings::standard().integerForKey("pdf417CorrectionLevel") == 4; }, 0},
+        {"typed width", b, [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarWidth, "0.02"); },
+         [&] { return b->barInfo().barW == 20; }, 1},
+        {"width stepper", b, [](BarcodeInfo& i) { i.takeValue(C::spBarWidth, 0.021); },
+         [&] { return b->barInfo().barW == 21; }, 1},
+        {"typed adjustment", b, [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarAdjust, "-0.001"); },
+         [&] { return b->barInfo().widthAdjust == -1; }, 1},
+        {"typed height", b, [](BarcodeInfo& i) { i.controlTextDidEndEditing(C::tvBarHeight, "0.5"); },
+         [&] { return b->barInfo().barH == 0.5; }, 0},
+        {"height stepper", b, [](BarcodeInfo& i) { i.takeValue(C::spBarHeight, 0.5625); },
+         [&] { return b->barInfo().barH == 0.5625; }, 1},
+        {"check box", b, [](BarcodeInfo& i) { i.toggle(C::btnHRT); }, [&] { return b->barInfo().HRT == 0; }, 1},
+        {"symbology", b, [](BarcodeInfo& i) { i.takeTag(C::pbBarType, kCode93); },
+         [&] { return b->barType() == kCode93; }, 1},
+        {"size mode", b, [](BarcodeInfo& i) { i.toggle(C::useDimentions); }, [&] { return b->isResizable(); }, 1},
+        {"background click", b, [](BarcodeInfo& i) { i.mouseDown(); }, [] { return true; }, 1},
     };
     for (const Case& c : cases) {
-        select({b});
+        select({c.subject});
         int focusedBeforeRefresh = -1;
         info->setActivationRefresh([&] { focusedBeforeRefresh = focusHost.focused; });
         c.act(*info);
+        EXPECT_TRUE(c.done()) << c.what;
         EXPECT_EQ(focusHost.focused, c.focused) << c.what;
         if (c.focused) {
             EXPECT_EQ(focusedBeforeRefresh, c.focused) << c.what << ": the merge refresh runs after the focus moved";
         }
     }
-    select({pdf});
-    info->takeValue(C::slPdf417Level, 4);
-    EXPECT_EQ(focusHost.focused, 0) << "PDF417 level";
 
     // Without a selection the width and adjustment keep it; the document is still marked changed.
     select({});
