@@ -163,6 +163,8 @@ public:
     double findHeight();
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
     TKnob knobUnderPoint(PointF p) const override;
+    // The resize always keeps the handle margin.
+    RectF resizeBox() const override { return _frameBounds.insetBy(kHandleWidth, kHandleWidth); }
     void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) override;
     // The eight resize knobs, none while the canvas prints; no rotation knob.
     void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const override;

@@ -79,6 +79,9 @@ public:
     // How much room a shown ruler takes: the vertical ruler's width and the
     // horizontal ruler's height, in screen points.
     virtual double thickness() const { return 0; }
+    // The horizontal ruler's height and the vertical ruler's width, where they differ.
+    virtual double horizontalThickness() const { return thickness(); }
+    virtual double verticalThickness() const { return thickness(); }
     // Where the rulers' zero lies: the canvas origin measured from the first
     // canvas point the view shows, in canvas points.
     virtual void setRulerOffsets(PointF originOffset) { (void)originOffset; }
@@ -126,6 +129,8 @@ public:
     virtual void addRecentDocument(const std::string& path) { (void)path; }
     // The unsaved-changes mark.
     virtual void documentChanged(bool changed) { (void)changed; }
+    // The measurement button's title ("inch", "cm", "pt", "pc", localised).
+    virtual void setMeasureButtonTitle(const std::string& title) { (void)title; }
 };
 
 // One representation of the clipboard's content.

@@ -52,11 +52,13 @@ RectsView::RectsView(UndoManager& undoManager, Settings& settings)
     std::optional<std::string> stored;
     if (_settings.hasKey("Measurements")) stored = _settings.stringForKey("Measurements");
     _measure = MeasurementUnit::atStartup(stored, Language::isEnglish()).measure();
+    _measureButtonTitle = MeasurementUnit(_measure).buttonTitle();
     _grid.setRectsView(this);
 }
 
 RectsView::~RectsView() {
     endOutputWork();
+    endMarkerDrag();
     // Inverses that hold removed objects and groups go first, while every
     // object they release can still reach this canvas's undo manager.
     _undo.removeAllActionsWithTarget(this);

@@ -36,18 +36,22 @@
 //   RectsViewGuides.cpp      the moving selection's snapping (processGrid)
 //   RectsViewPrinting.cpp    output scope, sheet output, Print, Page Setup
 //   RectsViewExport.cpp      Export Label, Export Barcode, Export Sequence
+//   RectsViewRulers.cpp      rulers, edge-marker drags, measurement unit
 // Later concerns (pointer editing, clipboard, documents, printing, export,
 // format lists, rulers, drawers, numbering, the window delegate) add files
 // of their own beside these and their members in a section of this header.
 
 #include "canvas/CanvasPorts.h"
+#include "canvas/RulerMarker.h"
 #include "canvas/TGrid.h"
 #include "canvas/ZoomButton.h"
 #include "labelstock/TLabel.h"
+#include "objects/Knob.h"
 #include "objects/PointerEvent.h"
 #include "objects/RectsViewServices.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
+#include "platform/Image.h"
 #include "platform/PropertyList.h"
 #include "print/PageSetup.h"
 #include "print/PrintAddViewController.h"
@@ -62,9 +66,11 @@
 
 class ColorBarcode;
 class ColorRect;
+class DrawerServices;
 class DrawingContext;
 class Group;
 class PrintJob;
+class PreferencesServices;
 class PrintPort;
 class PrintingPanel;
 class SequenceExport;
@@ -473,6 +479,54 @@ public:
     // "Export Res" when it holds a number above 0, else the default.
     double exportResolution(double fallback) const;
 
+    // ===== rulers and measurement unit (RectsViewRulers.cpp) ==========================
+    // View ▸ Rulers: shows or hides both rulers; the view refits.
+    void showHideRuler();
+    // Two lines per ruler at the rectangle's edges, and their removal.
+    void drawRulerlinesWithRect(const RectF& rect);
+    void eraseRulerlinesWithRect(const RectF& rect);
+    // The rectangle the edge markers show: the union of the selected objects'
+    // rulerBounds, where a straight line (no width or no height) counts by its
+    // edges; the zero rectangle for an empty selection.
+    RectF rulerBoundsForSelection() const;
+    // The image itself in the light appearance; in the dark a copy whose every
+    // opaque pixel is white, alpha kept (null stays null).
+    ImagePtr imageForRuler(const ImagePtr& image) const;
+
+    // A drag on an edge marker resizes the selection from that edge: the
+    // marked edge of every selected object and group follows the marker by as
+    // much as it moves, the opposite edge stays. One undo step from the first
+    // move to the end; the document is marked changed when something changed.
+    //   Groups resize through their own knob; one loose object directly (past
+    //   the opposite edge it flips and the same visible edge goes on following);
+    //   several loose objects as one block through a group made for the step,
+    //   after which they belong to no group. Groups and blocks keep their ratio.
+    // Moves are refused for an empty selection, a locked object or one of fixed size.
+    bool rulerViewShouldMoveMarker(const RulerMarker& marker) const;
+    // One move of the marker to `location` (canvas points); answers where the
+    // marker goes: the location itself.
+    double rulerViewWillMoveMarker(const RulerMarker& marker, double location);
+    // The drag has ended (released or cancelled).
+    void rulerViewDidMoveMarker(const RulerMarker& marker);
+    // The knob the drag drives (KnobNone at rest).
+    TKnob markerDragKnob() const { return _markerKnob; }
+
+    // Lengths between inches and the unit in effect (MeasurementUnit).
+    float convertUnitsF(float inches) const;
+    float convertUnits2inchesF(float value) const;
+    // "2.54 cm"; "" for exactly 0.
+    std::string convertUnits(float inches) const;
+    // The measurement button: its title names the unit in effect; a click
+    // moves on to the next unit (inches, centimetres, points, picas, inches).
+    // Only the display changes: the rulers, the button, the drawers' fields,
+    // the label description, the inspector panels and the preferences follow;
+    // no object, no changed mark, no undo step.
+    const std::string& measureButtonTitle() const { return _measureButtonTitle; }
+    void updateMeasureBtn();
+    void changeMesurement();
+    void setDrawersOutlet(DrawerServices* drawers) { _drawers = drawers; }
+    void setPreferencesOutlet(PreferencesServices* preferences) { _preferences = preferences; }
+
 private:
     // Registers an inverse on the canvas's undo target.
     void registerUndo(std::function<void()> inverse);
@@ -557,6 +611,22 @@ private:
     // Ends a running print job and sequence export before the canvas goes.
     void endOutputWork();
     friend class PrintJob;
+
+    // --- rulers and measurement unit (RectsViewRulers.cpp)
+    struct MarkerDragStart {
+        GraphicPtr object;
+        RectF frame;
+        bool flipHor = false;
+        bool flipVert = false;
+    };
+    TKnob _markerKnob = KnobNone;
+    bool _markerDragOpen = false;
+    std::vector<MarkerDragStart> _markerDragStart;
+    std::string _measureButtonTitle;
+    DrawerServices* _drawers = nullptr;
+    PreferencesServices* _preferences = nullptr;
+    void beginMarkerDrag();
+    void endMarkerDrag();
 
     // --- outlets
     ObjectInfoServices* objectInfo = nullptr;

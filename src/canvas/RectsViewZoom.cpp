@@ -128,11 +128,11 @@ void RectsView::rotateWithEvent(float degrees, bool shift) {
 RectF RectsView::availableArea() const {
     RectF a = _host->clipFrame();
     if (_rulers->rulersVisible()) {
-        const double t = _rulers->thickness();
-        a.x += t;
-        a.width -= t;
-        a.y += t;
-        a.height -= t;
+        const double w = _rulers->verticalThickness(), h = _rulers->horizontalThickness();
+        a.x += w;
+        a.width -= w;
+        a.y += h;
+        a.height -= h;
     }
     return a;
 }

@@ -34,6 +34,8 @@ public:
     TKnob rotateKnobUnderPoint(const RectF& hitTemplate, PointF p) const override;
     void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const override;
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
+    // The ends lie on the frame bounds: a middle knob moves one end there.
+    RectF resizeBox() const override { return _frameBounds; }
     void flipHorizontally() override;
     void flipVertically() override;
 

@@ -22,6 +22,8 @@ public:
     BezierPath bezierPath() const override;
     TKnob knobUnderPoint(PointF p) const override;
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
+    // The resize always keeps the handle margin.
+    RectF resizeBox() const override { return _frameBounds.insetBy(kHandleWidth, kHandleWidth); }
     // Draws the oval: the fill (and a gradient clipped to the ellipse, its
     // shadow falling outside it), the image clipped to the ellipse, the stroke,
     // and, when selected, a centre cross and the handles.

@@ -258,6 +258,11 @@ public:
     // Where a middle knob (2, 4, 5, 7) lies; for a turned object the outermost
     // corner in that direction, whose id replaces knob.
     PointF knobLocation(TKnob& knob) const;
+    // The box whose edges a knob drag puts under the pointer (before the
+    // turn): the frame bounds, or the box inside the handle margin for an
+    // object whose resize keeps that margin (text mode here; ovals and
+    // barcodes always).
+    virtual RectF resizeBox() const { return knobBox(); }
     static TKnob indexToKnob(int index);
     static TKnob flipKnob(TKnob knob, bool horizontal);
     // One step of a knob drag; the result is the knob of the next step.

@@ -217,10 +217,15 @@ TKnob Group::rotateKnobUnderPoint(const RectF& t, PointF p) const {
 
 PointF Group::knobLocation(TKnob knob) const { return isResizeKnob(knob) ? knobPosition(knob, _bounds) : PointF{}; }
 
-TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
-    if (_objects.empty()) return k;
+RectF Group::resizeBox() const {
     RectF g;
     for (const ColorRect* o : _objects) g = g.unionWith(outlineBox(*o));
+    return g;
+}
+
+TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
+    if (_objects.empty()) return k;
+    const RectF g = resizeBox();
     const double x0 = g.x, y0 = g.y, w0 = g.width, h0 = g.height;
     double x = x0, y = y0, w = w0, h = h0;
     const PointF cp = g.center();

@@ -86,6 +86,9 @@ public:
     TKnob knobUnderPoint(PointF p) const;
     TKnob rotateKnobUnderPoint(const RectF& hitTemplate, PointF p) const;
     PointF knobLocation(TKnob knob) const;
+    // The box a knob drag resizes (before the turn): the union of the
+    // members' turned outlines, which may differ from bounds().
+    RectF resizeBox() const;
     // One step of a knob drag: every member resized and placed in one undo
     // group ("Resize group"); the result is the knob of the next step.
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event);

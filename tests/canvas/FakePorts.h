@@ -92,11 +92,13 @@ class RecordingWindow : public WindowPort {
 public:
     std::vector<Colour> coloursShown;
     std::vector<bool> changedMarks;
+    std::vector<std::string> measureButtonTitles;
     int sheetPreviewRedraws = 0;
 
     void showColor(const Colour& c) override { coloursShown.push_back(c); }
     void documentChanged(bool changed) override { changedMarks.push_back(changed); }
     void redrawSheetPreview() override { ++sheetPreviewRedraws; }
+    void setMeasureButtonTitle(const std::string& title) override { measureButtonTitles.push_back(title); }
 };
 
 // A clipboard in memory; reads answer at once unless `answerLater` is set,
