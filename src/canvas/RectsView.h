@@ -501,7 +501,8 @@ public:
     //   the opposite edge it flips and the same visible edge goes on following);
     //   several loose objects as one block through a group made for the step,
     //   after which they belong to no group. Groups and blocks keep their ratio.
-    // Moves are refused for an empty selection, a locked object or one of fixed size.
+    // Moves are refused for an empty selection, a locked object or one of fixed
+    // size, and while a print job runs.
     bool rulerViewShouldMoveMarker(const RulerMarker& marker) const;
     // One move of the marker to `location` (canvas points); answers where the
     // marker goes: the location itself.

@@ -20,6 +20,7 @@
 // --- View ▸ Rulers and the ruler lines ---------------------------------------------
 
 void RectsView::showHideRuler() {
+    if (_isMouseTracking) return;
     _rulers->setRulersVisible(!_rulers->rulersVisible());
     // The rulers take room from the area the label is fitted into.
     resizeRectViewBound(true, true);
@@ -154,6 +155,8 @@ PointF groupKnobPoint(const Group& g, TKnob k) {
 
 bool RectsView::rulerViewShouldMoveMarker(const RulerMarker& marker) const {
     (void)marker;
+    // Not in the middle of another drag or while a print job holds the document.
+    if (_isMouseTracking || isPrintJobRunning()) return false;
     return !_selectedObjects.empty() && canSelectedMove() && canSelectedResize();
 }
 

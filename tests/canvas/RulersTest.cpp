@@ -2,10 +2,12 @@
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "canvas/PrintPort.h"
 #include "canvas/Rulers.h"
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
 #include "objects/Group.h"
+#include "print/PrintingPanel.h"
 
 #include <functional>
 #include <initializer_list>
@@ -289,7 +291,14 @@ TEST_F(RulersTest, AGroupResizesThroughItsOwnKnobAndALooseObjectDirectly) {
     expectRect(loose->rulerBounds(), looseBefore);
 }
 
+// A print system whose calibration panel stays open until the test ends it.
+struct OpenCalibration : PrintPort {
+    void showCalibrationPanel(PrintingPanel&) override {}
+};
+
 TEST_F(RulersTest, LockedOrFixedSizeSelectionsRefuseAndEmptyDragsChangeNothing) {
+    OpenCalibration printSystem;
+    view->setPrintPort(&printSystem);
     GraphicPtr box = textBox({100, 40, 40, 40});
     GraphicPtr other = textBox({200, 40, 40, 40});
     struct Case {
@@ -300,6 +309,7 @@ TEST_F(RulersTest, LockedOrFixedSizeSelectionsRefuseAndEmptyDragsChangeNothing) 
     const Case cases[] = {
         {"locked", [&] { box->setLocked(true); }, false},
         {"fixed size", [&] { box->setResizable(false); }, false},
+        {"print job running", [&] { view->print(); }, false},
         {"free", [] {}, true},
     };
     for (const Case& c : cases) {
@@ -315,6 +325,8 @@ TEST_F(RulersTest, LockedOrFixedSizeSelectionsRefuseAndEmptyDragsChangeNothing) 
         else EXPECT_EQ(box->frameBounds(), (RectF{100, 40, 40, 40}));
         if (c.moves) view->undo();
         view->setChanged(false);
+        if (view->isPrintJobRunning()) view->printingPanel().buttonPressed(PrintingPanel::kCancel);
+        ASSERT_FALSE(view->isPrintJobRunning());
     }
     // A press and release without a move: no step, no change mark, no knob.
     select({box});
@@ -328,6 +340,7 @@ TEST_F(RulersTest, LockedOrFixedSizeSelectionsRefuseAndEmptyDragsChangeNothing) 
     EXPECT_TRUE(dragMarker("Top Edge", {20}));
     EXPECT_NEAR(markers(Vertical)[1], 20, 1e-6);
     EXPECT_EQ(view->getGroups().size(), 1u);
+    view->setPrintPort(nullptr);
 }
 
 TEST_F(RulersTest, CommandsWaitWhileAMarkerIsDragged) {
