@@ -43,7 +43,12 @@ double tickLength(int level) {
 
 }  // namespace
 
-Rulers::Rulers(RectsView& canvas) : _canvas(canvas), _display(&noDisplay()) {}
+Rulers::Rulers(RectsView& canvas) : _canvas(canvas), _display(&noDisplay()) {
+    // As the canvas stands now; it keeps them up to date once plugged in.
+    const RectF& b = _canvas.bounds();
+    setRulerOffsets({-b.x, -b.y});
+    updateRulers();
+}
 
 Rulers::~Rulers() {
     releaseMarker();

@@ -93,8 +93,9 @@ public:
     static constexpr double kVerticalMarkerBand = 15;
     static constexpr SizeF kMarkerImageSize{8, 8};
 
-    // The rulers of this canvas; they start shown. Plug them in with
-    // canvas.setRulerPort(&rulers); they unplug themselves when they go.
+    // The rulers of this canvas as it stands; they start shown. Plug them in
+    // with canvas.setRulerPort(&rulers); they unplug themselves when they go,
+    // which must be before the canvas goes.
     explicit Rulers(RectsView& canvas);
     ~Rulers() override;
     Rulers(const Rulers&) = delete;
