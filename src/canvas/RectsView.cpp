@@ -57,6 +57,17 @@ RectsView::RectsView(UndoManager& undoManager, Settings& settings)
 }
 
 RectsView::~RectsView() {
+    // A press still tracked ends first, closing its undo group while every
+    // object it touched is alive; the window may be gone already.
+    _host = &noViewHost();
+    _rulers = &noRulers();
+    _window = &noWindow();
+    objectInfo = nullptr;
+    barcodeInfo = nullptr;
+    _drag.reset();
+    _createdObject.reset();
+    if (_pressGroupOpen) _undo.endUndoGrouping();
+    if (_gestureGroupOpen) _undo.endUndoGrouping();
     endOutputWork();
     endMarkerDrag();
     // Inverses that hold removed objects and groups go first, while every
@@ -155,12 +166,6 @@ void RectsView::setCurrToolClass(std::int32_t tool) {
     currentToolClass = tool;
     if (objectInfo) objectInfo->enableText();
 }
-
-void RectsView::mouseDown(const PointerEvent& event) { (void)event; }
-void RectsView::mouseDragged(const PointerEvent& event) { (void)event; }
-void RectsView::mouseUp(const PointerEvent& event) { (void)event; }
-void RectsView::mouseMoved(const PointerEvent& event) { (void)event; }
-void RectsView::rotateObjects(bool shift, float degrees) { (void)shift, (void)degrees; }
 
 void RectsView::setRubberband(const RectF& rect, std::optional<std::vector<GraphicPtr>> graphics) {
     _rubberbandRect = rect;

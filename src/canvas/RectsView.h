@@ -37,15 +37,22 @@
 //   RectsViewPrinting.cpp    output scope, sheet output, Print, Page Setup
 //   RectsViewExport.cpp      Export Label, Export Barcode, Export Sequence
 //   RectsViewRulers.cpp      rulers, edge-marker drags, measurement unit
-// Later concerns (pointer editing, clipboard, documents, printing, export,
-// format lists, rulers, drawers, numbering, the window delegate) add files
-// of their own beside these and their members in a section of this header.
+//   RectsViewTools.cpp       tools, object creation, the default barcode, images
+//   RectsViewPointer.cpp     presses, drags and releases, hover cursors, rotation
+//   RectsViewKeys.cpp        key commands, deleting, nudging, text alignment
+//   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
+//   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
+// Later concerns (documents, format lists, drawers, numbering, the window
+// delegate) add files of their own beside these and their members in a
+// section of this header.
 
 #include "canvas/CanvasPorts.h"
+#include "canvas/KeyCommand.h"
 #include "canvas/RulerMarker.h"
 #include "canvas/TGrid.h"
 #include "canvas/ZoomButton.h"
 #include "labelstock/TLabel.h"
+#include "objects/DragController.h"
 #include "objects/Knob.h"
 #include "objects/PointerEvent.h"
 #include "objects/RectsViewServices.h"
@@ -76,6 +83,7 @@ class PrintingPanel;
 class SequenceExport;
 struct SheetContent;
 class Settings;
+class specImage;
 class UndoManager;
 
 using GraphicPtr = std::shared_ptr<ColorRect>;
@@ -353,18 +361,84 @@ public:
     // Snapping on or off.
     void snapToGuides();
 
-    // ===== tools and pointer input =====================================================
+    // ===== tools (RectsViewTools.cpp) ==================================================
     std::int32_t getCurrToolClass() const { return currentToolClass; }
     // Stores the tool; the inspector enables its text controls.
     void setCurrToolClass(std::int32_t tool);
-    // Pointer events in canvas points; a cancelled gesture arrives as a
-    // release at the last point. Filled by the pointer-editing work.
+    // The tool the tool buttons show. The current tool differs from it only
+    // while a press on a rotation handle turns the selection (tool 6 until
+    // the release).
+    std::int32_t toolMatrixTag() const { return _toolMatrixTag; }
+    // A tool button was chosen (tag = tool). Select ends text editing; rotate
+    // ends it too; the creation tools clear the selection; each shows its
+    // cursor. The barcode tool first pops up the symbology menu (chosen:
+    // addBarcodeType; dismissed: the tool with the type last used).
+    void matrixFrameItem(std::int32_t tag);
+    // Makes the tool current as if its button had been chosen, and has the
+    // window show that button (WindowPort::toolChanged).
+    void setupCurrObjectTool(std::int32_t tool);
+    // A type of the symbology menu was chosen: the next barcode the tool
+    // makes has that type.
+    void addBarcodeType(int type);
+    // The type the next barcode press writes to "BarcodeTag" (0: none).
+    int pendingBarcodeType() const { return _pendingBarcodeType; }
+    // The symbology menu: every type by name, the one in "BarcodeTag" checked.
+    std::vector<MenuItem> barcodeTypeMenu() const;
+
+    // The classes the creation tools make (currentObjectClass).
+    enum class GraphicClass { Rect, Oval, Line, Barcode };
+    static std::unique_ptr<ColorRect> makeGraphic(GraphicClass kind, const RectF& frame = {});
+    // Tools 2 to 5 make a rectangle, an oval, a line or a barcode; others nothing.
+    std::optional<GraphicClass> currentObjectClass() const;
+    // A new object with the bounds grown by the 4-point handle margin, without
+    // stroke or fill, able to hold text, on top and selected ("Create Object").
+    GraphicPtr createObjectOfClassR(GraphicClass kind, const RectF& bounds);
+    // A new image object at the point (the visible centre without one), kept
+    // 10 points from the bounds' top-left and 200 from their bottom-right
+    // edges, 200 × 200 before it takes the image's proportions; on top, not
+    // selected ("Create Object"). Null, with a beep and no step, for a file
+    // that cannot be loaded.
+    GraphicPtr createObjectOfClassWithImagePath(GraphicClass kind, const std::string& path,
+                                                std::optional<PointF> point = std::nullopt);
+    // The default barcode centred on the label.
+    void addBarcode();
+    // The image of the first selected object: chosen when it has none
+    // (openImage), else taken away.
+    void toggleQRCodeImage();
+    // The first selected object's image away / back, each the other's undo
+    // ("Delete Image").
+    void deleteImage();
+    void setImage(const std::shared_ptr<specImage>& image);
+    // The image file chooser; filled by the drawers' work.
+    void openImage();
+
+    // ===== pointer editing (RectsViewPointer.cpp) =====================================
+    // Pointer events in canvas points; a cancelled gesture or a lost grab
+    // arrives as a release at the last point. A primary press opens one undo
+    // group that its release closes: the press's selection change and the drag
+    // that follows are one step. Other buttons are ignored.
     void mouseDown(const PointerEvent& event);
     void mouseDragged(const PointerEvent& event);
     void mouseUp(const PointerEvent& event);
     void mouseMoved(const PointerEvent& event);
-    // Turns the selection by a trackpad rotation; filled by the pointer-editing work.
+    // A trackpad rotation gesture from its beginning to its end is one undo
+    // step; rotateWithEvent passes each turn on to rotateObjects.
+    void beginGestureWithEvent();
+    void endGestureWithEvent();
+    // Turns the selection by `degrees` (clockwise on screen); with Shift each
+    // angle lands on a multiple of 15 degrees. Two or more objects are also
+    // carried round the middle of them all ("Change Object Angle").
     void rotateObjects(bool shift, float degrees);
+    // Turns the first selected object by 90 degrees ("Change Object Angle").
+    void rotate();
+    // The knob 45 degrees further along the frame (1→2→3→5→8→7→6→4→1); any
+    // other id maps to itself.
+    static TKnob nextKnob(TKnob knob);
+    // "rotateCursor1" to "rotateCursor9": the pointer's direction seen from the centre.
+    static CanvasCursor rotationCursor(PointF centre, PointF pointer);
+    // The pointer press being tracked, or Idle.
+    enum class Tracking { Idle, Move, Knob, GroupKnob, RubberBand, Create, RotateTool };
+    Tracking tracking() const { return _tracking; }
     // While colour commands address the fill (Alt held), not the stroke.
     bool colorTargetIsFill() const { return _colorTargetIsFill; }
     void setColorTargetIsFill(bool fill) { _colorTargetIsFill = fill; }
@@ -375,6 +449,49 @@ public:
     void setRubberband(const RectF& rect, std::optional<std::vector<GraphicPtr>> graphics);
     const std::optional<BezierPath>& rotatePath() const { return _rotatePath; }
     void setRotatePath(std::optional<BezierPath> path) { _rotatePath = std::move(path); }
+
+    // ===== keys (RectsViewKeys.cpp) ====================================================
+    // Nudges (1 point, 10 with Shift) and deletes; nothing while the pointer
+    // is tracked or a selected object is being edited as text.
+    void keyCommand(KeyCommand command);
+    // The modifier keys changed (PointerModifier bits): with one object
+    // selected outside text editing, Alt makes the colour commands address
+    // its fill and shows the open hand.
+    void flagsChanged(unsigned modifiers);
+    // Removes the selection with the select tool, each group of a selected
+    // member with all its members ("Remove Object").
+    void delete_();
+    // Moves the selection; nothing while a selected object is locked ("Move Object").
+    void moveSelectedGraphicsByPoint(double dx, double dy);
+    // The paragraph alignment of the one object under text editing.
+    void alignLeft();
+    void alignRight();
+    void alignCenter();
+    void alignJustified();
+
+    // ===== clipboard and drops (RectsViewClipboard.cpp) ===============================
+    // Larger clipboard data is refused: no selection of a label comes near it.
+    static constexpr std::size_t kMaxClipboardBytes = std::size_t(64) << 20;
+    // The selection as objects (back to front) and the first selected object
+    // as a PDF picture of its frame's size.
+    void copy();
+    // Copies; with the select tool also removes ("Cut").
+    void cut();
+    // The clipboard's objects at the back, where they were copied, selected ("Paste").
+    void paste();
+    // Copies of the selection on top, 5 points right and down, selected ("Duplicate").
+    void duplicate();
+    // Files dropped at a canvas point: the first one counts. An image goes to
+    // the one selected QR code, else into a new image object; another file is
+    // opened as a document (openDroppedDocument).
+    void dropFiles(const std::vector<std::string>& paths, PointF point);
+    // A colour dropped on an object fills it.
+    void dropColour(const Colour& colour, PointF point);
+    // The selected objects take the image file ("Change Image"); with nothing
+    // selected a new image object is made at the point ("Add Image").
+    void setupNewNSImagePath(const std::string& path, std::optional<PointF> point = std::nullopt);
+    // A dropped file that is not an image; filled by the documents' work.
+    void openDroppedDocument(const std::string& path);
 
     // ===== undo and redo ==============================================================
     // One step back or forward; the document is marked changed. Refused while
@@ -589,9 +706,67 @@ private:
     // The zoom value the frame was last laid out with.
     float _laidOutZoom = 1;
 
+    // --- pointer editing (RectsViewPointer.cpp)
+    void beginPress();
+    void endPress();
+    void selectAndTrackMouseWithEvent(const PointerEvent& event);
+    void startMove(const PointerEvent& event);
+    void moveStep(const PointerEvent& event);
+    void endMove();
+    void startKnob(TKnob knob, const GraphicPtr& object, const PointerEvent& event);
+    void startGroupKnob(TKnob knob, Group& group, const PointerEvent& event);
+    void startRubberband(const PointerEvent& event);
+    void rubberbandStep(PointF p);
+    void endRubberband(const PointerEvent& event);
+    void startRotation(const PointerEvent& event, bool withGuide);
+    void rotationStep(const PointerEvent& event);
+    void endRotation(const PointerEvent& event);
+    void startTextEditing(const GraphicPtr& object, bool switchTool);
+    void showCursorForPointer(const PointerEvent& event);
+    // Geometry of the objects a drag may change, to tell afterwards whether it did.
+    std::vector<double> geometryOf(const std::vector<ColorRect*>& objects, const Group* group) const;
+    // --- tools and creation (RectsViewTools.cpp)
+    // The tool's switch itself, also from inside a press.
+    void selectTool(std::int32_t tag);
+    void startCreation(const PointerEvent& event);
+    void endCreation(const PointerEvent& event);
+    void showCursor(const CanvasCursor& cursor) { _host->setCursor(cursor); }
+    void deleteImageOf(const GraphicPtr& object);
+    void setImageOf(const GraphicPtr& object, const std::shared_ptr<specImage>& image);
+    // --- keys (RectsViewKeys.cpp)
+    void nudge(double dx, double dy);
+    // --- clipboard (RectsViewClipboard.cpp)
+    void pasteData(const std::vector<std::uint8_t>& data);
+    // Puts rebuilt objects on the canvas: at `index` (the list's size: on top),
+    // their groups with them, all selected.
+    void insertRebuilt(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups, bool onTop);
+
+    Tracking _tracking = Tracking::Idle;
+    bool _pressOpen = false;         // a primary press awaits its release
+    bool _pressGroupOpen = false;    // the press's undo group
+    bool _gestureGroupOpen = false;  // a rotation gesture's undo group
+    bool _gestureTurned = false;
+    std::unique_ptr<DragController> _drag;
+    PointF _lastPointerLocation{};
+    std::vector<double> _geometryAtPress;
+    std::vector<ColorRect*> _dragObjects;
+    Group* _dragGroup = nullptr;
+    // The move loop: the selection's bounds at the press, rulers shown, the
+    // last snapped point, whether anything moved yet.
+    RectF _moveBounds;
+    bool _moveRulers = false;
+    PointF _moveLast{};
+    bool _moved = false;
+    PointF _rubberbandStart{};
+    std::int32_t _toolMatrixTag = ToolSelect;
+    // Answers that come later (a menu, the clipboard) check that the canvas
+    // still exists through this token.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+
     // --- process-wide values (one canvas per process)
     float _zoomCoeff = 1;            // k
     bool _isMouseTracking = false;
+    int _pendingBarcodeType = 0;     // the barcode tool's type for its next press
     bool _colorTargetIsFill = false;
     bool _exportingLabelEPS = false;
 

@@ -344,6 +344,10 @@ public:
     const std::string& imagePath() const { return image_path; }
     bool hasValidImage() const;
     void deleteImage();
+    // Puts back an image this object held, as it was (mask, rotation, mono
+    // flag included) and without fitting the frame to it: the undo of
+    // deleteImage. No undo step of its own.
+    void restoreImage(const std::shared_ptr<specImage>& image);
     void fitImage();
     // The undo of fitImage: applies the current offsets and scales again.
     void fitImageReset();

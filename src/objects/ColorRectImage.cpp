@@ -64,6 +64,13 @@ void ColorRect::deleteImage() {
     changed();
 }
 
+void ColorRect::restoreImage(const std::shared_ptr<specImage>& image) {
+    if (!image) return;
+    _image = image;
+    _image->setController(_mainView);
+    changed();
+}
+
 void ColorRect::fitImage() {
     if (!canDrawsImage() || !hasValidImage()) return;
     RectF b = knobBox();

@@ -57,6 +57,10 @@ public:
     // canvas keeps it only then); otherwise true.
     bool release(const PointerEvent& event);
 
+    // The rotation's centre for the next events: a canvas that turns about
+    // the middle of the selection as it now stands gives it afresh each time.
+    void setCentre(PointF centre) { _centre = centre; }
+
     Kind kind() const { return _kind; }
     bool isActive() const { return _active; }
     // The knob that carries the next resize step.

@@ -69,3 +69,33 @@ constexpr int exportTagForTitle(std::string_view title) {
         if (exportFormatNames[tag] == title) return tag;
     return -1;
 }
+
+// File-name extensions of the formats the image loader reads (it tells the
+// format by the content; the extension only says which dropped or chosen
+// files are offered to it), lower case, without the dot.
+inline constexpr std::array<std::string_view, 17> kReadableImageExtensions = {
+    "png",                                 // PNG
+    "jpg",  "jpeg", "jpe",  "jfif",        // JPEG
+    "tif",  "tiff",                        // TIFF
+    "gif",                                 // GIF
+    "jp2",  "j2k",  "jpf",  "jpx",         // JPEG 2000
+    "bmp",  "dib",                         // BMP
+    "heic", "heif",                        // HEIC
+    "pdf",                                 // the first page of a PDF
+};
+
+// Whether the extension (without the dot) names a readable image format, in
+// any case ("PNG" and "Jpg" as much as "png").
+constexpr bool isReadableImageExtension(std::string_view extension) {
+    for (std::string_view known : kReadableImageExtensions) {
+        if (known.size() != extension.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < known.size() && same; ++i) {
+            char c = extension[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = c == known[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
