@@ -140,6 +140,8 @@ void RectsView::dropFiles(const std::vector<std::string>& paths, PointF point) {
             object->setFixRatio(true);
             selectRect(object);
             if (objectInfo) objectInfo->refresh();
+            // Named for what it made, not for the selection that followed.
+            setActionName("Add Image");
         }
     } else {
         openDroppedDocument(path);

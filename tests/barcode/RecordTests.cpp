@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -154,6 +157,28 @@ TEST(BarcodeTypes, TableNamesEveryTypeAndFindsThemByNumberOrKey) {
     EXPECT_FALSE(barTypeFromString("nonsense"));
     EXPECT_EQ(barTypeInfo(kCode93).family, BarcodeFamily::CodeClass);
     EXPECT_EQ(barTypeInfo(kQRCode).family, BarcodeFamily::Matrix);
+}
+
+TEST(BarcodeTypes, MenuListsEveryTypeOnceInReadingOrder) {
+    const auto& items = barTypeMenuItems();
+    std::set<int> tags;
+    std::vector<std::string> titles;
+    for (const BarTypeMenuItem& item : items) {
+        tags.insert(item.tag);
+        EXPECT_EQ(item.title, barTypeInfo(item.tag).name);
+        titles.emplace_back(item.title);
+    }
+    EXPECT_EQ(tags.size(), 63u);
+    EXPECT_EQ(*tags.begin(), 1);
+    EXPECT_EQ(*tags.rbegin(), 63);
+    auto at = [&](std::string_view title) { return std::find(titles.begin(), titles.end(), title) - titles.begin(); };
+    // Numbers by value, letters without regard to case, shorter names first.
+    const char* ordered[] = {"Aztec Code", "Code 11",         "Code 32", "Code 39",  "Code 39 Full ASCII",
+                             "Code 93",    "Code 128",        "Code 128 A", "EAN-8", "EAN-13",
+                             "Matrix 2 of 5", "Micro QR Code", "MSI",     "QR Code"};
+    for (std::size_t i = 1; i < std::size(ordered); ++i)
+        EXPECT_LT(at(ordered[i - 1]), at(ordered[i])) << ordered[i - 1] << " before " << ordered[i];
+    EXPECT_EQ(titles.front(), "Aztec Code");
 }
 
 TEST(BarcodeTypes, SetsHoldTheirTypes) {
