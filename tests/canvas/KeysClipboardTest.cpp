@@ -349,7 +349,7 @@ TEST_F(PointerFixture, DroppedImagesLandNearTheDropPoint) {
 TEST_F(PointerFixture, DropsThatCannotBeUsedChangeNothing) {
     // An image extension in any case counts; a file the loader cannot read
     // beeps and leaves no step; other files wait for the documents' open.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path folder(::testing::TempDir());
     std::ofstream(folder / "stripwise-not-an-image.PNG") << "plain text";
     std::ofstream(folder / "stripwise-notes.txt") << "plain text";
     view->dropFiles({(folder / "stripwise-not-an-image.PNG").string()}, {20, 20});

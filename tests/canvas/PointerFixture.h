@@ -121,7 +121,7 @@ struct PointerFixture : CanvasFixture {
 
 // A PNG of width × height pixels at 72 dpi, written into the temporary folder.
 inline std::string writeTestImage(const std::string& name, double width = 100, double height = 100) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / name;
     auto ctx = DrawingContext::forImage({width, height});
     ctx->fillRect({0, 0, width, height}, Colour::calibratedRGB(0.2, 0.5, 0.8));
     ctx->writePNG(path.string());
