@@ -108,9 +108,6 @@ void RectsView::duplicate() {
 
 void RectsView::insertRebuilt(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups, bool onTop) {
     clearSelection();
-    // The groups go in as steps of their own, so that Undo takes them away
-    // with their members.
-    for (const GroupPtr& g : newGroups) insertGroup(g, static_cast<std::int64_t>(groups.size()));
     std::vector<GraphicPtr> selectionOrder;
     if (onTop) {
         for (const GraphicPtr& o : objects) insertGraphic(o, static_cast<std::int64_t>(rects.size()));
@@ -120,6 +117,10 @@ void RectsView::insertRebuilt(std::vector<GraphicPtr> objects, std::vector<Group
         for (auto it = objects.rbegin(); it != objects.rend(); ++it) insertGraphic(*it, 0);
         selectionOrder.assign(objects.rbegin(), objects.rend());
     }
+    // The groups go in as steps of their own, so that Undo takes them away
+    // with their members; after the members, so that Undo takes a group off
+    // while its members are still there to be kept with it.
+    for (const GroupPtr& g : newGroups) insertGroup(g, static_cast<std::int64_t>(groups.size()));
     for (const GraphicPtr& o : selectionOrder) selectRect(o);
 }
 

@@ -68,10 +68,12 @@ void RectsView::delete_() {
         // The selection goes first, so that Undo puts the objects and groups
         // back before it selects them again.
         clearSelection();
-        // A group goes whole: every member, then the group.
+        // A group goes whole: the group (while its members are still there to
+        // be kept with it for Undo), then every member.
         for (const GroupPtr& g : dissolved) {
-            for (const GraphicPtr& m : membersOf(*g)) removeGraphicAtIndex(indexOfGraphic(m.get()));
+            const std::vector<GraphicPtr> members = membersOf(*g);
             ungroup_(g);
+            for (const GraphicPtr& m : members) removeGraphicAtIndex(indexOfGraphic(m.get()));
         }
         for (const GraphicPtr& o : selected)
             if (const std::int64_t i = indexOfGraphic(o.get()); i >= 0) removeGraphicAtIndex(i);

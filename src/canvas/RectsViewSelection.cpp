@@ -18,6 +18,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// A group taken off the canvas, kept for Undo together with its members. The
+// group still lists its members by plain pointer, so it must go before them:
+// the members' shared pointers are released only after the group's.
+struct GroupWithMembers {
+    GroupPtr group;
+    std::vector<GraphicPtr> members;
+    GroupWithMembers(GroupPtr g, std::vector<GraphicPtr> m) : group(std::move(g)), members(std::move(m)) {}
+    GroupWithMembers(const GroupWithMembers&) = default;
+    GroupWithMembers& operator=(const GroupWithMembers&) = default;
+    ~GroupWithMembers() { group.reset(); }
+};
+
+}  // namespace
+
 // --- object list and stacking -------------------------------------------------------
 
 GraphicPtr RectsView::sharedGraphic(const ColorRect* object) const {
@@ -280,8 +296,8 @@ void RectsView::ungroup_(const GroupPtr& group) {
     if (it == groups.end()) return;
     const std::int64_t i = it - groups.begin();
     // The inverse keeps the members alive with the group it restores.
-    std::vector<GraphicPtr> members = membersOf(*group);
-    registerUndo([this, group, i, members] { insertGroup(group, i); });
+    const GroupWithMembers kept(group, membersOf(*group));
+    registerUndo([this, kept, i] { insertGroup(kept.group, i); });
     groups.erase(it);
     for (ColorRect* m : group->getObjects())
         if (m->getGroup() == group.get()) m->setGroup(nullptr);
@@ -306,7 +322,8 @@ void RectsView::removeGroupAtIndex(std::int64_t index) {
     for (ColorRect* m : group->getObjects())
         if (m->getGroup() == group.get()) m->setGroup(nullptr);
     invalidateGraphic(nullptr);
-    registerUndo([this, group, index, members] { insertGroup(group, index); });
+    const GroupWithMembers kept(group, members);
+    registerUndo([this, kept, index] { insertGroup(kept.group, index); });
 }
 
 GroupPtr RectsView::selectedGroup() const {
