@@ -20,16 +20,23 @@
 
 namespace {
 
-// A group taken off the canvas, kept for Undo together with its members. The
-// group still lists its members by plain pointer, so it must go before them:
-// the members' shared pointers are released only after the group's.
-struct GroupWithMembers {
+// A group taken off the canvas, kept for Undo together with its members, once
+// for every copy of the step that holds it. The group still lists its members
+// by plain pointer, so it must not outlive them with that list: it is released
+// before them, and when someone else still holds it while it is off the
+// canvas, it forgets them first.
+struct KeptGroup {
     GroupPtr group;
     std::vector<GraphicPtr> members;
-    GroupWithMembers(GroupPtr g, std::vector<GraphicPtr> m) : group(std::move(g)), members(std::move(m)) {}
-    GroupWithMembers(const GroupWithMembers&) = default;
-    GroupWithMembers& operator=(const GroupWithMembers&) = default;
-    ~GroupWithMembers() { group.reset(); }
+    KeptGroup(GroupPtr g, std::vector<GraphicPtr> m) : group(std::move(g)), members(std::move(m)) {}
+    KeptGroup(const KeptGroup&) = delete;
+    KeptGroup& operator=(const KeptGroup&) = delete;
+    ~KeptGroup() {
+        const bool onCanvas = std::any_of(members.begin(), members.end(),
+                                          [this](const GraphicPtr& m) { return m->getGroup() == group.get(); });
+        if (group.use_count() > 1 && !onCanvas) group->clear();
+        group.reset();
+    }
 };
 
 }  // namespace
@@ -296,8 +303,8 @@ void RectsView::ungroup_(const GroupPtr& group) {
     if (it == groups.end()) return;
     const std::int64_t i = it - groups.begin();
     // The inverse keeps the members alive with the group it restores.
-    const GroupWithMembers kept(group, membersOf(*group));
-    registerUndo([this, kept, i] { insertGroup(kept.group, i); });
+    auto kept = std::make_shared<const KeptGroup>(group, membersOf(*group));
+    registerUndo([this, kept, i] { insertGroup(kept->group, i); });
     groups.erase(it);
     for (ColorRect* m : group->getObjects())
         if (m->getGroup() == group.get()) m->setGroup(nullptr);
@@ -322,8 +329,8 @@ void RectsView::removeGroupAtIndex(std::int64_t index) {
     for (ColorRect* m : group->getObjects())
         if (m->getGroup() == group.get()) m->setGroup(nullptr);
     invalidateGraphic(nullptr);
-    const GroupWithMembers kept(group, members);
-    registerUndo([this, kept, index] { insertGroup(kept.group, index); });
+    auto kept = std::make_shared<const KeptGroup>(group, std::move(members));
+    registerUndo([this, kept, index] { insertGroup(kept->group, index); });
 }
 
 GroupPtr RectsView::selectedGroup() const {
