@@ -737,15 +737,14 @@ private:
     void nudge(double dx, double dy);
     // --- clipboard (RectsViewClipboard.cpp)
     void pasteData(const std::vector<std::uint8_t>& data);
-    // Puts rebuilt objects on the canvas: at `index` (the list's size: on top),
-    // their groups with them, all selected.
+    // Puts rebuilt objects on the canvas, on top or at the back in their
+    // order, their groups with them, all selected.
     void insertRebuilt(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups, bool onTop);
 
     Tracking _tracking = Tracking::Idle;
     bool _pressOpen = false;         // a primary press awaits its release
     bool _pressGroupOpen = false;    // the press's undo group
     bool _gestureGroupOpen = false;  // a rotation gesture's undo group
-    bool _gestureTurned = false;
     std::unique_ptr<DragController> _drag;
     PointF _lastPointerLocation{};
     std::vector<double> _geometryAtPress;
