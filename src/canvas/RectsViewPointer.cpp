@@ -383,7 +383,7 @@ void RectsView::moveStep(const PointerEvent& event) {
         RectF lines = _moveBounds;
         if (_selectedObjects.size() == 1 && _selectedObjects.front()->isEdit())
             lines = _selectedObjects.front()->frameBounds().insetBy(ColorRect::kHandleWidth, ColorRect::kHandleWidth);
-        _rulers->drawRulerlinesWithRect(lines);
+        drawRulerlinesWithRect(lines);
     }
     const PointF snapped = processGrid(event.location, _moveLast);
     if (!_selectedObjects.empty()) {
@@ -399,7 +399,7 @@ void RectsView::endMove() {
     _isMouseTracking = false;
     _grid.clear();
     resizeRectViewBound(false, false);
-    if (_moveRulers && _moved) _rulers->eraseRulerlinesWithRect(_moveBounds);
+    if (_moveRulers && _moved) eraseRulerlinesWithRect(_moveBounds);
     updateRulers();
 }
 
