@@ -203,6 +203,26 @@ void ColorBarcode::setUseAddressData(bool on) {
     _useABData = on;
 }
 
+void ColorBarcode::setSaveBarData(std::optional<std::string> text) {
+    if (text == _saveBarData) return;
+    registerUndo([this, previous = _saveBarData] { setSaveBarData(previous); }, {});
+    _saveBarData = std::move(text);
+}
+
+void ColorBarcode::setUseVCardData(bool on) {
+    if (on == _useVCard) return;
+    const bool previous = _useVCard;
+    registerUndo([this, previous] { setUseVCardData(previous); }, {});
+    _useVCard = on;
+}
+
+void ColorBarcode::setUseTemplate(std::int32_t tag) {
+    if (tag == _useTemplate) return;
+    const std::int32_t previous = _useTemplate;
+    registerUndo([this, previous] { setUseTemplate(previous); }, {});
+    _useTemplate = tag;
+}
+
 std::string ColorBarcode::getBarcodeString() const {
     std::string text;
     switch (_barInfo.type) {

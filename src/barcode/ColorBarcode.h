@@ -6,8 +6,8 @@
 // barcode wrote back (type, dimensions, font, spacing, alignment), so the next
 // barcode looks like the last one.
 //
-// Undo: setSFont, setHrtOffset, setCharacterSpacing, setBarInfoObject and
-// setUseAddressData record their inverse without naming the step; the barcode
+// Undo: setSFont, setHrtOffset, setCharacterSpacing, setBarInfoObject and the
+// address-book setters record their inverse without naming the step; the barcode
 // panel and the inspector name it and group the changes of one user action.
 //
 // Where the members are defined:
@@ -61,16 +61,18 @@ public:
     void setBarType(std::int32_t type);
     void setDrawBarcode(bool on) override { _isDrawBarcode = on; }
     bool isDrawBarcode() const { return _isDrawBarcode; }
+    // The address-book settings. Each setter is undoable (the step is left
+    // unnamed for the caller), so that the content, the flag that says where
+    // it came from, the data typed before it, the template and the vCard mode
+    // go back together.
     const std::optional<std::string>& saveBarData() const { return _saveBarData; }
-    void setSaveBarData(std::optional<std::string> text) { _saveBarData = std::move(text); }
+    void setSaveBarData(std::optional<std::string> text);
     bool useAddressData() const { return _useABData; }
-    // Undoable (the step is left unnamed for the caller): the content and the
-    // flag that says where it came from go back together.
     void setUseAddressData(bool on);
     bool useVCardData() const { return _useVCard; }
-    void setUseVCardData(bool on) { _useVCard = on; }
+    void setUseVCardData(bool on);
     std::int32_t useTemplate() const { return _useTemplate; }
-    void setUseTemplate(std::int32_t tag) { _useTemplate = tag; }
+    void setUseTemplate(std::int32_t tag);
     // The data as a string; the UPC, EAN and bookland types completed with
     // their check digit. Empty when the data is not valid UTF-8.
     std::string getBarcodeString() const override;

@@ -8,6 +8,7 @@
 #include "panels/BarcodeOptionItems.h"
 #include "panels/PanelUnits.h"
 #include "panels/PeopleList.h"
+#include "panels/QRTemplates.h"
 #include "platform/Settings.h"
 #include "platform/StringValues.h"
 #include "platform/UndoManager.h"
@@ -36,6 +37,9 @@ constexpr LengthRow kLengthRows[] = {
 
 // The highest PDF417 correction level: levels 0 to 8 add 2 to 512 codewords.
 constexpr int kMaxPdf417Level = 8;
+
+// The cells of the vCard mode, by index: the whole card, or its values alone.
+constexpr const char* kVCardModes[] = {"Full Card", "Values Only"};
 
 BarcodeInfoPort& noPort() {
     static BarcodeInfoPort none;
@@ -72,6 +76,7 @@ BarcodeInfo::BarcodeInfo(RectsView& view) : _view(view), _port(&noPort()), _numb
     _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
                                        [this](const Notification&) { undoNotification(); });
     setRange(C::slPdf417Level, 0, kMaxPdf417Level, 1);
+    _controls[controlIndex(C::abtable)].state = -1;  // no person selected
     refresh();
 }
 
@@ -95,6 +100,15 @@ std::vector<BarcodeInfo::PopUpItem> BarcodeInfo::popUpItems(BarcodeInfoControl p
     std::vector<PopUpItem> items;
     if (popUp == C::pbBarType) {
         for (const BarTypeMenuItem& item : barTypeMenuItems()) items.push_back({std::string(item.title), item.tag});
+        return items;
+    }
+    if (popUp == C::pbQRCodeTemplate) {
+        for (int tag = QRTemplateNone; tag <= QRTemplateXCard; ++tag)
+            items.push_back({localizedText(QRTemplates::templateTitle(tag)), tag});
+        return items;
+    }
+    if (popUp == C::mxABDataMode) {
+        for (int cell = 0; cell < 2; ++cell) items.push_back({localizedText(kVCardModes[cell]), cell});
         return items;
     }
     for (const BarcodeOptionItem& item : optionItemsOf(popUp)) items.push_back({barcodeOptionTitle(item), item.tag});
@@ -366,6 +380,10 @@ void BarcodeInfo::updateCounterValues() {
 // --- the user's edits -----------------------------------------------------------------------
 
 void BarcodeInfo::controlTextDidChange(BarcodeInfoControl field, std::string_view text) {
+    if (field == C::abSearchField && control(field).enabled && !control(field).hidden) {
+        searchTextDidChange(std::string(text));
+        return;
+    }
     if (field != C::tvHrtOffset || !control(field).enabled) return;
     // The field keeps what the user types; only a number the formatter takes applies.
     BarcodeInfoControlState& shown = _controls[controlIndex(field)];
@@ -437,13 +455,18 @@ void BarcodeInfo::toggle(BarcodeInfoControl c) {
         case C::btnF1: setFnc1(); break;
         case C::useDimentions: setUseDims(state); break;
         case C::discloseData: discloseBarData(state); break;
+        case C::btnABdata:
+            // Shown at once, so that a refusal shows the box as it was again.
+            setState(c, state);
+            setUseAddressBookData(state);
+            break;
         default: break;
     }
 }
 
 void BarcodeInfo::takeTag(BarcodeInfoControl popUp, int tag) {
     if (!control(popUp).enabled || control(popUp).hidden) return;
-    const std::vector<PopUpItem> items = popUpItems(popUp);
+    const std::vector<PopUpItem> items = popUp == C::abGroups ? groupItems() : popUpItems(popUp);
     if (std::none_of(items.begin(), items.end(), [tag](const PopUpItem& i) { return i.tag == tag; })) return;
     setState(popUp, tag);
     switch (popUp) {
@@ -454,7 +477,20 @@ void BarcodeInfo::takeTag(BarcodeInfoControl popUp, int tag) {
         case C::itf14Pattern: setItfTextGroups(tag); break;
         case C::errLevel: setErrorLevel(tag); break;
         case C::pbLabelAlignment: setLabelAlignment(tag); break;
+        case C::pbQRCodeTemplate: setQRCodeTemplate(tag); break;
+        case C::abGroups: groupChanged(tag); break;
         default: break;
+    }
+}
+
+void BarcodeInfo::takeIndex(BarcodeInfoControl c, int index) {
+    if (!control(c).enabled || control(c).hidden) return;
+    if (c == C::mxABDataMode) {
+        if (index != 0 && index != 1) return;
+        setState(c, index);
+        setAddressBookDataMode(index);
+    } else if (c == C::abtable) {
+        tableViewSelectionDidChange(index);
     }
 }
 

@@ -32,6 +32,9 @@
 //   BarcodeInfoFields.cpp  the getters and the setters
 //   BarcodeInfoData.cpp    the data text and its apply, the symbology change,
 //                          the typed and dropped data-file paths
+//   BarcodeInfoAddressBook.cpp  the people table, its groups and search, and
+//                          the content of two-dimensional codes made from a
+//                          contact or a template
 
 #include "canvas/RectsView.h"
 #include "labelstock/MeasurementUnit.h"
@@ -81,8 +84,9 @@ public:
     void setPort(BarcodeInfoPort* port);
     void setNumberingPort(NumberingPort* port);
     // The address book's people (not owned; null: nobody), which the
-    // address-book check box needs to be enabled.
-    void setPeopleList(PeopleList* people) { _people = people; }
+    // address-book check box needs to be enabled. Fills the group pop-up with
+    // "All" and the groups, and selects the first person when there is one.
+    void setPeopleList(PeopleList* people);
     // The canvas's selection vector, held by reference (null: an empty
     // selection); later changes of it are seen at the next reload. Refreshes.
     void setSelectedRects(const std::vector<GraphicPtr>* selection);
@@ -99,8 +103,9 @@ public:
     // The formatter of a length field (null for other controls).
     const NumberFormatter* formatter(BarcodeInfoControl field) const;
     // The items of a pop-up, in menu order: the symbologies (tag = type,
-    // sorted by name), the option items, the QR levels; empty for the pop-ups
-    // other work fills (template, group).
+    // sorted by name), the option items, the QR levels, the content templates
+    // (tag 0 to 9); the cells of the vCard mode (tag = index); empty for the
+    // group pop-up, whose items are groupItems().
     struct PopUpItem {
         std::string title;
         int tag;
@@ -145,7 +150,8 @@ public:
     // it already). One apply is scheduled per burst.
     void dataTextDidChange(std::string text);
     // The text of a field changed (each keystroke): the text offset applies
-    // every text its formatter accepts, the keyboard staying in the field.
+    // every text its formatter accepts, the keyboard staying in the field;
+    // the people search narrows the table (searchTextDidChange).
     void controlTextDidChange(BarcodeInfoControl field, std::string_view text);
     // Editing of a field ended (Enter, Tab, the focus leaving it) with this
     // text. A length field's text equal to what it showed applies nothing; a
@@ -158,6 +164,8 @@ public:
     void toggle(BarcodeInfoControl checkBox);
     // The item with this tag was chosen in a pop-up.
     void takeTag(BarcodeInfoControl popUp, int tag);
+    // A cell of the vCard mode was chosen, or a row of the people table (−1: none).
+    void takeIndex(BarcodeInfoControl segmentsOrTable, int index);
     // A file dropped on the location field, which now shows this path.
     void locationChanged(const std::string& path);
     // A click on the panel's background.
@@ -241,6 +249,46 @@ public:
     void setPdf417ErrorLevel(int level);
     void discloseBarData(int state);
 
+    // --- address-book content (BarcodeInfoAddressBook.cpp) ------------------------------
+    // Two-dimensional codes that carry content take a text made from the
+    // person selected in the people table by the chosen template (a link,
+    // mail, a message, a call, a contact card). The text goes into the data
+    // field and is applied as typed data is (processEdit).
+    //
+    // Each barcode keeps the data typed before the content replaced it:
+    // switching the address book on saves every barcode's own data, switching
+    // it off gives every barcode its own data back, each in one undo step with
+    // the flags, the template and the vCard mode. Content longer than a
+    // barcode holds is refused with an alert naming its size, and the action
+    // changes nothing.
+
+    // The most a barcode's data holds, in bytes.
+    static constexpr std::size_t kMaxContentBytes = 4095;
+
+    // The group pop-up: "All" (tag 0), then each named group (tags 1, 2, ...).
+    std::vector<PopUpItem> groupItems() const;
+    // The people table: its number of rows and the name a row shows ("" while
+    // the table is hidden, or for a row that does not exist).
+    int numberOfRows() const;
+    std::string objectValue(int row) const;
+    // Shown in place of the people while the address book lists nobody: where
+    // to put vCard files. "" while it lists someone.
+    std::string peoplePlaceholder() const;
+
+    // The address-book check box (1 on, 0 off).
+    void setUseAddressBookData(int state);
+    // The vCard mode (0 full card, 1 values only), for the selected person;
+    // also sent when the table's selection changes while the box is on.
+    void setAddressBookDataMode(int cell);
+    // The content template (0 to 9): new barcodes take it too.
+    void setQRCodeTemplate(int tag);
+    // The group pop-up's item, by tag: the people are read again, no row stays selected.
+    void groupChanged(int tag);
+    // The search field's text: the table lists the people whose name contains it.
+    void searchTextDidChange(std::string text);
+    // The table's selected row (−1: none).
+    void tableViewSelectionDidChange(int row);
+
 private:
     // The span of one user action: one undo group, and reloads the canvas asks
     // for meanwhile wait until it is over and run once.
@@ -259,6 +307,15 @@ private:
     struct PendingApply {
         std::vector<std::weak_ptr<ColorRect>> targets;
     };
+
+    // The settings new barcodes take their data from ("BarcodeDataString").
+    static void storeDefaultData(const std::string& text);
+    // A barcode numbered from a data file keeps the data its file gives it.
+    static bool takesDataFromFile(const ColorBarcode& barcode);
+    // The content of a template for the selected person, and whether it fits
+    // a barcode (an alert says why not).
+    std::string templateContent(int tag, int vCardMode) const;
+    bool contentFits(const std::string& content);
 
     const std::vector<GraphicPtr>& selection() const;
     // The selected barcodes, in selection order.

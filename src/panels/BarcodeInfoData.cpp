@@ -18,18 +18,6 @@ namespace {
 
 using C = BarcodeInfoControl;
 
-// A barcode numbered from a data file keeps the data its file gives it.
-bool takesDataFromFile(const ColorBarcode& barcode) {
-    const Sequence& s = barcode.getSequence();
-    return s.isPresent() && s.isFile();
-}
-
-void storeDefaultData(const std::string& text) {
-    Settings& defaults = Settings::standard();
-    defaults.setObject(PropertyList(text), "BarcodeDataString");
-    defaults.synchronize();
-}
-
 // A data file the numbering takes: a regular file (not a folder, a device or a
 // pipe) whose name ends in ".txt" or ".xlsx", exactly.
 enum class DataFileKind { None, Text, Workbook };
@@ -53,6 +41,17 @@ std::string canonicalPath(const std::string& path) {
 }  // namespace
 
 // --- the data text ------------------------------------------------------------------------
+
+bool BarcodeInfo::takesDataFromFile(const ColorBarcode& barcode) {
+    const Sequence& s = barcode.getSequence();
+    return s.isPresent() && s.isFile();
+}
+
+void BarcodeInfo::storeDefaultData(const std::string& text) {
+    Settings& defaults = Settings::standard();
+    defaults.setObject(PropertyList(text), "BarcodeDataString");
+    defaults.synchronize();
+}
 
 void BarcodeInfo::dataTextDidChange(std::string text) {
     if (!control(C::tvBarData).enabled) return;  // the view takes no typing for these symbologies

@@ -17,6 +17,9 @@ public:
 
     explicit PeopleList(Contacts& contacts) : _contacts(contacts) {}
 
+    // The address book the people come from.
+    const Contacts& contacts() const { return _contacts; }
+
     // updateABGroups: "All", then the names of the groups (unnamed groups are left out).
     std::vector<std::string> groupTitles() const;
 

@@ -3,11 +3,30 @@
 #include "panels/ContactContent.h"
 
 namespace {
+
+// English title of each template, by tag
+constexpr const char* kTemplateTitles[] = {
+    "None",             // 0
+    "URL",              // 1
+    "E-mail",           // 2 mailto
+    "Text Message",     // 3 smsto
+    "Phone Call",       // 4 tel
+    "vCard",            // 5
+    "Video Link",       // 6
+    "Picture Message",  // 7 mmsto
+    "MECARD",           // 8
+    "xCard",            // 9
+};
+
 std::string workPhone(const ContactPerson* person) {
     const std::string* phone = person ? person->firstPhone(kABPhoneWorkLabel) : nullptr;
     return phone && !phone->empty() ? *phone : QRTemplates::examplePhoneNumber;
 }
 }  // namespace
+
+const char* QRTemplates::templateTitle(int tag) {
+    return tag >= QRTemplateNone && tag <= QRTemplateXCard ? kTemplateTitles[tag] : nullptr;
+}
 
 std::string QRTemplates::templateByType(int tag, const ContactPerson* person, int vCardMode) {
     switch (tag) {

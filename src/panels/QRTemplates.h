@@ -25,6 +25,10 @@ class QRTemplates {
 public:
     QRTemplates() = delete;
 
+    // The English title of a template (a key of the string tables), by tag
+    // 0 to 9; nullptr for another tag.
+    static const char* templateTitle(int tag);
+
     // The example values used without a person (or without the value).
     static constexpr const char* exampleURL = "https://www.example.com";
     static constexpr const char* exampleEmail = "name@example.com";

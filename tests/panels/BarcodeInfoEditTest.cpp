@@ -10,11 +10,6 @@
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 
-#ifdef HAVE_ZXING
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -138,25 +133,6 @@ TEST_F(BarcodePanelFixture, AnImmediateApplyCancelsTheWaitingOne) {
 }
 
 #ifdef HAVE_ZXING
-// The grey picture of the barcode as the canvas draws it, read by zxing-cpp.
-ZXing::Result readDrawn(ColorBarcode& b) {
-    const RectF frame = b.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
-    b.drawFrame(*ctx, nullptr, frame, false);
-    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
-        for (int x = 0; x < width; ++x)
-            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(row[x] & 0xFF);
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
-}
-
 // What is typed is what a phone reads, at the level the panel shows.
 TEST_F(BarcodePanelFixture, TypedDataAndLevelAreWhatTheSymbolCarries) {
     auto qr = barcode(kQRCode, "seed");

@@ -11,7 +11,15 @@
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
 #include "panels/BarcodeInfo.h"
+#include "platform/DrawingContext.h"
 #include "platform/Settings.h"
+
+#ifdef HAVE_ZXING
+#ifndef ZX_USE_UTF8
+#define ZX_USE_UTF8 1
+#endif
+#include <ZXing/ReadBarcode.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -63,6 +71,27 @@ public:
         end(ok);
     }
 };
+
+#ifdef HAVE_ZXING
+// The grey picture of the barcode as the canvas draws it, read by zxing-cpp.
+inline ZXing::Result readDrawn(ColorBarcode& b) {
+    const RectF frame = b.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
+    b.drawFrame(*ctx, nullptr, frame, false);
+    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
+        for (int x = 0; x < width; ++x)
+            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(row[x] & 0xFF);
+    }
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+}
+#endif
 
 // The settings new barcodes start from and the panel writes.
 inline void clearBarcodeDefaults() {
