@@ -114,8 +114,15 @@ public:
     virtual ~WindowPort() = default;
     // The current tool changed (the tool buttons follow).
     virtual void toolChanged(int tool) { (void)tool; }
-    // The colour panel shows this colour.
+    // The colour panel shows this colour (it stays closed when it is closed).
     virtual void showColor(const Colour& colour) { (void)colour; }
+    // Opens the colour panel, or brings it to the front; its OK sends the
+    // chosen colour to RectsView::setObjectColor.
+    virtual void showColorPanel() {}
+    // Opens the font panel on FontPanel::shared()'s selected font; its OK makes
+    // the aspects the user changed the panel's pending change and sends
+    // RectsView::changeFont(FontPanel::shared()).
+    virtual void showFontPanel() {}
     // Slides the properties side panel out of sight or back; `onDone` runs
     // when the slide has ended (at once when nothing slides).
     virtual void showHideGraphicOpt(std::function<void()> onDone) {
@@ -187,6 +194,17 @@ struct SequenceExportAnswer {
     std::string prefix;
 };
 
+// An open panel for one existing file (no folders): the image the selection
+// takes, or the text data file of a numbering sequence.
+struct OpenFileRequest {
+    enum class Kind {
+        Image,     // every image file the program reads
+        TextData,  // ".txt" files
+    };
+    std::string title;  // the panel's title
+    Kind kind = Kind::Image;
+};
+
 // Alerts and questions, answered asynchronously.
 class DialogPort {
 public:
@@ -217,6 +235,12 @@ public:
     // The Export Sequence dialog; nothing when the user cancelled.
     virtual void requestSequenceExport(const SequenceExportRequest& request,
                                        std::function<void(std::optional<SequenceExportAnswer>)> answer) {
+        (void)request;
+        if (answer) answer(std::nullopt);
+    }
+    // The open panel; the chosen file's path, nothing when the user cancelled.
+    virtual void requestOpenFile(const OpenFileRequest& request,
+                                 std::function<void(std::optional<std::string>)> answer) {
         (void)request;
         if (answer) answer(std::nullopt);
     }

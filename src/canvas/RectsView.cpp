@@ -117,8 +117,6 @@ void RectsView::beginEchoingMoveToRulers(const RectF& rect) { _rulers->beginEcho
 void RectsView::continueEchoingMoveToRulers(const RectF& rect) { _rulers->continueEchoingMoveToRulers(rect); }
 void RectsView::stopEchoingMoveToRulers() { _rulers->stopEchoingMoveToRulers(); }
 
-void RectsView::changeFont() {}
-
 bool RectsView::validateMenuItem(const MenuItem& item) {
     (void)item;
     // A command in mid-drag would act inside the drag's open undo group.

@@ -42,11 +42,13 @@
 //   RectsViewKeys.cpp        key commands, deleting, nudging, text alignment
 //   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
 //   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
-// Later concerns (documents, format lists, drawers, numbering, the window
-// delegate) add files of their own beside these and their members in a
-// section of this header.
+//   RectsViewDrawers.cpp     the option panes' commands, colour and font panels
+// Later concerns (documents, format lists, numbering, the window delegate)
+// add files of their own beside these and their members in a section of
+// this header.
 
 #include "canvas/CanvasPorts.h"
+#include "canvas/DrawerOutlets.h"
 #include "canvas/KeyCommand.h"
 #include "canvas/RulerMarker.h"
 #include "canvas/TGrid.h"
@@ -84,6 +86,7 @@ class SequenceExport;
 struct SheetContent;
 class Settings;
 class specImage;
+struct TBarInfo;
 class UndoManager;
 
 using GraphicPtr = std::shared_ptr<ColorRect>;
@@ -147,7 +150,8 @@ public:
     std::int64_t sequenceIndex() const override { return _sequenceIndex; }
     bool isMouseTracking() const override { return _isMouseTracking; }
     void setMouseTracking(bool tracking) override { _isMouseTracking = tracking; }
-    // The font-panel command; filled by the drawers' work.
+    // A text box under editing changed: the document is marked changed and
+    // the inspector's text controls reload (RectsViewDrawers.cpp).
     void changeFont() override;
     // False while the pointer is tracked; true otherwise until the menu table
     // of the window's work takes over.
@@ -403,14 +407,12 @@ public:
     // The default barcode centred on the label.
     void addBarcode();
     // The image of the first selected object: chosen when it has none
-    // (openImage), else taken away.
+    // (openImage, RectsViewDrawers.cpp), else taken away.
     void toggleQRCodeImage();
     // The first selected object's image away / back, each the other's undo
     // ("Delete Image").
     void deleteImage();
     void setImage(const std::shared_ptr<specImage>& image);
-    // The image file chooser; filled by the drawers' work.
-    void openImage();
 
     // ===== pointer editing (RectsViewPointer.cpp) =====================================
     // Pointer events in canvas points; a cancelled gesture or a lost grab
@@ -645,7 +647,124 @@ public:
     void setDrawersOutlet(DrawerServices* drawers) { _drawers = drawers; }
     void setPreferencesOutlet(PreferencesServices* preferences) { _preferences = preferences; }
 
+    // ===== option panes, colour and font panels (RectsViewDrawers.cpp) ================
+    // The graphic-options pane and the barcode pane (null until plugged in;
+    // not owned). Both reload with the inspector panels (refreshInfoOutlets).
+    void setGraphicOptDrawerOutlet(GraphicOptDrawerServices* pane) { graphicOptDrawer = pane; }
+    void setBarcodeOptDrawerOutlet(BarcodeOptDrawerServices* pane) { barcodeOptDrawer = pane; }
+    GraphicOptDrawerServices* graphicOptDrawerOutlet() const { return graphicOptDrawer; }
+    BarcodeOptDrawerServices* barcodeOptDrawerOutlet() const { return barcodeOptDrawer; }
+    // View ▸ Graphic Options Pane and View ▸ Barcode Options: the pane comes
+    // into sight or goes.
+    void showHideGraphicOptDrawer();
+    void showHideBarcodeOptDrawer();
+    // The graphic-options pane reloads from the selection while it is shown.
+    void setObjOptDrawerItemsState();
+
+    // Attribute commands on every selected object. With an empty selection
+    // they do nothing; otherwise each object's setter records its inverse, the
+    // panels reload, the step takes the command's name and the document is
+    // marked changed. All of one call is one undo step. A number that is not
+    // finite changes nothing, nor does a negative line width or a scale of 0
+    // or less (neither can be drawn).
+    //   states: 1 on, 0 off, −1 mixed (which counts as on).
+    // Switching stroke (or, while colour commands address the fill, the fill)
+    // on for a single object shows its colour in the colour panel.
+    void setObjectStroke(int state);
+    void setObjectFill(int state);
+    void setObjectLineWidth(double points);
+    // In the measurement unit; the objects store inches.
+    void setObjectXImageOffset(double value);
+    void setObjectYImageOffset(double value);
+    // In percent.
+    void setObjectXImageScale(double percent);
+    void setObjectYImageScale(double percent);
+    void setObjectFitImage();
+    void setObjectDrawsImage(int state);
+    // Each group turns whole about its centre (a locked group stays); the
+    // other objects each take the angle (locked ones refuse it).
+    void setObjectAngle(double degrees);
+    // The fill while colour commands address the fill (colorTargetIsFill),
+    // else the stroke.
+    void setObjectColor(const Colour& colour);
+    // Colour changes the colour panel broadcasts are not the canvas's: nothing.
+    void changeColor() {}
+    void showColorPanel();
+    void showTextFont();
+
+    // Font commands. The font panel's OK, Bold and Italic (addFontTrait: 1
+    // italic, 2 bold; each turns the trait off when the panel's selected font
+    // has it), Bigger and Smaller (modifyFont: 3 and 4, one point each) become
+    // the panel's pending change, which changeFont applies:
+    //   the text under editing (the selected runs, or the typing attributes at
+    //   a caret) through ViewHost::changeEditingFont, the overlay's own undo
+    //   step, then changeFont();
+    //   every other selected object in one undo step: its font converted,
+    //   taken only when the size lies within the inspector's text-size range
+    //   (any size above 0 without an inspector); the document is marked
+    //   changed when one took it and the inspector's text controls reload.
+    void addFontTrait(int trait);
+    void modifyFont(int change);
+    void changeFont(FontPanel& panel);
+    // Some selected object is under text editing.
+    bool isEditingText() const;
+
+    // Asks for an image file ("Select Image File"). The selected objects take
+    // it; with nothing selected a new image object is made and moved so that
+    // its visible edge lies on the label's corner (its frame at −handleWidth
+    // on both axes). The document is marked changed when something changed.
+    void openImage();
+    // The inspector aligns the selection (codes 1–6) or gives it one size
+    // (1 width, 2 height, 3 both); the whole canvas redraws.
+    void setObjectAlign(int code);
+    void setObjectSize(int code);
+    // After a print run: every object forgets its data-file records.
+    void emptyseq_printdata();
+    // The side panel slides out of sight or back; ignored while it slides
+    // (animating). When the slide ends, `opened` flips.
+    void showHideGraphicOpt();
+
+    // The barcode pane's records into the selection. Only the fields in the
+    // set are written, into each object's own record, so that no object takes
+    // another's data, type, counter or file.
+    //   setSelectedBarInfo: each selected barcode takes the fields (a type
+    //     keeps its own widths within the pane's ranges); other objects ignore
+    //     it. A barcode whose record does not change records nothing.
+    //   setSelectedSeqInfo: each selected numbering object (exactly a plain
+    //     object or a barcode) takes the fields into a copy of its Sequence,
+    //     set back by setSequenceInfo; every selected object re-measures.
+    //   One undo step each; the document is marked changed when something changed.
+    void setSelectedBarInfo(const TBarInfo& record, std::uint32_t fields);
+    void setSelectedSeqInfo(const TSequence& sequence, std::uint32_t fields);
+    // The action of the barcode pane's control with this tag.
+    void barcodeDidChange(int tag);
+    // Asks for the sequence's text data file ("Select File (.txt) for Barcode
+    // Sequense"); the barcode pane shows it and the numbering objects take it.
+    // Nothing with an empty selection.
+    void getFileSequense();
+    // Toggles the barcode panel's section of the side panel (the side panel's
+    // hook; nothing without it).
+    void showHideBarcodeInfo();
+    void setShowHideBarcodeInfoHook(std::function<void()> hook) { _showHideBarcodeInfo = std::move(hook); }
+    // Every barcode re-measures; the whole canvas redraws (after the
+    // preferences changed what barcodes draw).
+    void refreshBarcodes();
+    // The selection is not empty and every selected object is a barcode.
+    bool selectedisBarcodes() const;
+    // Exactly a plain object or a barcode: the objects numbering applies to.
+    static bool isNumberingObject(const ColorRect& object);
+
 private:
+    // --- option panes (RectsViewDrawers.cpp)
+    void refreshDrawers();
+    // The name of the step being built, from the "UndoStrings" table.
+    void setUndoStringsName(const char* key);
+    // The frame of the object openImage made with nothing selected.
+    void placeNewImageObject(const std::vector<GraphicPtr>& before);
+    GraphicOptDrawerServices* graphicOptDrawer = nullptr;
+    BarcodeOptDrawerServices* barcodeOptDrawer = nullptr;
+    std::function<void()> _showHideBarcodeInfo;
+
     // Registers an inverse on the canvas's undo target.
     void registerUndo(std::function<void()> inverse);
     void setActionName(const char* key);

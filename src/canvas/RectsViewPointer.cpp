@@ -346,7 +346,7 @@ void RectsView::selectAndTrackMouseWithEvent(const PointerEvent& event) {
             if (pressed->isEdit() && !event.command())
                 startTextEditing(pressed, true);
             else
-                _window->showHideGraphicOpt(nullptr);
+                showHideGraphicOpt();
         }
         return;
     }

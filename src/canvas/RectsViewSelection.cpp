@@ -228,6 +228,7 @@ void RectsView::clearEditable() {
 void RectsView::refreshInfoOutlets() {
     if (objectInfo) objectInfo->refresh();
     if (barcodeInfo) barcodeInfo->refresh();
+    refreshDrawers();
 }
 
 void RectsView::textDidChange() {

@@ -280,5 +280,3 @@ void RectsView::setImageOf(const GraphicPtr& object, const std::shared_ptr<specI
     setActionName("Delete Image");
     wasChanged();
 }
-
-void RectsView::openImage() {}

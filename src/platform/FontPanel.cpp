@@ -3,6 +3,7 @@
 #include "platform/PangoSupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 FontPanel& FontPanel::shared() {
     static FontPanel panel;
@@ -15,7 +16,11 @@ void FontPanel::setSelectedFont(const Font& font, bool multiple) {
 }
 
 void FontPanel::chooseFont(const Font& font) {
-    _change = {font.family(), font.size(), font.weight(), font.isItalic()};
+    _change = {};
+    _change.family = font.family();
+    _change.size = font.size();
+    _change.weight = font.weight();
+    _change.italic = font.isItalic();
     _selected = font;
     _multiple = false;
 }
@@ -45,12 +50,20 @@ void FontPanel::chooseItalic(bool italic) {
     _selected = _selected.withItalic(italic);
 }
 
+void FontPanel::chooseSizeStep(double points) {
+    if (!std::isfinite(points) || points == 0) return;
+    _change = {};
+    _change.sizeStep = points;
+    _selected = convertFont(_selected);
+}
+
 void FontPanel::clearChange() { _change = {}; }
 
 Font FontPanel::convertFont(const Font& font) const {
     Font f = font;
     if (_change.family) f = f.withFamily(*_change.family);
     if (_change.size) f = f.withSize(*_change.size);
+    if (_change.sizeStep) f = f.withSize(std::max(kSmallestSize, f.size() + *_change.sizeStep));
     if (_change.weight) f = f.withWeight(*_change.weight);
     if (_change.italic) f = f.withItalic(*_change.italic);
     return f;

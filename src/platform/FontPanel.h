@@ -27,7 +27,15 @@ public:
     void chooseSize(double size);
     void chooseWeight(int weight);
     void chooseItalic(bool italic);
+    // Bigger and Smaller: every font grows or shrinks by `points`, never
+    // below kSmallestSize.
+    void chooseSizeStep(double points);
     void clearChange();
+
+    // One step of Bigger and Smaller, in points.
+    static constexpr double kSizeStep = 1;
+    // The smallest size a step leaves.
+    static constexpr double kSmallestSize = 1;
 
     // `font` with the pending change applied; the font itself when there is none.
     Font convertFont(const Font& font) const;
@@ -39,6 +47,7 @@ private:
     struct Change {
         std::optional<std::string> family;
         std::optional<double> size;
+        std::optional<double> sizeStep;
         std::optional<int> weight;
         std::optional<bool> italic;
     };

@@ -166,3 +166,17 @@ TEST(FontPanel, ConvertsFontsWithTheLastChange) {
     EXPECT_TRUE(panel.isMultiple());
     EXPECT_EQ(FontPanel::shared().selectedFont().size(), 12);  // the shared panel starts at the user font
 }
+
+// Bigger and Smaller step each font from its own size, never below the smallest.
+TEST(FontPanel, SizeStepsChangeEachFontByItsOwnSize) {
+    FontPanel panel;
+    panel.setSelectedFont(Font("Times", 12), false);
+    panel.chooseSizeStep(FontPanel::kSizeStep);
+    EXPECT_EQ(panel.convertFont(Font("Times", 20, 700)), Font("Times", 21, 700));
+    EXPECT_EQ(panel.convertFont(Font("Courier", 9)), Font("Courier", 10));
+    EXPECT_EQ(panel.selectedFont().size(), 13);
+    panel.chooseSizeStep(-FontPanel::kSizeStep);
+    EXPECT_EQ(panel.convertFont(Font("Times", 1.5)).size(), FontPanel::kSmallestSize);
+    panel.chooseSizeStep(NAN);  // no step: the change before stays
+    EXPECT_EQ(panel.convertFont(Font("Times", 8)).size(), 7);
+}
