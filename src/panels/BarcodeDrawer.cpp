@@ -97,7 +97,7 @@ BarcodeDrawer::BarcodeDrawer(RectsView& view) : _view(view), _port(&noPort()) {
     state(C::ISBNFormat).items = menuOf(BarcodeOption::ISBNPattern);
     state(C::ISBNFormat).hidden = true;
     state(C::GapLabel).text = Bundle::main().localizedString("Char Gap:");
-    for (const char* tab : kSequenceTabIdentifiers)
+    for (const char* tab : kSequenceTabTitles)
         state(C::SequenceTabs).items.push_back({localizedText(tab), static_cast<int>(state(C::SequenceTabs).items.size())});
     setRange(C::BarWidthStepper, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum, 1);
     setRange(C::WidthAdjustStepper, -kDrawerBarWidthMinimum / 2, 0, 1);

@@ -54,6 +54,8 @@ public:
 
 class BarcodeDrawer : public BarcodeOptDrawerServices {
 public:
+    // The pane's caption (a string-table key).
+    static constexpr const char* kTitle = "Barcode Options";
     // The canvas must outlive the pane. It starts hidden, every control
     // disabled, the character-gap menu in pop-up 6.
     explicit BarcodeDrawer(RectsView& view);

@@ -57,8 +57,10 @@ const PaneControlInfo& barcodeDrawerControlInfo(BarcodeDrawerControl c);
 // The position of a control in barcodeDrawerControls().
 std::size_t barcodeDrawerControlIndex(BarcodeDrawerControl c);
 
-// The sequence tabs: identifiers and English titles, by index.
+// The sequence tabs by index: their identifiers.
 inline constexpr std::array<const char*, 2> kSequenceTabIdentifiers = {"Counter", "File"};
+// Their English titles (string-table keys).
+inline constexpr std::array<const char*, 2> kSequenceTabTitles = {"Counter", "Data File"};
 inline constexpr int kCounterTab = 0;
 inline constexpr int kFileTab = 1;
 

@@ -68,6 +68,8 @@ public:
 
 class GraphicOptionsDrawer : public GraphicOptDrawerServices {
 public:
+    // The pane's caption (a string-table key).
+    static constexpr const char* kTitle = "Graphic Options";
     // The pane's content: at least this size, in points.
     static constexpr SizeF kContentSize{417, 102};
     // Where a pane hung along the window's edge starts and ends: from the
