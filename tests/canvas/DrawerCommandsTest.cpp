@@ -7,6 +7,7 @@
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "barcode/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "objects/Group.h"
 #include "objects/specImage.h"
@@ -496,6 +497,20 @@ TEST_F(DrawerCommandsTest, TheSequenceFileIsAskedForAndHandedToThePane) {
     view->showHideBarcodeOptDrawer();
     EXPECT_TRUE(pane.shown);
     view->setBarcodeOptDrawerOutlet(nullptr);
+}
+
+// After the preferences changed the quiet zone every barcode takes the frame
+// its symbol now needs; other objects keep theirs.
+TEST_F(DrawerCommandsTest, RefreshedBarcodesTakeTheQuietZoneInEffect) {
+    auto b = barcode(kCode128B, "A1");
+    GraphicPtr box = add({200, 10, 20, 20});
+    const RectF before = b->frameBounds(), boxBefore = box->frameBounds();
+    const double quietZone = gSpaceAroundBarcode;
+    gSpaceAroundBarcode = quietZone + 0.5;
+    view->refreshBarcodes();
+    gSpaceAroundBarcode = quietZone;
+    EXPECT_NEAR(b->frameBounds().width, before.width + 72, 1);
+    EXPECT_EQ(box->frameBounds(), boxBefore);
 }
 
 TEST_F(DrawerCommandsTest, AfterPrintingObjectsForgetTheirDataFileRecords) {
