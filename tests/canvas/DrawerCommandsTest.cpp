@@ -4,6 +4,7 @@
 // font panel's change.
 
 #include "FakePorts.h"
+#include "PointerFixture.h"
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
@@ -15,6 +16,8 @@
 #include "platform/Image.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -345,6 +348,55 @@ TEST_F(DrawerCommandsTest, TraitsAndSizesReachTheTextUnderEditingThroughTheHost)
     view->modifyFont(7);  // no such change
     EXPECT_DOUBLE_EQ(other->textSize().size(), 11);
     EXPECT_TRUE(view->isChanged());
+}
+
+// An image chosen with nothing selected makes an image object whose visible
+// edge lies on the label's corner; a file that is no image makes none and
+// moves nothing; with a selection the selected objects take the image.
+TEST_F(DrawerCommandsTest, AnImageChosenWithNothingSelectedLiesOnTheLabelsCorner) {
+    GraphicPtr existing = add({50, 50, 30, 30});
+    const RectF existingFrame = existing->frameBounds();
+    select({});
+    view->openImage();
+    ASSERT_EQ(fileDialogs.requests.size(), 1u);
+    EXPECT_EQ(fileDialogs.requests[0].kind, OpenFileRequest::Kind::Image);
+    EXPECT_EQ(fileDialogs.requests[0].title, "Select Image File");
+
+    const std::filesystem::path notAnImage = std::filesystem::path(::testing::TempDir()) / "drawer-not-an-image.png";
+    std::ofstream(notAnImage) << "no picture here";
+    fileDialogs.pending(notAnImage.string());
+    endEvent();
+    EXPECT_EQ(view->getRects().size(), 1u);
+    EXPECT_EQ(existing->frameBounds(), existingFrame);
+    EXPECT_EQ(undo.undoCount(), 0u);
+    EXPECT_FALSE(view->isChanged());
+
+    view->openImage();
+    fileDialogs.pending(std::nullopt);  // cancelled
+    EXPECT_EQ(view->getRects().size(), 1u);
+
+    view->openImage();
+    fileDialogs.pending(writeTestImage("drawer-image.png", 60, 30));
+    endEvent();
+    ASSERT_EQ(view->getRects().size(), 2u);
+    const GraphicPtr made = view->getRects().back();
+    ASSERT_TRUE(made->image());
+    EXPECT_DOUBLE_EQ(made->frameBounds().x, -made->handleWidth());
+    EXPECT_DOUBLE_EQ(made->frameBounds().y, -made->handleWidth());
+    EXPECT_EQ(existing->frameBounds(), existingFrame);
+    EXPECT_TRUE(view->isChanged());
+    ASSERT_EQ(undo.undoCount(), 1u);
+    EXPECT_EQ(undo.undoActionName(), "Add Image");
+    view->undo();
+    EXPECT_EQ(view->getRects().size(), 1u);
+
+    select({existing});
+    view->openImage();
+    fileDialogs.pending(writeTestImage("drawer-image.png", 60, 30));
+    EXPECT_TRUE(existing->image());
+    EXPECT_EQ(view->getRects().size(), 1u);
+    EXPECT_EQ(existing->frameBounds().origin(), existingFrame.origin());
+    std::filesystem::remove(notAnImage);
 }
 
 TEST_F(DrawerCommandsTest, SlideRequestsWhileSlidingAreIgnored) {

@@ -410,6 +410,7 @@ TEST_F(PointerFixture, DoubleClickEditsTextUnlessMergedOrCtrlHeld) {
     click({120, 60}, ModifierCtrl, 2);
     EXPECT_FALSE(box->isEditable());
     EXPECT_EQ(pointerWindow.sidePanelSlides, 1);
+    EXPECT_TRUE(view->opened()) << "the slide's end is the canvas's to know";
 
     box->getSequence().setIsPresent(true);
     click({120, 60}, ModifierNone, 2);
