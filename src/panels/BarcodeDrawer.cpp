@@ -192,6 +192,7 @@ void BarcodeDrawer::reload() {
     const std::vector<GraphicPtr>& selection = _view.selectedObjects();
     ColorBarcode* barcode = firstBarcode(selection);
     ColorRect* numbering = firstNumberingObject(selection);
+    setBarHeightStepperRange(MeasurementUnit(_view.measure()).stepperRange());
 
     if (barcode) {
         const TBarInfo& r = barcode->barInfo();
