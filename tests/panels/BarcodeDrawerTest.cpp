@@ -327,11 +327,16 @@ TEST_F(DrawerPaneFixture, TheDataFileIsChosenAndSplit) {
     pane().toggle(B::Sequence);
     endEvent();
     undo.removeAllActions();
+    b->getSequence().setSdata({"records of another file"});
     pane().setDataFilePath(file.string());
     endEvent();
     for (const GraphicPtr& o : {GraphicPtr(b), rect}) {
         EXPECT_TRUE(o->getSequence().isFile());
         EXPECT_EQ(o->getSequence().path(), file.string());
+        // Each reads the new file by its own rule (a record per line), none
+        // keeps the records of the file before.
+        ASSERT_FALSE(o->getSequence().sdata().empty());
+        EXPECT_EQ(o->getSequence().sdata().front(), "A;B,,D");
     }
     EXPECT_EQ(undo.undoCount(), 1u);
     EXPECT_EQ(shown(B::SequenceTabs).state, kFileTab);
