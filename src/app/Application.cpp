@@ -2,7 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "localisation/Language.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 
 Glib::RefPtr<Application> Application::create(bool nonUnique) {
     return Glib::make_refptr_for_instance<Application>(new Application(nonUnique));
@@ -19,34 +21,36 @@ Application::Application(bool nonUnique)
 
 Application::~Application() = default;
 
-void Application::setDelegate(ApplicationDelegate* delegate) { _delegate = delegate ? delegate : &_defaultDelegate; }
+void Application::setDelegate(ApplicationDelegate* delegate) {
+    _testDelegate = delegate;
+    if (delegate)
+        _delegate = delegate;
+    else if (_window)
+        _delegate = &_window->rectsView();
+}
 
 void Application::on_startup() {
     Gtk::Application::on_startup();
     Language::language();  // the first use applies the system locale's language
 
-    _window = std::make_unique<MainWindow>();
+    // The application's icon by name, from the resources' images.
+    if (auto folder = Bundle::main().resourcePath(); !folder.empty())
+        Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_search_path((folder / "images").string());
+
+    // The objects read their defaults from the shared settings: the window keeps
+    // its state there too.
+    _window = std::make_unique<MainWindow>(Settings::standard());
     add_window(*_window);
+    _delegate = _testDelegate ? _testDelegate : &_window->rectsView();
     _window->signal_close_request().connect(
         [this] {
-            if (!_delegate->applicationShouldTerminate()) return true;  // keep the window
-            return false;
+            requestClose();
+            return true;  // the window closes, if at all, in the delegate's answer
         },
         false);
+    _window->setQuitHandler([this] { requestQuit(); });
 
-    auto quit = Gio::SimpleAction::create("quit");
-    quit->signal_activate().connect([this](const Glib::VariantBase&) { requestQuit(); });
-    add_action(quit);
-    set_accel_for_action("app.quit", "<Control>q");
-    auto undo = Gio::SimpleAction::create("undo");
-    undo->signal_activate().connect([this](const Glib::VariantBase&) { _window->undoManager().undo(); });
-    add_action(undo);
-    set_accel_for_action("app.undo", "<Control>z");
-    auto redo = Gio::SimpleAction::create("redo");
-    redo->signal_activate().connect([this](const Glib::VariantBase&) { _window->undoManager().redo(); });
-    add_action(redo);
-    set_accel_for_action("app.redo", "<Control><Shift>z");
-
+    _window->awake();
     _delegate->applicationWillFinishLaunching();
 }
 
@@ -68,14 +72,33 @@ void Application::on_open(const type_vec_files& files, const Glib::ustring&) {
             logMessage("Cannot open %s: not a local file", file->get_uri().c_str());
             continue;
         }
-        _delegate->openFile(path);
+        _delegate->openFile(path, [path](bool opened) {
+            if (!opened) logMessage("Could not open %s", path.c_str());
+        });
     }
     finishLaunching();
     _window->present();
 }
 
+void Application::requestClose() {
+    if (_terminating) return;
+    _delegate->windowShouldClose([this](bool close) {
+        if (!close) return;
+        _delegate->windowWillClose();
+        requestQuit();
+    });
+}
+
 void Application::requestQuit() {
-    if (!_delegate->applicationShouldTerminate()) return;
+    if (_terminating) return;
+    _delegate->applicationShouldTerminate([this](bool terminateNow) {
+        if (terminateNow) terminate();
+    });
+}
+
+void Application::terminate() {
+    if (_terminating) return;
+    _terminating = true;
     if (_window) _window->hide();
     quit();
 }
@@ -86,6 +109,7 @@ void Application::on_shutdown() {
     // A window closed by the user has already left the application.
     for (Gtk::Window* window : get_windows())
         if (window == _window.get()) remove_window(*window);
+    _delegate = _testDelegate;
     _window.reset();
     Gtk::Application::on_shutdown();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The GTK application: one document window; documents handed over by the
-// desktop arrive through Gio's open signal and go to the application delegate.
+// The GTK application: one document window. Documents handed over by the
+// desktop arrive through Gio's open signal and go to the application
+// delegate, which is the window's canvas unless a test sets another. Closing
+// the window and quitting ask the delegate first and go on only in its answer.
 
 #include "platform/ApplicationDelegate.h"
 
@@ -21,11 +23,15 @@ public:
 
     MainWindow* mainWindow() const { return _window.get(); }
     ApplicationDelegate& delegate() const { return *_delegate; }
-    // The delegate stays owned by the caller and must outlive the application.
+    // The delegate stays owned by the caller and must outlive the application;
+    // null puts the canvas back.
     void setDelegate(ApplicationDelegate* delegate);
     bool hasFinishedLaunching() const { return _finishedLaunching; }
 
-    // Asks the delegate, then ends the application.
+    // The window's close button: the delegate answers, then the window closes
+    // and the application is asked to end.
+    void requestClose();
+    // Quit: the delegate answers, then the application ends.
     void requestQuit();
 
 protected:
@@ -37,9 +43,11 @@ protected:
 
 private:
     void finishLaunching();
+    void terminate();
 
     std::unique_ptr<MainWindow> _window;
-    RecordingApplicationDelegate _defaultDelegate;
-    ApplicationDelegate* _delegate = &_defaultDelegate;
+    ApplicationDelegate* _testDelegate = nullptr;
+    ApplicationDelegate* _delegate = nullptr;
     bool _finishedLaunching = false;
+    bool _terminating = false;
 };

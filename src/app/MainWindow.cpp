@@ -1,38 +1,203 @@
+// The document window's layout, its ports to the canvas (window and
+// dialogs), the hooks of the start-up and the end, and the window's size.
+
 #include "app/MainWindow.h"
 
+#include "app/Appearance.h"
+#include "app/ExportPanels.h"
+#include "app/LocalizedMenus.h"
+#include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
+#include "platform/Settings.h"
 
 namespace {
-constexpr int kDefaultWidth = 1024;
-constexpr int kDefaultHeight = 768;
-constexpr int kMinimumWidth = 640;
-constexpr int kMinimumHeight = 480;
+
+// The divider between the label-format pane and the canvas area stays this
+// far from either end of the window.
+constexpr int kSplitterMargin = 240;
+// The side panel slides away and back in this time.
+constexpr unsigned kSlideMilliseconds = 200;
+
+// The first monitor's size in application pixels and millimetres, the
+// display the window opens on (GTK places the window itself).
+std::pair<SizeF, SizeF> monitorSize() {
+    auto display = Gdk::Display::get_default();
+    if (!display) return {};
+    auto monitors = display->get_monitors();
+    if (!monitors || monitors->get_n_items() == 0) return {};
+    auto monitor = std::dynamic_pointer_cast<Gdk::Monitor>(monitors->get_object(0));
+    if (!monitor) return {};
+    Gdk::Rectangle geometry;
+    monitor->get_geometry(geometry);
+    return {SizeF{static_cast<double>(geometry.get_width()), static_cast<double>(geometry.get_height())},
+            SizeF{static_cast<double>(monitor->get_width_mm()), static_cast<double>(monitor->get_height_mm())}};
+}
+
 }  // namespace
 
-MainWindow::MainWindow() {
-    set_default_size(kDefaultWidth, kDefaultHeight);
-    set_size_request(kMinimumWidth, kMinimumHeight);
-
-    _canvasArea.set_hexpand(true);
-    _canvasArea.set_vexpand(true);
-    _canvasArea.set_focusable(true);
-    _canvasArea.set_draw_func([](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
-        // Until the canvas arrives: the neutral surround the label will sit on.
-        cr->set_source_rgb(0.85, 0.85, 0.85);
-        cr->rectangle(0, 0, width, height);
-        cr->fill();
-    });
-    set_child(_canvasArea);
+MainWindow::MainWindow(Settings& settings) : _settings(settings) {
+    set_default_size(WindowFrame::kDefaultWidth, WindowFrame::kDefaultHeight);
+    set_size_request(WindowFrame::kMinimumWidth, WindowFrame::kMinimumHeight);
+    set_icon_name("stripwise");
 
     // One undo step per event: a registration opens a group, and this closes it
     // from a high-priority idle callback, which GLib runs before it dispatches
     // the next event.
     _undoManager.setEventEndScheduler([this] { scheduleEndOfEvent(); });
 
+    _view = std::make_unique<RectsView>(_undoManager, _settings);
+    _canvas = std::make_unique<CanvasWidget>(*_view);
+    _view->setViewHost(_canvas.get());
+    _view->setClipboardPort(_canvas.get());
+    _view->setWindowPort(this);
+    _view->setDialogPort(this);
+    _canvas->setAfterEvent([this] { scheduleValidation(); });
+
+    buildLayout();
+    buildActions();
+    buildMenus();
+    installShortcuts();
+    connectHooks();
+
+    setAboutPanel(nullptr);
+    _exportPanels = std::make_unique<ExportPanels>(*this);
     setFilePath("");
 }
 
-MainWindow::~MainWindow() { _endOfEvent.disconnect(); }
+MainWindow::~MainWindow() {
+    _alive.reset();
+    _endOfEvent.disconnect();
+    _validation.disconnect();
+    _aboutTimer.disconnect();
+    // The canvas goes before the widgets it reaches through its ports.
+    _view->setViewHost(nullptr);
+    _view->setClipboardPort(nullptr);
+    _view->setWindowPort(nullptr);
+    _view->setDialogPort(nullptr);
+}
+
+void MainWindow::buildLayout() {
+    // Pictures on buttons are not greyed by the theme: a disabled tool fades.
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(
+        ".toolbar button:disabled picture { opacity: 0.35; }"
+        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }");
+    Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    _content.append(_toolbar);
+
+    // Left: the label-format pane, the sheet preview at its foot.
+    _labelFormatSlot.set_vexpand(true);
+    _leftPane.append(_labelFormatSlot);
+    _leftPane.append(_sheetPreviewSlot);
+    _leftPane.set_size_request(kSplitterMargin, -1);
+    _leftPane.set_name("smallSplitter");
+
+    // Right: the canvas (the navigator over its top-right corner) with the
+    // graphic-options pane below, then the side panel and the barcode pane.
+    _canvas->set_hexpand(true);
+    _canvas->set_vexpand(true);
+    _canvasOverlay.set_child(*_canvas);
+    _navigatorSlot.set_halign(Gtk::Align::END);
+    _navigatorSlot.set_valign(Gtk::Align::START);
+    _navigatorSlot.set_margin_end(10);
+    _navigatorSlot.set_margin_top(70);
+    _navigatorSlot.set_visible(false);
+    _canvasOverlay.add_overlay(_navigatorSlot);
+    _canvasColumn.append(_canvasOverlay);
+    _canvasColumn.append(_graphicOptionsPaneSlot);
+    _canvasColumn.set_hexpand(true);
+
+    _sidePanelRevealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
+    _sidePanelRevealer.set_transition_duration(kSlideMilliseconds);
+    _sidePanelRevealer.set_child(_sidePanelSlot);
+    _sidePanelRevealer.set_reveal_child(true);
+
+    _rightPane.append(_canvasColumn);
+    _rightPane.append(_sidePanelRevealer);
+    _rightPane.append(_barcodeOptionsPaneSlot);
+    _rightPane.set_size_request(kSplitterMargin, -1);
+
+    // The left pane keeps its width when the window is resized; neither side
+    // goes below its 240 points.
+    _splitter.set_start_child(_leftPane);
+    _splitter.set_end_child(_rightPane);
+    _splitter.set_resize_start_child(false);
+    _splitter.set_resize_end_child(true);
+    _splitter.set_shrink_start_child(false);
+    _splitter.set_shrink_end_child(false);
+    _splitter.set_position(kSplitterMargin);
+    _splitter.set_vexpand(true);
+    _splitter.property_position().signal_changed().connect([this] { _canvas->scheduleFitAfterResize(); });
+    _content.append(_splitter);
+    set_child(_content);
+}
+
+// --- the start-up and the end ------------------------------------------------------------------
+
+void MainWindow::connectHooks() {
+    WindowHooks& h = _view->windowHooks();
+    h.setToolTips = [this] { _toolbar.setToolTips(); };
+    h.updateToolButtons = [this] { updateToolButtons(); };
+    h.restoreWindowFrame = [this] { restoreWindowFrame(); };
+    h.saveWindowFrame = [this] { saveWindowFrame(); };
+    h.hasPropertiesView = [] { return true; };
+    h.observeAppearance = [this] {
+        _appearance = std::make_unique<AppearanceWatcher>([this] { _view->onAppearanceChanged(); });
+    };
+    h.stopObservingAppearance = [this] { _appearance.reset(); };
+    // Becoming the active window reads merge data again.
+    property_is_active().signal_changed().connect([this] {
+        if (is_active() && _view->windowHooks().windowDidBecomeKey) _view->windowHooks().windowDidBecomeKey();
+    });
+    _toolbar.setToolHandler([this](int tool) {
+        _view->matrixFrameItem(tool);
+        scheduleValidation();
+    });
+    _canvas->setPopupHandler([this](const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done) {
+        popupMenuAtPointer(items, std::move(done));
+    });
+}
+
+void MainWindow::awake() {
+    if (_awake) return;
+    _awake = true;
+    const auto [pixels, millimetres] = monitorSize();
+    _view->awakeFromNib(pixels, millimetres);
+    // The canvas fits the area it got once GTK has laid the window out.
+    _canvas->scheduleFitAfterResize();
+    validateCommands();
+}
+
+void MainWindow::updateToolButtons() { _toolbar.updateToolButtons(isDarkAppearance()); }
+
+void MainWindow::restoreWindowFrame() {
+    const auto [pixels, millimetres] = monitorSize();
+    (void)millimetres;
+    if (std::optional<WindowFrame> frame = storedWindowFrame(_settings, pixels)) {
+        set_default_size(frame->width, frame->height);
+        if (frame->maximized) maximize();
+    } else {
+        set_default_size(WindowFrame::kDefaultWidth, WindowFrame::kDefaultHeight);
+    }
+}
+
+void MainWindow::saveWindowFrame() {
+    WindowFrame frame;
+    // The size the window has when it is not maximised.
+    get_default_size(frame.width, frame.height);
+    if (!is_maximized() && get_width() > 0 && get_height() > 0) {
+        frame.width = get_width();
+        frame.height = get_height();
+    }
+    frame.maximized = is_maximized();
+    storeWindowFrame(_settings, frame);
+}
+
+void MainWindow::later(std::function<void()> function) {
+    Glib::signal_idle().connect_once([alive = std::weak_ptr<bool>(_alive), function = std::move(function)] {
+        if (!alive.expired()) function();
+    });
+}
 
 void MainWindow::scheduleEndOfEvent() {
     if (_endOfEvent.connected()) return;
@@ -51,4 +216,168 @@ void MainWindow::setFilePath(const std::string& path) {
     } else {
         set_title(Glib::filename_display_basename(path));
     }
+}
+
+// --- the window port ---------------------------------------------------------------------------
+
+void MainWindow::toolChanged(int tool) {
+    _toolbar.setTool(tool);
+    scheduleValidation();
+}
+
+void MainWindow::showHideGraphicOpt(std::function<void()> onDone) {
+    const bool reveal = !_sidePanelRevealer.get_reveal_child();
+    if (!_sidePanelRevealer.get_mapped()) {
+        _sidePanelRevealer.set_reveal_child(reveal);
+        if (onDone) onDone();
+        scheduleValidation();
+        return;
+    }
+    auto connection = std::make_shared<sigc::connection>();
+    *connection = _sidePanelRevealer.property_child_revealed().signal_changed().connect(
+        [this, reveal, connection, onDone] {
+            if (_sidePanelRevealer.get_child_revealed() != reveal) return;
+            connection->disconnect();
+            if (onDone) onDone();
+            _canvas->scheduleFitAfterResize();
+            scheduleValidation();
+        });
+    _sidePanelRevealer.set_reveal_child(reveal);
+}
+
+void MainWindow::setLabelDescription(const std::string& text) { _labelDescription = text; }
+
+void MainWindow::redrawSheetPreview() { _sheetPreviewRedraw.emit(); }
+
+void MainWindow::setNavigator(const NavigatorState& state) {
+    _navigator = state;
+    _navigatorSlot.set_visible(state.shown);
+}
+
+void MainWindow::setWindowTitle(const std::string& path) { setFilePath(path); }
+
+void MainWindow::addRecentDocument(const std::string& path) {
+    try {
+        Gtk::RecentManager::get_default()->add_item(Glib::filename_to_uri(path));
+    } catch (const Glib::Error&) {
+        // A path that is no file name: nothing to remember.
+    }
+}
+
+void MainWindow::documentChanged(bool) { scheduleValidation(); }
+
+// --- the dialog port ---------------------------------------------------------------------------
+
+void MainWindow::finishDialog(Gtk::Dialog* dialog) {
+    dialog->hide();
+    // Deleted once GTK is done with the response.
+    later([this, dialog] {
+        std::erase_if(_dialogs, [dialog](const std::unique_ptr<Gtk::Dialog>& d) { return d.get() == dialog; });
+    });
+}
+
+void MainWindow::alert(const std::string& title, const std::string& message) {
+    auto dialog = std::make_unique<Gtk::MessageDialog>(*this, title, false, Gtk::MessageType::INFO,
+                                                       Gtk::ButtonsType::NONE, true);
+    dialog->set_secondary_text(message);
+    dialog->add_button(localizedText("Close"), Gtk::ResponseType::CLOSE);
+    Gtk::Dialog* raw = dialog.get();
+    dialog->signal_response().connect([this, raw](int) { finishDialog(raw); });
+    _dialogs.push_back(std::move(dialog));
+    raw->present();
+}
+
+void MainWindow::question(const std::string& title, const std::string& message,
+                          const std::array<std::string, 3>& buttons, std::function<void(int)> answer) {
+    auto dialog = std::make_unique<Gtk::MessageDialog>(*this, title, false, Gtk::MessageType::QUESTION,
+                                                       Gtk::ButtonsType::NONE, true);
+    dialog->set_secondary_text(message);
+    // Left to right: the last button (the one that changes nothing), the
+    // middle one, then the first, the default.
+    dialog->add_button(buttons[2], 2);
+    dialog->add_button(buttons[1], 1);
+    dialog->add_button(buttons[0], 0);
+    dialog->set_default_response(0);
+    Gtk::Dialog* raw = dialog.get();
+    dialog->signal_response().connect([this, raw, answer](int response) {
+        // Closing the dialog otherwise (Escape, the close button) is the last button.
+        const int button = response >= 0 && response <= 2 ? response : 2;
+        finishDialog(raw);
+        if (answer) answer(button);
+        scheduleValidation();
+    });
+    _dialogs.push_back(std::move(dialog));
+    raw->present();
+}
+
+void MainWindow::confirm(const std::string& title, const std::string& message,
+                         const std::array<std::string, 2>& buttons, std::function<void(bool)> answer) {
+    auto dialog = std::make_unique<Gtk::MessageDialog>(*this, title, false, Gtk::MessageType::QUESTION,
+                                                       Gtk::ButtonsType::NONE, true);
+    dialog->set_secondary_text(message);
+    dialog->add_button(buttons[1], 1);
+    dialog->add_button(buttons[0], 0);
+    dialog->set_default_response(0);
+    Gtk::Dialog* raw = dialog.get();
+    dialog->signal_response().connect([this, raw, answer](int response) {
+        finishDialog(raw);
+        if (answer) answer(response == 0);
+        scheduleValidation();
+    });
+    _dialogs.push_back(std::move(dialog));
+    raw->present();
+}
+
+void MainWindow::requestExportFile(const ExportFileRequest& request,
+                                   std::function<void(std::optional<ExportFileAnswer>)> answer) {
+    _exportPanels->requestExportFile(request, std::move(answer));
+}
+
+void MainWindow::requestSequenceExport(const SequenceExportRequest& request,
+                                       std::function<void(std::optional<SequenceExportAnswer>)> answer) {
+    _exportPanels->requestSequenceExport(request, std::move(answer));
+}
+
+// --- the canvas's pop-up menus -----------------------------------------------------------------
+
+void MainWindow::popupMenuAtPointer(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done) {
+    if (_popup) {
+        _popup->unparent();
+        _popup = nullptr;
+    }
+    auto menu = Gio::Menu::create();
+    std::optional<int> checked;
+    for (const MenuItem& item : items) {
+        auto entry = Gio::MenuItem::create(item.title, "");
+        entry->set_action_and_target("popup.choose", Glib::Variant<int>::create(item.tag));
+        menu->append_item(entry);
+        if (item.checked) checked = item.tag;
+    }
+    // One answer: the item chosen, or nothing when the menu closes without one.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [answered, done](std::optional<int> tag) {
+        if (*answered) return;
+        *answered = true;
+        if (done) done(tag);
+    };
+    _popupActions = Gio::SimpleActionGroup::create();
+    auto choose = Gio::SimpleAction::create("choose", Glib::VARIANT_TYPE_INT32, Glib::Variant<int>::create(checked.value_or(-1)));
+    choose->signal_activate().connect([this, answer](const Glib::VariantBase& target) {
+        answer(Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(target).get());
+        scheduleValidation();
+    });
+    _popupActions->add_action(choose);
+    insert_action_group("popup", _popupActions);
+
+    _popup = Gtk::make_managed<Gtk::PopoverMenu>(menu);
+    _popup->set_parent(_content);
+    _popup->set_has_arrow(false);
+    double x = _lastPress.x, y = _lastPress.y;
+    translate_coordinates(_content, _lastPress.x, _lastPress.y, x, y);
+    _popup->set_pointing_to(Gdk::Rectangle(static_cast<int>(x), static_cast<int>(y), 1, 1));
+    _popup->signal_closed().connect([this, answer] {
+        // An item's action may come right after the menu closes.
+        later([answer] { answer(std::nullopt); });
+    });
+    _popup->popup();
 }

@@ -1,30 +1,222 @@
 #pragma once
-// The document window: for now its title and an empty drawing area where the
-// label canvas goes. It owns the window's undo manager and closes the undo
-// group of each event once GTK has handled that event.
+// The document window: the menu bar, the toolbar row, and below them a
+// divider ("smallSplitter") between the label-format pane on the left and the
+// canvas area on the right, which holds the canvas with its rulers and scroll
+// bars, the record navigator over it and the side panel beside it.
+//
+// It owns the window's undo manager (closing the undo group of each event
+// once GTK has handled that event) and the label canvas (RectsView), and it is
+// the canvas's window and dialog port. It holds no document state.
+//
+// Places other parts of the program fill, each an empty box until then:
+//   labelFormatSlot()        the label-format lists (the left pane; it keeps
+//                            its width when the window is resized, and the
+//                            divider stays 240 points from either end)
+//   sheetPreviewSlot()       the sheet preview, at the foot of the left pane
+//   sidePanelSlot()          the properties side panel (inspector, barcode
+//                            panel), right of the canvas; sidePanelRevealer()
+//                            slides it away and back (Graphic Options)
+//   graphicOptionsPaneSlot() the graphic-options pane, below the canvas
+//   barcodeOptionsPaneSlot() the barcode pane, right of the side panel
+//   navigatorSlot()          the merge-record navigator, over the canvas's
+//                            top-right corner (10 points in, 70 down)
+//   canvas().horizontalRulerSlot(), verticalRulerSlot(), rulerCornerSlot()
+//                            the rulers
+//   toolbar().measureSlot()  the measurement-unit button
+// Hooks other parts replace:
+//   setAboutPanel            the About box (a plain placeholder until then)
+//   setPreferencesHook       the preferences dialog
+//   setUriOpener             how web pages and the help page are opened
 
+#include "app/CanvasWidget.h"
+#include "app/WindowToolbar.h"
+#include "canvas/AboutSession.h"
+#include "canvas/CanvasPorts.h"
+#include "canvas/RectsView.h"
+#include "canvas/WindowMenus.h"
 #include "platform/UndoManager.h"
 
 #include <gtkmm.h>
 
-class MainWindow : public Gtk::ApplicationWindow {
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class AppearanceWatcher;
+class ExportPanels;
+class LocalizedMenuBar;
+class Settings;
+
+// The About box as the window shows it: the session's port and the window
+// that takes the pointer and keys while it is open.
+class AboutPanel : public AboutPanelPort {
 public:
-    MainWindow();
+    virtual Gtk::Window& window() = 0;
+};
+
+class MainWindow : public Gtk::ApplicationWindow, public WindowPort, public DialogPort {
+public:
+    explicit MainWindow(Settings& settings);
     ~MainWindow() override;
 
     UndoManager& undoManager() { return _undoManager; }
-    Gtk::DrawingArea& canvasArea() { return _canvasArea; }
+    RectsView& rectsView() { return *_view; }
+    CanvasWidget& canvas() { return *_canvas; }
+    Gtk::DrawingArea& canvasArea() { return _canvas->drawingArea(); }
+    WindowToolbar& toolbar() { return _toolbar; }
+    Gtk::PopoverMenuBar& menuBar() { return *_menuBar; }
+    Gtk::Paned& splitter() { return _splitter; }
 
-    // "Stripwise::" followed by the localised "Untitled" for an empty path, else
-    // the file's display name.
+    // --- slots (see above)
+    Gtk::Box& labelFormatSlot() { return _labelFormatSlot; }
+    Gtk::Box& sheetPreviewSlot() { return _sheetPreviewSlot; }
+    Gtk::Box& sidePanelSlot() { return _sidePanelSlot; }
+    Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
+    Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
+    Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
+    Gtk::Box& navigatorSlot() { return _navigatorSlot; }
+    const std::string& labelDescription() const { return _labelDescription; }
+    const NavigatorState& navigatorState() const { return _navigator; }
+
+    // --- hooks (see above)
+    void setAboutPanel(std::unique_ptr<AboutPanel> panel);
+    AboutPanel& aboutPanel() { return *_aboutPanel; }
+    // The About box's session while it is open, else null.
+    AboutSession* aboutSession() const { return _aboutSession.get(); }
+    // Runs the preferences dialog; it calls `ended` when the dialog closes.
+    void setPreferencesHook(std::function<void(std::function<void()> ended)> hook) { _preferences = std::move(hook); }
+    void setUriOpener(std::function<void(const std::string& uri)> opener) { _openUri = std::move(opener); }
+    // What Quit and the end of a close do (the application sets it).
+    void setQuitHandler(std::function<void()> handler) { _quit = std::move(handler); }
+
+    // The start-up of the canvas (RectsView::awakeFromNib) with the
+    // window's monitor; run once by the application before launching ends.
+    void awake();
+
+    // "Stripwise::" followed by the localised "Untitled" for an empty path,
+    // else the file's display name.
     void setFilePath(const std::string& path);
     const std::string& filePath() const { return _filePath; }
 
+    // --- commands
+    // Runs a menu command (the name of WindowMenus.h) with its tag, as its
+    // menu item or shortcut would; then the commands are validated again.
+    void perform(const std::string& action, int tag = 0);
+    // Enables and checks every command now (otherwise once per event, when
+    // the event has been handled).
+    void validateCommands();
+    void scheduleValidation();
+    // The action registered for a menu entry, or null.
+    Glib::RefPtr<Gio::SimpleAction> commandAction(const std::string& name) const;
+    // The context menu's and the menu bar's models.
+    Glib::RefPtr<Gio::MenuModel> contextMenuModel() const { return _contextMenu; }
+    Glib::RefPtr<Gio::MenuModel> menuBarModel() const { return _menuBarModel; }
+
+    void runAbout();
+    void runPreferences();
+    void displayHelp();
+
+    // --- WindowPort
+    void toolChanged(int tool) override;
+    void showHideGraphicOpt(std::function<void()> onDone) override;
+    void setLabelDescription(const std::string& text) override;
+    void redrawSheetPreview() override;
+    void setNavigator(const NavigatorState& state) override;
+    void setWindowTitle(const std::string& path) override;
+    void addRecentDocument(const std::string& path) override;
+    void documentChanged(bool changed) override;
+    // The sheet preview is asked to redraw (the printing work connects here).
+    sigc::signal<void()>& signalSheetPreviewRedraw() { return _sheetPreviewRedraw; }
+
+    // --- DialogPort: modal message dialogs on the window.
+    void alert(const std::string& title, const std::string& message) override;
+    void question(const std::string& title, const std::string& message, const std::array<std::string, 3>& buttons,
+                  std::function<void(int)> answer) override;
+    void confirm(const std::string& title, const std::string& message, const std::array<std::string, 2>& buttons,
+                 std::function<void(bool)> answer) override;
+    void requestExportFile(const ExportFileRequest& request,
+                           std::function<void(std::optional<ExportFileAnswer>)> answer) override;
+    void requestSequenceExport(const SequenceExportRequest& request,
+                               std::function<void(std::optional<SequenceExportAnswer>)> answer) override;
+    ExportPanels& exportPanels() { return *_exportPanels; }
+    // The dialog on screen, if any (tests answer it).
+    Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
+    // The canvas's pop-up menu while it is shown, else null.
+    Gtk::PopoverMenu* openPopupMenu() const { return _popup && _popup->get_visible() ? _popup : nullptr; }
+    // Notes a press at this point of the window (the legacy event hook does).
+    void notePress(PointF windowPoint) { _lastPress = windowPoint; }
+
 private:
     void scheduleEndOfEvent();
+    void buildLayout();
+    void buildMenus();
+    void rebuildMenuModels();
+    void buildActions();
+    void installShortcuts();
+    void connectHooks();
+    void restoreWindowFrame();
+    void saveWindowFrame();
+    void updateToolButtons();
+    void finishDialog(Gtk::Dialog* dialog);
+    void openUri(const std::string& uri);
+    void endAbout();
+    // Runs the function from the main loop once the current event has been
+    // handled, unless the window is gone by then.
+    void later(std::function<void()> function);
+    // A menu of the canvas at the place of the last press (the barcode
+    // tool's symbology menu); the answer is the chosen item's tag.
+    void popupMenuAtPointer(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done);
 
-    Gtk::DrawingArea _canvasArea;
+    Settings& _settings;
     UndoManager _undoManager;
+    std::unique_ptr<RectsView> _view;
+    std::unique_ptr<CanvasWidget> _canvas;
+    WindowToolbar _toolbar;
+    Gtk::Box _content{Gtk::Orientation::VERTICAL};
+    Gtk::PopoverMenuBar* _menuBar = nullptr;
+    Gtk::Paned _splitter{Gtk::Orientation::HORIZONTAL};
+    Gtk::Box _leftPane{Gtk::Orientation::VERTICAL};
+    Gtk::Box _labelFormatSlot{Gtk::Orientation::VERTICAL};
+    Gtk::Box _sheetPreviewSlot{Gtk::Orientation::VERTICAL};
+    Gtk::Box _rightPane{Gtk::Orientation::HORIZONTAL};
+    Gtk::Box _canvasColumn{Gtk::Orientation::VERTICAL};
+    Gtk::Overlay _canvasOverlay;
+    Gtk::Box _navigatorSlot{Gtk::Orientation::VERTICAL};
+    Gtk::Box _graphicOptionsPaneSlot{Gtk::Orientation::VERTICAL};
+    Gtk::Revealer _sidePanelRevealer;
+    Gtk::Box _sidePanelSlot{Gtk::Orientation::VERTICAL};
+    Gtk::Box _barcodeOptionsPaneSlot{Gtk::Orientation::VERTICAL};
+
+    std::unique_ptr<LocalizedMenuBar> _menus;
+    Glib::RefPtr<Gio::Menu> _menuBarModel;
+    Glib::RefPtr<Gio::Menu> _contextMenu;
+    std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> _actions;  // by action name
+    std::map<std::string, MenuEntry> _entries;                          // by action name
+    std::map<std::string, std::string> _titleKeys;                      // titles the state gave
+    std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> _toolbarActions;  // by command
+    sigc::connection _validation;
     sigc::connection _endOfEvent;
+
+    std::unique_ptr<AboutPanel> _aboutPanel;
+    std::unique_ptr<AboutSession> _aboutSession;
+    sigc::connection _aboutTimer;
+    std::vector<Glib::RefPtr<Gtk::EventController>> _aboutControllers;
+    std::function<void(std::function<void()>)> _preferences;
+    std::function<void(const std::string&)> _openUri;
+    std::function<void()> _quit;
+    std::unique_ptr<AppearanceWatcher> _appearance;
+    std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
+    std::unique_ptr<ExportPanels> _exportPanels;
+    sigc::signal<void()> _sheetPreviewRedraw;
+
     std::string _filePath;
+    std::string _labelDescription;
+    NavigatorState _navigator;
+    bool _awake = false;
+    // Where the pointer was last pressed, in the window's coordinates.
+    PointF _lastPress{};
+    Gtk::PopoverMenu* _popup = nullptr;
+    Glib::RefPtr<Gio::SimpleActionGroup> _popupActions;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -86,7 +86,10 @@ RectsView::~RectsView() {
     rects.clear();
 }
 
-void RectsView::setViewHost(ViewHost* host) { _host = host ? host : &noViewHost(); }
+void RectsView::setViewHost(ViewHost* host) {
+    _host = host ? host : &noViewHost();
+    _hasViewHost = host != nullptr;
+}
 void RectsView::setRulerPort(RulerPort* rulers) { _rulers = rulers ? rulers : &noRulers(); }
 void RectsView::setWindowPort(WindowPort* window) { _window = window ? window : &noWindow(); }
 void RectsView::setClipboardPort(ClipboardPort* clipboard) { _clipboard = clipboard ? clipboard : &noClipboard(); }
@@ -116,12 +119,6 @@ bool RectsView::rulersVisible() const { return _rulers->rulersVisible(); }
 void RectsView::beginEchoingMoveToRulers(const RectF& rect) { _rulers->beginEchoingMoveToRulers(rect); }
 void RectsView::continueEchoingMoveToRulers(const RectF& rect) { _rulers->continueEchoingMoveToRulers(rect); }
 void RectsView::stopEchoingMoveToRulers() { _rulers->stopEchoingMoveToRulers(); }
-
-bool RectsView::validateMenuItem(const MenuItem& item) {
-    (void)item;
-    // A command in mid-drag would act inside the drag's open undo group.
-    return !_isMouseTracking;
-}
 
 void RectsView::wasChanged() { setChanged(true); }
 

@@ -43,21 +43,28 @@
 //   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
 //   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
 //   RectsViewDrawers.cpp     the option panes' commands, colour and font panels
-// Later concerns (documents, format lists, numbering, the window delegate)
-// add files of their own beside these and their members in a section of
-// this header.
+//   RectsViewMenus.cpp       menu and toolbar validation
+//   RectsViewApplication.cpp start-up, the close and quit questions, the end,
+//                            the window's own commands
+//   RectsViewPending.cpp     commands whose work lands with other parts of
+//                            the window (documents)
+// Later concerns (documents, format lists, numbering) add files of their own
+// beside these and their members in a section of this header.
 
 #include "canvas/CanvasPorts.h"
 #include "canvas/DrawerOutlets.h"
 #include "canvas/KeyCommand.h"
 #include "canvas/RulerMarker.h"
 #include "canvas/TGrid.h"
+#include "canvas/WindowHooks.h"
+#include "canvas/WindowMenus.h"
 #include "canvas/ZoomButton.h"
 #include "labelstock/TLabel.h"
 #include "objects/DragController.h"
 #include "objects/Knob.h"
 #include "objects/PointerEvent.h"
 #include "objects/RectsViewServices.h"
+#include "platform/ApplicationDelegate.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
@@ -106,7 +113,7 @@ enum CanvasTool : std::int32_t {
 // Fit modes (_FitPage).
 enum FitMode : std::int32_t { FitNone = 0, FitHeight = 1, FitWidth = 2, FitPage = 3 };
 
-class RectsView : public RectsViewServices {
+class RectsView : public RectsViewServices, public ApplicationDelegate {
 public:
     // ===== construction and ports (RectsView.cpp) ===================================
     // An empty canvas on the window's undo manager and the user's settings;
@@ -153,8 +160,8 @@ public:
     // A text box under editing changed: the document is marked changed and
     // the inspector's text controls reload (RectsViewDrawers.cpp).
     void changeFont() override;
-    // False while the pointer is tracked; true otherwise until the menu table
-    // of the window's work takes over.
+    // Whether the command is enabled (menuItemState); false while the
+    // pointer is tracked.
     bool validateMenuItem(const MenuItem& item) override;
     // The Print command (RectsViewPrinting.cpp).
     void print() override;
@@ -452,8 +459,7 @@ public:
     const std::optional<BezierPath>& rotatePath() const { return _rotatePath; }
     void setRotatePath(std::optional<BezierPath> path) { _rotatePath = std::move(path); }
 
-    // ===== keys (RectsViewKeys.cpp) ====================================================
-    // Nudges (1 point, 10 with Shift) and deletes; nothing while the pointer
+    // ===== keys (RectsViewKeys.cpp) =============================================    // Nudges (1 point, 10 with Shift) and deletes; nothing while the pointer
     // is tracked or a selected object is being edited as text.
     void keyCommand(KeyCommand command);
     // The modifier keys changed (PointerModifier bits): with one object
@@ -494,6 +500,73 @@ public:
     void setupNewNSImagePath(const std::string& path, std::optional<PointF> point = std::nullopt);
     // A dropped file that is not an image; filled by the documents' work.
     void openDroppedDocument(const std::string& path);
+
+    // ===== menus and toolbar (RectsViewMenus.cpp) ======================================
+    // Whether a menu command is enabled, and the title and check mark its item
+    // shows. While a text box is under editing, the box answers for the four
+    // text alignments and the font panel: enabled exactly then. Nothing is
+    // enabled while the pointer is tracked.
+    MenuItemState menuItemState(const MenuItem& item) const;
+    // Whether a toolbar item (identifiers of WindowMenus.h) is enabled.
+    bool validateToolbarItem(const std::string& identifier) const;
+
+    // ===== the application and its window (RectsViewApplication.cpp) ===================
+    // Where the parts of the window plug into the start-up, the end and the
+    // menu rules.
+    WindowHooks& windowHooks() { return _hooks; }
+    const WindowHooks& windowHooks() const { return _hooks; }
+    // The start-up, once the window is built: the display coefficient from the
+    // display's size in pixels and millimetres, the measurement unit, the
+    // rulers, the toolbar, the panels and drawers, the default label format,
+    // the window frame and the label-format choice, in that order (each step
+    // is its owner's hook). Without a view host (no scrolled area around the
+    // canvas) only the coefficient is set.
+    void awakeFromNib(SizeF displayPixels, SizeF displayMillimetres);
+    // The application delegate. Launching: the language applied again, the
+    // list headers, the label description; then the side panel filled, the
+    // title, the focus and, unless a document was opened at launch, one
+    // default barcode on an unchanged label. The window's close and the quit
+    // ask the unsaved-changes question (one at a time; a close or quit asked
+    // meanwhile is answered false); "Save..." saves first and keeps
+    // everything open when the save fails or is cancelled. The end stores the
+    // panels' visibility and the unit, and has the window store its frame.
+    void applicationWillFinishLaunching() override;
+    void openFile(const std::string& path, Reply reply) override;
+    void applicationDidFinishLaunching() override;
+    void windowShouldClose(Reply reply) override;
+    void applicationShouldTerminate(Reply reply) override;
+    void applicationWillTerminate() override;
+    // The unsaved-changes question; the answer is the button: 0 "Save...",
+    // 1 "Don't Save", 2 "Cancel".
+    void askToSaveChanges(std::function<void(int)> answer);
+    // A close or quit question, or the save it started, is still open.
+    bool isAskingToSave() const { return _askingToSave; }
+    // 0 when the question was answered as the window closed, so that the
+    // quit that follows does not ask again; 1 otherwise.
+    int quitQuestionFlag() const { return _quitQuestion; }
+    bool openedAtLaunch() const { return _openedAtLaunch; }
+    // The appearance changed (light or dark): the rulers and tool images follow.
+    void onAppearanceChanged();
+    // Opens or closes a section of the side panel by its tag.
+    void openProperties(int tag);
+    // The preferences dialog closed: every barcode is drawn again (the
+    // quiet zone may have changed) and the inspector's text controls follow.
+    void didEndPreferences();
+    // The maker's web site, and its support page for a program version
+    // ("" when unknown).
+    static std::string siteAddress();
+    static std::string supportAddress(const std::string& version);
+
+    // ===== filled by later work (RectsViewPending.cpp) =================================
+    // Documents: the document saved (the answer: it was saved; false when the
+    // save failed or the user cancelled its panel) and a file opened; the
+    // commands of the File menu.
+    void save(std::function<void(bool)> done);
+    void open(const std::string& path, std::function<void(bool)> done);
+    void newDocument();
+    void openDocument();
+    void saveDocument();
+    void saveDocumentAs();
 
     // ===== undo and redo ==============================================================
     // One step back or forward; the document is marked changed. Refused while
@@ -786,6 +859,7 @@ private:
     UndoManager& _undo;
     Settings& _settings;
     ViewHost* _host;
+    bool _hasViewHost = false;  // a scrolled area shows the canvas
     RulerPort* _rulers;
     WindowPort* _window;
     ClipboardPort* _clipboard;
@@ -905,6 +979,11 @@ private:
     // Ends a running print job and sequence export before the canvas goes.
     void endOutputWork();
     friend class PrintJob;
+    // --- the application (one canvas per process)
+    WindowHooks _hooks;
+    int _quitQuestion = 1;
+    bool _openedAtLaunch = false;
+    bool _askingToSave = false;
 
     // --- rulers and measurement unit (RectsViewRulers.cpp)
     struct MarkerDragStart {

@@ -96,6 +96,8 @@ void RectsView::bringToFront() {
     const auto n = static_cast<std::int64_t>(rects.size());
     for (const GraphicPtr& o : ordered) moveGraphic(o, n);
     setActionName("Bring To Front");
+    // The stacking order is saved with the document: closing must ask.
+    wasChanged();
 }
 
 void RectsView::sendToBack() {
@@ -104,6 +106,7 @@ void RectsView::sendToBack() {
     if (ordered.empty()) return;
     for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) moveGraphic(*it, 0);
     setActionName("Send To Back");
+    wasChanged();
 }
 
 std::vector<GraphicPtr> RectsView::orderedSelectedGraphics() const {

@@ -6,21 +6,39 @@
 //            the launcher, files named when the program is started)
 //   applicationDidFinishLaunching
 //   ... event loop; openFile again for documents handed over later ...
-//   applicationShouldTerminate (quit or window close; false keeps running)
+//   windowShouldClose (the window's close button; a yes closes the window,
+//            windowWillClose follows and the application is asked to end)
+//   applicationShouldTerminate (quit, or the window closed)
 //   applicationWillTerminate
+//
+// Questions answer through a reply callback, later (after a dialog) or at
+// once; nothing changes until the reply comes. A delegate calls each reply
+// once at most; a request it ignores is answered false.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class ApplicationDelegate {
 public:
+    using Reply = std::function<void(bool)>;
+
     virtual ~ApplicationDelegate() = default;
 
     virtual void applicationWillFinishLaunching() {}
-    // A document to open; false when it could not be opened.
-    virtual bool openFile(const std::string& path) = 0;
+    // A document to open; the reply says whether it opened.
+    virtual void openFile(const std::string& path, Reply reply) = 0;
     virtual void applicationDidFinishLaunching() {}
-    virtual bool applicationShouldTerminate() { return true; }
+    // True: the window may close.
+    virtual void windowShouldClose(Reply reply) {
+        if (reply) reply(true);
+    }
+    // The window is closing; the shell asks to terminate next.
+    virtual void windowWillClose() {}
+    // True: terminate now; false: keep running.
+    virtual void applicationShouldTerminate(Reply reply) {
+        if (reply) reply(true);
+    }
     virtual void applicationWillTerminate() {}
 };
 
@@ -28,10 +46,10 @@ public:
 // is given, in order.
 class RecordingApplicationDelegate : public ApplicationDelegate {
 public:
-    bool openFile(const std::string& path) override {
+    void openFile(const std::string& path, Reply reply) override {
         openedFiles.push_back(path);
         if (!finishedLaunching) openedAtLaunch = true;
-        return true;
+        if (reply) reply(true);
     }
     void applicationDidFinishLaunching() override { finishedLaunching = true; }
 

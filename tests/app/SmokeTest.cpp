@@ -4,9 +4,11 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "localisation/Language.h"
+#include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ TEST(Application, StartsIntoOneUntitledWindowAndQuits) {
         EXPECT_EQ(app.get_windows().size(), 1u);
         title = app.mainWindow()->get_title();
         visible = app.mainWindow()->get_visible();
-        drawingArea = app.mainWindow()->get_child() == &app.mainWindow()->canvasArea();
+        drawingArea = app.mainWindow()->canvasArea().get_mapped();
         EXPECT_TRUE(app.hasFinishedLaunching());
     });
     EXPECT_EQ(status, 0);
@@ -75,9 +77,9 @@ TEST(Application, FilesFromTheDesktopReachTheDelegateBeforeLaunchEnds) {
     struct Delegate : RecordingApplicationDelegate {
         std::vector<std::string> calls;
         void applicationWillFinishLaunching() override { calls.push_back("will"); }
-        bool openFile(const std::string& path) override {
+        void openFile(const std::string& path, Reply reply) override {
             calls.push_back("open");
-            return RecordingApplicationDelegate::openFile(path);
+            RecordingApplicationDelegate::openFile(path, std::move(reply));
         }
         void applicationDidFinishLaunching() override {
             calls.push_back("did");
@@ -96,6 +98,7 @@ TEST(Application, MainLoopClosesTheUndoGroupOfEachEvent) {
     size_t steps = 0;
     runApplication({}, nullptr, [&](Application& app) {
         UndoManager& undo = app.mainWindow()->undoManager();
+        undo.removeAllActions();  // the default barcode's step
         int value = 0;
         undo.registerUndo(&value, [] {});
         undo.registerUndo(&value, [] {});
@@ -118,7 +121,7 @@ TEST(Application, ClosingTheWindowAsksTheDelegateAndEndsTheApplication) {
     struct Delegate : RecordingApplicationDelegate {
         int asked = 0;
         bool terminated = false;
-        bool applicationShouldTerminate() override { return ++asked > 1; }  // refuses once
+        void applicationShouldTerminate(Reply reply) override { reply(++asked > 1); }  // refuses once
         void applicationWillTerminate() override { terminated = true; }
     } delegate;
     bool stillOpen = false;

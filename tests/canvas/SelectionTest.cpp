@@ -357,7 +357,7 @@ TEST_F(CanvasFixture, WhileTrackingCommandsAndUndoDoNothing) {
     view->clearSelection();
     EXPECT_TRUE(selection().empty());
     view->setMouseTracking(false);
-    EXPECT_TRUE(view->validateMenuItem({"bringToFront", 0}));
+    EXPECT_TRUE(view->validateMenuItem({"zoomIn", 0}));
 }
 
 TEST_F(CanvasFixture, LabelFormatMakesTheSkipFlags) {

@@ -1,0 +1,108 @@
+#include "app/LocalizedMenus.h"
+
+#include "localisation/Language.h"
+
+namespace {
+
+void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std::map<std::string, std::string>& titles) {
+    auto section = Gio::Menu::create();
+    for (const auto& item : table.entries()) {
+        const MenuEntry& e = item->entry();
+        switch (e.kind) {
+            case MenuEntry::Kind::Separator:
+                if (section->get_n_items() > 0) menu->append_section(section);
+                section = Gio::Menu::create();
+                break;
+            case MenuEntry::Kind::Command: {
+                const std::string name = menuActionName(e);
+                auto replaced = titles.find(name);
+                const std::string label = replaced != titles.end() ? localizedText(replaced->second) : item->title();
+                auto entry = Gio::MenuItem::create(label, "win." + name);
+                if (*e.accel) entry->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(e.accel));
+                section->append_item(entry);
+                break;
+            }
+            case MenuEntry::Kind::Submenu: {
+                auto sub = Gio::Menu::create();
+                fill(sub, *item->tableSubmenu(), titles);
+                section->append_submenu(item->title(), sub);
+                break;
+            }
+        }
+    }
+    if (section->get_n_items() > 0) menu->append_section(section);
+}
+
+}  // namespace
+
+TableMenuItem::TableMenuItem(const MenuEntry& entry, std::function<void()> changed)
+    : _entry(entry), _title(entry.titleKey), _changed(std::move(changed)) {
+    if (entry.kind == MenuEntry::Kind::Submenu)
+        _submenu = std::make_unique<TableMenu>(entry.titleKey, entry.submenu, _changed);
+}
+
+TableMenuItem::~TableMenuItem() = default;
+
+void TableMenuItem::setTitle(const std::string& title) {
+    if (title == _title) return;
+    _title = title;
+    if (_changed) _changed();
+}
+
+LocalizedMenu* TableMenuItem::submenu() const { return _submenu.get(); }
+
+TableMenu::TableMenu(std::string title, std::span<const MenuEntry> entries, std::function<void()> changed)
+    : _title(std::move(title)), _changed(std::move(changed)) {
+    for (const MenuEntry& e : entries) _items.push_back(std::make_unique<TableMenuItem>(e, _changed));
+}
+
+void TableMenu::setTitle(const std::string& title) {
+    if (title == _title) return;
+    _title = title;
+    if (_changed) _changed();
+}
+
+std::vector<LocalizedMenuItem*> TableMenu::items() const {
+    std::vector<LocalizedMenuItem*> out;
+    for (const auto& item : _items)
+        if (item->entry().kind != MenuEntry::Kind::Separator) out.push_back(item.get());
+    return out;
+}
+
+void TableMenu::awakeAll() {
+    awakeFromNib();
+    for (LocalizedMenuItem* item : items()) {
+        item->awakeFromNib();
+        if (auto* sub = static_cast<TableMenuItem*>(item)->tableSubmenu()) sub->awakeAll();
+    }
+}
+
+LocalizedMenuBar::LocalizedMenuBar(std::function<void()> changed) {
+    for (const MenuDefinition& m : windowMenuBar()) {
+        _menus.push_back(std::make_unique<TableMenu>(m.titleKey, m.entries, changed));
+        _menus.back()->awakeAll();
+    }
+    _context = std::make_unique<TableMenu>("Contextual Menu", canvasContextMenu(), changed);
+    _context->awakeAll();
+    // Loaded in another language than English, the menus take its titles now.
+    if (!Language::isEnglish()) {
+        for (const auto& m : _menus) m->refreshLanguage();
+        _context->refreshLanguage();
+    }
+}
+
+Glib::RefPtr<Gio::Menu> LocalizedMenuBar::menuBar(const std::map<std::string, std::string>& titles) const {
+    auto bar = Gio::Menu::create();
+    for (const auto& m : _menus) {
+        auto menu = Gio::Menu::create();
+        fill(menu, *m, titles);
+        bar->append_submenu(m->title(), menu);
+    }
+    return bar;
+}
+
+Glib::RefPtr<Gio::Menu> LocalizedMenuBar::contextMenu(const std::map<std::string, std::string>& titles) const {
+    auto menu = Gio::Menu::create();
+    fill(menu, *_context, titles);
+    return menu;
+}

@@ -1,0 +1,364 @@
+// The window's commands: one Gio action per menu command (and per tag where
+// items of one command are enabled or checked apart), the menus and the
+// context menu built from the menu tables, the shortcuts, and the validation
+// that enables, checks and re-titles every command from the canvas's rules
+// once per event or command. Also the About box, the preferences and help.
+//
+// Shortcuts are fired by a controller of the window in the bubble phase,
+// after the focused widget had its turn: a text field or the text editor of
+// a text box keeps Ctrl+X, C, V, A, Z, Delete, BackSpace and the arrows. The
+// menus show them through the items' "accel" attribute.
+
+#include "app/AboutWindow.h"
+#include "app/LocalizedMenus.h"
+#include "app/MainWindow.h"
+#include "app/TextOverlay.h"
+#include "app/Version.h"
+#include "platform/Bundle.h"
+#include "platform/Log.h"
+
+#include <map>
+
+namespace {
+
+// Commands of the toolbar that follow the toolbar's own rules, with the item
+// whose rule they take.
+struct ToolbarCommand {
+    const char* command;
+    const char* identifier;
+    bool takesTag;
+};
+constexpr ToolbarCommand kToolbarCommands[] = {
+    {"saveDocument", kSaveDocumentItem, false},
+    {"print", kPrintDocumentItem, false},
+    {"showHideGraphicOpt", kInspectorItem, false},
+    {"showHideBarcodeInfo", kBarcodeInfoItem, false},
+    {"matrixZoomItem", kZoomToolItem, true},
+};
+
+// How long the About box waits for input before it checks again.
+constexpr unsigned kAboutTickMilliseconds = 1000;
+
+}  // namespace
+
+// Every event of the window passes here first: a press notes where it was,
+// and each event but pointer motion schedules a validation pass.
+static gboolean windowEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    const GdkEventType type = gdk_event_get_event_type(event);
+    if (type == GDK_BUTTON_PRESS) {
+        // Surface coordinates, less the window's own offset in its surface.
+        double x = 0, y = 0, sx = 0, sy = 0;
+        gdk_event_get_position(event, &x, &y);
+        window->get_surface_transform(sx, sy);
+        window->notePress({x - sx, y - sy});
+    }
+    if (type != GDK_MOTION_NOTIFY && type != GDK_ENTER_NOTIFY && type != GDK_LEAVE_NOTIFY) window->scheduleValidation();
+    return FALSE;
+}
+
+// --- actions ---------------------------------------------------------------------------------
+
+void MainWindow::buildActions() {
+    for (const MenuEntry& entry : allMenuCommands()) {
+        const std::string name = menuActionName(entry);
+        if (_actions.count(name)) continue;
+        const MenuItemState state = _view->menuItemState({entry.action, entry.tag});
+        Glib::RefPtr<Gio::SimpleAction> action =
+            state.state ? Gio::SimpleAction::create_bool(name, *state.state == 1) : Gio::SimpleAction::create(name);
+        const std::string command = entry.action;
+        const int tag = entry.tag;
+        // Checked items run their command; the check follows the canvas.
+        action->signal_activate().connect([this, command, tag](const Glib::VariantBase&) { perform(command, tag); });
+        add_action(action);
+        _actions[name] = action;
+        _entries.emplace(name, entry);
+    }
+    for (const ToolbarCommand& t : kToolbarCommands) {
+        const std::string name = "toolbar-" + std::string(t.command);
+        auto action = t.takesTag ? Gio::SimpleAction::create(name, Glib::VARIANT_TYPE_INT32)
+                                 : Gio::SimpleAction::create(name);
+        const std::string command = t.command;
+        action->signal_activate().connect([this, command](const Glib::VariantBase& parameter) {
+            int tag = 0;
+            if (parameter.gobj() && parameter.is_of_type(Glib::VARIANT_TYPE_INT32))
+                tag = Glib::VariantBase::cast_dynamic<Glib::Variant<int>>(parameter).get();
+            perform(command, tag);
+        });
+        add_action(action);
+        _toolbarActions[t.command] = action;
+    }
+}
+
+Glib::RefPtr<Gio::SimpleAction> MainWindow::commandAction(const std::string& name) const {
+    auto it = _actions.find(name);
+    return it != _actions.end() ? it->second : Glib::RefPtr<Gio::SimpleAction>();
+}
+
+void MainWindow::buildMenus() {
+    _menus = std::make_unique<LocalizedMenuBar>([this] {
+        // A title changed (a new language): the models are built again.
+        later([this] { rebuildMenuModels(); });
+    });
+    // Made with a model: the constructor without one trips an assertion.
+    _menuBar = Gtk::make_managed<Gtk::PopoverMenuBar>(Gio::Menu::create());
+    _content.prepend(*_menuBar);
+    rebuildMenuModels();
+}
+
+void MainWindow::rebuildMenuModels() {
+    _menuBarModel = _menus->menuBar(_titleKeys);
+    _contextMenu = _menus->contextMenu(_titleKeys);
+    _menuBar->set_menu_model(_menuBarModel);
+    _canvas->setContextMenuModel(_contextMenu);
+}
+
+void MainWindow::installShortcuts() {
+    auto controller = Gtk::ShortcutController::create();
+    controller->set_propagation_phase(Gtk::PropagationPhase::BUBBLE);
+    for (const MenuEntry& entry : allMenuCommands()) {
+        if (!*entry.accel) continue;
+        auto trigger = Gtk::ShortcutTrigger::parse_string(entry.accel);
+        if (!trigger) {
+            logMessage("Shortcut %s of %s is not understood", entry.accel, entry.action);
+            continue;
+        }
+        controller->add_shortcut(Gtk::Shortcut::create(trigger, Gtk::NamedAction::create("win." + menuActionName(entry))));
+    }
+    add_controller(controller);
+
+    // Every event the window handles ends in one validation pass (pointer
+    // motion aside: it changes nothing a command depends on).
+    // gtkmm has no wrapper for the legacy controller.
+    GtkEventController* events = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(events, GTK_PHASE_CAPTURE);
+    g_signal_connect(events, "event", G_CALLBACK(windowEvent), this);
+    gtk_widget_add_controller(GTK_WIDGET(gobj()), events);
+}
+
+// --- validation --------------------------------------------------------------------------------
+
+void MainWindow::scheduleValidation() {
+    if (_validation.connected()) return;
+    _validation = Glib::signal_idle().connect(
+        [this] {
+            validateCommands();
+            return false;
+        },
+        Glib::PRIORITY_HIGH_IDLE);
+}
+
+void MainWindow::validateCommands() {
+    _validation.disconnect();
+    bool retitled = false;
+    for (const auto& [name, action] : _actions) {
+        const MenuEntry& entry = _entries.at(name);
+        const MenuItemState state = _view->menuItemState({entry.action, entry.tag});
+        if (action->get_enabled() != state.enabled) action->set_enabled(state.enabled);
+        if (state.state) {
+            // A mixed state shows unchecked; choosing the item then turns it on.
+            const bool on = *state.state == 1;
+            bool current = false;
+            action->get_state(current);
+            if (current != on) action->change_state(on);
+        }
+        if (state.titleKey) {
+            std::string& key = _titleKeys[name];
+            if (key != *state.titleKey) {
+                key = *state.titleKey;
+                retitled = true;
+            }
+        }
+    }
+    for (const ToolbarCommand& t : kToolbarCommands) {
+        const bool enabled = _view->validateToolbarItem(t.identifier);
+        auto& action = _toolbarActions.at(t.command);
+        if (action->get_enabled() != enabled) action->set_enabled(enabled);
+    }
+    // Items whose title changes are replaced in the models.
+    if (retitled) rebuildMenuModels();
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+void MainWindow::perform(const std::string& action, int tag) {
+    RectsView& v = *_view;
+    // Commands the canvas does not enable now are not run (a shortcut may
+    // reach an action between two validation passes).
+    if (auto it = _entries.find(action + (tag ? "-" + std::to_string(tag) : std::string())); it != _entries.end()) {
+        if (!v.menuItemState({action, tag}).enabled) return;
+    }
+    using Command = std::function<void(RectsView&, int)>;
+    static const std::map<std::string, Command> kCommands = {
+        {"newDocument", [](RectsView& r, int) { r.newDocument(); }},
+        {"openDocument", [](RectsView& r, int) { r.openDocument(); }},
+        {"saveDocument", [](RectsView& r, int) { r.saveDocument(); }},
+        {"saveDocumentAs", [](RectsView& r, int) { r.saveDocumentAs(); }},
+        {"exportLabel", [](RectsView& r, int) { r.exportLabel(); }},
+        {"exportObject", [](RectsView& r, int) { r.exportObject(); }},
+        {"exportSeqBarcode", [](RectsView& r, int) { r.exportSeqBarcode(); }},
+        {"runPageLayout", [](RectsView& r, int) { r.runPageLayout(); }},
+        {"print", [](RectsView& r, int) { r.print(); }},
+        {"undo", [](RectsView& r, int) { r.undo(); }},
+        {"redo", [](RectsView& r, int) { r.redo(); }},
+        {"cut", [](RectsView& r, int) { r.cut(); }},
+        {"copy", [](RectsView& r, int) { r.copy(); }},
+        {"paste", [](RectsView& r, int) { r.paste(); }},
+        {"duplicate", [](RectsView& r, int) { r.duplicate(); }},
+        {"delete_", [](RectsView& r, int) { r.delete_(); }},
+        {"selectAll", [](RectsView& r, int) { r.selectAll(); }},
+        {"rotate", [](RectsView& r, int) { r.rotate(); }},
+        {"toggleQRCodeImage", [](RectsView& r, int) { r.toggleQRCodeImage(); }},
+        {"alignLeft", [](RectsView& r, int) { r.alignLeft(); }},
+        {"alignCenter", [](RectsView& r, int) { r.alignCenter(); }},
+        {"alignRight", [](RectsView& r, int) { r.alignRight(); }},
+        {"alignJustified", [](RectsView& r, int) { r.alignJustified(); }},
+        {"bringToFront", [](RectsView& r, int) { r.bringToFront(); }},
+        {"sendToBack", [](RectsView& r, int) { r.sendToBack(); }},
+        {"group", [](RectsView& r, int) { r.group(); }},
+        {"ungroup", [](RectsView& r, int) { r.ungroup(); }},
+        {"lock", [](RectsView& r, int) { r.lock(r.isSelectedLocked() == 1); }},
+        {"setObjectAlign", [](RectsView& r, int t) { r.setObjectAlign(t); }},
+        {"setObjectSize", [](RectsView& r, int t) { r.setObjectSize(t); }},
+        {"setObjectFitImage", [](RectsView& r, int) { r.setObjectFitImage(); }},
+        {"openImage", [](RectsView& r, int) { r.openImage(); }},
+        {"showTextFont", [](RectsView& r, int) { r.showTextFont(); }},
+        {"addFontTrait", [](RectsView& r, int t) { r.addFontTrait(t); }},
+        {"modifyFont", [](RectsView& r, int t) { r.modifyFont(t); }},
+        {"showColorPanel", [](RectsView& r, int) { r.showColorPanel(); }},
+        {"zoomIn", [](RectsView& r, int) { r.zoomIn(); }},
+        {"zoomOut", [](RectsView& r, int) { r.zoomOut(); }},
+        {"adjustZoom", [](RectsView& r, int) { r.adjustZoom(); }},
+        {"matrixZoomItem", [](RectsView& r, int t) { t == 0 ? r.zoomIn() : t == 1 ? r.zoomOut() : void(); }},
+        {"showHideRuler", [](RectsView& r, int) { r.showHideRuler(); }},
+        {"snapToGuides", [](RectsView& r, int) { r.snapToGuides(); }},
+        {"showHideGraphicOpt", [](RectsView& r, int) { r.showHideGraphicOpt(); }},
+        {"showHideGraphicOptDrawer", [](RectsView& r, int) { r.showHideGraphicOptDrawer(); }},
+        {"showHideBarcodeOptDrawer", [](RectsView& r, int) { r.showHideBarcodeOptDrawer(); }},
+        {"showHideBarcodeInfo", [](RectsView& r, int) { r.showHideBarcodeInfo(); }},
+        {"openProperties", [](RectsView& r, int t) { r.openProperties(t); }},
+        {"changeMesurement", [](RectsView& r, int) { r.changeMesurement(); }},
+    };
+    if (auto it = kCommands.find(action); it != kCommands.end()) {
+        it->second(v, tag);
+    } else if (action == "runAbout") {
+        runAbout();
+    } else if (action == "preferences") {
+        runPreferences();
+    } else if (action == "displayHelp") {
+        displayHelp();
+    } else if (action == "visitSite") {
+        openUri(RectsView::siteAddress());
+    } else if (action == "visitSiteSupport") {
+        openUri(RectsView::supportAddress(STRIPWISE_VERSION));
+    } else if (action == "performClose") {
+        close();
+    } else if (action == "terminate") {
+        if (_quit) _quit();
+    } else {
+        logMessage("The command %s is not available yet", action.c_str());
+    }
+    // A command may have changed the text under editing (alignment, fonts).
+    _canvas->textOverlay().reload();
+    // A command chosen in the menu bar leaves the keyboard with the canvas,
+    // so that the arrows go on moving the selection.
+    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+    scheduleValidation();
+}
+
+// --- web pages, help, preferences ----------------------------------------------------------------
+
+void MainWindow::openUri(const std::string& uri) {
+    if (_openUri) {
+        _openUri(uri);
+        return;
+    }
+    try {
+        Gio::AppInfo::launch_default_for_uri(uri);
+    } catch (const Glib::Error& e) {
+        logMessage("Cannot open %s: %s", uri.c_str(), e.what());
+        _canvas->beep();
+    }
+}
+
+void MainWindow::displayHelp() {
+    std::optional<std::filesystem::path> page = Bundle::main().pathForResource("main", "htm", "help");
+    if (!page) {
+        logMessage("The help page is missing from the resources");
+        _canvas->beep();
+        return;
+    }
+    openUri(Glib::filename_to_uri(page->string()));
+}
+
+void MainWindow::runPreferences() {
+    if (!_preferences) return;
+    _preferences([this] {
+        _view->didEndPreferences();
+        scheduleValidation();
+    });
+}
+
+// --- the About box -------------------------------------------------------------------------------
+
+void MainWindow::setAboutPanel(std::unique_ptr<AboutPanel> panel) {
+    // One About box at a time: a new one replaces the one there was.
+    if (_aboutSession && _aboutSession->isOpen()) endAbout();
+    if (!panel) panel = std::make_unique<PlaceholderAboutPanel>(*this, [this](const std::string& uri) { openUri(uri); });
+    _aboutPanel = std::move(panel);
+}
+
+void MainWindow::runAbout() {
+    if (!_aboutPanel || (_aboutSession && _aboutSession->isOpen())) return;
+    _aboutSession = std::make_unique<AboutSession>(*_aboutPanel, [] { return g_get_monotonic_time() / 1e6; });
+    Gtk::Window& box = _aboutPanel->window();
+
+    auto restartTimer = [this] {
+        _aboutTimer.disconnect();
+        _aboutTimer = Glib::signal_timeout().connect(
+            [this] {
+                if (!_aboutSession) return false;
+                _aboutSession->quietSecond();
+                if (!_aboutSession->isOpen()) {
+                    endAbout();
+                    return false;
+                }
+                return true;
+            },
+            kAboutTickMilliseconds);
+    };
+    auto click = Gtk::GestureClick::create();
+    click->set_button(GDK_BUTTON_PRIMARY);
+    click->signal_pressed().connect([this, restartTimer](int, double x, double y) {
+        if (!_aboutSession) return;
+        _aboutSession->press({x, y});
+        if (!_aboutSession->isOpen()) return endAbout();
+        restartTimer();
+    });
+    auto keys = Gtk::EventControllerKey::create();
+    keys->signal_key_pressed().connect(
+        [this](guint, guint, Gdk::ModifierType) {
+            if (_aboutSession) _aboutSession->key();
+            endAbout();
+            return true;
+        },
+        false);
+    box.add_controller(click);
+    box.add_controller(keys);
+    _aboutControllers = {click, keys};
+    _aboutSession->begin();
+    restartTimer();
+}
+
+void MainWindow::endAbout() {
+    _aboutTimer.disconnect();
+    if (_aboutPanel) {
+        for (auto& c : _aboutControllers) _aboutPanel->window().remove_controller(c);
+    }
+    _aboutControllers.clear();
+    if (_aboutSession && _aboutSession->isOpen()) _aboutSession->key();
+    // Deleted after the event that ended it.
+    later([this] {
+        if (_aboutSession && !_aboutSession->isOpen()) _aboutSession.reset();
+    });
+}

@@ -1,0 +1,229 @@
+// The canvas as the application's and the window's delegate: the start-up
+// once the window is built, the question about unsaved changes when the
+// window closes or the application quits, the state written at the end, and
+// the window's own commands (side panel, rulers, alignment, web pages).
+//
+// The question and the save answer later, through callbacks: the close or
+// quit goes ahead only in the answer, and while one question (or the save it
+// started) is open, a second close or quit is refused.
+
+#include "canvas/RectsView.h"
+
+#include "labelstock/MeasurementUnit.h"
+#include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "objects/PanelServices.h"
+#include "platform/Settings.h"
+
+#include <cstdio>
+
+namespace {
+
+void run(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+// The maker's pages. The support page names the program's version as the
+// query parameter "ver".
+constexpr const char* kSiteAddress = "https://www.example.org/stripwise/";
+constexpr const char* kSupportAddress = "https://www.example.org/stripwise/support.aspx?id=731952QZ";
+
+// Every byte outside the unreserved characters of a web address as %XX, so a
+// version text cannot add parameters of its own.
+std::string percentEncoded(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- start-up ----------------------------------------------------------------------------
+
+void RectsView::awakeFromNib(SizeF displayPixels, SizeF displayMillimetres) {
+    setZoomCoeff(zoomCoefficientForDisplay(displayPixels, displayMillimetres));
+    if (!_hasViewHost) return;
+
+    run(_hooks.createHorizontalRuler);
+    std::optional<std::string> stored;
+    if (_settings.hasKey("Measurements")) stored = _settings.stringForKey("Measurements");
+    _measure = MeasurementUnit::atStartup(stored, Language::isEnglish()).measure();
+    updateMeasureBtn();
+
+    _rulers->setRulersVisible(true);
+    setRulerOffsets();
+    _rulers->updateRulers();
+    run(_hooks.createVerticalRuler);
+
+    run(_hooks.detachToolbarViews);
+    // The zoom is 100 % (setZoomCoeff); the format list shows every format.
+    _formatFilter.clear();
+    run(_hooks.setToolTips);
+    if (isDarkMode()) run(_hooks.updateToolButtons);
+    run(_hooks.setupToolbar);
+    run(_hooks.createColorPanel);
+    run(_hooks.setupGraphicOptDrawer);
+    run(_hooks.setupObjectInfo);
+    _grid.setRectsView(this);
+    run(_hooks.setupBarcodeOptDrawer);
+    run(_hooks.setupBarcodeInfo);
+
+    _rubberbandRect = RectF{};
+    _rubberbandGraphics.reset();
+    _filePath.clear();
+    setTLabel(TLabel(), true);
+
+    run(_hooks.registerForDrops);
+    run(_hooks.restoreWindowFrame);
+    run(_hooks.acceptMouseMovedEvents);
+    run(_hooks.initExportFormats);
+    run(_hooks.setSequenceExportTitle);
+    run(_hooks.setFormatButtonToolTips);
+    run(_hooks.connectFormatDoubleClicks);
+
+    _isPrint = false;
+    if (_hooks.selectLabelFormat) _hooks.selectLabelFormat(true);
+    _opened = false;
+    _isAnimating = false;
+    setChanged(false);
+
+    _bookmarks.clear();
+    _sequenceIndex = 0;
+    enableSequenceNavigate();
+    run(_hooks.addNavigatorView);
+}
+
+void RectsView::applicationWillFinishLaunching() {
+    // Applying the language again makes every control re-title itself.
+    if (!Language::isEnglish()) Language::setLanguage(Language::language());
+    run(_hooks.setListHeaders);
+    changeLabelDescription();
+    updateMeasureBtn();
+}
+
+void RectsView::openFile(const std::string& path, Reply reply) {
+    _openedAtLaunch = true;
+    open(path, [reply = std::move(reply)](bool opened) {
+        if (reply) reply(opened);
+    });
+}
+
+void RectsView::applicationDidFinishLaunching() {
+    run(_hooks.fillPropertiesView);
+    _window->setWindowTitle(_filePath);
+    _host->focusCanvas();
+    if (_openedAtLaunch)
+        _openedAtLaunch = false;
+    else
+        addBarcode();
+    setChanged(false);
+    run(_hooks.observeAppearance);
+}
+
+// --- the question about unsaved changes ----------------------------------------------------
+
+void RectsView::askToSaveChanges(std::function<void(int)> answer) {
+    _dialogs->question(localizedText("Do you want to save the changes you made in the Document?"),
+                       localizedText("Your changes will be lost if you don't save them!"),
+                       {localizedText("Save..."), localizedText("Don't Save"), localizedText("Cancel")},
+                       std::move(answer));
+}
+
+void RectsView::windowShouldClose(Reply reply) {
+    if (_askingToSave) {
+        if (reply) reply(false);
+        return;
+    }
+    if (!_isChanged) {
+        if (reply) reply(true);
+        return;
+    }
+    _askingToSave = true;
+    auto done = [this, reply](bool close) {
+        _askingToSave = false;
+        // The quit that follows a close the user agreed to does not ask again.
+        if (close) _quitQuestion = 0;
+        if (reply) reply(close);
+    };
+    askToSaveChanges([this, done](int button) {
+        if (button == 1) return done(true);
+        if (button != 0) return done(false);
+        save([done](bool saved) { done(saved); });
+    });
+}
+
+void RectsView::applicationShouldTerminate(Reply reply) {
+    if (_askingToSave) {
+        if (reply) reply(false);
+        return;
+    }
+    if (!_isChanged) {
+        if (reply) reply(true);
+        return;
+    }
+    if (_quitQuestion == 0) {
+        _quitQuestion = 1;
+        if (reply) reply(true);
+        return;
+    }
+    _askingToSave = true;
+    auto done = [this, reply](bool terminate) {
+        _askingToSave = false;
+        if (reply) reply(terminate);
+    };
+    askToSaveChanges([this, done](int button) {
+        if (button == 1) return done(true);
+        if (button != 0) return done(false);
+        save([done](bool saved) { done(saved); });
+    });
+}
+
+// --- the end ---------------------------------------------------------------------------------
+
+void RectsView::applicationWillTerminate() {
+    Language::clean();
+    run(_hooks.saveWindowFrame);
+    auto yesNo = [](bool on) { return PropertyList(std::string(on ? "YES" : "NO")); };
+    const bool shown = !_opened;
+    _settings.setObject(yesNo(_hooks.objectInfoVisible ? _hooks.objectInfoVisible() : shown), "ObjectInfoVisible");
+    _settings.setObject(yesNo(_hooks.barcodeInfoVisible ? _hooks.barcodeInfoVisible() : shown), "BarcodeInfoVisible");
+    _settings.setObject(PropertyList(_measure), "Measurements");
+    _settings.synchronize();
+    run(_hooks.stopObservingAppearance);
+}
+
+// --- the window's commands ---------------------------------------------------------------
+
+void RectsView::onAppearanceChanged() {
+    _rulers->updateRulers();
+    run(_hooks.updateToolButtons);
+    // The veil around the label follows the appearance.
+    _host->invalidateAll();
+}
+
+void RectsView::openProperties(int tag) {
+    if (_hooks.openPropertiesByType) _hooks.openPropertiesByType(tag);
+}
+
+void RectsView::didEndPreferences() {
+    refreshBarcodes();
+    if (objectInfo) objectInfo->enableText();
+}
+
+std::string RectsView::siteAddress() { return kSiteAddress; }
+
+std::string RectsView::supportAddress(const std::string& version) {
+    std::string address = kSupportAddress;
+    if (!version.empty()) address += "&ver=" + percentEncoded(version);
+    return address;
+}

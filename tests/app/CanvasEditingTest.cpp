@@ -1,0 +1,130 @@
+// Editing the label through the window: the barcode tool with its symbology
+// menu, undo and redo, the canvas's keys and drops.
+
+#include "GuiDriver.h"
+
+#include "app/CanvasControllers.h"
+#include "barcode/ColorBarcode.h"
+#include "localisation/Language.h"
+#include "platform/DrawingContext.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone) {
+    runWindowTest([](GuiSession& s) {
+        ASSERT_EQ(s.view().getRects().size(), 1u);  // the default barcode
+        // The barcode tool shows its symbology menu.
+        s.click(s.window().toolbar().toolButton(ToolBarcode));
+        Gtk::PopoverMenu* menu = nullptr;
+        ASSERT_TRUE(s.waitUntil([&] { return (menu = s.window().openPopupMenu()) != nullptr; }));
+        s.settle(200);
+        s.screenshot("barcode-menu-light");
+        Gtk::Widget* item = nullptr;
+        for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(*menu))
+            if (l->get_text().raw() == "Code 128" && l->get_mapped()) item = l;
+        ASSERT_NE(item, nullptr);
+        s.click(*item);
+        EXPECT_EQ(s.view().getCurrToolClass(), ToolBarcode);
+        EXPECT_EQ(s.view().pendingBarcodeType(), 31);
+        EXPECT_TRUE(s.window().toolbar().toolButton(ToolBarcode).get_active());
+
+        // Drawn out on the label: a Code 128 barcode, alone selected.
+        s.drag(s.canvasArea(), s.areaPoint({20, 100}), s.areaPoint({200, 135}));
+        ASSERT_EQ(s.view().getRects().size(), 2u);
+        auto made = std::dynamic_pointer_cast<ColorBarcode>(s.view().getRects().back());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->barType(), 31);
+        EXPECT_EQ(s.view().selectedObjects(), std::vector<GraphicPtr>{made});
+        EXPECT_TRUE(s.view().isChanged());
+        EXPECT_EQ(s.view().getCurrToolClass(), ToolSelect);  // one object per tool choice
+        EXPECT_TRUE(s.window().toolbar().toolButton(ToolSelect).get_active());
+        s.screenshot("barcode-drawn-light");
+
+        // Ctrl+Z takes it away, Ctrl+Shift+Z brings it back.
+        s.moveTo(s.canvasArea());
+        s.key("z", ModifierCtrl);
+        EXPECT_EQ(s.view().getRects().size(), 1u);
+        EXPECT_TRUE(s.window().commandAction("redo")->get_enabled());
+        s.key("z", ModifierCtrl | ModifierShift);
+        ASSERT_EQ(s.view().getRects().size(), 2u);
+        EXPECT_EQ(s.view().getRects().back(), made);
+        // Edit > Undo does the same as the key.
+        s.chooseMenuItem(localizedText("Edit"), localizedText("Undo"));
+        EXPECT_EQ(s.view().getRects().size(), 1u);
+    });
+}
+
+TEST(CanvasEditing, ArrowsMoveTheSelectionAndBackspaceRemovesIt) {
+    runWindowTest([](GuiSession& s) {
+        auto barcode = s.view().getRects().front();
+        // A click on the barcode selects it (it is already) and gives the canvas the keyboard.
+        const PointF middle = barcode->frameBounds().center();
+        s.click(s.canvasArea(), s.areaPoint(middle));
+        ASSERT_EQ(s.view().selectedObjects().size(), 1u);
+        const RectF before = barcode->frameBounds();
+        s.key("Right");
+        EXPECT_DOUBLE_EQ(barcode->frameBounds().x, before.x + 1);
+        s.key("Down", ModifierShift);
+        EXPECT_DOUBLE_EQ(barcode->frameBounds().y, before.y + 10);
+        EXPECT_TRUE(s.view().isChanged());
+        s.key("BackSpace");
+        EXPECT_TRUE(s.view().getRects().empty());
+        s.key("z", ModifierCtrl);
+        EXPECT_EQ(s.view().getRects().size(), 1u);
+        // A drag moves it as one step.
+        s.drag(s.canvasArea(), s.areaPoint(barcode->frameBounds().center()),
+               s.areaPoint({barcode->frameBounds().center().x + 30, barcode->frameBounds().center().y}));
+        EXPECT_NEAR(barcode->frameBounds().x, before.x + 1 + 30, 1.5);
+    });
+}
+
+// Hands the canvas a drop as the desktop would.
+bool drop(GuiSession& s, GValue* value, PointF canvasPoint) {
+    const PointF at = s.areaPoint(canvasPoint);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(s.window().canvas().controllers().dropTarget()->gobj(), "drop", value, at.x, at.y, &handled);
+    s.settle();
+    return handled;
+}
+
+TEST(CanvasEditing, DroppedImagesAndColours) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "stripwise-window-drop";
+    std::filesystem::create_directories(folder);
+    const auto png = folder / "square.png";
+    {
+        const Colour red = Colour::deviceRGB(1, 0, 0);
+        auto ctx = DrawingContext::forImage({40, 40}, 72, &red);
+        ASSERT_TRUE(ctx->writePNG(png.string()));
+    }
+    runWindowTest([&](GuiSession& s) {
+        s.emptyLabel();
+        // A file list with the picture: a new image object.
+        GFile* file = g_file_new_for_path(png.c_str());
+        GSList* files = g_slist_prepend(nullptr, file);
+        GValue value = G_VALUE_INIT;
+        g_value_init(&value, GDK_TYPE_FILE_LIST);
+        g_value_take_boxed(&value, gdk_file_list_new_from_list(files));
+        EXPECT_TRUE(drop(s, &value, {60, 60}));
+        g_value_unset(&value);
+        g_slist_free(files);
+        g_object_unref(file);
+        ASSERT_EQ(s.view().getRects().size(), 1u);
+        auto picture = s.view().getRects().front();
+        EXPECT_TRUE(picture->hasValidImage());
+
+        // A colour on the object fills it.
+        GdkRGBA blue{0, 0, 1, 1};
+        GValue colour = G_VALUE_INIT;
+        g_value_init(&colour, GDK_TYPE_RGBA);
+        g_value_set_boxed(&colour, &blue);
+        EXPECT_TRUE(drop(s, &colour, picture->frameBounds().center()));
+        g_value_unset(&colour);
+        EXPECT_TRUE(picture->drawsFill());
+        ASSERT_TRUE(picture->fillColor().has_value());
+        EXPECT_EQ(picture->fillColor()->rgba(), (RGBA{0, 0, 1, 1}));
+    });
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+#include "GuiDriver.h"
+
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+// Xlib's macros (None, Bool, Status) clash with other headers: it comes last.
+#include <cairo.h>
+#include <unistd.h>
+#include <gdk/x11/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+Display* xDisplay() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+    return gdk_x11_display_get_xdisplay(display);
+}
+
+::Window surfaceWindow(Gtk::Native& native) {
+    auto surface = native.get_surface();
+    if (!surface || !GDK_IS_X11_SURFACE(surface->gobj())) return 0;
+    return gdk_x11_surface_get_xid(surface->gobj());
+}
+
+// The keysym of one character, and whether Shift makes it.
+std::pair<KeySym, bool> keysymOf(char c) {
+    static const std::pair<char, const char*> kNamed[] = {
+        {' ', "space"},     {'\n', "Return"},   {'.', "period"},   {',', "comma"},  {'-', "minus"},
+        {'!', "exclam"},    {'?', "question"},  {':', "colon"},    {'/', "slash"},  {'\'', "apostrophe"},
+        {'_', "underscore"},
+    };
+    for (const auto& [ch, name] : kNamed)
+        if (ch == c) return {XStringToKeysym(name), c == '!' || c == '?' || c == ':' || c == '_'};
+    const char text[2] = {c, 0};
+    return {XStringToKeysym(text), c >= 'A' && c <= 'Z'};
+}
+
+std::filesystem::path screenshotFolder() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::filesystem::path exe = n > 0 ? std::filesystem::path(std::string(buffer, static_cast<std::size_t>(n)))
+                                      : std::filesystem::current_path() / "test_app";
+    return exe.parent_path().parent_path() / "screenshots";
+}
+
+
+}  // namespace
+
+std::filesystem::path settingsFolder() { return Settings::standard().filePath().parent_path(); }
+
+void GuiSession::emptyLabel() {
+    view().clearSelection();
+    while (!view().getRects().empty()) view().removeGraphicAtIndex(0);
+    view().undoManager()->removeAllActions();
+    view().setChanged(false);
+    window().validateCommands();
+    settle(50);
+}
+
+void GuiSession::settle(int milliseconds) {
+    auto context = Glib::MainContext::get_default();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (Display* d = xDisplay()) XSync(d, False);
+        while (context->pending()) context->iteration(false);
+        g_usleep(2000);
+    }
+}
+
+bool GuiSession::waitUntil(const std::function<bool()>& condition, int milliseconds) {
+    auto context = Glib::MainContext::get_default();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        if (Display* d = xDisplay()) XSync(d, False);
+        while (context->pending()) context->iteration(false);
+        g_usleep(2000);
+    }
+    return true;
+}
+
+void GuiSession::pointerTo(Gtk::Widget& widget, PointF at) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr) << "the tests need an X display (run them under xvfb-run)";
+    Gtk::Native* native = widget.get_native();
+    ASSERT_NE(native, nullptr);
+    auto* nativeWidget = dynamic_cast<Gtk::Widget*>(native);
+    double x = 0, y = 0;
+    ASSERT_TRUE(widget.translate_coordinates(*nativeWidget, at.x, at.y, x, y));
+    double sx = 0, sy = 0;
+    native->get_surface_transform(sx, sy);
+    const int scale = nativeWidget->get_scale_factor();
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, surfaceWindow(*native), DefaultRootWindow(d), static_cast<int>((x + sx) * scale),
+                          static_cast<int>((y + sy) * scale), &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    XFlush(d);
+}
+
+void GuiSession::pressModifiers(unsigned modifiers, bool down) {
+    Display* d = xDisplay();
+    if (!d) return;
+    auto press = [&](const char* name) {
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, XStringToKeysym(name)), down, CurrentTime);
+    };
+    if (modifiers & ModifierShift) press("Shift_L");
+    if (modifiers & ModifierCtrl) press("Control_L");
+    if (modifiers & ModifierAlt) press("Alt_L");
+    XFlush(d);
+}
+
+void GuiSession::moveTo(Gtk::Widget& widget, std::optional<PointF> at) {
+    pointerTo(widget, at.value_or(PointF{widget.get_width() / 2.0, widget.get_height() / 2.0}));
+    settle(40);
+}
+
+void GuiSession::click(Gtk::Widget& widget, std::optional<PointF> at, int button, unsigned modifiers) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget, at);
+    pressModifiers(modifiers, true);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
+    XFlush(d);
+    settle(30);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
+    pressModifiers(modifiers, false);
+    XFlush(d);
+    settle(120);
+}
+
+void GuiSession::doubleClick(Gtk::Widget& widget, PointF at) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget, at);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XFlush(d);
+        settle(20);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        settle(20);
+    }
+    settle(120);
+}
+
+void GuiSession::drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modifiers) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget, from);
+    pressModifiers(modifiers, true);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    settle(40);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = static_cast<double>(i) / kSteps;
+        pointerTo(widget, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        settle(25);
+    }
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    pressModifiers(modifiers, false);
+    XFlush(d);
+    settle(150);
+}
+
+PointF GuiSession::areaPoint(PointF canvasPoint) { return window().canvas().areaPointFor(canvasPoint); }
+
+void GuiSession::key(const std::string& keyName, unsigned modifiers) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    ASSERT_NE(sym, static_cast<KeySym>(NoSymbol)) << keyName;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    pressModifiers(modifiers, true);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    pressModifiers(modifiers, false);
+    XFlush(d);
+    settle(120);
+}
+
+void GuiSession::type(const std::string& text) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    for (char c : text) {
+        const auto [sym, shift] = keysymOf(c);
+        const KeyCode code = XKeysymToKeycode(d, sym);
+        if (shift) pressModifiers(ModifierShift, true);
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+        XTestFakeKeyEvent(d, code, False, CurrentTime);
+        if (shift) pressModifiers(ModifierShift, false);
+        XFlush(d);
+        settle(15);
+    }
+    settle(100);
+}
+
+Gtk::Widget* GuiSession::findButton(Gtk::Widget& root, const std::string& label) {
+    for (Gtk::Button* b : findAll<Gtk::Button>(root)) {
+        if (b->get_label().raw() == label) return b;
+        for (Gtk::Label* l : findAll<Gtk::Label>(*b))
+            if (l->get_text().raw() == label) return b;
+    }
+    return nullptr;
+}
+
+void GuiSession::clickButtonLabelled(Gtk::Widget& root, const std::string& label) {
+    Gtk::Widget* button = findButton(root, label);
+    ASSERT_NE(button, nullptr) << "no button \"" << label << "\"";
+    click(*button);
+}
+
+void GuiSession::chooseMenuItem(const std::string& menuTitle, const std::string& itemLabel) {
+    chooseMenuItem(menuTitle, std::vector<std::string>{itemLabel});
+}
+
+void GuiSession::chooseMenuItem(const std::string& menuTitle, const std::vector<std::string>& path) {
+    Gtk::Widget* title = nullptr;
+    for (Gtk::Label* l : findAll<Gtk::Label>(window().menuBar()))
+        if (l->get_text().raw() == menuTitle) title = l;
+    ASSERT_NE(title, nullptr) << "no menu \"" << menuTitle << "\"";
+    click(*title);
+    for (const std::string& itemLabel : path) {
+        Gtk::Widget* item = nullptr;
+        waitUntil([&] {
+            for (Gtk::Label* l : findAll<Gtk::Label>(window().menuBar()))
+                if (l->get_text().raw() == itemLabel && l->get_mapped()) item = l;
+            return item != nullptr;
+        });
+        ASSERT_NE(item, nullptr) << "no item \"" << itemLabel << "\" in the menu " << menuTitle;
+        click(*item);
+    }
+}
+
+std::filesystem::path GuiSession::screenshot(const std::string& name) {
+    settle(100);
+    Display* d = xDisplay();
+    if (!d) return {};
+    const ::Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(d, root, &attributes);
+    XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < attributes.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < attributes.width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xffffff;
+    }
+    cairo_surface_mark_dirty(surface);
+    XDestroyImage(image);
+    std::filesystem::path folder = screenshotFolder();
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / (name + ".png");
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+    return file;
+}
+
+void GuiSession::focus(Gtk::Window& window) {
+    Display* d = xDisplay();
+    if (!d) return;
+    XSetInputFocus(d, surfaceWindow(window), RevertToParent, CurrentTime);
+    XFlush(d);
+    settle(80);
+}
+
+void GuiSession::wheel(Gtk::Widget& widget, bool up, unsigned modifiers) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget);
+    pressModifiers(modifiers, true);
+    // Buttons 4 and 5 are the wheel's notches up and down.
+    const unsigned button = up ? 4 : 5;
+    XTestFakeButtonEvent(d, button, True, CurrentTime);
+    XTestFakeButtonEvent(d, button, False, CurrentTime);
+    pressModifiers(modifiers, false);
+    XFlush(d);
+    settle(150);
+}
+
+void GuiSession::setDark(bool dark) {
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+    settle(200);
+}
+
+void runWindowTest(const std::function<void(GuiSession&)>& body, const std::function<void(Settings&)>& prepare) {
+    Settings& settings = Settings::standard();
+    for (const std::string& key : settings.dictionaryRepresentation().keys()) settings.removeObjectForKey(key);
+    if (prepare) prepare(settings);
+    settings.synchronize();
+
+    auto app = Application::create(/*nonUnique=*/true);
+    bool ran = false;
+    app->signal_window_added().connect([&](Gtk::Window* window) {
+        if (window != app->mainWindow()) return;
+        window->signal_map().connect([&] {
+            Glib::signal_timeout().connect_once(
+                [&] {
+                    if (ran) return;
+                    ran = true;
+                    GuiSession session(*app);
+                    // The keyboard goes to the window, as after a click on it.
+                    if (Display* d = xDisplay()) {
+                        XSetInputFocus(d, surfaceWindow(*app->mainWindow()), RevertToParent, CurrentTime);
+                        XFlush(d);
+                    }
+                    session.settle(150);
+                    body(session);
+                    if (app->mainWindow() && app->mainWindow()->get_visible()) app->quit();
+                },
+                100);
+        });
+    });
+    sigc::connection watchdog = Glib::signal_timeout().connect_seconds(
+        [&] {
+            ADD_FAILURE() << "the test did not finish in time";
+            app->quit();
+            return false;
+        },
+        120);
+    char name[] = "stripwise";
+    char* argv[] = {name, nullptr};
+    app->run(1, argv);
+    watchdog.disconnect();
+    EXPECT_TRUE(ran) << "the window did not show";
+}

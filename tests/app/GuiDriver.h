@@ -1,0 +1,116 @@
+#pragma once
+// Driving the real window as a person would, under the virtual X server of
+// the test run (xvfb-run): the pointer and the keyboard through the XTest
+// extension, aimed at widgets by their place on the screen, with the main loop
+// running meanwhile; screenshots of the whole screen as PNG files.
+//
+// A test runs the application with runWindowTest: once the window is on
+// screen, its body runs inside the main loop, sends input with the helpers
+// below, waits for GTK to handle it (settle, waitUntil) and checks the
+// canvas's state. The shared settings (kept in the test program's own home
+// folder) are emptied before each test; `prepare` may write some first.
+//
+// Recipe:
+//   runWindowTest([](GuiSession& s) {
+//       s.click(s.window().toolbar().toolButton(5));        // the barcode tool
+//       s.drag(s.canvasArea(), {100, 100}, {300, 200});     // pointer drag
+//       s.key("z", ModifierCtrl);                           // Ctrl+Z
+//       s.clickButtonLabelled(*s.window().openDialog(), "Cancel");
+//       s.screenshot("start");                              // build/screenshots/start.png
+//   });
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "objects/PointerEvent.h"
+
+#include <gtkmm.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class Settings;
+
+class GuiSession {
+public:
+    explicit GuiSession(Application& app) : _app(app) {}
+
+    Application& app() { return _app; }
+    MainWindow& window() { return *_app.mainWindow(); }
+    RectsView& view() { return window().rectsView(); }
+    Gtk::DrawingArea& canvasArea() { return window().canvasArea(); }
+
+    // Takes every object off the label (the default barcode a new label
+    // starts with), leaving no undo step and the document unchanged.
+    void emptyLabel();
+
+    // Runs the main loop for a while, or until the condition holds (false
+    // when the time ran out).
+    void settle(int milliseconds = 150);
+    bool waitUntil(const std::function<bool()>& condition, int milliseconds = 3000);
+
+    // The pointer: moved onto a point of a widget (widget coordinates, the
+    // centre when not given), pressed, released.
+    void moveTo(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt);
+    void click(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt, int button = 1, unsigned modifiers = 0);
+    void doubleClick(Gtk::Widget& widget, PointF at);
+    void drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modifiers = 0);
+    // A point of the canvas (canvas points) as a point of the drawing area.
+    PointF areaPoint(PointF canvasPoint);
+    // A key by its name ("z", "Delete", "Left", "Return", "Escape") with
+    // modifiers held (PointerModifier flags).
+    void key(const std::string& keyName, unsigned modifiers = 0);
+    void type(const std::string& text);
+
+    // The first button whose label is the text, inside the widget (dialogs,
+    // popovers); null when there is none.
+    static Gtk::Widget* findButton(Gtk::Widget& root, const std::string& label);
+    // Every visible widget of a type under a root.
+    template <class W>
+    static std::vector<W*> findAll(Gtk::Widget& root);
+    void clickButtonLabelled(Gtk::Widget& root, const std::string& label);
+    // The menu item of the menu bar or an open popover whose label is the
+    // text: clicks the menu title first, then the item.
+    void chooseMenuItem(const std::string& menuTitle, const std::string& itemLabel);
+    // Through submenus: each label of the path is clicked in turn.
+    void chooseMenuItem(const std::string& menuTitle, const std::vector<std::string>& path);
+
+    // The whole screen as build/screenshots/NAME.png (next to the test
+    // program: ../screenshots/); the path written.
+    std::filesystem::path screenshot(const std::string& name);
+
+    // Switches GTK's dark appearance on or off and waits for the window to follow.
+    void setDark(bool dark);
+    // Gives a window the keyboard, as a click on it would (there is no window
+    // manager on the test display to do it).
+    void focus(Gtk::Window& window);
+    // The wheel: one notch up (zoom in with Ctrl) or down.
+    void wheel(Gtk::Widget& widget, bool up, unsigned modifiers = 0);
+
+private:
+    void pointerTo(Gtk::Widget& widget, PointF at);
+    void pressModifiers(unsigned modifiers, bool down);
+
+    Application& _app;
+};
+
+// Runs the application on emptied settings (`prepare` may write some before
+// the start), calls `body` once the window is on screen, then quits if the
+// body has not. Fails the test when the window never shows.
+void runWindowTest(const std::function<void(GuiSession&)>& body,
+                   const std::function<void(Settings& settings)>& prepare = {});
+
+// The folder the settings are saved in.
+std::filesystem::path settingsFolder();
+
+template <class W>
+std::vector<W*> GuiSession::findAll(Gtk::Widget& root) {
+    std::vector<W*> found;
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& w) {
+        if (!w.get_visible()) return;
+        if (auto* match = dynamic_cast<W*>(&w)) found.push_back(match);
+        for (Gtk::Widget* child = w.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(root);
+    return found;
+}

@@ -1,0 +1,175 @@
+// The text editor laid over a text box: typing goes into the box with undo,
+// and the editing keys act on the text, not on the label's objects.
+
+#include "GuiDriver.h"
+
+#include "app/TextOverlay.h"
+#include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "platform/FontPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace {
+
+// A text box made as a user makes one: the text tool, then a press on empty
+// canvas, which places a box there and starts editing it.
+std::shared_ptr<ColorRect> editTextBox(GuiSession& s, PointF at) {
+    s.emptyLabel();
+    s.click(s.window().toolbar().toolButton(ToolText));
+    s.click(s.canvasArea(), s.areaPoint(at));
+    EXPECT_EQ(s.view().getRects().size(), 1u);
+    if (s.view().getRects().empty()) return nullptr;
+    auto box = s.view().getRects().front();
+    EXPECT_TRUE(box->isEditable());
+    return box;
+}
+
+std::string clipboardText(GuiSession& s) {
+    std::optional<std::string> text;
+    auto clipboard = s.window().get_clipboard();
+    clipboard->read_text_async([&](Glib::RefPtr<Gio::AsyncResult>& result) {
+        try {
+            text = clipboard->read_text_finish(result).raw();
+        } catch (const Glib::Error&) {
+            text = "";
+        }
+    });
+    s.waitUntil([&] { return text.has_value(); });
+    return text.value_or("");
+}
+
+TEST(TextEditing, TypingEntersTheBoxWithUndoAndEditingKeysActOnTheText) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        Gtk::TextView* editor = s.window().canvas().editingTextView();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->has_focus());
+        s.type("Hello label");
+        EXPECT_EQ(box->textStorage().string(), "Hello label");
+        EXPECT_TRUE(s.view().isChanged());
+        EXPECT_TRUE(s.view().undoManager()->canUndo());
+        s.screenshot("text-editing-100-light");
+        s.setDark(true);
+        s.screenshot("text-editing-100-dark");
+        s.setDark(false);
+
+        // Ctrl+A and Ctrl+C take the text, not the objects.
+        s.key("a", ModifierCtrl);
+        s.key("c", ModifierCtrl);
+        EXPECT_EQ(clipboardText(s), "Hello label");
+        EXPECT_EQ(s.view().selectedObjects().size(), 1u);
+
+        // Delete removes the selected text; the box stays on the label.
+        s.key("Delete");
+        EXPECT_EQ(box->textStorage().string(), "");
+        EXPECT_EQ(s.view().getRects().size(), 1u);
+        s.type("Hi");
+        // Left arrow moves the caret in the text, not the box.
+        const RectF frame = box->frameBounds();
+        s.key("Left");
+        s.type("!");
+        EXPECT_EQ(box->textStorage().string(), "H!i");
+        EXPECT_EQ(box->frameBounds(), frame);
+        // Ctrl+Z takes back the last typing step in the box and the editor.
+        s.key("z", ModifierCtrl);
+        EXPECT_EQ(box->textStorage().string(), "Hi");
+        EXPECT_EQ(s.window().canvas().editingTextView()->get_buffer()->get_text().raw(), "Hi");
+        s.key("z", ModifierCtrl | ModifierShift);
+        EXPECT_EQ(box->textStorage().string(), "H!i");
+
+        // The select tool ends the editing: the box draws its text itself again.
+        const CanvasBackingStore& store = s.window().canvas().backingStore();
+        auto inkInBox = [&] {
+            s.settle();
+            const PointF a = s.areaPoint({box->textFrame().x, box->textFrame().y});
+            const PointF b = s.areaPoint({box->textFrame().maxX(), box->textFrame().maxY()});
+            cairo_surface_t* picture = store.surface();
+            cairo_surface_flush(picture);
+            const int scale = store.scale(), stride = cairo_image_surface_get_stride(picture);
+            const unsigned char* data = cairo_image_surface_get_data(picture);
+            int dark = 0;
+            for (int y = int(a.y * scale); y < int(b.y * scale) && y < store.pixelHeight(); ++y)
+                for (int x = int(a.x * scale); x < int(b.x * scale) && x < store.pixelWidth(); ++x)
+                    if ((*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xff) < 100) ++dark;
+            return dark;
+        };
+        EXPECT_EQ(inkInBox(), 0);  // the editor shows the glyphs meanwhile
+        s.click(s.window().toolbar().toolButton(ToolSelect));
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(s.window().canvas().editingTextView(), nullptr);
+        EXPECT_GT(inkInBox(), 20);
+    });
+}
+
+TEST(TextEditing, TheEditorFollowsTheZoom) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Zoomed text");
+        s.view().zoomMenuSelect(5);  // 400 %
+        s.view().zoomMenuSelect(3);  // 150 %
+        s.view().zoomChange(3.0f);   // 300 %
+        s.settle(200);
+        Gtk::TextView* editor = s.window().canvas().editingTextView();
+        ASSERT_NE(editor, nullptr);
+        // The editor's top-left corner lies where the box draws its text: the
+        // text frame inside the stroke.
+        double x = 0, y = 0;
+        ASSERT_TRUE(editor->translate_coordinates(s.canvasArea(), 0, 0, x, y));
+        const double w = std::trunc(box->strokeLineWidth());
+        const PointF expected = s.areaPoint({box->textFrame().x + w, box->textFrame().y + w});
+        EXPECT_NEAR(x, expected.x, 1.5);
+        EXPECT_NEAR(y, expected.y, 1.5);
+        // Scrolled to the box, as the user would.
+        s.window().canvas().scrollTo({0, 0});
+        s.settle();
+        s.screenshot("text-editing-300-light");
+        s.setDark(true);
+        s.screenshot("text-editing-300-dark");
+        s.setDark(false);
+        // The editor's text is the box's.
+        s.type(" more");
+        EXPECT_EQ(box->textStorage().string(), "Zoomed text more");
+    });
+}
+
+TEST(TextEditing, TheFontPanelChangesTheSelectedRunsAsOneStep) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Serif here");
+        Gtk::TextView* editor = s.window().canvas().editingTextView();
+        ASSERT_NE(editor, nullptr);
+        // "Serif" selected, the panel's family chosen.
+        auto buffer = editor->get_buffer();
+        buffer->select_range(buffer->get_iter_at_offset(0), buffer->get_iter_at_offset(5));
+        s.settle();
+        const std::size_t stepsBefore = s.view().undoManager()->undoCount();
+        FontPanel& panel = FontPanel::shared();
+        panel.chooseFamily("DejaVu Serif");
+        s.window().canvas().changeEditingFont(panel);
+        panel.clearChange();
+        s.settle();
+        const AttributedText& text = box->textStorage();
+        EXPECT_EQ(text.attributesAt(0).font.value_or(Font()).family(), "DejaVu Serif");
+        EXPECT_EQ(text.attributesAt(4).font.value_or(Font()).family(), "DejaVu Serif");
+        EXPECT_NE(text.attributesAt(6).font.value_or(Font()).family(), "DejaVu Serif");
+        EXPECT_EQ(s.view().undoManager()->undoCount(), stepsBefore + 1);
+        // The editor shows the new run in its font.
+        bool tagged = false;
+        for (const auto& tag : buffer->get_iter_at_offset(1).get_tags())
+            if (tag->property_font_desc().get_value().get_family() == "DejaVu Serif") tagged = true;
+        EXPECT_TRUE(tagged);
+        // Undo brings the old font back in one step.
+        s.view().undo();
+        EXPECT_NE(box->textStorage().attributesAt(0).font.value_or(Font()).family(), "DejaVu Serif");
+    });
+}
+
+}  // namespace
