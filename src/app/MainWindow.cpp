@@ -5,6 +5,7 @@
 
 #include "app/Appearance.h"
 #include "app/ExportPanels.h"
+#include "app/PanelsOfTheWindow.h"
 #include "app/LocalizedMenus.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
 
     setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
+    _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
     setFilePath("");
 }
 
@@ -219,6 +221,15 @@ void MainWindow::setFilePath(const std::string& path) {
 }
 
 // --- the window port ---------------------------------------------------------------------------
+
+void MainWindow::showColor(const Colour& colour) { _panels->showColor(colour); }
+void MainWindow::showColorPanel() { _panels->showColorPanel(); }
+void MainWindow::showFontPanel() { _panels->showFontPanel(); }
+
+void MainWindow::requestOpenFile(const OpenFileRequest& request,
+                                 std::function<void(std::optional<std::string>)> answer) {
+    _panels->requestOpenFile(request, std::move(answer));
+}
 
 void MainWindow::toolChanged(int tool) {
     _toolbar.setTool(tool);

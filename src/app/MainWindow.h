@@ -45,6 +45,7 @@
 
 class AppearanceWatcher;
 class ExportPanels;
+class PanelsOfTheWindow;
 class LocalizedMenuBar;
 class Settings;
 
@@ -119,6 +120,9 @@ public:
 
     // --- WindowPort
     void toolChanged(int tool) override;
+    void showColor(const Colour& colour) override;
+    void showColorPanel() override;
+    void showFontPanel() override;
     void showHideGraphicOpt(std::function<void()> onDone) override;
     void setLabelDescription(const std::string& text) override;
     void redrawSheetPreview() override;
@@ -140,6 +144,8 @@ public:
     void requestSequenceExport(const SequenceExportRequest& request,
                                std::function<void(std::optional<SequenceExportAnswer>)> answer) override;
     ExportPanels& exportPanels() { return *_exportPanels; }
+    void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer) override;
+    PanelsOfTheWindow& panels() { return *_panels; }
     // The dialog on screen, if any (tests answer it).
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
@@ -208,6 +214,7 @@ private:
     std::unique_ptr<AppearanceWatcher> _appearance;
     std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
     std::unique_ptr<ExportPanels> _exportPanels;
+    std::unique_ptr<PanelsOfTheWindow> _panels;
     sigc::signal<void()> _sheetPreviewRedraw;
 
     std::string _filePath;

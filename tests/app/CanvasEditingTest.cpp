@@ -4,6 +4,7 @@
 #include "GuiDriver.h"
 
 #include "app/CanvasControllers.h"
+#include "app/PanelsOfTheWindow.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "platform/DrawingContext.h"
@@ -124,6 +125,51 @@ TEST(CanvasEditing, DroppedImagesAndColours) {
         EXPECT_TRUE(picture->drawsFill());
         ASSERT_TRUE(picture->fillColor().has_value());
         EXPECT_EQ(picture->fillColor()->rgba(), (RGBA{0, 0, 1, 1}));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
+    runWindowTest([](GuiSession& s) {
+        s.emptyLabel();
+        // A text box with a word in it, all of it selected.
+        s.click(s.window().toolbar().toolButton(ToolText));
+        s.click(s.canvasArea(), s.areaPoint({30, 30}));
+        ASSERT_EQ(s.view().getRects().size(), 1u);
+        auto box = s.view().getRects().front();
+        s.type("Word");
+        s.key("a", ModifierCtrl);
+
+        // Text > Font...: the family and size chosen go to the selected text.
+        s.chooseMenuItem(localizedText("Text"), localizedText("Font…"));
+        Gtk::FontChooserDialog* fonts = s.window().panels().fontPanel();
+        ASSERT_NE(fonts, nullptr);
+        ASSERT_TRUE(s.waitUntil([&] { return fonts->get_mapped(); }));
+        fonts->set_font_desc(Pango::FontDescription("DejaVu Serif 20"));
+        s.settle();
+        s.screenshot("font-panel-light");
+        s.clickButtonLabelled(*fonts, "Select");
+        const Font font = box->textStorage().attributesAt(0).font.value_or(Font());
+        EXPECT_EQ(font.family(), "DejaVu Serif");
+        EXPECT_NEAR(font.size(), 20, 0.01);
+
+        // The select tool, then Text > Colors...: the stroke takes the colour.
+        s.click(s.window().toolbar().toolButton(ToolSelect));
+        s.view().clearSelection();
+        s.view().selectRect(box);
+        s.window().validateCommands();
+        s.chooseMenuItem(localizedText("Text"), localizedText("Colors…"));
+        Gtk::ColorChooserDialog* colours = s.window().panels().colorPanel();
+        ASSERT_NE(colours, nullptr);
+        ASSERT_TRUE(s.waitUntil([&] { return colours->get_mapped(); }));
+        colours->set_rgba(Gdk::RGBA(0, 0.5, 0, 1));
+        s.clickButtonLabelled(*colours, "Select");
+        ASSERT_TRUE(box->strokeColor().has_value());
+        EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
+        EXPECT_TRUE(s.view().isChanged());
     });
 }
 

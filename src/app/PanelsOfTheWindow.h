@@ -1,0 +1,38 @@
+#pragma once
+// The panels the canvas opens through its window: the colour panel (its
+// colour goes to the selection's stroke, or fill while colour commands address
+// the fill), the font panel (the aspects the user changed become the shared
+// font panel's pending change, which the canvas applies), and the open panel
+// for one image or text data file.
+
+#include "canvas/CanvasPorts.h"
+
+#include <gtkmm.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class RectsView;
+
+class PanelsOfTheWindow {
+public:
+    PanelsOfTheWindow(Gtk::Window& parent, RectsView& view) : _parent(parent), _view(view) {}
+
+    void showColorPanel();
+    // The colour panel, when open, shows this colour.
+    void showColor(const Colour& colour);
+    void showFontPanel();
+    void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer);
+
+    Gtk::ColorChooserDialog* colorPanel() const { return _colors.get(); }
+    Gtk::FontChooserDialog* fontPanel() const { return _fonts.get(); }
+    Glib::RefPtr<Gtk::FileChooserNative> openPanel() const { return _open; }
+
+private:
+    Gtk::Window& _parent;
+    RectsView& _view;
+    std::unique_ptr<Gtk::ColorChooserDialog> _colors;
+    std::unique_ptr<Gtk::FontChooserDialog> _fonts;
+    Glib::RefPtr<Gtk::FileChooserNative> _open;
+};
