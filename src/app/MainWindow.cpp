@@ -86,6 +86,11 @@ void MainWindow::buildLayout() {
         ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }");
     Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _content.append(_toolbar);
+    // The unit in effect; a click moves on to the next one.
+    _measureButton.set_focus_on_click(false);
+    _measureButton.set_tooltip_text(localizedText("Change Measurement Units"));
+    _measureButton.signal_clicked().connect([this] { perform("changeMesurement"); });
+    _toolbar.measureSlot().append(_measureButton);
 
     // Left: the label-format pane, the sheet preview at its foot.
     _labelFormatSlot.set_vexpand(true);
@@ -221,6 +226,8 @@ void MainWindow::setFilePath(const std::string& path) {
 }
 
 // --- the window port ---------------------------------------------------------------------------
+
+void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.set_label(title); }
 
 void MainWindow::showColor(const Colour& colour) { _panels->showColor(colour); }
 void MainWindow::showColorPanel() { _panels->showColorPanel(); }

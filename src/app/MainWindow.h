@@ -22,7 +22,8 @@
 //                            top-right corner (10 points in, 70 down)
 //   canvas().horizontalRulerSlot(), verticalRulerSlot(), rulerCornerSlot()
 //                            the rulers
-//   toolbar().measureSlot()  the measurement-unit button
+//   toolbar().measureSlot()  the measurement-unit button (a plain button
+//                            showing the unit's title until then)
 // Hooks other parts replace:
 //   setAboutPanel            the About box (a plain placeholder until then)
 //   setPreferencesHook       the preferences dialog
@@ -120,6 +121,9 @@ public:
 
     // --- WindowPort
     void toolChanged(int tool) override;
+    // The measurement-unit button in the toolbar's slot shows the unit's title.
+    void setMeasureButtonTitle(const std::string& title) override;
+    Gtk::Button& measureButton() { return _measureButton; }
     void showColor(const Colour& colour) override;
     void showColorPanel() override;
     void showFontPanel() override;
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<RectsView> _view;
     std::unique_ptr<CanvasWidget> _canvas;
     WindowToolbar _toolbar;
+    Gtk::Button _measureButton;
     Gtk::Box _content{Gtk::Orientation::VERTICAL};
     Gtk::PopoverMenuBar* _menuBar = nullptr;
     Gtk::Paned _splitter{Gtk::Orientation::HORIZONTAL};

@@ -171,6 +171,19 @@ TEST(Commands, ToolButtonsChooseToolsAndTheInspectorSlidesTheSidePanel) {
     });
 }
 
+TEST(Commands, TheMeasurementButtonStepsThroughTheUnits) {
+    runWindowTest([](GuiSession& s) {
+        Gtk::Button& button = s.window().measureButton();
+        EXPECT_EQ(button.get_label().raw(), localizedText("inch"));
+        s.click(button);
+        EXPECT_EQ(button.get_label().raw(), localizedText("cm"));
+        EXPECT_EQ(s.view().measure(), localizedText("Centimeters"));
+        EXPECT_FALSE(s.view().isChanged());
+        s.chooseMenuItem(localizedText("View"), localizedText("Change Measurement Units"));
+        EXPECT_EQ(button.get_label().raw(), localizedText("pt"));
+    });
+}
+
 TEST(Commands, RightClickShowsTheContextMenuAndKeepsTheSelection) {
     runWindowTest([](GuiSession& s) {
         s.emptyLabel();
