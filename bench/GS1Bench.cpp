@@ -3,9 +3,9 @@
 // GS1-128 code-set sequences, and drawn as GS1-128 symbols into an image
 // surface; reported as strings or symbols per second.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/Code128Auto.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/Code128Auto.h"
+#include "symbologies1d/LinearDispatch.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/GS1Datamatrix.h"
 

@@ -2,8 +2,8 @@
 // Code 128 and EAN-13 symbols (bars and glyph-outline text) per iteration,
 // reported as symbols per second.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/LinearDispatch.h"
 #include "platform/DrawingContext.h"
 
 #include <benchmark/benchmark.h>

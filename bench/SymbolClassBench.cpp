@@ -2,9 +2,9 @@
 // Mail, Code 93 and Telepen symbols (bars and text) per iteration, reported as
 // symbols per second; and Intelligent Mail encoding alone.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
-#include "barcode/IntelligentBarcode.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/ClassSymbols.h"
+#include "symbologies1d/IntelligentBarcode.h"
 
 #include <benchmark/benchmark.h>
 

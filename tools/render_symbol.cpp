@@ -13,9 +13,9 @@
 // for the run. Data that a symbol class or encoder refuses prints the message
 // the object would draw in the symbol's place (or its alert) and exits 1.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"
 

@@ -1,38 +1,4 @@
 #pragma once
-// How the barcode object measures and draws the types that symbol classes
-// draw rather than the linear engine: Code 11, Code 93 and MSI through the
-// CBarCode family (17 to 19), Intelligent Mail (23), Pharmacode (24, 53),
-// PLANET (38), Telepen (54, 55), RM4SCC (56) and KIX (57). Everything runs at
-// 72 units per inch; the frame is the object's frame bounds, which enclose
-// the symbol with the 4-point handle width on every side.
-
-#include "barcode/LinearEngine.h"
-#include "platform/DrawingContext.h"
-#include "platform/Geometry.h"
-
-#include <memory>
-
-bool isClassSymbolType(int type);
-
-// Code 11, Code 93 and MSI: the measured rectangle at resolution r, quiet zone
-// included, also stored in the record's BarRect. The record is in the
-// object's units (thousandths of an inch).
-Rect getMoreBarRect(TBarInfo& record, short resolution);
-// Draws a type 17, 18 or 19 symbol from the record's pt and BarRect, or the
-// type's error text centred in BarRect.
-void drawBarCodeMore(TBarInfo& record, short resolution);
-
-// The size of the frame the object takes for the record (handles included).
-SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode);
-// Measures and draws the record's symbol in the frame (handles included).
-// Returns the measured rectangle (the record's BarRect after measuring), which
-// the barcode object keeps as its last measurement.
-Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame);
-// Whether the data draws a symbol (true) or a message in its place.
-bool classSymbolDataIsValid(const TBarInfo& record);
-
-// Any type the linear engine or a symbol class draws: whether its data is
-// valid, and the symbol alone on white at `dpi` with a margin of at least
-// 12 points (for tools, tests and benchmarks).
-bool symbolDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode);
-std::unique_ptr<DrawingContext> renderSymbolImage(const TBarInfo& record, BarcodeDrawingHost* barcode, double dpi);
+// The linear and postal symbologies live in symbologies1d/.
+// This path is kept for code that includes it from here.
+#include "symbologies1d/ClassSymbols.h"

@@ -1,8 +1,8 @@
 #include "barcode/ColorBarcode.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/EANUPC.h"
-#include "barcode/Pharmacode.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/EANUPC.h"
+#include "symbologies1d/Pharmacode.h"
 #include "objects/RectsViewServices.h"
 #include "objects/SequenceDataFile.h"
 #include "platform/FontPanel.h"

@@ -18,9 +18,9 @@
 //                               the overlay image, error messages
 //   ColorBarcodeMatrix.cpp      the 2-D, Micro QR and DataBar symbols
 
-#include "barcode/BarInfo.h"
-#include "barcode/LinearEngine.h"
-#include "barcode/TBarInfo.h"
+#include "barcodeengine/BarInfo.h"
+#include "barcodeengine/LinearEngine.h"
+#include "barcodeengine/TBarInfo.h"
 #include "objects/ColorRect.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The barcode keys of the document dictionary, after the base keys.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/EANUPC.h"
+#include "symbologies1d/EANUPC.h"
 #include "objects/DictionaryValues.h"
 #include "platform/Archive.h"
 

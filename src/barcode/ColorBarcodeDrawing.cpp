@@ -1,13 +1,14 @@
 // Measuring and drawing the symbol of a barcode object.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
+#include "symbologies1d/LinearDispatch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // how a new size is limited and turned into bar dimensions, the knobs, the
 // image over QR symbols and the messages of symbols that cannot be drawn.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/Gradient.h"
 #include "objects/RectsViewServices.h"

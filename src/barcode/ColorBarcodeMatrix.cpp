@@ -2,11 +2,11 @@
 // GS1 QR Code, Aztec Code, PDF417, Micro QR Code) and the GS1 DataBar family:
 // their frames and their drawing in the object's frame.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "barcode/MicroQRDrawing.h"
-#include "barcode/MicroQRGrid.h"
-#include "barcode/SymbolText.h"
+#include "symbologies2d/MicroQRGrid.h"
+#include "barcodeengine/SymbolText.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CDataMatrix.h"

@@ -1,15 +1,16 @@
 #include "barcode/RefusedData.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
-#include "barcode/IntelligentBarcode.h"
-#include "barcode/KIX.h"
-#include "barcode/Planet.h"
-#include "barcode/RM4SCC.h"
-#include "barcode/Telepen.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/ClassSymbols.h"
+#include "symbologies1d/IntelligentBarcode.h"
+#include "symbologies1d/KIX.h"
+#include "symbologies1d/Planet.h"
+#include "symbologies1d/RM4SCC.h"
+#include "symbologies1d/Telepen.h"
 #include "symbologies2d/GS1Datamatrix.h"
 #include "symbologies2d/RSSBarcode.h"
 #include "symbologies2d/TwoDSymbolDrawing.h"
+#include "symbologies1d/LinearDispatch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // a 2-D symbol without data. Found without drawing anything, for the tools and
 // checks that must tell a refused symbol from a drawn one.
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 
 #include <optional>
 #include <string>

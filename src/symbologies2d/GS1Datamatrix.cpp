@@ -1,6 +1,6 @@
 #include "symbologies2d/GS1Datamatrix.h"
 
-#include "symbologies2d/AppIdentifier.h"
+#include "barcodeengine/AppIdentifier.h"
 
 #include <glib.h>
 

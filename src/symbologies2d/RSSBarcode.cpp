@@ -1,6 +1,6 @@
 #include "symbologies2d/RSSBarcode.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "platform/Font.h"
 #include "symbologies2d/CompositeComponent.h"

@@ -13,7 +13,7 @@
 // and for comparing with other encoders), then drawn as filled rectangles into
 // gBarContext in the current barcode's stroke colour.
 
-#include "barcode/TBarInfo.h"
+#include "barcodeengine/TBarInfo.h"
 #include "platform/Geometry.h"
 #include "symbologies2d/RSSEncoders.h"
 

@@ -1,6 +1,6 @@
 #include "symbologies2d/TwoDCode.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 
 #include <cmath>

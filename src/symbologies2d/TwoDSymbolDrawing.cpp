@@ -1,6 +1,6 @@
 #include "symbologies2d/TwoDSymbolDrawing.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/Settings.h"
 #include "symbologies2d/AztecCode.h"
 #include "symbologies2d/CIQRCode.h"

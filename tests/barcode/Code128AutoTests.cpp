@@ -6,11 +6,11 @@
 
 #include "SymbolDecoding.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/Code128.h"
-#include "barcode/Code128Auto.h"
-#include "barcode/GS1_128.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/Code128.h"
+#include "symbologies1d/Code128Auto.h"
+#include "symbologies1d/GS1_128.h"
+#include "symbologies1d/LinearDispatch.h"
 #include "platform/DrawingContext.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // grey picture, with the settings of a new barcode, and read back by the free
 // decoders that know the symbology (zxing-cpp, zbar, libdmtx).
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"

@@ -1,7 +1,7 @@
 // The barcode keys of the document dictionary: order, value forms, round trips
 // through binary and XML property lists, and damaged values.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/Settings.h"
 #include "support/CommaDecimalLocale.h"

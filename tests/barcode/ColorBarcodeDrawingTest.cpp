@@ -1,7 +1,7 @@
 // The barcode object draws engine symbols in its frame; the merge value of the
 // current record shows on screen but not in exports. Read back by zxing-cpp.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"

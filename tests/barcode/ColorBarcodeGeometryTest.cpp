@@ -1,7 +1,7 @@
 // The barcode object's size limits, the size search behind knob drags, its
 // knobs and its recorded messages.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"

@@ -2,9 +2,9 @@
 // read back by zxing-cpp. A QR Code that cannot be made leaves one alert for
 // the canvas and no symbol.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/MicroQRGrid.h"
+#include "symbologies2d/MicroQRGrid.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 

@@ -1,7 +1,7 @@
 // The barcode object: settings of a new barcode, setters with undo, the
 // barcode string, counter derivation and the document keys.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/Settings.h"
 

@@ -5,8 +5,8 @@
 
 #include "SymbolDecoding.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/LinearDispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // patterns compared module for module with zint's encoders, and the bounds
 // every encoder keeps on its input.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/Codabar.h"
-#include "barcode/Code128.h"
-#include "barcode/Code39.h"
-#include "barcode/EANUPC.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/Codabar.h"
+#include "symbologies1d/Code128.h"
+#include "symbologies1d/Code39.h"
+#include "symbologies1d/EANUPC.h"
+#include "barcodeengine/LinearEngine.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>

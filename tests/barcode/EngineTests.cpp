@@ -2,11 +2,11 @@
 // error text goes, the exact widths and heights of the bars, the layout of the
 // human-readable text and the user defaults that move it.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/Codabar.h"
-#include "barcode/Code128.h"
-#include "barcode/EANUPC.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/Codabar.h"
+#include "symbologies1d/Code128.h"
+#include "symbologies1d/EANUPC.h"
+#include "symbologies1d/LinearDispatch.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 

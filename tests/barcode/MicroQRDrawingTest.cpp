@@ -3,7 +3,7 @@
 // holes, and module by module), read back by zxing-cpp with its level.
 
 #include "barcode/MicroQRDrawing.h"
-#include "barcode/MicroQRGrid.h"
+#include "symbologies2d/MicroQRGrid.h"
 #include "platform/DrawingContext.h"
 
 #ifdef HAVE_ZXING

@@ -2,9 +2,9 @@
 // the symbol is drawn right-aligned in the frame made smaller by 8 points on
 // every side, so the measured width must be the drawn width.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/Pharmacode.h"
+#include "symbologies1d/Pharmacode.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 

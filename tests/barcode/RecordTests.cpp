@@ -1,10 +1,10 @@
 // The barcode record, its snapshot, length-prefixed strings and the type table.
 
-#include "barcode/BarInfo.h"
-#include "barcode/BarcodeTypes.h"
-#include "barcode/LinearEngine.h"
-#include "barcode/PString.h"
-#include "barcode/TBarInfo.h"
+#include "barcodeengine/BarInfo.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "barcodeengine/LinearEngine.h"
+#include "barcodeengine/PString.h"
+#include "barcodeengine/TBarInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // each family without drawing: engine, symbol classes, DataBar, GS1 checker,
 // 2-D symbols without data.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/RefusedData.h"
 #include "platform/Settings.h"
 

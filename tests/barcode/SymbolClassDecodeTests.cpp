@@ -4,8 +4,8 @@
 
 #include "SymbolDecoding.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/ClassSymbols.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/ClassSymbols.h"
 
 #include <gtest/gtest.h>
 

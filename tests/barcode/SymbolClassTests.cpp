@@ -2,19 +2,20 @@
 // postal codes, Code 11/93/MSI, Pharmacode and Telepen, pinned to the figures
 // of their standards and of the symbol layouts, and the bounds kept on input.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/CBarCode.h"
-#include "barcode/ClassSymbols.h"
-#include "barcode/IntelligentBarcode.h"
-#include "barcode/JapanPost.h"
-#include "barcode/KIX.h"
-#include "barcode/Pharmacode.h"
-#include "barcode/Planet.h"
-#include "barcode/Postal.h"
-#include "barcode/Telepen.h"
-#include "barcode/TwoOfFive.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/CBarCode.h"
+#include "symbologies1d/ClassSymbols.h"
+#include "symbologies1d/IntelligentBarcode.h"
+#include "symbologies1d/JapanPost.h"
+#include "symbologies1d/KIX.h"
+#include "symbologies1d/Pharmacode.h"
+#include "symbologies1d/Planet.h"
+#include "symbologies1d/Postal.h"
+#include "symbologies1d/Telepen.h"
+#include "symbologies1d/TwoOfFive.h"
 #include "localisation/Language.h"
 #include "platform/Bundle.h"
+#include "symbologies1d/LinearDispatch.h"
 
 #include <gtest/gtest.h>
 

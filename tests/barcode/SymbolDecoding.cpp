@@ -1,6 +1,6 @@
 #include "SymbolDecoding.h"
 
-#include "barcode/SymbolImage.h"
+#include "symbologies1d/SymbolImage.h"
 
 GreyImage renderGrey(const TBarInfo& record, double dpi) {
     PlainBarcodeHost host;

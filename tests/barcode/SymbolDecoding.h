@@ -2,7 +2,7 @@
 // Renders engine symbols into grey images and reads them back with the
 // independent decoders (zxing-cpp, zbar) when they are present.
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 
 #include <cstdint>
 #include <string>

@@ -4,16 +4,16 @@
 // of the postal ones, the module string where both use the same module grid.
 // Where our symbol deliberately differs from zint's the case says so.
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/CBarCode.h"
-#include "barcode/IntelligentBarcode.h"
-#include "barcode/JapanPost.h"
-#include "barcode/Pharmacode.h"
-#include "barcode/Postal.h"
-#include "barcode/RM4SCC.h"
-#include "barcode/Telepen.h"
-#include "barcode/TwoOfFive.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/CBarCode.h"
+#include "symbologies1d/IntelligentBarcode.h"
+#include "symbologies1d/JapanPost.h"
+#include "symbologies1d/Pharmacode.h"
+#include "symbologies1d/Postal.h"
+#include "symbologies1d/RM4SCC.h"
+#include "symbologies1d/Telepen.h"
+#include "symbologies1d/TwoOfFive.h"
+#include "barcodeengine/LinearEngine.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>

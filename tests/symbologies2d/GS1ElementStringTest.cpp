@@ -7,7 +7,7 @@
 #include "TwoDJudge.h"
 #include "DataMatrixJudge.h"
 
-#include "symbologies2d/AppIdentifier.h"
+#include "barcodeengine/AppIdentifier.h"
 #include "symbologies2d/CDataMatrix.h"
 #include "symbologies2d/CIQRCode.h"
 #include "symbologies2d/GS1Datamatrix.h"

@@ -22,7 +22,7 @@
 // zbar's C++ headers clash with zxing-cpp's names: its reader lives apart.
 std::vector<std::string> zbarReadGrey(const std::vector<std::uint8_t>& pixels, int width, int height);
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CompositeComponent.h"
 #include "symbologies2d/GS1BitField.h"

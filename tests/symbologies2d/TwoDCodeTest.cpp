@@ -4,7 +4,7 @@
 #include "symbologies2d/CIQRCode.h"
 #include "symbologies2d/PDF417Code.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 

@@ -2,7 +2,7 @@
 // frame, alerts, empty data, line ends and the PDF417 frame.
 #include "symbologies2d/TwoDSymbolDrawing.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 #include "symbologies2d/PDF417Code.h"

@@ -1,0 +1,469 @@
+#include "barcodeengine/LinearEngine.h"
+
+#include "barcodeengine/BarcodeTypes.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+double gSpaceAroundBarcode = 1.0 / 18.0;
+short gBarResolution = 72;
+BarcodeDrawingHost* gCurrentBarcode = nullptr;
+double gHRTHeight = 0;
+double gHRTLineHeight = 0;
+DrawingContext* gBarContext = nullptr;
+
+namespace {
+
+BarcodeDefaultsReader& defaultsReader() {
+    static BarcodeDefaultsReader reader;
+    return reader;
+}
+
+// --- glyph cache
+// The text operations ask for the outline and advance of one character at a
+// time, many times per symbol; shaping each through Pango again would dominate
+// the cost of drawing a barcode. Outlines are kept per font and character.
+struct GlyphInfo {
+    BezierPath outline;  // origin on the baseline at (0, 0), y down
+    RectF bounds;        // of the outline
+    double advance = 0;
+    bool hasGlyph = false;
+};
+
+struct FontGlyphs {
+    Font font;
+    std::unordered_map<std::string, GlyphInfo> glyphs;
+};
+
+const GlyphInfo& glyphInfo(const Font& font, std::string_view character) {
+    static std::vector<std::unique_ptr<FontGlyphs>> cache;
+    static FontGlyphs* last = nullptr;
+    if (!last || !(last->font == font)) {
+        last = nullptr;
+        for (auto& entry : cache)
+            if (entry->font == font) last = entry.get();
+        if (!last) {
+            if (cache.size() >= 32) cache.clear();  // fonts come and go; keep the cache bounded
+            cache.push_back(std::make_unique<FontGlyphs>(FontGlyphs{font, {}}));
+            last = cache.back().get();
+        }
+    }
+    const std::string key(character);
+    if (auto it = last->glyphs.find(key); it != last->glyphs.end()) return it->second;
+    GlyphInfo info;
+    // Control characters have no visible glyph; Pango would draw a hex box.
+    const auto first = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+    info.hasGlyph = !character.empty() && first >= 32 && first != 127;
+    if (info.hasGlyph) {
+        info.outline = font.pathForString(character, {0, 0});
+        info.outline.setLineWidth(0);
+        info.bounds = info.outline.bounds();
+        info.advance = font.widthOfString(character);
+    }
+    return last->glyphs.emplace(key, std::move(info)).first->second;
+}
+
+// Splits UTF-8 text into its characters (each one code point's bytes).
+std::vector<std::string_view> utf8Characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        n = std::min(n, text.size() - i);
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+Font currentFont() { return gCurrentBarcode ? gCurrentBarcode->getFont() : Font::userFont(12); }
+Colour currentColour() { return gCurrentBarcode ? gCurrentBarcode->strokeColor() : Colour::black(); }
+
+void fillInContext(const BezierPath& path) {
+    if (!gBarContext || path.isEmpty()) return;
+    gBarContext->fill(path, currentColour(), WindingRule::NonZero);
+}
+
+// While a symbol is drawn, its bars collect in one path and its glyph outlines
+// in another, each filled once at the end: filling path by path costs far more
+// than the shapes themselves. Bars never overlap one another and glyphs of one
+// colour filled together look the same, so the picture does not change.
+BezierPath* gBarBatch = nullptr;
+BezierPath* gGlyphBatch = nullptr;
+
+void fillGlyphs(const BezierPath& path) {
+    if (gGlyphBatch) gGlyphBatch->appendPath(path);
+    else fillInContext(path);
+}
+
+// The width of the symbol without its quiet zones and the baseline of the text
+// under the bars: the bottom edge of the symbol inside its quiet zone.
+double symbolInnerWidth(const TBarInfo& r) {
+    return (r.BarRect.right - r.BarRect.left) - 2 * gSpaceAroundBarcode * gBarResolution;
+}
+double textBaseline(const TBarInfo& r) {
+    return r.pt.v + (r.BarRect.bottom - r.BarRect.top) - 2 * gSpaceAroundBarcode * gBarResolution;
+}
+
+struct LaidOutText {
+    BezierPath path;
+    double width = 0;  // sum of the advances of the characters that have a glyph
+    int count = 0;     // characters
+};
+
+// Characters of the text placed from x with `gap` after each advance.
+LaidOutText layOut(const Font& font, const std::vector<std::string_view>& chars, double x, double extra) {
+    LaidOutText out;
+    out.path.setLineWidth(0);
+    for (auto ch : chars) {
+        const GlyphInfo& g = glyphInfo(font, ch);
+        if (!g.hasGlyph) continue;
+        out.path.appendPath(g.outline.transformed(AffineTransform::translation(x, 0)));
+        x += g.advance + extra;
+    }
+    return out;
+}
+
+double textWidth(const Font& font, const std::vector<std::string_view>& chars) {
+    double w = 0;
+    for (auto ch : chars) w += glyphInfo(font, ch).advance;
+    return w;
+}
+
+}  // namespace
+
+void forgetCurrentBarcode(const BarcodeDrawingHost* barcode) {
+    if (gCurrentBarcode == barcode) gCurrentBarcode = nullptr;
+}
+
+EngineStateScope::EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context)
+    : _barcode(gCurrentBarcode), _context(gBarContext), _resolution(gBarResolution) {
+    gCurrentBarcode = barcode;
+    gBarContext = context;
+    gBarResolution = 72;
+}
+
+EngineStateScope::~EngineStateScope() {
+    gCurrentBarcode = _barcode;
+    gBarContext = _context;
+    gBarResolution = _resolution;
+}
+
+void setBarcodeDefaultsReader(BarcodeDefaultsReader reader) { defaultsReader() = std::move(reader); }
+
+std::optional<long> barcodeIntegerDefault(std::string_view key) {
+    if (const auto& reader = defaultsReader()) return reader(key);
+    const Settings& settings = Settings::standard();
+    if (!settings.hasKey(key)) return std::nullopt;
+    return static_cast<long>(settings.integerForKey(key));
+}
+
+std::string hrtTextFromBytes(std::string_view bytes) {
+    if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return std::string(bytes);
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// --- measuring helpers
+
+int errorTextWidth(int type) {
+    return static_cast<int>(Font::systemFont(9).widthOfString(barcodeErrorText(type)));
+}
+
+void setMeasuredRect(TBarInfo& record, short resolution, double width, double height) {
+    const double q = gSpaceAroundBarcode * resolution;
+    setShortRect(record.BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(width + q),
+                 static_cast<int>(height + q));
+}
+
+void sizeAsInvalid(TBarInfo& record, short resolution) {
+    setMeasuredRect(record, resolution, errorTextWidth(record.type), resolution * record.barH);
+}
+
+// --- fill batches
+
+FillBatches::FillBatches() : _owner(!gBarBatch) {
+    if (!_owner) return;
+    _bars.setLineWidth(0);
+    _glyphs.setLineWidth(0);
+    gBarBatch = &_bars;
+    gGlyphBatch = &_glyphs;
+}
+
+FillBatches::~FillBatches() {
+    if (!_owner) return;
+    gBarBatch = nullptr;
+    gGlyphBatch = nullptr;
+    fillInContext(_bars);
+    fillInContext(_glyphs);
+}
+
+// --- the shared drawer
+
+double elementWidth(const BarElement& e, const TBarInfo& r) {
+    if (e.charGap) return r.chargap;
+    return e.modules * moduleWidth(r) + e.gain * moduleGain(r);
+}
+
+void drawPattern(double position[2], const LinearPattern& pattern, const TBarInfo& record, const BarExtentRule& extent) {
+    FillBatches batches;
+    for (const BarElement& e : pattern) {
+        const double w = elementWidth(e, record);
+        const BarExtent x = extent(e, position[0]);
+        if (!x.advance) continue;
+        if (e.bar && x.bottom > x.top) drawBar(x.top, position[1], x.bottom, position[1], w);
+        position[1] += w;
+    }
+}
+
+bool textAboveBars() { return barcodeIntegerDefault("Code_128_HRT_above").value_or(0) != 0; }
+
+// --- text metrics and layout
+
+void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
+    std::string text = hrtTextFromBytes(record.shortData());
+    if (text.empty()) text.push_back('0');  // (not `= "0"`: GCC 12 warns falsely about that assignment)
+    else if ((record.type >= 32 && record.type <= 35) || record.type == 41 || record.type == 42) text += "(";
+    const Font font = record.font ? *record.font : Font::userFont(12);
+    double top = 0, bottom = 0;
+    bool any = false;
+    if (gCurrentBarcode) {
+        // Character i is left out when byte i of the text's UTF-8 form is a
+        // control or non-ASCII byte (i counting UTF-16 units, as the text
+        // system counts characters).
+        std::size_t index = 0;
+        for (auto ch : utf8Characters(text)) {
+            const auto byte = static_cast<unsigned char>(index < text.size() ? text[index] : 0);
+            const auto lead = static_cast<unsigned char>(ch[0]);
+            index += lead >= 0xF0 ? 2 : 1;
+            if (byte < 32 || byte >= 128) continue;
+            const GlyphInfo& g = glyphInfo(font, ch);
+            if (!g.hasGlyph || g.outline.isEmpty()) continue;
+            const RectF& b = g.bounds;
+            if (b.isEmpty() && b.height <= 0) continue;
+            top = any ? std::min(top, b.minY()) : b.minY();
+            bottom = any ? std::max(bottom, b.maxY()) : b.maxY();
+            any = true;
+        }
+    }
+    const double h = any ? bottom - top : 0;
+    record.TextHeight = h / 72;
+    gHRTHeight = h / 72;
+    gHRTLineHeight = (h + 2) / 72;
+}
+
+void drawHRT(const TBarInfo& record, std::string_view text) {
+    if (record.textAlign == 3) {
+        drawHRTJustified(record, text);
+        return;
+    }
+    const std::string decoded = hrtTextFromBytes(text);
+    const auto chars = utf8Characters(decoded);
+    const Font font = currentFont();
+    const double k = gCurrentBarcode ? gCurrentBarcode->characterSpacing() : 0;
+    const double W = symbolInnerWidth(record);
+    const double w = textWidth(font, chars) + k * static_cast<double>(chars.size());
+    double x = record.pt.h;
+    if (record.textAlign == 1) x += W - w + k;
+    else if (record.textAlign == 2) x += (W - w + k) / 2;
+    if (!gCurrentBarcode) return;  // no text system: no outlines
+    LaidOutText laid = layOut(font, chars, x, k);
+    laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
+    fillGlyphs(laid.path);
+}
+
+float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap) {
+    const std::string decoded = hrtTextFromBytes(text);
+    const auto chars = utf8Characters(decoded);
+    const Font font = currentFont();
+    if (gap == 0 && chars.size() > 1)
+        gap = static_cast<float>((symbolInnerWidth(record) - textWidth(font, chars)) / double(chars.size() - 1));
+    if (!gCurrentBarcode) return gap;
+    LaidOutText laid = layOut(font, chars, record.pt.h, chars.size() > 1 ? gap : 0);
+    // The lowest point of the outlines, descenders included, rests on the
+    // line that drawHRT uses as baseline.
+    const float line = static_cast<float>(textBaseline(record));
+    const double lowest = laid.path.isEmpty() ? 0 : laid.path.bounds().maxY();
+    laid.path.transform(AffineTransform::translation(0, line - lowest));
+    fillGlyphs(laid.path);
+    return gap;
+}
+
+float drawHRTJustified(const TBarInfo& record, std::string_view text) {
+    const std::string decoded = hrtTextFromBytes(text);
+    const auto chars = utf8Characters(decoded);
+    const Font font = currentFont();
+    float gap = 0;
+    if (chars.size() > 1)
+        gap = static_cast<float>((symbolInnerWidth(record) - textWidth(font, chars)) / double(chars.size() - 1));
+    if (!gCurrentBarcode) return gap;
+    LaidOutText laid = layOut(font, chars, record.pt.h, gap);
+    laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
+    fillGlyphs(laid.path);
+    return gap;
+}
+
+std::optional<BezierPath> glyphPathForString(std::string_view text, const Font* font) {
+    if (text.empty() || !gCurrentBarcode) return std::nullopt;
+    const Font f = font ? *font : Font::userFont(12);
+    const auto chars = utf8Characters(text);
+    const GlyphInfo& g = glyphInfo(f, chars.front());
+    if (!g.hasGlyph) return std::nullopt;
+    return g.outline;
+}
+
+// --- primitives
+
+void drawBar(double y1, double x1, double y2, double x2, double w) {
+    BezierPath path;
+    path.moveTo({x1, y1});
+    path.lineTo({x2, y2});
+    if (w > 0) {
+        path.lineTo({x2 + w, y2});
+        path.lineTo({x1 + w, y1});
+    } else {
+        path.lineTo({x2, y2 - w});
+        path.lineTo({x1, y1 - w});
+    }
+    path.closePath();
+    if (gBarBatch) gBarBatch->appendPath(path);
+    else fillInContext(path);
+}
+
+void drawShortRect(const Rect& r, bool fill, float lineWidth) {
+    if (!gBarContext) return;
+    BezierPath path = BezierPath::rect(RectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    if (fill) {
+        fillInContext(path);
+    } else {
+        path.setLineWidth(lineWidth);
+        gBarContext->stroke(path, currentColour());
+    }
+}
+
+void drawStringAsGlyphs(std::string_view text, const Font& font, double x, double y) {
+    auto outline = glyphPathForString(text, &font);
+    if (!outline) return;
+    outline->transform(AffineTransform::translation(x, y));
+    if (!gBarContext) return;
+    if (gGlyphBatch) return gGlyphBatch->appendPath(*outline);
+    gBarContext->save();
+    fillInContext(*outline);
+    gBarContext->restore();
+}
+
+void drawBarcodeCharInFont(const Font& font, unsigned char c, double v, double h) {
+    const std::string s = hrtTextFromBytes(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    drawStringAsGlyphs(s, font, h, v);
+}
+
+void drawBarcodeChar(unsigned char c, double v, double h) { drawBarcodeCharInFont(currentFont(), c, v, h); }
+
+void drawPStringAtPoint(const Font& font, const Str255 text, Point at) {
+    if (!gBarContext || !text[0]) return;
+    const std::string s = hrtTextFromBytes(pStringView(text));
+    cairo_t* cr = gBarContext->cairo();
+    if (!cr) return;
+    std::unique_ptr<PangoLayout, decltype(&g_object_unref)> layout(pango_cairo_create_layout(cr), &g_object_unref);
+    // Points are the unit of the context: 72 units per inch for Pango too.
+    pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 72);
+    pango_layout_context_changed(layout.get());
+    std::unique_ptr<PangoFontDescription, decltype(&pango_font_description_free)> description(
+        font.newPangoDescription(), &pango_font_description_free);
+    pango_layout_set_font_description(layout.get(), description.get());
+    pango_layout_set_text(layout.get(), s.c_str(), static_cast<int>(s.size()));
+    const double baseline = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const Colour colour = gBarContext->drawingColour(currentColour());
+    const RGBA rgba = colour.rgba();
+    cairo_save(cr);
+    cairo_set_source_rgba(cr, rgba.r, rgba.g, rgba.b, rgba.a);
+    cairo_move_to(cr, at.h, at.v - baseline);
+    pango_cairo_show_layout(cr, layout.get());
+    cairo_restore(cr);
+    gBarContext->noteText(s, RectF(at.h, at.v - baseline, logical.width / double(PANGO_SCALE),
+                                   logical.height / double(PANGO_SCALE)),
+                          currentColour());
+}
+
+float sizeOfStringInFont(std::string_view text, const Font* font) {
+    if (text.empty()) return 0;
+    return static_cast<float>((font ? *font : Font::userFont(12)).widthOfString(text));
+}
+
+double pStringWidthInFont(const Str255 text, const Font& font) {
+    std::string_view s = pStringView(text);
+    s = s.substr(0, s.find('\0'));
+    if (!g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) return 0;
+    return font.widthOfString(s);
+}
+
+double charSizeInFont(unsigned char c, const Font& font) {
+    const std::string s = hrtTextFromBytes(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    return glyphInfo(font, s).advance;
+}
+
+void setShortRect(Rect& r, int left, int top, int right, int bottom) {
+    r.left = static_cast<std::int16_t>(left);
+    r.top = static_cast<std::int16_t>(top);
+    r.right = static_cast<std::int16_t>(right);
+    r.bottom = static_cast<std::int16_t>(bottom);
+}
+
+void insetShortRect(Rect& r, int dh, int dv) {
+    r.top = static_cast<std::int16_t>(r.top + dv);
+    r.left = static_cast<std::int16_t>(r.left + dh);
+    r.bottom = static_cast<std::int16_t>(r.bottom - dv);
+    r.right = static_cast<std::int16_t>(r.right - dh);
+}
+
+void offsetShortRect(Rect& r, int dh, int dv) {
+    r.top = static_cast<std::int16_t>(r.top + dv);
+    r.left = static_cast<std::int16_t>(r.left + dh);
+    r.bottom = static_cast<std::int16_t>(r.bottom + dv);
+    r.right = static_cast<std::int16_t>(r.right + dh);
+}
+
+// --- the barcode object's side
+
+void convertToDrawingUnits(TBarInfo& r, bool convertWidthAdjust) {
+    constexpr double k = 72.0 / 1000.0;  // points per thousandth of an inch
+    r.chargap = ((r.chargap - 1) * 0.5 + 1) * r.barW * k;
+    r.barW = (r.barW + r.widthAdjust) * k;
+    r.spaceW = (r.spaceW - r.widthAdjust) * k;
+    if (convertWidthAdjust) r.widthAdjust *= k;
+}
+
+TBarInfo defaultBarcodeRecord(int type, std::string_view data, const Font& font) {
+    TBarInfo r;
+    r.setData(data);
+    r.type = static_cast<std::int16_t>(type);
+    r.barH = 1;
+    r.barW = 14;
+    r.spaceW = 14;
+    r.widthAdjust = -2;
+    r.chargap = 1;
+    r.HRT = r.sSymbol = r.eSymbol = r.printChChar = r.CheckSymb = 1;
+    r.change = 1;
+    r.attachment = 1;
+    r.isbnFormat = 4;
+    r.pdf417values = 0x23;
+    r.textAlign = 2;
+    r.font = std::make_shared<const Font>(font);
+    r.TextHeight = font.size();
+    return r;
+}

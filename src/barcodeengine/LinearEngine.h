@@ -1,0 +1,193 @@
+#pragma once
+// The procedural linear barcode engine: it turns a barcode record into filled
+// vector paths in a drawing context — bars as filled quadrilaterals, the
+// human-readable text (HRT) as filled glyph outlines.
+//
+// Each linear symbology contributes a measure operation and a draw operation
+// (the dispatch table and the draw entry that uses it are in
+// symbologies1d/LinearDispatch.h); this module supplies what they share with
+// each other and with the 2-D and DataBar drawers: the engine's process-wide
+// values, the bar and rectangle primitives, the glyph text primitives, the HRT
+// layout and the small rectangle routines.
+//
+// Coordinates: points with y growing downward (Cairo's own orientation), so a
+// bar's top has the smaller y and glyph outlines are placed on their baseline
+// without any turning over. Positions given as a pair of doubles are ordered
+// vertical, then horizontal, as a Point is.
+//
+// The engine is not re-entrant: one symbol is measured or drawn at a time, on
+// the main thread.
+
+#include "barcodeengine/LinearPattern.h"
+#include "barcodeengine/PString.h"
+#include "barcodeengine/TBarInfo.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+#include "platform/Font.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class DrawingContext;
+
+// What the engine asks of the barcode object being measured or drawn. The
+// barcode object implements it; tools and tests use PlainBarcodeHost.
+class BarcodeDrawingHost {
+public:
+    virtual ~BarcodeDrawingHost() = default;
+    virtual Font getFont() const = 0;             // the font of the human-readable text
+    virtual Colour strokeColor() const = 0;       // bars, modules and glyphs are drawn in it
+    virtual double characterSpacing() const = 0;  // extra points after each character of the text
+};
+
+class PlainBarcodeHost final : public BarcodeDrawingHost {
+public:
+    explicit PlainBarcodeHost(Font font = Font::userFont(12), Colour colour = Colour::black(), double spacing = 0)
+        : _font(std::move(font)), _colour(colour), _spacing(spacing) {}
+    Font getFont() const override { return _font; }
+    Colour strokeColor() const override { return _colour; }
+    double characterSpacing() const override { return _spacing; }
+
+private:
+    Font _font;
+    Colour _colour;
+    double _spacing;
+};
+
+// --- process-wide values
+// Quiet zone left free around every symbol on all four sides, inches. The
+// preferences set it from the user default "spaceAroundBarcode".
+extern double gSpaceAroundBarcode;
+// Drawing units per inch of the measurement or drawing in progress.
+extern short gBarResolution;
+// The barcode being measured or drawn (not owned). drawLinearBarcode and the
+// barcode object's measuring set it and leave it set; a barcode that goes away
+// calls forgetCurrentBarcode so that no dangling reference stays behind.
+extern BarcodeDrawingHost* gCurrentBarcode;
+void forgetCurrentBarcode(const BarcodeDrawingHost* barcode);
+// Height of the human-readable text and that height plus 2 points, inches,
+// from the last computeHRTMetrics.
+extern double gHRTHeight;
+extern double gHRTLineHeight;
+// The context the primitives draw into while a symbol is drawn (the platform's
+// "current graphics context"); none outside a drawing.
+extern DrawingContext* gBarContext;
+
+// The process-wide values for one measure or draw of a symbol class at 72
+// units per inch: `barcode` current, `context` the drawing context (none to
+// measure only). The previous values come back when the scope ends.
+class EngineStateScope {
+public:
+    EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context);
+    ~EngineStateScope();
+    EngineStateScope(const EngineStateScope&) = delete;
+    EngineStateScope& operator=(const EngineStateScope&) = delete;
+
+private:
+    BarcodeDrawingHost* _barcode;
+    DrawingContext* _context;
+    short _resolution;
+};
+
+// User defaults the symbology modules read at every draw ("Code_128_HRT_above",
+// "codabarStart", "codabarEnd", "UPC_characters_Equal_Size"). They come from the
+// program's settings (Settings::standard()) unless a reader is installed in
+// their place (tests, tools); installing an empty reader goes back to the settings.
+using BarcodeDefaultsReader = std::function<std::optional<long>(std::string_view key)>;
+void setBarcodeDefaultsReader(BarcodeDefaultsReader reader);
+std::optional<long> barcodeIntegerDefault(std::string_view key);
+
+// Collects the bars and glyph outlines drawn while it lives into one path each
+// and fills them once when it ends: filling path by path costs far more than
+// the shapes themselves. Scopes nest; only the outermost one fills.
+class FillBatches {
+public:
+    FillBatches();
+    ~FillBatches();
+    FillBatches(const FillBatches&) = delete;
+    FillBatches& operator=(const FillBatches&) = delete;
+
+private:
+    bool _owner;
+    BezierPath _bars, _glyphs;
+};
+
+// --- measuring helpers shared by the symbology modules
+// Width of the type's error text in the 9-point system font, truncated.
+int errorTextWidth(int type);
+// BarRect := left −Q, top −Q, right W + Q, bottom H + Q, each truncated, with
+// Q the quiet zone at the resolution.
+void setMeasuredRect(TBarInfo& record, short resolution, double width, double height);
+// The measure operation of a type whose module does not exist yet (and of
+// invalid data in general): the error text's width, the bars' height.
+void sizeAsInvalid(TBarInfo& record, short resolution);
+
+// --- the shared drawer of the pure encoders' patterns
+// Vertical extent of one element's bar (asked for spaces too). A bar is drawn
+// from top to bottom when bottom > top; `advance` false skips the element and
+// leaves the position where it is (EAN digits whose bars the text has eaten up).
+struct BarExtent {
+    double top = 0;
+    double bottom = 0;
+    bool advance = true;
+};
+using BarExtentRule = std::function<BarExtent(const BarElement& element, double v)>;
+// Module m = (barW + spaceW) / 2 and gain d = (barW − spaceW) / 2 of a working copy.
+inline double moduleWidth(const TBarInfo& r) { return (r.barW + r.spaceW) / 2; }
+inline double moduleGain(const TBarInfo& r) { return (r.barW - r.spaceW) / 2; }
+// n·m + d for bars, n·m − d for spaces, chargap for the Code 39 gap.
+double elementWidth(const BarElement& element, const TBarInfo& record);
+// Draws the bars of a pattern with drawBar from position (v, h); h advances.
+void drawPattern(double position[2], const LinearPattern& pattern, const TBarInfo& record, const BarExtentRule& extent);
+// Whether the user default "Code_128_HRT_above" puts the text above the bars
+// (any non-zero value).
+bool textAboveBars();
+
+// --- text metrics and layout
+void computeHRTMetrics(TBarInfo& record, short resolution);
+void drawHRT(const TBarInfo& record, std::string_view text);
+float drawHRTJustified(const TBarInfo& record, std::string_view text);
+float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap);
+// The outline of the string's first glyph, its origin on the baseline at
+// (0, 0), y growing downward; none without a string or a current barcode.
+std::optional<BezierPath> glyphPathForString(std::string_view text, const Font* font);
+
+// --- primitives
+// Fills the quadrilateral from the segment (x1, y1)–(x2, y2) widened by w: to
+// the right when w > 0, downward by −w when w ≤ 0.
+void drawBar(double y1, double x1, double y2, double x2, double w);
+void drawShortRect(const Rect& r, bool fill, float lineWidth);
+// The character as a glyph outline in the current barcode's font, its baseline
+// at v, starting at h.
+void drawBarcodeChar(unsigned char c, double v, double h);
+void drawBarcodeCharInFont(const Font& font, unsigned char c, double v, double h);
+// Fills the outline of the string's first glyph with its origin at (x, y).
+void drawStringAsGlyphs(std::string_view text, const Font& font, double x, double y);
+// Draws the text as text (not outlines), baseline at v, starting at h, in the
+// current barcode's stroke colour.
+void drawPStringAtPoint(const Font& font, const Str255 text, Point at);
+float sizeOfStringInFont(std::string_view text, const Font* font);
+// Width of a length-prefixed text read as UTF-8 up to its first zero byte; 0
+// when it is not valid UTF-8.
+double pStringWidthInFont(const Str255 text, const Font& font);
+double charSizeInFont(unsigned char c, const Font& font);
+// Note the argument order: left, top, right, bottom.
+void setShortRect(Rect& r, int left, int top, int right, int bottom);
+void insetShortRect(Rect& r, int dh, int dv);
+void offsetShortRect(Rect& r, int dh, int dv);
+
+// The text of a data string as the HRT operations read it: UTF-8 when valid,
+// else the bytes read as ASCII (Latin-1 code points), so nothing is lost.
+std::string hrtTextFromBytes(std::string_view bytes);
+
+// --- the barcode object's side, for the engine's types
+// Converts a working copy to points before the engine sees it: chargap from its
+// factor, barW and spaceW with the width adjustment folded in, and (for
+// drawing) the adjustment itself.
+void convertToDrawingUnits(TBarInfo& record, bool convertWidthAdjust);
+// A record with the settings of a new barcode: 1-inch bars, 14-mil bars and
+// spaces with a −2 mil adjustment, every text and check option on, centred
+// text, `font` at its size (TextHeight is its point size).
+TBarInfo defaultBarcodeRecord(int type, std::string_view data, const Font& font = Font::userFont(12));

@@ -1,0 +1,269 @@
+#include "symbologies1d/ClassSymbols.h"
+
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/CBarCode.h"
+#include "symbologies1d/IntelligentBarcode.h"
+#include "symbologies1d/KIX.h"
+#include "symbologies1d/Pharmacode.h"
+#include "symbologies1d/Planet.h"
+#include "symbologies1d/SymbolImage.h"
+#include "symbologies1d/Telepen.h"
+#include "symbologies1d/LinearDispatch.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double k = 72.0 / 1000.0;  // points per thousandth of an inch
+
+RectF inset(const RectF& r, double d) { return RectF(r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d); }
+
+// Configures a Code 11/93/MSI object from the record at resolution r.
+void configure(CBarCode& code, const TBarInfo& record, double r) {
+    code.SetNarrowWidth((record.barW + record.spaceW) / 2 * k * r / 72);
+    code.widthCorrection = -record.widthAdjust * k * r / 72;
+    code.barHeight = record.barH * r;
+    code.showText = record.HRT;
+    code.addCheckChars = record.CheckSymb;
+    code.showCheckChars = record.eSymbol;
+    code.Prepare(record);
+}
+
+std::unique_ptr<RM4SCC> makeFourState(TBarInfo* record) {
+    if (record->type == kKIX) return std::make_unique<KIX>(record);
+    return std::make_unique<RM4SCC>(record);
+}
+
+Telepen makeTelepen(TBarInfo* record) {
+    Telepen telepen(record);
+    telepen.setBarData(record->shortData());
+    telepen.setMode(record->type == kTelepenNumeric ? 2 : 1);
+    return telepen;
+}
+
+}  // namespace
+
+bool isClassSymbolType(int type) {
+    switch (type) {
+    case kCode11: case kCode93: case kMSI: case kIntelligentMail: case kPharmacode: case kPlanet:
+    case kPharmacode2: case kTelepen: case kTelepenNumeric: case kRM4SCC: case kKIX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Rect getMoreBarRect(TBarInfo& record, short resolution) {
+    const double r = resolution;
+    Rect Q;
+    auto code = makeCodeClass(record);
+    if (code && code->valid) {
+        configure(*code, record, 72);
+        code->textOffset = record.hrtOffset;
+        Q = code->GetBarRect();
+        setShortRect(Q, static_cast<int>(Q.left * r / 72), static_cast<int>(Q.top * r / 72),
+                     static_cast<int>(Q.right * r / 72), static_cast<int>(Q.bottom * r / 72));
+    } else {
+        const int w = errorTextWidth(record.type);
+        setShortRect(Q, 0, 0, static_cast<int>(r * w / 72), static_cast<int>(record.barH * r));
+    }
+    const int q = static_cast<int>(gSpaceAroundBarcode * r);
+    insetShortRect(Q, -q, -q);
+    record.BarRect = Q;
+    return Q;
+}
+
+void drawBarCodeMore(TBarInfo& record, short resolution) {
+    const double r = resolution;
+    const double q = gSpaceAroundBarcode * r;
+    auto code = makeCodeClass(record);
+    if (!code) return;
+    if (code->Validate(record) != 0) {
+        // The type's error text, centred in the symbol's frame as the engine draws it.
+        Rect frame = record.BarRect;
+        offsetShortRect(frame, record.pt.h - frame.left, record.pt.v - frame.top);
+        Str255 text;
+        getBarcodeErrorText(record.type, text);
+        const Font systemFont = Font::systemFont(9);
+        const int w = static_cast<int>(pStringWidthInFont(text, systemFont));
+        const int e = resolution / 8;
+        const int h = frame.left + (frame.right - frame.left - w) / 2;
+        const int v = frame.top + e + (frame.bottom - frame.top - e) / 2;
+        drawPStringAtPoint(systemFont, text, Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+        return;
+    }
+    configure(*code, record, r);
+    code->origin = Point{static_cast<std::int16_t>(record.pt.v + static_cast<int>(q)),
+                         static_cast<std::int16_t>(record.pt.h + static_cast<int>(q))};
+    code->resolution = resolution;
+    code->textFont = record.font;
+    code->textOffset = record.hrtOffset;
+    code->barRect = record.BarRect;
+    code->textAlignment = record.textAlign;
+    code->textHeight = record.TextHeight;
+    code->drawTextAndBars();
+}
+
+SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+    EngineStateScope scope(barcode, gBarContext);
+    TBarInfo L = record;
+    const std::string s = L.shortData();
+    auto fromBarRect = [&] {
+        return SizeF{double(L.BarRect.right - L.BarRect.left + 8), double(L.BarRect.bottom - L.BarRect.top + 8)};
+    };
+    switch (L.type) {
+    // The Pharmacodes are measured with the bar width and height they are
+    // drawn with, so that a changed width or height resizes the frame too.
+    case kPharmacode2: {
+        convertToDrawingUnits(L, true);
+        Pharmacode2 p(s);
+        p.setWidth(static_cast<float>(L.barW));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        const RectF r = p.getRect();
+        return {r.width + 16, r.height + 16};
+    }
+    case kPharmacode: {
+        convertToDrawingUnits(L, true);
+        Pharmacode p(s);
+        p.setWidth(static_cast<float>(L.barW));
+        p.setWidthAdjust(static_cast<float>(L.widthAdjust * k));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        const RectF r = p.getRect();
+        return {r.width + 16, r.height + 16};
+    }
+    case kTelepen:
+    case kTelepenNumeric: {
+        L.barW = (L.barW + L.widthAdjust) * k;
+        L.spaceW = (L.spaceW - L.widthAdjust) * k;
+        const RectF r = makeTelepen(&L).getRect();
+        return {r.width + 8, r.height + 8};
+    }
+    case kIntelligentMail: {
+        const RectF r = IntelligentBarcode::getRect(72);
+        return {r.width + 8, r.height + 8};
+    }
+    case kPlanet:
+        Planet(&L).getRectFroResolution(72);
+        return fromBarRect();
+    case kRM4SCC:
+    case kKIX:
+        makeFourState(&L)->getRectForResolution(72);
+        return fromBarRect();
+    case kCode11:
+    case kCode93:
+    case kMSI:
+        getMoreBarRect(L, 72);
+        return fromBarRect();
+    default:
+        return {8, 8};
+    }
+}
+
+Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame) {
+    EngineStateScope scope(barcode, &context);
+    TBarInfo L = record;
+    const std::string s = L.shortData();
+    // Measure.
+    switch (L.type) {
+    case kCode11:
+    case kCode93:
+    case kMSI:
+        computeHRTMetrics(L, 72);
+        getMoreBarRect(L, 72);
+        break;
+    case kIntelligentMail: {
+        const RectF r = IntelligentBarcode::getRect(72);
+        setShortRect(L.BarRect, 0, 0, static_cast<int>(r.width), static_cast<int>(r.height));
+        break;
+    }
+    case kPharmacode:
+    case kPharmacode2:
+    case kTelepen:
+    case kTelepenNumeric:
+        computeHRTMetrics(L, 72);
+        convertToDrawingUnits(L, true);
+        break;
+    case kPlanet: Planet(&L).getRectFroResolution(72); break;
+    case kRM4SCC:
+    case kKIX: makeFourState(&L)->getRectForResolution(72); break;
+    default: return L.BarRect;
+    }
+    const Rect measured = L.BarRect;
+    // The drawing origin: the frame's origin, truncated, plus the handle width.
+    L.pt = Point{static_cast<std::int16_t>(static_cast<int>(frame.y) + 4), static_cast<std::int16_t>(static_cast<int>(frame.x) + 4)};
+    // Draw.
+    switch (L.type) {
+    case kCode11:
+    case kCode93:
+    case kMSI: drawBarCodeMore(L, 72); break;
+    case kIntelligentMail: {
+        IntelligentBarcode mail;
+        mail.Bars(s);
+        mail.drawRect(inset(frame, 4));
+        break;
+    }
+    case kPharmacode: {
+        Pharmacode p(s);
+        p.setWidth(static_cast<float>(L.barW));
+        p.setWidthAdjust(static_cast<float>(L.widthAdjust * k));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        p.drawRect(inset(frame, 8));
+        break;
+    }
+    case kPharmacode2: {
+        Pharmacode2 p(s);
+        p.setWidth(static_cast<float>(L.barW));
+        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        p.drawRect(inset(frame, 8));
+        break;
+    }
+    case kTelepen:
+    case kTelepenNumeric: {
+        Telepen telepen = makeTelepen(&L);
+        setShortRect(L.BarRect, 0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height));
+        telepen.drawRect(inset(frame, 4));
+        break;
+    }
+    case kPlanet: Planet(&L).drawSelf(); break;
+    case kRM4SCC:
+    case kKIX: makeFourState(&L)->draw(); break;
+    default: break;
+    }
+    return measured;
+}
+
+bool classSymbolDataIsValid(const TBarInfo& record) {
+    TBarInfo L = record;
+    const std::string s = L.shortData();
+    switch (L.type) {
+    case kCode11:
+    case kCode93:
+    case kMSI: return makeCodeClass(L)->valid;
+    case kIntelligentMail: return encodeIntelligentMail(s).error == IntelligentMailError::None;
+    case kPharmacode: return pharmacodeValue(s, 3, 131070).has_value();
+    case kPharmacode2: return pharmacodeValue(s, 4, 64570080).has_value();
+    case kTelepen:
+    case kTelepenNumeric: return makeTelepen(&L).isValid() == 0;
+    case kPlanet: return Planet::isValidData(s);
+    case kRM4SCC:
+    case kKIX: return !makeFourState(&L)->invalidMessage();
+    default: return false;
+    }
+}
+
+bool symbolDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+    if (isClassSymbolType(record.type)) return classSymbolDataIsValid(record);
+    return engineDataIsValid(record, barcode);
+}
+
+std::unique_ptr<DrawingContext> renderSymbolImage(const TBarInfo& record, BarcodeDrawingHost* barcode, double dpi) {
+    if (!isClassSymbolType(record.type)) return renderEngineSymbolImage(record, barcode, dpi);
+    const SizeF frame = classSymbolFrameSize(record, barcode);
+    const double margin = 12;
+    const Colour white = Colour::white();
+    auto context = DrawingContext::forImage({std::ceil(frame.width) + 2 * margin, std::ceil(frame.height) + 2 * margin},
+                                            dpi, &white);
+    if (!context || !context->ok()) return nullptr;
+    drawClassSymbol(record, barcode, *context, RectF(margin, margin, frame.width, frame.height));
+    return context;
+}
