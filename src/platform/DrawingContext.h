@@ -255,6 +255,6 @@ private:
     std::vector<std::unique_ptr<Layer>> _layers;
     AffineTransform _baseInverse{};  // device → base space
     ImagePtr _targetImage;           // forImage(ImagePtr): keeps the pixels alive
-    // Vector output; EPS is buffered so the bounding box can be set to the page.
+    // Vector output: the file or function the surface streams into.
     std::unique_ptr<Sink> _sink;
 };

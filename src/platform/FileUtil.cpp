@@ -3,13 +3,19 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+std::string describe(const std::string& what, const std::filesystem::path& path, int err) {
+    return what + " '" + path.string() + "': " + std::strerror(err);
+}
+
 void setError(std::string* error, const std::string& what, const std::filesystem::path& path, int err) {
-    if (error) *error = what + " '" + path.string() + "': " + std::strerror(err);
+    if (error) *error = describe(what, path, err);
 }
 
 // Closes the descriptor on every exit path.
@@ -18,95 +24,173 @@ struct FileDescriptor {
     ~FileDescriptor() {
         if (fd >= 0) ::close(fd);
     }
-    int release() {
-        int f = fd;
-        fd = -1;
-        return f;
-    }
 };
+
+// Six random letters or digits: 36^6 names, tried afresh on every collision.
+std::string randomSuffix() {
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::uniform_int_distribution<int> pick(0, 35);
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kAlphabet[pick(generator)];
+    return suffix;
+}
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
-                         std::string* error) {
-    if (requested.empty() || !requested.has_filename()) {
-        if (error) *error = "No file name given";
+AtomicFileWriter::~AtomicFileWriter() { discard(); }
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept { *this = std::move(other); }
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+    if (this != &other) {
+        discard();
+        _fd = std::exchange(other._fd, -1);
+        _failed = other._failed;
+        _options = other._options;
+        _destination = std::move(other._destination);
+        _temporary = std::move(other._temporary);
+        _error = std::move(other._error);
+        other._temporary.clear();
+    }
+    return *this;
+}
+
+void AtomicFileWriter::fail(const std::string& what, int err) {
+    _failed = true;
+    _error = describe(what, _destination, err);
+}
+
+bool AtomicFileWriter::open(const std::filesystem::path& target, FileReplaceOptions options) {
+    discard();
+    _failed = false;
+    _error.clear();
+    _options = options;
+    if (target.empty() || !target.has_filename()) {
+        _error = "No file name given";
         return false;
     }
-    // A symbolic link stays a link: the file it points to is replaced.
-    std::filesystem::path path = requested;
+    // A link stays a link: the file at the end of the chain is what is replaced.
     std::error_code ec;
-    if (std::filesystem::is_symlink(requested, ec)) {
-        path = std::filesystem::weakly_canonical(requested, ec);
+    _destination = target;
+    if (std::filesystem::is_symlink(target, ec)) {
+        _destination = std::filesystem::weakly_canonical(target, ec);
         if (ec) {
-            setError(error, "Could not follow the link", requested, ec.value());
+            _error = describe("Could not follow the link", target, ec.value());
             return false;
         }
     }
-    std::filesystem::path dir = path.parent_path();
+    struct stat old {};
+    const bool exists = ::stat(_destination.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        _error = describe("Could not replace", _destination, EISDIR);
+        return false;
+    }
+    std::filesystem::path dir = _destination.parent_path();
     if (dir.empty()) dir = ".";
-    // The temporary file lies in the target's folder so that the rename stays on
-    // one file system and is atomic.
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    FileDescriptor f;
-    f.fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (f.fd < 0) {
-        setError(error, "Could not create file at path", path, errno);
-        return false;
-    }
-    const std::string tmpPath(name.data());
-    auto fail = [&](const char* what, int err) {
-        setError(error, what, path, err);
-        if (f.fd >= 0) ::close(f.release());
-        ::unlink(tmpPath.c_str());
-        return false;
-    };
-
-    // mkostemp creates 0600; keep the old file's mode, else the usual 0644 less umask.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(f.fd, mode) != 0) return fail("Could not set the permissions of", errno);
-
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(f.fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Could not write file", errno);
+    // An existing file's mode is set below. A new file is created 0666 and the
+    // kernel takes the umask off; reading the umask would mean changing it.
+    const mode_t createMode = exists ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = dir / ("." + _destination.filename().string() + "." + randomSuffix());
+        // O_EXCL: a name that exists (a planted file or link) is never opened.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+        if (fd >= 0) {
+            _fd = fd;
+            _temporary = std::move(candidate);
+            break;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        if (errno != EEXIST) {
+            _error = describe("Could not create file at path", _destination, errno);
+            return false;
+        }
     }
-    if (::fsync(f.fd) != 0) return fail("Could not write file", errno);
-    if (::close(f.release()) != 0) return fail("Could not write file", errno);
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) return fail("Could not replace file", errno);
-    // Make the rename itself durable.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (_fd < 0) {
+        _error = describe("Could not create file at path", _destination, EEXIST);
+        return false;
+    }
+    if (exists && S_ISREG(old.st_mode) && ::fchmod(_fd, old.st_mode & 07777) != 0) {
+        fail("Could not set the permissions of", errno);
+        discard();
+        return false;
     }
     return true;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    return writeFileAtomically(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-        error);
+bool AtomicFileWriter::write(std::span<const std::uint8_t> bytes) {
+    if (_fd < 0 || _failed) return false;
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(_fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("Could not write file", errno);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
-std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
-                                                       std::string* error) {
+bool AtomicFileWriter::write(std::string_view bytes) {
+    return write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool AtomicFileWriter::commit() {
+    if (_fd < 0) {
+        if (_error.empty()) _error = "No file is open";
+        return false;
+    }
+    if (!_failed && _options.flush && ::fsync(_fd) != 0) fail("Could not write file", errno);
+    const int fd = std::exchange(_fd, -1);
+    if (::close(fd) != 0 && !_failed) fail("Could not write file", errno);
+    if (!_failed && ::rename(_temporary.c_str(), _destination.c_str()) != 0) fail("Could not replace file", errno);
+    if (_failed) {
+        ::unlink(_temporary.c_str());
+        _temporary.clear();
+        return false;
+    }
+    _temporary.clear();
+    if (_options.flush) {
+        // Make the rename itself durable.
+        std::filesystem::path dir = _destination.parent_path();
+        if (dir.empty()) dir = ".";
+        FileDescriptor folder{::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd >= 0) ::fsync(folder.fd);
+    }
+    return true;
+}
+
+void AtomicFileWriter::discard() {
+    if (_fd >= 0) ::close(std::exchange(_fd, -1));
+    if (!_temporary.empty()) {
+        ::unlink(_temporary.c_str());
+        _temporary.clear();
+    }
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, std::string* error,
+                         FileReplaceOptions options) {
+    AtomicFileWriter writer;
+    if (writer.open(path, options) && writer.write(bytes) && writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error,
+                         FileReplaceOptions options) {
+    return writeFileAtomically(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error,
+        options);
+}
+
+namespace {
+
+// Reads a regular file of at most maxBytes into a container of bytes.
+template <typename Container>
+std::optional<Container> readBounded(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
     FileDescriptor f;
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.fd < 0) {
@@ -126,9 +210,14 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
         if (error) *error = "File too large: '" + path.string() + "'";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buf[65536];
+    Container out;
+    try {
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "Not enough memory to read '" + path.string() + "'";
+        return std::nullopt;
+    }
+    char buf[65536];
     for (;;) {
         ssize_t n = ::read(f.fd, buf, sizeof buf);
         if (n < 0) {
@@ -142,9 +231,25 @@ std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::pa
             if (error) *error = "File too large: '" + path.string() + "'";
             return std::nullopt;
         }
-        out.insert(out.end(), buf, buf + n);
+        try {
+            out.insert(out.end(), buf, buf + n);
+        } catch (const std::bad_alloc&) {
+            if (error) *error = "Not enough memory to read '" + path.string() + "'";
+            return std::nullopt;
+        }
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                                       std::string* error) {
+    return readBounded<std::vector<std::uint8_t>>(path, maxBytes, error);
+}
+
+std::optional<std::string> readFileText(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
+    return readBounded<std::string>(path, maxBytes, error);
 }
 
 bool ensureDirectory(const std::filesystem::path& dir, std::string* error) {

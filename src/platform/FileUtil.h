@@ -1,5 +1,25 @@
 #pragma once
 // Small file helpers shared by every module that reads or replaces user files.
+//
+// Replacing a file: every file the program writes (documents, settings,
+// exports, images) goes through AtomicFileWriter or writeFileAtomically, the one
+// place that knows the rules:
+//   - The bytes go to a new temporary file beside the target (same folder, so
+//     the final rename stays on one file system and is atomic). Its name is
+//     random and it is created exclusively: a file or link planted under any
+//     name is never opened, followed or truncated.
+//   - Only a complete write is renamed over the target; a failed or abandoned
+//     one removes the temporary file, and the old file stays as it was.
+//   - An existing file keeps its permission bits; a new one gets 0666 less the
+//     process's umask, which the kernel applies at creation (the umask is never
+//     changed, so other threads creating files at the same time are unaffected).
+//   - A symbolic link at the target stays a link: the file it points to (after
+//     every link in the chain) is replaced. A link a user keeps to a file
+//     elsewhere goes on working, and nothing is written in the link's place.
+//   - By default the data and the rename are flushed to disk before success is
+//     reported. Bulk exports (a sequence writes thousands of files) may skip the
+//     flush; the rename still makes each file appear whole or not at all.
+//   - Missing parent folders are not created (see ensureDirectory).
 
 #include <cstddef>
 #include <cstdint>
@@ -10,20 +30,67 @@
 #include <string_view>
 #include <vector>
 
-// Replaces the file at path with bytes, atomically: the bytes go to a temporary
-// file beside the target, which is flushed to disk and then renamed over it.
-// On failure the old file (if any) is left as it was, the temporary file is
-// removed, and the reason is put in *error. An existing file's permission bits
-// are kept, and a symbolic link keeps pointing at the (new) file. Missing parent
-// folders are not created (see ensureDirectory).
+struct FileReplaceOptions {
+    // Flush the data and the folder entry to disk before the commit returns.
+    bool flush = true;
+};
+
+// The streaming form: open, write chunks, then commit or discard. A writer that
+// is destroyed without a commit discards its temporary file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+    AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+
+    // Creates the temporary file for `target`; false (with the reason in
+    // error()) when it cannot be created or the target is a folder.
+    bool open(const std::filesystem::path& target, FileReplaceOptions options = {});
+    bool isOpen() const { return _fd >= 0; }
+    // Appends bytes; false once any write has failed (later writes do nothing).
+    bool write(std::span<const std::uint8_t> bytes);
+    bool write(std::string_view bytes);
+    // Renames the complete file over the target; false (the temporary file
+    // removed, the target untouched) when any write, the flush or the rename
+    // failed. The writer is closed either way.
+    bool commit();
+    // Removes the temporary file; the target is untouched.
+    void discard();
+
+    // The reason for the last failure.
+    const std::string& error() const { return _error; }
+    // The file that a commit replaces (the target with its links followed).
+    const std::filesystem::path& destination() const { return _destination; }
+    // The temporary file while the writer is open.
+    const std::filesystem::path& temporaryPath() const { return _temporary; }
+
+private:
+    void fail(const std::string& what, int err);
+    int _fd = -1;
+    bool _failed = false;
+    FileReplaceOptions _options;
+    std::filesystem::path _destination, _temporary;
+    std::string _error;
+};
+
+// The whole-buffer form of the same: replaces the file at path with bytes.
+// On failure the old file (if any) is left as it was and the reason is put in
+// *error.
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         std::string* error = nullptr);
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+                         std::string* error = nullptr, FileReplaceOptions options = {});
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
+                         FileReplaceOptions options = {});
 
 // Reads a whole regular file; nullopt (with *error) when it cannot be read or is
-// larger than maxBytes.
+// larger than maxBytes. Every reader of outside files states its own bound.
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                                        std::string* error = nullptr);
+// The same as text (the bytes as they are, no decoding).
+std::optional<std::string> readFileText(const std::filesystem::path& path, std::size_t maxBytes,
+                                        std::string* error = nullptr);
 
 // Creates the folder and its parents when missing; false (with *error) on failure.
 bool ensureDirectory(const std::filesystem::path& dir, std::string* error = nullptr);

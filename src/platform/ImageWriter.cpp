@@ -1,19 +1,15 @@
 #include "platform/ImageWriter.h"
 
+#include "platform/FileUtil.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -114,52 +110,11 @@ std::optional<std::vector<std::uint8_t>> encodeImageFile(const CmykBitmap& image
 
 namespace {
 
-// Export files are written whole to a temporary file beside the target and
-// renamed over it, so no half-written file is ever seen under the target's
-// name and a failed write leaves the old file as it was. Unlike documents
-// (FileUtil's writeFileAtomically) they are not flushed to disk one by one: a
-// sequence export writes thousands of them, and a flush each costs more than
-// the encoding.
+// Export files are replaced like every other file (FileUtil.h), but without a
+// flush to disk one by one: a sequence export writes thousands of them, and a
+// flush each costs more than the encoding.
 bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-    std::error_code ec;
-    if (path.empty() || std::filesystem::is_directory(path, ec)) {
-        setError(error, path.empty() ? "no file path" : path + " is a folder");
-        return false;
-    }
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, "cannot create " + path + ": " + std::strerror(errno));
-        return false;
-    }
-    // mkostemp creates 0600; keep an existing file's mode, else 0666 less umask.
-    struct stat st{};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += std::size_t(n);
-    }
-    int savedErrno = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) ok = false, savedErrno = errno;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, savedErrno = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        setError(error, "cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : EIO));
-    }
-    return ok;
+    return writeFileAtomically(path, std::span<const std::uint8_t>(bytes), error, FileReplaceOptions{.flush = false});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Writing image files: one image per file, of a type named by its type
 // identifier (ImageFormats.h), with the resolution recorded wherever the format
-// holds one. Files are replaced atomically: the bytes go to a temporary file
-// beside the target, which is renamed over it only when complete; a failed
-// write leaves no file behind and the old file untouched.
+// holds one. Files are replaced as FileUtil.h describes (a temporary file
+// beside the target, renamed over it only when complete; a failed write leaves
+// no file behind and the old file untouched), without a flush to disk.
 
 #include "platform/Image.h"
 

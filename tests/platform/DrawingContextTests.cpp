@@ -441,6 +441,36 @@ TEST(DrawingContext, EpsCarriesThePageAsItsBoundingBox) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(DrawingContext, VectorFilesStreamIntoATemporaryFileThatReplacesTheTargetWhenFinished) {
+    const std::string dir = tempFolder();
+    const std::string target = dir + "/sheet.pdf";
+    std::ofstream(target) << "old sheet";
+    auto files = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) found.push_back(e.path());
+        return found;
+    };
+    {
+        auto pdf = DrawingContext::forPDF(target, {200, 200});
+        ASSERT_TRUE(pdf);
+        for (int page = 0; page < 20; ++page) {
+            for (int i = 0; i < 50; ++i) pdf->fillRect({double(i), double(page), 3, 3}, Colour::deviceRGB(0, 0, i / 50.0));
+            pdf->showPage();
+        }
+        // The pages so far are on disk beside the target, not in memory, and
+        // the old file is still what the target holds.
+        std::uintmax_t written = 0;
+        for (const auto& f : files())
+            if (f != target) written += std::filesystem::file_size(f);
+        EXPECT_GT(written, 10000u);
+        EXPECT_EQ(readFile(target), "old sheet");
+        EXPECT_TRUE(pdf->finish());
+    }
+    EXPECT_EQ(files().size(), 1u);
+    EXPECT_EQ(readFile(target).rfind("%PDF-", 0), 0u);
+    std::filesystem::remove_all(dir);
+}
+
 #ifdef HAVE_POPPLERCPP
 TEST(DrawingContext, PdfReadsBackWithPoppler) {
     std::vector<char> bytes;

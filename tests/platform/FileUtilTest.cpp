@@ -1,7 +1,13 @@
 #include "platform/FileUtil.h"
 
+#include "platform/DrawingContext.h"
+#include "platform/ImageFormats.h"
+#include "platform/ImageWriter.h"
+#include "platform/PropertyList.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +46,135 @@ TEST(FileUtil, ReplacesFilesKeepingModeAndLinks) {
     EXPECT_NE(error.find("too large"), std::string::npos);
     EXPECT_FALSE(readFileBytes(dir, 100, &error));
     fs::remove_all(dir);
+}
+
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "fileutil-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(path)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
+    Folder folder;
+    const fs::path target = folder.path / "label.pdf";
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
+
+    struct Case {
+        const char* name;
+        void (*finish)(AtomicFileWriter&);
+        const char* expected;
+    } cases[] = {
+        {"committed", [](AtomicFileWriter& w) { EXPECT_TRUE(w.commit()); }, "chunk one, chunk two"},
+        {"discarded", [](AtomicFileWriter& w) { w.discard(); }, "old"},
+        {"abandoned", [](AtomicFileWriter&) {}, "old"},  // the destructor discards
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
+        {
+            AtomicFileWriter writer;
+            ASSERT_TRUE(writer.open(target)) << writer.error();
+            EXPECT_EQ(writer.temporaryPath().parent_path(), folder.path);
+            EXPECT_TRUE(writer.write(std::string_view("chunk one, ")));
+            EXPECT_TRUE(writer.write(std::string_view("chunk two")));
+            EXPECT_EQ(contents(target), "old") << c.name;  // nothing shows before the commit
+            c.finish(writer);
+        }
+        EXPECT_EQ(contents(target), c.expected) << c.name;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"label.pdf"}) << c.name;
+    }
+
+    // Two writers for one target never share a temporary file: each result is
+    // whole, the last commit wins.
+    AtomicFileWriter first, second;
+    ASSERT_TRUE(first.open(target));
+    ASSERT_TRUE(second.open(target));
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    first.write(std::string_view("first export"));
+    second.write(std::string_view("second"));
+    EXPECT_TRUE(first.commit());
+    EXPECT_TRUE(second.commit());
+    EXPECT_EQ(contents(target), "second");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"label.pdf"});
+
+    // Targets that cannot be replaced.
+    AtomicFileWriter refused;
+    EXPECT_FALSE(refused.open(folder.path));
+    EXPECT_FALSE(refused.open(folder.path / "missing" / "label.pdf"));
+    EXPECT_FALSE(refused.error().empty());
+    EXPECT_FALSE(refused.commit());
+}
+
+TEST(AtomicFileWriter, NewFilesTakeTheUmaskWhichStaysAsItWas) {
+    Folder folder;
+    const mode_t saved = ::umask(027);
+    ASSERT_TRUE(writeFileAtomically(folder.path / "new.txt", std::string_view("x")));
+    const mode_t during = ::umask(saved);
+    EXPECT_EQ(during, 027u);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder.path / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Writers once opened "<target>.tmp-<pid>" without exclusive creation: a link
+// planted there by another user was followed and its file overwritten. Every
+// writer now creates a fresh name exclusively, so the link and its file stay.
+TEST(AtomicFileWriter, EveryWriterLeavesALinkPlantedAtATemporaryNameAlone) {
+    struct Case {
+        const char* name;
+        const char* file;
+        bool (*write)(const std::string& path);
+    } cases[] = {
+        {"bytes", "doc.plist", [](const std::string& p) { return writeFileAtomically(p, std::string_view("data")); }},
+        {"property list", "Settings.plist",
+         [](const std::string& p) { return PropertyList::makeDictionary({{"key", 1}}).writeFile(p, PlistFormat::Xml); }},
+        {"PDF", "label.pdf",
+         [](const std::string& p) {
+             auto ctx = DrawingContext::forPDF(p, {20, 20});
+             if (!ctx) return false;
+             ctx->fillRect({0, 0, 5, 5}, Colour::black());
+             return ctx->finish();
+         }},
+        {"EPS", "label.eps",
+         [](const std::string& p) {
+             auto ctx = DrawingContext::forPostScript(p, {20, 20}, true);
+             if (!ctx) return false;
+             ctx->fillRect({0, 0, 5, 5}, Colour::black());
+             return ctx->finish();
+         }},
+        {"PNG of a context", "label.png",
+         [](const std::string& p) {
+             auto ctx = DrawingContext::forImage({20, 20});
+             return ctx && ctx->writePNG(p);
+         }},
+        {"image export", "label.tiff",
+         [](const std::string& p) {
+             ImagePtr image = Image::create(4, 4);
+             return image && export1(*image, p, kTypeTIFF, 72);
+         }},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        const fs::path target = folder.path / c.file;
+        const fs::path victim = folder.path / "victim.txt";
+        ASSERT_TRUE(writeFileAtomically(victim, std::string_view("keep me")));
+        const fs::path planted = target.string() + ".tmp-" + std::to_string(::getpid());
+        fs::create_symlink(victim, planted);
+        EXPECT_TRUE(c.write(target.string())) << c.name;
+        EXPECT_EQ(contents(victim), "keep me") << c.name;
+        EXPECT_TRUE(fs::is_symlink(planted)) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target))) << c.name;
+        EXPECT_EQ(folder.names().size(), 3u) << c.name;  // target, victim, link: no temporary file left
+    }
 }
 
 }  // namespace
