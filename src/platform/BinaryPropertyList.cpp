@@ -12,6 +12,9 @@
 
 #include "platform/PropertyListFormats.h"
 
+#include "platform/MemoryBudget.h"
+
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -72,9 +75,14 @@ public:
             return fail("Binary property list has an invalid offset table");
         if (refSize_ < 8 && count > (std::uint64_t{1} << (8 * refSize_)))
             return fail("Binary property list has more objects than its references can address");
+        // Every value of the tree needs an object of its own or a reference to a
+        // shared one; a file whose objects alone exceed the value limit holds
+        // objects no tree uses (no writer makes such files).
+        if (count > limits_.maxValues) return fail("Property list holds too many values");
         count_ = count;
         tableOffset_ = tableOffset;
         inProgress_.assign(static_cast<std::size_t>(count), 0);
+        if (!measureTree(top)) return std::nullopt;
         return object(top, 0);
     }
 
@@ -82,6 +90,69 @@ private:
     std::optional<PropertyList> fail(std::string message) {
         if (error_.empty()) error_ = std::move(message);
         return std::nullopt;
+    }
+
+    // Shared references let a few hundred bytes stand for a tree of millions of
+    // values (an array of sixteen references to an array of sixteen references,
+    // eight levels down), and the tree is built with every reference copied
+    // out. So before anything is built, each object's size as a tree (values
+    // and string/data bytes) is worked out once per object, and a file whose
+    // tree exceeds the value limits or the reader memory budget is refused.
+    struct TreeSize {
+        std::uint64_t values = 0;
+        std::uint64_t bytes = 0;
+        bool known = false;
+    };
+    static constexpr std::uint64_t kSaturated = std::uint64_t{1} << 62;
+    static std::uint64_t add(std::uint64_t a, std::uint64_t b) { return std::min(kSaturated, a + b); }
+
+    bool measureTree(std::uint64_t top) {
+        sizes_.assign(static_cast<std::size_t>(count_), TreeSize{});
+        const TreeSize* total = treeSize(top, 0);
+        sizes_ = {};
+        if (!total) return false;
+        if (total->values > limits_.maxValues) return fail("Property list holds too many values"), false;
+        if (total->bytes > limits_.maxValueBytes) return fail("Property list holds too much data"), false;
+        const std::uint64_t memory = add(total->values * kPlistValueMemory, total->bytes);
+        if (!withinReaderMemoryBudget(memory)) return fail(readerMemoryRefusal("The property list", memory)), false;
+        return true;
+    }
+
+    const TreeSize* treeSize(std::uint64_t index, std::size_t depth) {
+        if (depth > limits_.maxDepth) return fail("Property list nested too deeply"), nullptr;
+        TreeSize& size = sizes_[static_cast<std::size_t>(index)];
+        if (size.known) return &size;
+        std::uint64_t pos = readBigEndian(b_.data() + tableOffset_ + index * offsetSize_, offsetSize_);
+        if (pos < kHeaderSize || pos >= tableOffset_)
+            return fail("Binary property list has an object offset out of range"), nullptr;
+        const std::uint8_t marker = b_[pos++];
+        TreeSize result{1, 0, true};
+        const std::uint8_t type = marker & 0xF0;
+        if (type == kData || type == kAscii || type == kUtf16) {
+            std::uint64_t n;
+            if (!length(marker, pos, n)) return nullptr;
+            // Text from UTF-16 takes up to three bytes a unit as UTF-8.
+            result.bytes = type == kUtf16 ? std::min(n, kSaturated) * 3 : n;
+        } else if (type == kArray || type == kDict) {
+            std::uint64_t n;
+            if (!length(marker, pos, n)) return nullptr;
+            const std::uint64_t refs = (type == kDict ? 2 : 1) * std::min(n, kSaturated);
+            if (n > (tableOffset_ - pos) / refSize_ / (type == kDict ? 2 : 1))
+                return fail("Binary property list truncated"), nullptr;
+            if (inProgress_[index]) return fail("Binary property list holds a cycle"), nullptr;
+            inProgress_[index] = 1;
+            for (std::uint64_t i = 0; i < refs; ++i) {
+                std::uint64_t r;
+                if (!ref(pos + i * refSize_, r)) return nullptr;
+                const TreeSize* child = treeSize(r, depth + 1);
+                if (!child) return nullptr;
+                result.values = add(result.values, child->values);
+                result.bytes = add(result.bytes, child->bytes);
+            }
+            inProgress_[index] = 0;
+        }
+        size = result;
+        return &size;
     }
 
     bool countValue(std::uint64_t bytes) {
@@ -261,6 +332,7 @@ private:
     std::uint64_t count_ = 0;
     std::uint64_t tableOffset_ = 0;
     std::vector<std::uint8_t> inProgress_;
+    std::vector<TreeSize> sizes_;
     std::size_t values_ = 0;
     std::uint64_t valueBytes_ = 0;
 };

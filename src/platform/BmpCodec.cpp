@@ -151,6 +151,10 @@ ImageResult decodeBMP(ByteSpan b) {
         return {nullptr, "BMP: unsupported compression"};
     }
 
+    // The picture, and the run-length decoder's index per pixel.
+    const bool runLength = compression == kRLE8 || compression == kRLE4;
+    const std::string refusal = decodeMemoryRefusal(w, h, runLength ? 5 : 4);
+    if (!refusal.empty()) return {nullptr, "BMP: " + refusal};
     if (dataOffset >= b.size()) return {nullptr, "BMP: no pixel data"};
     const ByteSpan pixels = b.subspan(dataOffset);
     ImagePtr image = Image::create(w, h);

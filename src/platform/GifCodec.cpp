@@ -85,6 +85,17 @@ ImageResult decodeGIF(ByteSpan bytes) {
         if (!imageSizeAllowed(sw, sh)) return {nullptr, "GIF: image too large"};
         const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
         if (!map || !map->Colors || map->ColorCount <= 0) return {nullptr, "GIF: no colour table"};
+        // LZW codes are at least 3 bits and stand for at most 4096 pixels each:
+        // a frame needs one byte of data for every 10923 of its pixels. A file
+        // too short for its frame is refused before its picture is made.
+        constexpr std::uint64_t kMostPixelsPerByte = 4096 * 8 / 3;
+        const std::uint64_t dataLeft = bytes.size() - std::min(bytes.size(), input.pos);
+        if (std::uint64_t(d.Width) * std::uint64_t(d.Height) > dataLeft * kMostPixelsPerByte)
+            return {nullptr, "GIF: the file is too short for a picture of " + std::to_string(d.Width) + " x " +
+                                 std::to_string(d.Height) + " pixels"};
+        // The picture, and one line of indexes.
+        const std::string refusal = decodeMemoryRefusal(sw, sh, 4, std::uint64_t(d.Width));
+        if (!refusal.empty()) return {nullptr, "GIF: " + refusal};
 
         ImagePtr image = Image::create(int(sw), int(sh));
         if (!image) return {nullptr, "GIF: out of memory"};

@@ -70,6 +70,10 @@ ImageResult decodeHEIC(ByteSpan bytes, bool applyOrientation) {
     HandlePtr handle(rawHandle);
     const int w = heif_image_handle_get_width(handle.get()), h = heif_image_handle_get_height(handle.get());
     if (!imageSizeAllowed(w, h)) return {nullptr, "HEIC: image too large"};
+    // The decoder's planes and reference pictures (up to 3 bytes a pixel each,
+    // two of them), the interleaved RGBA it hands over and the picture made of it.
+    const std::string refusal = decodeMemoryRefusal(w, h, 16);
+    if (!refusal.empty()) return {nullptr, "HEIC: " + refusal};
 
     std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
     if (!options) return {nullptr, "HEIC: out of memory"};

@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "platform/ImageCodecs.h"
+#include "platform/MemoryBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,15 @@ void cmykToRgb8(const std::uint8_t* cmyk, std::uint8_t& r, std::uint8_t& g, std:
 void rgbToCmyk8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* cmyk) {
     const std::array<double, 4> v = cmykFromRGB(r / 255.0, g / 255.0, b / 255.0);
     for (int i = 0; i < 4; ++i) cmyk[i] = std::uint8_t(std::lround(v[std::size_t(i)] * 255));
+}
+
+std::string decodeMemoryRefusal(std::int64_t width, std::int64_t height, double bytesPerPixel,
+                                std::uint64_t extraBytes) {
+    const double pixels = double(std::max<std::int64_t>(width, 0)) * double(std::max<std::int64_t>(height, 0));
+    const double needed = pixels * bytesPerPixel + double(extraBytes);
+    if (needed <= double(kReaderMemoryBudget)) return {};
+    const std::uint64_t bytes = needed >= 1.8e19 ? UINT64_MAX : std::uint64_t(needed);
+    return readerMemoryRefusal("the picture", bytes);
 }
 
 }  // namespace imagecodec

@@ -53,6 +53,16 @@ Encoded encodeJPEG2000(const CmykBitmap& image, double dpi);              // fou
 
 // Helpers shared by the codecs.
 
+// The size caps count pixels, not what a decoder holds while it works (the
+// library's buffers, a second copy of the pixels, coefficients). Each decoder
+// estimates that working memory from the header, before it decodes, as the
+// picture's pixels times its bytes per pixel plus any buffer of its own, and
+// refuses a picture above the reader memory budget (platform/MemoryBudget.h).
+// The refusal message ("the picture would need ...") when it does not fit;
+// empty when it does.
+std::string decodeMemoryRefusal(std::int64_t width, std::int64_t height, double bytesPerPixel,
+                                std::uint64_t extraBytes = 0);
+
 // Device CMYK <-> RGB for 8-bit samples (ink 0 = none, 255 = full), the same
 // conversion the drawing layer uses for colours.
 void cmykToRgb8(const std::uint8_t* cmyk, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -38,25 +39,28 @@ ImagePtr scaleImage(const Image& image, int size) {
     // Uniform scale by the picture's size in points, in single precision.
     const float k = std::min(float(size) / float(points.width), float(size) / float(points.height));
     const double w = points.width * double(k), h = points.height * double(k);
-    cairo_surface_t* target = icon->newCairoSurface();
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> target(icon->newCairoSurface(),
+                                                                              cairo_surface_destroy);
     // Cairo only reads a source surface; the pixels outlive it (this function).
-    cairo_surface_t* picture = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.data()),
-                                                                   CAIRO_FORMAT_ARGB32, image.pixelsWide(),
-                                                                   image.pixelsHigh(), image.stride());
-    cairo_t* cr = cairo_create(target);
-    cairo_translate(cr, (size - w) / 2, (size - h) / 2);
-    // From pixels to points, then the fit scale.
-    cairo_scale(cr, w / image.pixelsWide(), h / image.pixelsHigh());
-    cairo_set_source_surface(cr, picture, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, image.pixelsWide(), image.pixelsHigh());
-    cairo_fill(cr);
-    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(picture);
-    cairo_surface_destroy(target);
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> picture(
+        cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.data()), CAIRO_FORMAT_ARGB32,
+                                            image.pixelsWide(), image.pixelsHigh(), image.stride()),
+        cairo_surface_destroy);
+    bool ok;
+    {
+        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(target.get()), cairo_destroy);
+        cairo_t* cr = context.get();
+        cairo_translate(cr, (size - w) / 2, (size - h) / 2);
+        // From pixels to points, then the fit scale.
+        cairo_scale(cr, w / image.pixelsWide(), h / image.pixelsHigh());
+        cairo_set_source_surface(cr, picture.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, image.pixelsWide(), image.pixelsHigh());
+        cairo_fill(cr);
+        ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    }
+    cairo_surface_flush(target.get());
     return ok ? icon : nullptr;
 }
 

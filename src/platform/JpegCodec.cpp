@@ -3,6 +3,7 @@
 // the caller.
 
 #include "platform/ImageCodecs.h"
+#include "platform/MemoryBudget.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -50,9 +51,9 @@ bool readJpeg(JpegReadState& st) {
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    // Progressive files keep every coefficient in memory: bound what a file
-    // may make the decoder allocate.
-    cinfo.mem->max_memory_to_use = 1L << 30;
+    // Progressive files keep every coefficient in memory: the library's own
+    // bound on what a file may make it allocate.
+    cinfo.mem->max_memory_to_use = long(kReaderMemoryBudget);
     jpeg_mem_src(&cinfo, st.in.data(), static_cast<unsigned long>(st.in.size()));
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
@@ -69,6 +70,16 @@ bool readJpeg(JpegReadState& st) {
             break;
         }
     st.orientation = exif.orientation;
+    // The picture (4 bytes a pixel), its turned copy, and for a progressive
+    // file every coefficient of every component (2 bytes each, one per sample
+    // at most).
+    const bool turns = st.applyOrientation && st.orientation >= 2 && st.orientation <= 8;
+    const double perPixel = 4 + (turns ? 4 : 0) + (cinfo.progressive_mode ? 2.0 * cinfo.num_components : 0.0);
+    st.error = decodeMemoryRefusal(cinfo.image_width, cinfo.image_height, perPixel);
+    if (!st.error.empty()) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
 
     double dpiX = kDefaultImageDpi, dpiY = kDefaultImageDpi;
     if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0 &&

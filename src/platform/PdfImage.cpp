@@ -19,6 +19,12 @@ struct GObjectDeleter {
 struct GBytesDeleter {
     void operator()(GBytes* b) const { g_bytes_unref(b); }
 };
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
 
 // Longer side at least this many pixels.
 constexpr double kVectorRasterSide = 1500;
@@ -47,17 +53,23 @@ ImageResult decodePDF(ByteSpan bytes) {
         scale = std::min(kVectorRasterSide / width, kVectorRasterSide / height);
     const double pw = std::ceil(width * scale - 1e-6), ph = std::ceil(height * scale - 1e-6);
     if (!imageSizeAllowed(std::int64_t(pw), std::int64_t(ph))) return {nullptr, "PDF: page too large"};
+    // Poppler draws straight into the picture.
+    const std::string refusal = decodeMemoryRefusal(std::int64_t(pw), std::int64_t(ph), 4);
+    if (!refusal.empty()) return {nullptr, "PDF: " + refusal};
     ImagePtr image = Image::create(int(pw), int(ph));
     if (!image) return {nullptr, "PDF: out of memory"};
     image->setSize({width, height});
-    cairo_surface_t* surface = image->newCairoSurface();
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, pw / width, ph / height);
-    poppler_page_render(page.get(), cr);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    cairo_status_t status;
+    {
+        std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(image->newCairoSurface());
+        if (!surface) return {nullptr, "PDF: out of memory"};
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), pw / width, ph / height);
+        poppler_page_render(page.get(), cr.get());
+        status = cairo_status(cr.get());
+        cr.reset();
+        cairo_surface_flush(surface.get());
+    }
     if (status != CAIRO_STATUS_SUCCESS) return {nullptr, std::string("PDF: ") + cairo_status_to_string(status)};
     return {image, {}};
 }

@@ -1,6 +1,8 @@
 // PNG through libpng. libpng reports errors by longjmp: every function that
 // calls setjmp keeps its changing state in a struct owned by its caller, so no
-// local is left indeterminate after the jump.
+// local is left indeterminate after the jump. No exception may cross libpng's
+// C frames or skip its clean-up: allocations inside a setjmp region and inside
+// callbacks catch std::bad_alloc and turn it into png_error.
 
 #include "platform/ImageCodecs.h"
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 namespace imagecodec {
 namespace {
@@ -66,6 +69,9 @@ bool readPng(PngReadState& st) {
         st.error = "image too large";
         png_error(png, "image too large");
     }
+    // The rows as libpng hands them over and the picture made of them.
+    st.error = decodeMemoryRefusal(w, h, 8, std::uint64_t(h) * sizeof(png_bytep));
+    if (!st.error.empty()) png_error(png, "too large for the memory budget");
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     if (bitDepth == 16) png_set_strip_16(png);
@@ -86,8 +92,17 @@ bool readPng(PngReadState& st) {
         dpiY = dpiFromPixelsPerMetre(resY);
     }
 
-    st.rgba.resize(std::size_t(w) * h * 4);
-    st.rows.resize(h);
+    bool allocated = true;
+    try {
+        st.rgba.resize(std::size_t(w) * h * 4);
+        st.rows.resize(h);
+    } catch (const std::bad_alloc&) {
+        allocated = false;
+    }
+    if (!allocated) {
+        st.error = "out of memory";
+        png_error(png, "out of memory");
+    }
     for (png_uint_32 y = 0; y < h; ++y) st.rows[y] = st.rgba.data() + std::size_t(y) * w * 4;
     png_read_image(png, st.rows.data());
     png_read_end(png, nullptr);
@@ -119,7 +134,16 @@ struct PngWriteState {
 
 void pngWriteToMemory(png_structp png, png_bytep data, png_size_t length) {
     auto* st = static_cast<PngWriteState*>(png_get_io_ptr(png));
-    st->out.insert(st->out.end(), data, data + length);
+    bool stored = true;
+    try {
+        st->out.insert(st->out.end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    if (!stored) {
+        st->error = "out of memory";
+        png_error(png, "out of memory");
+    }
 }
 
 void pngFlush(png_structp) {}
@@ -204,7 +228,12 @@ ImageResult decodePNG(ByteSpan bytes) {
 
 Encoded encodePNG(const Image& image, double dpi) {
     PngWriteState st;
-    if (!writePng(image, dpi, st)) return {{}, "PNG: " + st.error};
+    try {
+        if (!writePng(image, dpi, st)) return {{}, "PNG: " + st.error};
+    } catch (const std::bad_alloc&) {
+        // Only the sample rows, made before libpng starts, can throw here.
+        return {{}, "PNG: out of memory"};
+    }
     return {std::move(st.out), {}};
 }
 

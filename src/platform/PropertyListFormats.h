@@ -14,6 +14,12 @@ std::optional<PropertyList> readXml(std::span<const std::uint8_t> bytes, std::st
 bool writeBinary(const PropertyList& root, PlistData& out, std::string& error);
 bool writeXml(const PropertyList& root, std::string& out, std::string& error);
 
+// What one value of a read tree costs in memory besides its string or data
+// bytes: the value, its place in its container with the container's room to
+// grow, a dictionary's key and index entry. The readers count it against the
+// reader memory budget before they build a tree.
+inline constexpr std::uint64_t kPlistValueMemory = 160;
+
 // Deepest nesting the writers accept; deeper trees are refused with an error.
 // The same as the readers' default bound, so that whatever is written can be read.
 inline constexpr std::size_t kMaxWriteDepth = PlistLimits{}.maxDepth;

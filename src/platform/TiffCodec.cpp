@@ -150,6 +150,14 @@ ImageResult decodeTIFF(ByteSpan bytes, bool applyOrientation) {
     TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (orientation < 1 || orientation > 8) orientation = ORIENTATION_TOPLEFT;
 
+    // The picture and libtiff's raster (4 bytes a pixel each), its turned copy,
+    // and the buffer libtiff decodes one strip or tile into.
+    const bool turns = applyOrientation && orientation != ORIENTATION_TOPLEFT;
+    const std::uint64_t chunk =
+        TIFFIsTiled(tif.get()) ? std::uint64_t(TIFFTileSize64(tif.get())) : std::uint64_t(TIFFStripSize64(tif.get()));
+    const std::string refusal = decodeMemoryRefusal(w, h, 8 + (turns ? 4 : 0), chunk);
+    if (!refusal.empty()) return {nullptr, "TIFF: " + refusal};
+
     ImageResult result;
     if (photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && bits == 8 && samples >= 4 &&
         planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(tif.get())) {

@@ -3,6 +3,8 @@
 
 #include "platform/PropertyListFormats.h"
 #include "platform/StringValues.h"
+#include "platform/MemoryBudget.h"
+#include "platform/XmlMeasure.h"
 
 #include <pugixml.hpp>
 
@@ -33,6 +35,11 @@ public:
     XmlReader(std::string& error, const PlistLimits& limits) : error_(error), limits_(limits) {}
 
     std::optional<PropertyList> read(std::span<const std::uint8_t> bytes) {
+        // The parsed text and the tree made of it, before either is made.
+        const XmlShape shape = measureXml(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (shape.depth > limits_.maxDepth + 1) return fail("Property list nested too deeply");
+        const std::uint64_t memory = shape.parseMemory + shape.nodes * kPlistValueMemory;
+        if (!withinReaderMemoryBudget(memory)) return fail(readerMemoryRefusal("The property list", memory));
         pugi::xml_document doc;
         // Whitespace-only text is kept when it is an element's only content, so
         // that <string> </string> keeps its blank.
