@@ -3,6 +3,8 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -25,6 +27,12 @@ struct WorkbookArchive::Handle {
 const std::string* WorkbookPackage::part(std::string_view name) const {
     auto found = parts.find(name);
     return found == parts.end() ? nullptr : &found->second;
+}
+
+void WorkbookPackage::add(std::string name, std::string bytes) {
+    std::string& stored = parts[std::move(name)];
+    held = held - stored.size() + bytes.size();
+    stored = std::move(bytes);
 }
 
 WorkbookArchive::WorkbookArchive(WorkbookArchiveDelegate* delegate) : _delegate(delegate) {}
@@ -70,6 +78,7 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
     std::uint64_t total = 0;
     std::size_t entries = 0;
     std::vector<char> buffer(1 << 16);
+    std::unordered_set<std::string> names;
     int status = unzGoToFirstFile(file);
     if (status != UNZ_OK) fail("The workbook holds no readable entry.");
     for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
@@ -78,12 +87,17 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
             break;
         }
         unz_file_info64 info;
-        char rawName[1024];
+        char rawName[kMaxNameBytes + 1];
         if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
             fail("An entry of the workbook cannot be read.");
             break;
         }
-        std::string name(rawName, info.size_filename < sizeof rawName ? info.size_filename : sizeof rawName - 1);
+        // A name cut to fit the buffer would be another name.
+        if (info.size_filename > kMaxNameBytes) {
+            fail("A workbook entry has a name longer than " + std::to_string(kMaxNameBytes) + " bytes.");
+            continue;
+        }
+        std::string name(rawName, info.size_filename);
         if (!name.empty() && name.back() == '/') continue;  // a folder: nothing to read
         if (!isSafeEntryName(name)) {
             fail("The workbook entry \"" + name + "\" points outside the workbook.");
@@ -93,33 +107,52 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
             fail("The workbook entry \"" + name + "\" is a link.");
             continue;
         }
+        if (!names.insert(name).second) {
+            fail("The workbook holds two entries named \"" + name + "\".");
+            continue;
+        }
         if (unzOpenCurrentFile(file) != UNZ_OK) {
             fail("The workbook entry \"" + name + "\" cannot be opened.");
             continue;
         }
         std::string bytes;
-        // The header's size is a hint only, so the reservation stays within what the
-        // limits would let the entry grow to.
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-            {info.uncompressed_size, kMaxEntrySize, kMaxRatio * (info.compressed_size + 1) + kRatioFloor})));
         bool refused = false;
-        while (true) {
-            int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (n < 0) {
-                fail("The workbook entry \"" + name + "\" is damaged.");
-                refused = true;
-                break;
+        try {
+            // The header's size is a hint only: a little is reserved on its word,
+            // the rest grows as the inflated bytes arrive.
+            bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+                {info.uncompressed_size, kMaxReserve, kMaxRatio * (info.compressed_size + 1) + kRatioFloor})));
+            while (true) {
+                int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (n < 0) {
+                    fail("The workbook entry \"" + name + "\" is damaged.");
+                    refused = true;
+                    break;
+                }
+                if (n == 0) break;
+                std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
+                bool tooLarge = size > kMaxEntrySize || total + size > kMaxTotalSize;
+                bool bomb = size > kRatioFloor && size > kMaxRatio * (info.compressed_size + 1);
+                if (tooLarge || bomb) {
+                    fail("The workbook entry \"" + name + "\" unpacks to more than a workbook can hold (" +
+                         std::to_string(kMaxEntrySize >> 20) + " MB for one entry, " +
+                         std::to_string(kMaxTotalSize >> 20) + " MB in all).");
+                    refused = true;
+                    break;
+                }
+                bytes.append(buffer.data(), static_cast<std::size_t>(n));
             }
-            if (n == 0) break;
-            std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
-            bool tooLarge = size > kMaxEntrySize || total + size > kMaxTotalSize;
-            bool bomb = size > kRatioFloor && size > kMaxRatio * (info.compressed_size + 1);
-            if (tooLarge || bomb) {
-                fail("The workbook entry \"" + name + "\" unpacks to more than a workbook can hold.");
+            // An entry shorter than its header says would also escape the CRC check.
+            if (!refused && bytes.size() != info.uncompressed_size) {
+                fail("The workbook entry \"" + name + "\" is damaged: it holds " + std::to_string(bytes.size()) +
+                     " bytes, its header says " + std::to_string(info.uncompressed_size) + ".");
                 refused = true;
-                break;
             }
-            bytes.append(buffer.data(), static_cast<std::size_t>(n));
+            // Growing leaves up to half the capacity unused; the package keeps what is used.
+            if (!refused) bytes.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+            fail("The workbook entry \"" + name + "\" does not fit in memory.");
+            refused = true;
         }
         // Closing checks the entry's CRC once it was read to the end.
         int closed = unzCloseCurrentFile(file);

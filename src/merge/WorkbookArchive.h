@@ -4,11 +4,19 @@
 // A workbook comes from outside and is hostile until checked, so nothing is
 // written to disk: every entry is read into a `WorkbookPackage` under its name,
 // and the unpacking refuses entries whose names would leave the archive's own
-// tree ("..", absolute names, drive letters, back slashes), symbolic links, more
-// than kMaxEntries entries, entries larger than kMaxEntrySize once inflated, more
-// than kMaxTotalSize in all, and entries that inflate beyond kMaxRatio times their
-// compressed size (a zip bomb). Sizes are checked on the inflated bytes as they
-// come, never taken from the archive's headers on trust.
+// tree ("..", absolute names, drive letters, back slashes), names longer than
+// kMaxNameBytes, a name that comes twice (which of the two would a reader
+// mean?), symbolic links, more than kMaxEntries entries, entries larger than
+// kMaxEntrySize once inflated, more than kMaxTotalSize in all, and entries that
+// inflate beyond kMaxRatio times their compressed size (a zip bomb). Sizes are
+// checked on the inflated bytes as they come, never taken from the archive's
+// headers on trust: buffers grow as bytes arrive (the header's size reserves at
+// most kMaxReserve), and an entry that cannot get the memory is refused.
+//
+// The limits fit what a label workbook needs with room to spare: one worksheet
+// of about two million cells, and everything the workbook holds at once well
+// inside the reader memory budget (platform/MemoryBudget.h), which also has to
+// hold the parsed worksheet (the workbook reader counts that part).
 //
 // As the merge-data panel and the refresh expect of an unpacker, the callbacks
 // run synchronously inside `unzip`: `ErrorMessage` once for each problem, then
@@ -29,13 +37,16 @@ class WorkbookPackage {
 public:
     // The bytes of an entry; nothing when the archive has no entry of that name.
     const std::string* part(std::string_view name) const;
-    void add(std::string name, std::string bytes) { parts[std::move(name)] = std::move(bytes); }
+    void add(std::string name, std::string bytes);
     std::size_t count() const { return parts.size(); }
+    // The bytes of every entry together: what the package holds in memory.
+    std::uint64_t heldBytes() const { return held; }
     // The workbook file the package was unpacked from.
     std::filesystem::path source;
 
 private:
     std::map<std::string, std::string, std::less<>> parts;
+    std::uint64_t held = 0;
 };
 
 class WorkbookArchiveDelegate {
@@ -47,11 +58,13 @@ public:
 
 class WorkbookArchive {
 public:
-    static constexpr std::size_t kMaxEntries = 10000;
-    static constexpr std::uint64_t kMaxEntrySize = 512ull << 20;   // one worksheet of a million rows fits
-    static constexpr std::uint64_t kMaxTotalSize = 1024ull << 20;
-    static constexpr std::uint64_t kMaxRatio = 300;                // workbook XML packs 5 to 100 times
-    static constexpr std::uint64_t kRatioFloor = 1ull << 20;      // small entries may pack as they like
+    static constexpr std::size_t kMaxEntries = 10000;               // a workbook has a few dozen
+    static constexpr std::size_t kMaxNameBytes = 1023;              // part names are short paths
+    static constexpr std::uint64_t kMaxEntrySize = 64ull << 20;     // about two million cells of one sheet
+    static constexpr std::uint64_t kMaxTotalSize = 128ull << 20;    // every entry together
+    static constexpr std::uint64_t kMaxRatio = 300;                 // workbook XML packs 5 to 100 times
+    static constexpr std::uint64_t kRatioFloor = 1ull << 20;       // small entries may pack as they like
+    static constexpr std::uint64_t kMaxReserve = 4ull << 20;       // reserved on the header's word
 
     explicit WorkbookArchive(WorkbookArchiveDelegate* delegate = nullptr);
     ~WorkbookArchive();

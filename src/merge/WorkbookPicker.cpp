@@ -3,6 +3,7 @@
 WorkbookPicker::WorkbookPicker(std::string locale) : _locale(std::move(locale)) {}
 
 bool WorkbookPicker::setZipFile(const std::string& path) {
+    _error.clear();
     WorkbookArchive archive(this);
     if (!archive.UnzipOpenFile(path)) return false;
     archive.setObject(path);
@@ -12,8 +13,9 @@ bool WorkbookPicker::setZipFile(const std::string& path) {
     return true;
 }
 
-void WorkbookPicker::ErrorMessage(const std::string&) {
-    // The message is not shown; the workbook is no longer usable.
+void WorkbookPicker::ErrorMessage(const std::string& message) {
+    // The workbook is no longer usable; the panel may show why.
+    if (_error.empty()) _error = message;
     _reader.reset();
     if (enableSerializeControls) enableSerializeControls();
 }
@@ -40,6 +42,7 @@ void WorkbookPicker::selectSheet(std::size_t index) {
     if (!_reader || index >= _sheets.size()) return;
     _selectedSheet = index;
     _columns = _reader->columns(_sheets[index].sheet);
+    if (_error.empty()) _error = _reader->error();
     _values.clear();
     _selectedColumn.reset();
     if (!_columns.empty()) selectCell(0);

@@ -48,6 +48,9 @@ public:
     const std::string& location() const { return _location; }
     // Whether a workbook is unpacked and readable (the unpack folder of the panel).
     bool hasWorkbook() const { return _reader != nullptr; }
+    // Why the last workbook could not be unpacked, or its sheet not read; empty
+    // when nothing went wrong.
+    const std::string& error() const { return _error; }
 
     // The panel re-enables its numbering controls after every unpack; the document
     // is marked changed after a successful one.
@@ -63,4 +66,5 @@ private:
     std::optional<std::size_t> _selectedSheet;
     std::optional<std::size_t> _selectedColumn;
     std::string _location;
+    std::string _error;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "merge/CellRules.h"
 #include "merge/NumberingFormat.h"
+#include "platform/MemoryBudget.h"
 
 namespace {
 
@@ -48,7 +50,26 @@ const xmlReader& WorkbookReader::part(const std::string& key, const std::string&
     auto found = _sitems.find(key);
     if (found != _sitems.end()) return *found->second;
     const std::string* bytes = _package ? _package->part(name) : nullptr;
-    auto reader = std::make_unique<xmlReader>(bytes ? std::string_view(*bytes) : std::string_view());
+    std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
+    XmlShape shape = xmlReader::measure(text);
+    // The package stays in memory beside every parsed part.
+    const std::uint64_t held = _package ? _package->heldBytes() : 0;
+    const std::uint64_t needed = held + _parsedBytes + shape.parseMemory;
+    if (!withinReaderMemoryBudget(needed)) {
+        if (_error.empty()) _error = readerMemoryRefusal("The workbook part \"" + name + "\"", needed);
+        text = {};
+        shape = {};
+    } else {
+        _parsedBytes += shape.parseMemory;
+    }
+    std::unique_ptr<xmlReader> reader;
+    try {
+        reader = std::make_unique<xmlReader>(text, shape);
+    } catch (const std::bad_alloc&) {
+        if (_error.empty()) _error = "The workbook part \"" + name + "\" does not fit in memory.";
+        reader = std::make_unique<xmlReader>(std::string_view(), XmlShape{});
+    }
+    if (_error.empty() && !reader->error().empty()) _error = "The workbook part \"" + name + "\": " + reader->error();
     return *_sitems.emplace(key, std::move(reader)).first->second;
 }
 
@@ -177,42 +198,41 @@ std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
 }
 
 std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) {
-    if (!_cellXfs) {
+    if (!_stylesLoaded) {
+        _stylesLoaded = true;
         const xmlReader& styles = part("styles", relatedPart("/styles", "xl/styles.xml"));
-        _styleFormats = styles.objectsByName("numFmt");
+        // The custom formats by id, once; a later format of an id replaces an earlier one.
+        for (pugi::xml_node format : styles.objectsByName("numFmt")) {
+            pugi::xml_attribute formatCode = xmlReader::attribute(format, "formatCode");
+            if (formatCode) _formatCodes[xmlReader::attribute(format, "numFmtId").value()] = formatCode.value();
+        }
         std::vector<pugi::xml_node> cellXfs = styles.objectsByName("cellXfs");
-        _cellXfs = cellXfs.empty() ? std::vector<pugi::xml_node>() : xmlReader::objectsFromElement(cellXfs.front(), "xf");
+        if (!cellXfs.empty()) _cellXfs = xmlReader::objectsFromElement(cellXfs.front(), "xf");
     }
-    if (styleIndex >= _cellXfs->size()) return std::nullopt;
-    pugi::xml_attribute id = xmlReader::attribute((*_cellXfs)[styleIndex], "numFmtId");
+    if (styleIndex >= _cellXfs.size()) return std::nullopt;
+    pugi::xml_attribute id = xmlReader::attribute(_cellXfs[styleIndex], "numFmtId");
     if (!id) return std::nullopt;
-    std::string_view formatId = id.value();
-    std::optional<std::string> code;
-    for (pugi::xml_node format : *_styleFormats) {
-        pugi::xml_attribute formatCode = xmlReader::attribute(format, "formatCode");
-        if (formatId == xmlReader::attribute(format, "numFmtId").value() && formatCode) code = formatCode.value();
-    }
-    if (code) return code;
-    return NumberingFormat::shared().format(formatId);
+    if (auto custom = _formatCodes.find(id.value()); custom != _formatCodes.end()) return custom->second;
+    return NumberingFormat::shared().format(id.value());
 }
 
 const WorkbookReader::StylePlan& WorkbookReader::stylePlan(std::uint64_t styleIndex) {
+    static const StylePlan kUnformatted;
     auto found = _stylePlans.find(styleIndex);
     if (found != _stylePlans.end()) return found->second;
+    std::optional<std::string> format = checkStyle(styleIndex);
+    // An index the workbook has no style for (the sheet comes from outside) is
+    // not kept: the plans stay as many as the workbook's styles.
+    if (!format) return kUnformatted;
     StylePlan plan;
-    if (std::optional<std::string> format = checkStyle(styleIndex)) {
-        plan.formatted = true;
-        std::string code = *format;
-        if (CellRules::isDate(code)) {
-            code = CellRules::datePattern(code);
-            plan.datePattern = code;
-        }
-        plan.currencyPattern = CellRules::isCurrency(code);
-        plan.percentPattern = CellRules::isPercent(code);
+    plan.formatted = true;
+    std::string code = *format;
+    if (CellRules::isDate(code)) {
+        code = CellRules::datePattern(code);
+        plan.datePattern = code;
     }
-    // A style index comes from the file: a sheet naming many different ones only
-    // fills the plans up to the number of styles the workbook has.
-    if (_stylePlans.size() > 4096) _stylePlans.clear();
+    plan.currencyPattern = CellRules::isCurrency(code);
+    plan.percentPattern = CellRules::isPercent(code);
     return _stylePlans.emplace(styleIndex, std::move(plan)).first->second;
 }
 
@@ -246,15 +266,36 @@ std::string WorkbookReader::cellText(std::string_view value, std::string_view ty
     return text;
 }
 
+namespace {
+// Keeps the first message of an unpack.
+class FirstError : public WorkbookArchiveDelegate {
+public:
+    void ErrorMessage(const std::string& message) override {
+        if (first.empty()) first = message;
+    }
+    void unzipToPath(std::shared_ptr<const WorkbookPackage>, bool, const std::any&) override {}
+    std::string first;
+};
+}  // namespace
+
 std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
                                                            std::string_view sheetName, std::string_view column,
-                                                           const std::string& locale) {
+                                                           const std::string& locale, std::string* error) {
     // A part-way unpack still gives what it could read, as the refresh expects.
-    WorkbookArchive archive;
-    if (!archive.UnzipOpenFile(workbook)) return std::nullopt;
+    FirstError unpackError;
+    WorkbookArchive archive(&unpackError);
+    if (!archive.UnzipOpenFile(workbook)) {
+        if (error) *error = "The file is no workbook.";
+        return std::nullopt;
+    }
     WorkbookReader reader(archive.unzip(), locale);
     auto sheet = reader.sheetNamed(sheetName);
     if (!sheet || !reader.hasWorksheet(*sheet)) {
+        if (error) {
+            *error = !reader.error().empty() ? reader.error()
+                     : !unpackError.first.empty() ? unpackError.first
+                     : "The workbook has no sheet \"" + std::string(sheetName) + "\".";
+        }
         return std::nullopt;
     }
     return reader.values(*sheet, column);

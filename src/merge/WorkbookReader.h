@@ -6,7 +6,10 @@
 //
 // Parts are parsed at most once per reader (the part cache); a missing or
 // malformed part reads as empty: no sheets, no columns, values left as their
-// digits or unformatted.
+// digits or unformatted. Before a part is parsed its parse is estimated
+// (xmlReader::parseMemoryEstimate); a part that would take what the package
+// holds and the parts parsed so far past the reader memory budget
+// (platform/MemoryBudget.h) is not parsed: it reads as empty and error() says why.
 
 #include <cstdint>
 #include <map>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "merge/WorkbookArchive.h"
@@ -59,6 +63,10 @@ public:
     // The letters of a cell reference: "AB12" gives "AB".
     static std::string_view columnLetters(std::string_view reference);
 
+    // Why a part was not read (the first such reason); empty when every part
+    // asked for was parsed.
+    const std::string& error() const { return _error; }
+
 private:
     // What the cell rules make of one style: its format code as a date pattern, a
     // currency pattern and a percent pattern, worked out once per style.
@@ -75,6 +83,8 @@ private:
 
     std::shared_ptr<const WorkbookPackage> _package;
     std::string _locale;
+    std::string _error;
+    std::uint64_t _parsedBytes = 0;  // estimated memory of the parts parsed so far
     // The part cache. Worksheets are filed by their part, not their id: two sheets
     // of a damaged workbook may share an id.
     std::map<std::string, std::unique_ptr<xmlReader>> _sitems;
@@ -85,14 +95,18 @@ private:
     std::map<std::string, std::string> _relationTypes;      // part -> relationship type
     std::optional<std::vector<pugi::xml_node>> _sharedStrings;
     std::vector<std::optional<std::optional<std::string>>> _sharedTexts;  // texts of the "si" put together so far
-    std::optional<std::vector<pugi::xml_node>> _styleFormats;
-    std::optional<std::vector<pugi::xml_node>> _cellXfs;
-    std::map<std::uint64_t, StylePlan> _stylePlans;
+    bool _stylesLoaded = false;
+    std::unordered_map<std::string, std::string> _formatCodes;  // custom numFmtId -> formatCode, the last wins
+    std::vector<pugi::xml_node> _cellXfs;
+    // Plans of the styles cells have used; at most one per style of the workbook.
+    std::unordered_map<std::uint64_t, StylePlan> _stylePlans;
 };
 
 // The refresh side: the values of a stored sheet name and column of a workbook
-// file, read anew; nothing when the workbook cannot be unpacked or has no sheet of
-// that name (the object's values then stay as they were).
+// file, read anew; nothing when the workbook cannot be unpacked, has no sheet of
+// that name or its sheet is refused (the object's values then stay as they
+// were), with the reason in `error` when one is known.
 std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
                                                            std::string_view sheetName, std::string_view column,
-                                                           const std::string& locale = {});
+                                                           const std::string& locale = {},
+                                                           std::string* error = nullptr);

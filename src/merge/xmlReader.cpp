@@ -1,8 +1,9 @@
 #include "merge/xmlReader.h"
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <optional>
+
+#include "platform/FileUtil.h"
 
 namespace {
 // Whitespace-only text is kept where it is an element's only content, so a shared
@@ -12,18 +13,24 @@ namespace {
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
 }  // namespace
 
-xmlReader::xmlReader(std::string_view bytes) : _doc(std::make_shared<pugi::xml_document>()) {
+xmlReader::xmlReader(std::string_view bytes) : xmlReader(bytes, measure(bytes)) {}
+
+xmlReader::xmlReader(std::string_view bytes, const XmlShape& shape) : _doc(std::make_shared<pugi::xml_document>()) {
+    if (shape.depth > kMaxDepth) {
+        _error = "The part nests elements more than " + std::to_string(kMaxDepth) + " levels deep.";
+        return;
+    }
     pugi::xml_parse_result result = _doc->load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
     _initialized = result && _doc->document_element();
 }
 
 xmlReader xmlReader::initWithFilePath(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return xmlReader();
-    std::ostringstream data;
-    data << file.rdbuf();
-    return xmlReader(data.str());
+    std::optional<std::string> text = readFileText(path, kMaxFileBytes);
+    if (!text) return xmlReader();
+    return xmlReader(*text);
 }
+
+XmlShape xmlReader::measure(std::string_view bytes) { return measureXml(bytes); }
 
 std::string_view xmlReader::localName(const char* name) {
     std::string_view text(name);
@@ -38,14 +45,41 @@ pugi::xml_attribute xmlReader::attribute(pugi::xml_node element, std::string_vie
     return {};
 }
 
-void xmlReader::objectsFromElement(pugi::xml_node element, std::string_view name, std::vector<pugi::xml_node>& found) {
+namespace {
+
+// The children of that name, appended; whether there were any.
+bool appendNamedChildren(pugi::xml_node element, std::string_view name, std::vector<pugi::xml_node>& found) {
     std::size_t before = found.size();
     for (pugi::xml_node child : element.children()) {
-        if (child.type() == pugi::node_element && localName(child.name()) == name) found.push_back(child);
+        if (child.type() == pugi::node_element && xmlReader::localName(child.name()) == name) found.push_back(child);
     }
-    if (found.size() != before) return;
+    return found.size() != before;
+}
+
+// The child elements, pushed so that the first is popped first.
+void pushChildElements(pugi::xml_node element, std::vector<pugi::xml_node>& pending) {
+    std::size_t first = pending.size();
     for (pugi::xml_node child : element.children()) {
-        if (child.type() == pugi::node_element) objectsFromElement(child, name, found);
+        if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+}
+
+}  // namespace
+
+void xmlReader::objectsFromElement(pugi::xml_node element, std::string_view name, std::vector<pugi::xml_node>& found) {
+    // Most searches (the cells of a row, the value of a cell) end at the
+    // element's own children.
+    if (appendNamedChildren(element, name, found)) return;
+    // Otherwise depth first with a stack of its own, in document order: an
+    // element with children of that name gives them and is not searched
+    // further; one without gives the searches of its child elements in turn.
+    std::vector<pugi::xml_node> pending;
+    pushChildElements(element, pending);
+    while (!pending.empty()) {
+        pugi::xml_node current = pending.back();
+        pending.pop_back();
+        if (!appendNamedChildren(current, name, found)) pushChildElements(current, pending);
     }
 }
 

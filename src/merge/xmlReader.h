@@ -2,8 +2,12 @@
 // One parsed XML part of a workbook, and the element search the workbook reader
 // uses everywhere. Parsing never expands entities beyond the five predefined ones
 // and character references, and ignores document type declarations, so a
-// workbook cannot make the parser fetch or grow anything.
+// workbook cannot make the parser fetch or grow anything. Nothing here recurses
+// over the tree: a part may nest elements as deep as its size allows (a 700 KB
+// part can nest 100,000 levels), and a walk that recursed once per level would
+// run out of stack.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,14 +16,31 @@
 
 #include <pugixml.hpp>
 
+#include "platform/XmlMeasure.h"
+
 class xmlReader {
 public:
-    // Parses bytes of a part; a malformed part gives a reader that is not initialised.
+    // Workbook parts nest a dozen levels; deeper parts are refused so that no
+    // walk over a parsed tree (ours, or one inside the parser library) can run
+    // out of stack.
+    static constexpr std::size_t kMaxDepth = 256;
+
+    // Parses bytes of a part; a malformed part, or one nested deeper than
+    // kMaxDepth, gives a reader that is not initialised (error() says why).
     explicit xmlReader(std::string_view bytes);
-    // Reads and parses a file; an unreadable or malformed file gives a reader that is not initialised.
+    // The same with the bytes measured already.
+    xmlReader(std::string_view bytes, const XmlShape& shape);
+    // Reads and parses a file of at most kMaxFileBytes; an unreadable, larger or
+    // malformed file gives a reader that is not initialised.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;  // as large as a workbook part may be
     static xmlReader initWithFilePath(const std::filesystem::path& path);
 
+    // What the bytes would make of the parser (platform/XmlMeasure.h).
+    static XmlShape measure(std::string_view bytes);
+
     bool isInitialized() const { return _initialized; }
+    // Why the bytes were refused; empty when they parsed or were malformed.
+    const std::string& error() const { return _error; }
     // The element search from the root element; empty without a document.
     std::vector<pugi::xml_node> objectsByName(std::string_view name) const;
     // The element search below an element: its direct children of that name when
@@ -39,4 +60,5 @@ private:
     xmlReader() = default;
     std::shared_ptr<pugi::xml_document> _doc;
     bool _initialized = false;
+    std::string _error;
 };
