@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -61,6 +62,14 @@ std::string cleanText(std::string text) {
         text.resize(utf8SafeCut(text, VCardReader::maxValueBytes));
     }
     return text;
+}
+
+// The raw value of a property cut to the raw bound at a character boundary,
+// before anything is made of it.
+std::string_view rawValue(const std::string& value) {
+    std::string_view raw(value);
+    if (raw.size() > VCardReader::maxRawValueBytes) raw = raw.substr(0, utf8SafeCut(raw, VCardReader::maxRawValueBytes));
+    return raw;
 }
 
 // Splits the text into physical lines (CR LF, LF or CR end a line).
@@ -154,7 +163,7 @@ std::string parameterValue(std::string_view raw) {
 
 void addParameter(Property& property, std::string_view text) {
     text = trimBlanks(text);
-    if (text.empty()) return;
+    if (text.empty() || property.parameters.size() >= VCardReader::maxParametersPerProperty) return;
     std::size_t equals = text.find('=');
     Parameter parameter;
     if (equals == std::string_view::npos) {
@@ -347,8 +356,10 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
     std::vector<std::string> members;
     std::map<std::string, std::string> abLabels;  // group -> label
     std::vector<PendingEntry> entries;
+    // The categories already taken, for a check that stays fast for many.
+    std::unordered_set<std::string> categories(person.categories.begin(), person.categories.end());
 
-    auto text = [](const Property& p) { return cleanText(VCardReader::unescapeText(p.value)); };
+    auto text = [](const Property& p) { return cleanText(VCardReader::unescapeText(rawValue(p.value))); };
     auto component = [](const std::vector<std::string>& parts, std::size_t i) {
         return i < parts.size() ? cleanText(parts[i]) : std::string();
     };
@@ -357,7 +368,8 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
         const std::string& name = p.name;
         if (name == "FN") formattedName = text(p);
         else if (name == "N") {
-            std::vector<std::string> parts = VCardReader::splitComponents(p.value);
+            // family; given; additional; prefix; suffix
+            std::vector<std::string> parts = VCardReader::splitComponents(rawValue(p.value), ';', 5);
             person.lastName = component(parts, 0);
             person.firstName = component(parts, 1);
             person.middleName = component(parts, 2);
@@ -365,7 +377,7 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
             person.suffix = component(parts, 4);
         } else if (name == "NICKNAME") person.nickname = text(p);
         else if (name == "ORG") {
-            std::vector<std::string> parts = VCardReader::splitComponents(p.value);
+            std::vector<std::string> parts = VCardReader::splitComponents(rawValue(p.value));
             person.organization = component(parts, 0);
             person.department = cleanText(joinNonEmpty(parts, 1, ", "));
         } else if (name == "TITLE") person.jobTitle = text(p);
@@ -376,9 +388,9 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
         else if (name == "X-PHONETIC-LAST-NAME") person.lastNamePhonetic = text(p);
         else if (name == "X-PHONETIC-MIDDLE-NAME") person.middleNamePhonetic = text(p);
         else if (name == "CATEGORIES") {
-            for (const std::string& category : VCardReader::splitComponents(p.value, ',')) {
+            for (const std::string& category : VCardReader::splitComponents(rawValue(p.value), ',')) {
                 std::string cleaned = cleanText(std::string(trimBlanks(category)));
-                if (!cleaned.empty() && !has(person.categories, cleaned)) person.categories.push_back(cleaned);
+                if (!cleaned.empty() && categories.insert(cleaned).second) person.categories.push_back(cleaned);
             }
         } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
             isGroup = lowerAscii(trimBlanks(p.value)) == "group";
@@ -389,7 +401,7 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
         } else if (name == "X-ABLABEL") {
             if (!p.group.empty()) abLabels[p.group] = cleanText(labelFromABLabel(VCardReader::unescapeText(p.value)));
         } else if (name == "TEL" || name == "EMAIL" || name == "URL" || name == "ADR") {
-            entries.push_back({name, p.group, types(p), p.value});
+            entries.push_back({name, p.group, types(p), std::string(rawValue(p.value))});
         }
     }
 
@@ -404,7 +416,7 @@ void convertCard(const std::vector<Property>& properties, VCardContents& content
                                                       !found->second.empty())
             label = found->second;
         if (entry.kind == "ADR") {
-            std::vector<std::string> parts = VCardReader::splitComponents(entry.value);
+            std::vector<std::string> parts = VCardReader::splitComponents(entry.value, ';', 7);
             ContactAddress address;
             // post-office box; extended address; street; locality; region; code; country
             address.street = cleanText(joinNonEmpty({component(parts, 0), component(parts, 1), component(parts, 2)}, 0, ", "));
@@ -468,8 +480,9 @@ std::string VCardReader::unescapeText(std::string_view value) {
     return out;
 }
 
-std::vector<std::string> VCardReader::splitComponents(std::string_view value, char separator) {
+std::vector<std::string> VCardReader::splitComponents(std::string_view value, char separator, std::size_t maxParts) {
     std::vector<std::string> parts;
+    if (maxParts == 0) return parts;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < value.size()) {
@@ -479,6 +492,7 @@ std::vector<std::string> VCardReader::splitComponents(std::string_view value, ch
         }
         if (value[i] == separator) {
             parts.push_back(unescapeText(value.substr(start, i - start)));
+            if (parts.size() == maxParts) return parts;
             start = i + 1;
         }
         ++i;

@@ -17,6 +17,7 @@
 #include "platform/Contacts.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,21 @@ public:
     // Longer values are cut (at a character boundary); the barcode data they
     // end up in holds a few kilobytes at most.
     static constexpr std::size_t maxValueBytes = 16 * 1024;
+    // A value is cut before it is unescaped or split into its components, so
+    // that a huge line costs no more than this: room for the components a
+    // structured value has (seven for an address) at the value bound each, with
+    // escapes taking two bytes a character, and for thousands of categories.
+    static constexpr std::size_t maxRawValueBytes = 16 * maxValueBytes;
+    // Parameters of one property beyond these are ignored.
+    static constexpr std::size_t maxParametersPerProperty = 64;
 
     static VCardContents read(std::string_view text);
 
     // The value of a text property with its escapes resolved.
     static std::string unescapeText(std::string_view value);
     // The components of a structured value (N, ADR, ORG): split at the
-    // semicolons that are not escaped, each unescaped.
-    static std::vector<std::string> splitComponents(std::string_view value, char separator = ';');
+    // semicolons that are not escaped, each unescaped; at most `maxParts`
+    // (the rest of the value is not read).
+    static std::vector<std::string> splitComponents(std::string_view value, char separator = ';',
+                                                    std::size_t maxParts = SIZE_MAX);
 };

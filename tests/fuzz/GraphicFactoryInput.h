@@ -29,7 +29,9 @@ public:
     bool empty() const { return _pos >= _size; }
     std::uint8_t byte() { return _pos < _size ? _data[_pos++] : 0; }
     std::string text(std::size_t maxLength) {
-        std::size_t n = std::min<std::size_t>(byte() % (maxLength + 1), _size - std::min(_pos, _size));
+        // The length byte is read first: what is left is counted after it.
+        const std::size_t wanted = byte() % (maxLength + 1);
+        const std::size_t n = std::min<std::size_t>(wanted, _size - std::min(_pos, _size));
         std::string s(reinterpret_cast<const char*>(_data + _pos), n);
         _pos += n;
         return s;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -19,6 +20,16 @@ TEST(GraphicFactoryFuzz, RandomBytes) {
     }
 }
 
+TEST(GraphicFactoryFuzz, TextsStopAtTheEndOfTheInput) {
+    // A length byte asking for more than is left: the text holds what is left,
+    // whichever order the compiler evaluates arguments in.
+    const std::uint8_t input[] = {0xFF, 'x'};
+    graphic_fuzz::ByteReader reader(input, sizeof input);
+    EXPECT_EQ(reader.text(255), "x");
+    EXPECT_TRUE(reader.empty());
+    EXPECT_EQ(reader.text(255), "");
+}
+
 TEST(GraphicFactoryFuzz, CraftedDocuments) {
     PropertyList list = PropertyList::makeArray(
         {PropertyList::makeDictionary({{"Class", "ColorRect"}, {"Bounds", "{{nan, inf}, {-inf, 1e400}}"}}),
@@ -29,6 +40,27 @@ TEST(GraphicFactoryFuzz, CraftedDocuments) {
     std::optional<PlistData> bytes = list.serialize(PlistFormat::Binary);
     ASSERT_TRUE(bytes);
     graphic_fuzz::feed(bytes->data(), bytes->size());
+}
+
+TEST(GraphicFactoryFuzz, TheCommittedSeedsAreDocumentObjects) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(STRIPWISE_SOURCE_DIR "/tests/fuzz/corpus/objects")) {
+        std::optional<PropertyList> seed = PropertyList::readFile(entry.path());
+        ASSERT_TRUE(seed) << entry.path();
+        const PlistArray* list = seed->isArray() ? &seed->asArray() : seed->getArray("ObjectsList");
+        if (seed->isDictionary() && !list) {
+            EXPECT_TRUE(ColorRect::graphicWithPropertyListRepresentation(*seed, nullptr)) << entry.path();
+        }
+        if (list) {
+            // Barcodes are built by the barcode library, which this program lacks.
+            for (const PropertyList& object : *list)
+                if (object.getString("Class") != "ColorBarcode") {
+                    EXPECT_TRUE(ColorRect::graphicWithPropertyListRepresentation(object, nullptr)) << entry.path();
+                }
+        }
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
 }
 
 }  // namespace

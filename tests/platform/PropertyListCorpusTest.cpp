@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace {
@@ -86,6 +87,17 @@ TEST(PropertyListCorpus, MutatedFilesNeverCrash) {
             expectSound(bytes, format == PlistFormat::Binary ? "binary round" : "xml round", round);
         }
     }
+}
+
+TEST(PropertyListCorpus, TheCommittedFuzzSeedsRead) {
+    // String tables, a document, settings: each a sound start for the fuzzer.
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(STRIPWISE_SOURCE_DIR "/tests/fuzz/corpus/plist")) {
+        std::string error;
+        EXPECT_TRUE(PropertyList::readFile(entry.path(), &error)) << error;
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 7);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include "platform/Contacts.h"
 #include "platform/FileUtil.h"
 #include "platform/VCardReader.h"
+#include "support/PeakMemory.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -238,6 +241,60 @@ protected:
 
     std::filesystem::path folder;
 };
+
+TEST(VCardReader, HugeValuesAreCutBeforeTheyAreSplit) {
+    // A 31 MB line of semicolons once became millions of empty components
+    // (more than a gigabyte); now the value is cut first and only the parts
+    // used are split.
+    const std::string semicolons(31u << 20, ';');
+    std::string categories;
+    for (int i = 0; i < 160000; ++i) categories += "c" + std::to_string(i % 100000) + ",";
+    struct Case {
+        const char* name;
+        std::string card;
+        std::function<void(const ContactPerson&)> check;
+    } cases[] = {
+        {"N", "BEGIN:VCARD\nN:Doe;Jane" + semicolons + "\nEND:VCARD\n",
+         [](const ContactPerson& p) { EXPECT_EQ(p.firstName, "Jane"); }},
+        {"ORG", "BEGIN:VCARD\nFN:x\nORG:Acme" + semicolons + "\nEND:VCARD\n",
+         [](const ContactPerson& p) { EXPECT_EQ(p.organization, "Acme"); }},
+        {"ADR", "BEGIN:VCARD\nFN:x\nADR:;;1 Main St" + semicolons + "\nEND:VCARD\n",
+         [](const ContactPerson& p) { EXPECT_EQ(p.addresses.at(0).value.street, "1 Main St"); }},
+        {"CATEGORIES", "BEGIN:VCARD\nFN:x\nCATEGORIES:" + categories + "\nEND:VCARD\n",
+         [](const ContactPerson& p) {
+             // Each once, in the order met, within the cut value.
+             ASSERT_GT(p.categories.size(), 1000u);
+             EXPECT_LT(p.categories.size(), 100000u);
+             EXPECT_EQ(p.categories[0], "c0");
+             EXPECT_EQ(p.categories[1], "c1");
+             std::set<std::string> distinct(p.categories.begin(), p.categories.end());
+             EXPECT_EQ(distinct.size(), p.categories.size());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VCardContents contents;
+        const auto growth = peakResidentGrowth([&] { contents = VCardReader::read(c.card); });
+        ASSERT_EQ(contents.people.size(), 1u);
+        c.check(contents.people.front());
+        if (growth) {
+            EXPECT_LT(*growth, 160u << 20);
+        }
+    }
+}
+
+TEST(VCardReader, TheCommittedFuzzSeedsRead) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(STRIPWISE_SOURCE_DIR "/tests/fuzz/corpus/vcard")) {
+        auto bytes = readFileBytes(entry.path(), 1 << 20);
+        ASSERT_TRUE(bytes);
+        VCardContents contents = VCardReader::read(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        EXPECT_FALSE(contents.people.empty() && contents.groups.empty()) << entry.path();
+        EXPECT_EQ(contents.skippedCards, 0u) << entry.path();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
+}
 
 TEST_F(ContactsFolder, ReadsCardFilesAndJoinsGroupsByName) {
     write("a.vcf", kFullCard);
