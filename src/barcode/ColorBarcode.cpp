@@ -154,6 +154,7 @@ void ColorBarcode::setBarType(std::int32_t type) {
 
 void ColorBarcode::setBarInfo(const TBarInfo& record) {
     const std::int64_t previousLength = _barInfo.strlength;
+    const RecordRule previousRule = recordRule();
     setData(record.data());
     _barInfo.type = record.type;
     _barInfo.barH = record.barH;
@@ -175,6 +176,8 @@ void ColorBarcode::setBarInfo(const TBarInfo& record) {
     _barInfo.itf14TextGroups = record.itf14TextGroups;
     if (_barInfo.strlength != previousLength) initSeqValues();
     if (record.font) setSFont(*record.font);
+    // A type that cuts the data file into records another way loads it anew.
+    if (recordRule() != previousRule && _seqInfo.isFile() && !_seqInfo.path().empty()) getseq_datafile();
 
     Settings& defaults = Settings::standard();
     defaults.setInteger(_barInfo.type, "BarcodeTag");
@@ -339,32 +342,11 @@ bool ColorBarcode::makeSeqBarData(std::int64_t n) {
     return true;
 }
 
-std::int32_t ColorBarcode::getseq_datafile() {
-    if (std::optional<std::vector<std::string>> lines = readSequenceDataFile(_seqInfo.path())) {
-        if (isBlankLineRecordType(_barInfo.type)) {
-            // Records are blocks of lines ended by an empty line.
-            std::string joined;
-            for (std::size_t i = 0; i < lines->size(); ++i) {
-                if (i) joined += '\n';
-                joined += (*lines)[i];
-            }
-            std::vector<std::string> records;
-            std::size_t start = 0;
-            for (std::size_t at; (at = joined.find("\n\n", start)) != std::string::npos; start = at + 2)
-                records.push_back(joined.substr(start, at - start));
-            records.push_back(joined.substr(start));
-            _seqInfo.setSdata(std::move(records));
-        } else {
-            _seqInfo.setSdata(std::move(*lines));
-        }
-        _seqInfo.setDataFileFailed(false);
-    } else {
-        _seqInfo.setDataFileFailed(true);
-    }
-    return static_cast<std::int32_t>(std::min<std::size_t>(_seqInfo.sdata().size(), INT32_MAX));
+RecordRule ColorBarcode::recordRule() const {
+    return isBlankLineRecordType(_barInfo.type) ? RecordRule::BlankLineBlocks : RecordRule::Lines;
 }
 
-void ColorBarcode::emptyseq_datafile() { _seqInfo.setSdata({}); }
+void ColorBarcode::emptyseq_datafile() { _seqInfo.setSdata(SharedRecords()); }
 
 void ColorBarcode::modifyTextInBarinfo(TBarInfo& record) {
     const std::int64_t index = _mainView ? _mainView->sequenceIndex() : 0;
@@ -373,9 +355,8 @@ void ColorBarcode::modifyTextInBarinfo(TBarInfo& record) {
     std::optional<std::string> value;
     if (!_ed.array().empty()) {
         if (at < _ed.array().size()) value = _ed.array()[at];
-    } else {
-        if (_seqInfo.sdata().empty()) getseq_datafile();
-        if (at < _seqInfo.sdata().size()) value = _seqInfo.sdata()[at];
+    } else if (at < _seqInfo.sdata().size()) {
+        value = _seqInfo.sdata()[at];
     }
     if (value) record.setData(*value);
 }

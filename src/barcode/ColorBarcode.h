@@ -114,7 +114,7 @@ public:
     bool makeSeqBarData(std::int64_t n) override;
     // Records of the data file: blank-line separated blocks for the 2-D types
     // that take several lines, lines for the others.
-    std::int32_t getseq_datafile() override;
+    RecordRule recordRule() const override;
     void emptyseq_datafile() override;
     // Puts the merge value of the canvas's current record into the record.
     void modifyTextInBarinfo(TBarInfo& record);

@@ -34,6 +34,7 @@
 #include "objects/MenuItem.h"
 #include "objects/PointerEvent.h"
 #include "objects/Sequence.h"
+#include "objects/SequenceDataFile.h"
 #include "platform/AffineTransform.h"
 #include "platform/AttributedText.h"
 #include "platform/BezierPath.h"
@@ -390,10 +391,19 @@ public:
     void setSequenceEnabled(bool on);
     bool isSeqActive() const { return _seqInfo.isPresent(); }
     bool fileSequenceEnabled() const;
-    // Loads the text data file into sdata; the record count afterwards.
-    virtual std::int32_t getseq_datafile();
+    // Loads the text data file into sdata; the record count afterwards. The
+    // file is read only when its size or modification time changed since it
+    // was last read (SequenceRecordsCache); one that cannot be read keeps the
+    // records of the last load and sets dataFileFailed. The explicit loads
+    // call it: choosing the file, a document just read, the window becoming
+    // active, printing. Drawing and counting never read or even look at the
+    // file: they use what the last load gave.
+    std::int32_t getseq_datafile();
+    // Lets go of the records (the next load brings them back).
     virtual void emptyseq_datafile();
-    std::int64_t getPageCount();
+    // How the data file's lines become records.
+    virtual RecordRule recordRule() const;
+    std::int64_t getPageCount() const;
     // The merge value of record n, or nothing.
     std::optional<std::string> makeSeqData(std::int64_t n);
     virtual bool makeSeqBarData(std::int64_t n);

@@ -25,9 +25,11 @@ bool ColorRect::fileSequenceEnabled() const {
     return _seqInfo.isFile() && (!_seqInfo.path().empty() || !_ed.array().empty());
 }
 
+RecordRule ColorRect::recordRule() const { return RecordRule::Lines; }
+
 std::int32_t ColorRect::getseq_datafile() {
-    if (std::optional<std::vector<std::string>> records = readSequenceDataFile(_seqInfo.path())) {
-        _seqInfo.setSdata(std::move(*records));
+    if (SharedRecords records = SequenceRecordsCache::shared().load(_seqInfo.path(), recordRule())) {
+        _seqInfo.setSdata(std::move(records));
         _seqInfo.setDataFileFailed(false);
     } else {
         _seqInfo.setDataFileFailed(true);
@@ -39,12 +41,11 @@ std::int32_t ColorRect::getseq_datafile() {
 }
 
 void ColorRect::emptyseq_datafile() {
-    _seqInfo.setSdata({});
+    _seqInfo.setSdata(SharedRecords());
     _seqInfo.setDataFileFailed(false);
 }
 
-std::int64_t ColorRect::getPageCount() {
-    getseq_datafile();
+std::int64_t ColorRect::getPageCount() const {
     if (!isSeqActive() || !_seqInfo.isFile()) return 0;
     std::size_t records = !_ed.array().empty() ? _ed.array().size() : _seqInfo.sdata().size();
     std::int64_t count = static_cast<std::int64_t>(records);
@@ -66,8 +67,6 @@ std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) {
             if (static_cast<std::uint64_t>(n) >= column.size()) return std::nullopt;
             return column[static_cast<std::size_t>(n)];
         }
-        // A file that could not be read is not tried again on every repaint.
-        if (_seqInfo.sdata().empty() && !_seqInfo.dataFileFailed()) getseq_datafile();
         const std::vector<std::string>& records = _seqInfo.sdata();
         if (static_cast<std::uint64_t>(n) >= records.size()) return std::nullopt;
         return records[static_cast<std::size_t>(n)];
@@ -85,6 +84,9 @@ void ColorRect::setSequenceInfo(const Sequence& seq) {
     Sequence old = _seqInfo;
     registerUndo([this, old] { setSequenceInfo(old); }, "Serialization Change");
     _seqInfo = seq;
+    // A data file chosen or changed here is loaded now, not while drawing.
+    if (_seqInfo.isFile() && !_seqInfo.path().empty() && (_seqInfo.path() != old.path() || _seqInfo.sdata().empty()))
+        getseq_datafile();
     applyPlaceholder(_text, _seqInfo.isPresent());
     updateframeSize();
     if (_mainView) {

@@ -5,6 +5,7 @@
 // getter and a setter; texts and lists are stored as copies.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,14 +37,17 @@ public:
         _path = path;
         _dataFileFailed = false;
     }
-    const std::vector<std::string>& sdata() const { return _sdata; }
-    void setSdata(std::vector<std::string> records) { _sdata = std::move(records); }
+    // The records of the data file as last loaded (shared with the records
+    // cache and other objects merging the same file).
+    const std::vector<std::string>& sdata() const { return _sdata.items(); }
+    void setSdata(std::vector<std::string> records) {
+        _sdata.records = std::make_shared<const std::vector<std::string>>(std::move(records));
+    }
+    void setSdata(std::shared_ptr<const std::vector<std::string>> records) { _sdata.records = std::move(records); }
     std::int64_t repeatFile() const { return _repeatFile; }
     void setRepeatFile(std::int64_t count) { _repeatFile = count; }
 
-    // Set when the data file could not be read the last time; the merge value
-    // of a repaint does not try again until the file is asked for explicitly
-    // (page count, window activation, after printing) or the path changes.
+    // Set when the data file could not be read the last time it was loaded.
     bool dataFileFailed() const { return _dataFileFailed; }
     void setDataFileFailed(bool failed) { _dataFileFailed = failed; }
 
@@ -71,7 +75,17 @@ private:
     bool _textOnly = false;
     bool _isFile = false;
     std::string _path;
-    std::vector<std::string> _sdata;
+    // Records compare by what they hold.
+    struct Records {
+        std::shared_ptr<const std::vector<std::string>> records;
+        const std::vector<std::string>& items() const {
+            static const std::vector<std::string> kNone;
+            return records ? *records : kNone;
+        }
+        friend bool operator==(const Records& a, const Records& b) {
+            return a.records == b.records || a.items() == b.items();
+        }
+    } _sdata;
     std::int64_t _repeatFile = 1;
     bool _dataFileFailed = false;
 };

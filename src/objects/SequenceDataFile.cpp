@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -101,6 +102,79 @@ std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const
         }
     }
     records.push_back(std::move(current));
+    return records;
+}
+
+std::vector<std::string> recordsFromLines(std::vector<std::string> lines, RecordRule rule) {
+    if (rule == RecordRule::Lines) return lines;
+    // Blocks end at an empty line; the lines of a block keep their breaks.
+    std::vector<std::string> records;
+    std::string block;
+    bool open = false;
+    for (std::string& line : lines) {
+        if (line.empty() && open) {
+            records.push_back(std::move(block));
+            block.clear();
+            open = false;
+            continue;
+        }
+        if (open) block += '\n';
+        block += line;
+        open = true;
+    }
+    records.push_back(std::move(block));
+    return records;
+}
+
+std::optional<DataFileStamp> DataFileAccess::stamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return DataFileStamp{static_cast<std::uint64_t>(st.st_size),
+                         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::optional<std::vector<std::uint8_t>> DataFileAccess::read(const std::string& path) {
+    return readFileBytes(path, kSequenceDataFileMaxBytes);
+}
+
+SequenceRecordsCache& SequenceRecordsCache::shared() {
+    static SequenceRecordsCache cache;
+    return cache;
+}
+
+void SequenceRecordsCache::setAccess(DataFileAccess* access) {
+    std::lock_guard lock(_mutex);
+    _access = access;
+    _entries.clear();
+}
+
+void SequenceRecordsCache::clear() {
+    std::lock_guard lock(_mutex);
+    _entries.clear();
+}
+
+SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rule) {
+    static DataFileAccess files;
+    std::lock_guard lock(_mutex);
+    DataFileAccess& access = _access ? *_access : files;
+    const std::optional<DataFileStamp> stamp = access.stamp(path);
+    if (!stamp || stamp->size > kSequenceDataFileMaxBytes) return nullptr;
+    for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+        if (it->path != path || it->rule != rule) continue;
+        if (it->stamp == *stamp) {
+            _entries.splice(_entries.begin(), _entries, it);
+            return it->records;
+        }
+        _entries.erase(it);
+        break;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes = access.read(path);
+    if (!bytes) return nullptr;
+    std::optional<std::vector<std::string>> lines = sequenceRecordsFromBytes(*bytes);
+    if (!lines) return nullptr;
+    auto records = std::make_shared<const std::vector<std::string>>(recordsFromLines(std::move(*lines), rule));
+    _entries.push_front({path, rule, *stamp, records});
+    if (_entries.size() > kFilesKept) _entries.pop_back();
     return records;
 }
 

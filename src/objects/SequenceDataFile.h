@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,3 +25,60 @@ std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& 
 // one the order whose high bytes are mostly zero is taken, big-endian on a
 // tie); CR LF and CR become LF; split at every LF, empty pieces included.
 std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes);
+
+// How a file's lines become records: one record per line, or blocks of lines
+// ended by an empty line (the 2-D codes whose data holds several lines).
+enum class RecordRule { Lines, BlankLineBlocks };
+
+// The records of lines under a rule.
+std::vector<std::string> recordsFromLines(std::vector<std::string> lines, RecordRule rule);
+
+// What is known of a data file without reading it.
+struct DataFileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since the epoch
+    friend bool operator==(const DataFileStamp&, const DataFileStamp&) = default;
+};
+
+// The file system as the records cache sees it; tests put a counting one in.
+class DataFileAccess {
+public:
+    virtual ~DataFileAccess() = default;
+    // The size and modification time of a regular file; nothing otherwise.
+    virtual std::optional<DataFileStamp> stamp(const std::string& path);
+    // The bytes of the file, up to kSequenceDataFileMaxBytes; nothing otherwise.
+    virtual std::optional<std::vector<std::uint8_t>> read(const std::string& path);
+};
+
+using SharedRecords = std::shared_ptr<const std::vector<std::string>>;
+
+// The records of data files, kept once read. A data file may be large (up to
+// 64 MB) and on a slow or network folder, so nothing reads it while labels are
+// drawn or counted: objects hold the records of their last load. A load asks
+// for the file's size and modification time and reads it again only when one
+// of them changed since it was read under the same rule; the records of the
+// last few files stay here, shared by every object that merges them.
+class SequenceRecordsCache {
+public:
+    static SequenceRecordsCache& shared();
+
+    // The records of the file under the rule; nothing when the file cannot be
+    // read or decoded (see readSequenceDataFile).
+    SharedRecords load(const std::string& path, RecordRule rule);
+    // Forgets every file (the next load of each reads it).
+    void clear();
+    // The access used from now on; nullptr: the real files.
+    void setAccess(DataFileAccess* access);
+
+private:
+    struct Entry {
+        std::string path;
+        RecordRule rule;
+        DataFileStamp stamp;
+        SharedRecords records;
+    };
+    static constexpr std::size_t kFilesKept = 8;
+    std::mutex _mutex;
+    std::list<Entry> _entries;  // most recently loaded first
+    DataFileAccess* _access = nullptr;
+};

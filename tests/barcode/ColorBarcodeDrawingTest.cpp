@@ -8,6 +8,7 @@
 
 #include "../objects/RecordingRectsView.h"
 #include "SymbolDecoding.h"
+#include "support/CountingDataFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +262,7 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
         seq.setIsPresent(true);
         seq.setIsFile(true);
         seq.setPath(path);
+        ASSERT_EQ(barcode.getseq_datafile(), 2);
         auto print = [&](std::int32_t label) {
             const RectF frame = barcode.frameBounds();
             const Colour white = Colour::calibratedWhite(1);
@@ -317,12 +319,50 @@ TEST_F(ColorBarcodeDrawingTest, FileRecordsOnScreenFollowTheRepeatCount) {
         seq.setIsFile(true);
         seq.setRepeatFile(3);
         seq.setPath(path);
+        ASSERT_EQ(barcode.getseq_datafile(), 5);
         const std::pair<std::int64_t, std::string> cases[] = {{0, "REC-0"}, {2, "REC-0"}, {7, "REC-2"}, {14, "REC-4"}, {99, "REC-4"}};
         for (const auto& [index, expected] : cases) {
             view.record = index;
             EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, expected) << index;
         }
     }
+}
+
+TEST_F(ColorBarcodeDrawingTest, RepaintsOfAFiftyMegabyteDataFileReadItOnce) {
+    // A data file of 50 MB on a slow folder would freeze the canvas if every
+    // repaint read it (or even looked at it): the records are loaded once,
+    // when the file is chosen, and drawing takes them from the object.
+    CountingFiles files;
+    files.access.fake = true;
+    std::string text;
+    text.reserve(50u << 20);
+    for (int i = 0; text.size() < (50u << 20); ++i) text += "REC-" + std::to_string(i) + "\n";
+    files.access.fakeBytes.assign(text.begin(), text.end());
+    files.access.fakeStamp = {files.access.fakeBytes.size(), 1};
+    RecordingRectsView view;
+    ColorBarcode barcode({0, 0, 10, 10});
+    TBarInfo record = barcode.getBarInfo();
+    record.type = kCode128B;
+    barcode.setBarInfo(record);
+    barcode.setDrawBarcode(true);
+    Sequence seq = barcode.getSequence();
+    seq.setIsPresent(true);
+    seq.setIsFile(true);
+    seq.setPath("/network/share/records.txt");
+    barcode.setSequenceInfo(seq);
+    EXPECT_EQ(files.access.reads, 1);
+    const int stamps = files.access.stamps;
+    for (int repaint = 0; repaint < 100; ++repaint) {
+        view.record = repaint * 40000;
+        const std::int64_t pages = barcode.getPageCount();
+        EXPECT_GT(pages, 4000000);
+        auto ctx = DrawingContext::forRecording();
+        barcode.drawFrame(*ctx, &view, barcode.frameBounds(), false);
+    }
+    EXPECT_EQ(files.access.reads, 1);
+    EXPECT_EQ(files.access.stamps, stamps);
+    view.record = 3960000;
+    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "REC-3960000");
 }
 
 TEST_F(ColorBarcodeDrawingTest, TextOnlyDrawsTheTextWithoutBars) {

@@ -385,6 +385,7 @@ TEST_F(ColorBarcodeTest, MergeValueBecomesTheData) {
     seq.setIsPresent(true);
     seq.setIsFile(true);
     seq.setPath(writeFile("values.txt", "one\ntwo"));
+    EXPECT_EQ(barcode.getseq_datafile(), 2);
     EXPECT_TRUE(barcode.makeSeqBarData(1));
     EXPECT_EQ(barcode.barInfo().data(), "two");
     EXPECT_FALSE(barcode.makeSeqBarData(7));

@@ -3,6 +3,7 @@
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/SequenceDataFile.h"
+#include "support/CountingDataFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ TEST(MergeDataFile, FileModeValuesAndPageCounts) {
     s.setPath(tmp.write("ab.txt", "A\nB").string());
     o.getSequence() = s;
     EXPECT_TRUE(o.fileSequenceEnabled());
+    EXPECT_EQ(o.getseq_datafile(), 2);
     const char* expected[] = {"A", "A", "B", "B"};
     for (int n = 0; n < 4; ++n) EXPECT_EQ(o.makeSeqData(n), expected[n]) << n;
     EXPECT_EQ(o.makeSeqData(4), std::nullopt);
@@ -144,8 +146,10 @@ TEST(MergeDataFile, FileModeValuesAndPageCounts) {
     Sequence lines = s;
     lines.setRepeatFile(1);
     lines.setPath(tmp.write("crlf.txt", "X\r\nY\rZ\n").string());
-    lines.setSdata({});
+    lines.setSdata(std::vector<std::string>());
     o.getSequence() = lines;
+    EXPECT_EQ(o.getPageCount(), 0);  // nothing loaded yet: counting reads no file
+    EXPECT_EQ(o.getseq_datafile(), 4);
     EXPECT_EQ(o.getPageCount(), 4);
     EXPECT_EQ(o.makeSeqData(2), "Z");
     EXPECT_EQ(o.makeSeqData(3), "");
@@ -194,8 +198,9 @@ TEST(MergeDataFile, UnreadableFilesLeaveTheRecords) {
     EXPECT_FALSE(readSequenceDataFile(""));
 }
 
-TEST(MergeDataFile, AFailedFileIsNotReadAgainOnEveryRepaint) {
+TEST(MergeDataFile, OnlyExplicitLoadsTouchTheFileAndOnlyChangesAreRead) {
     TempFolder tmp;
+    CountingFiles files;
     fs::path later = tmp.root / "later.txt";
     fs::create_directories(later);  // not a regular file yet
     ColorRect o;
@@ -203,22 +208,37 @@ TEST(MergeDataFile, AFailedFileIsNotReadAgainOnEveryRepaint) {
     s.setIsPresent(true);
     s.setIsFile(true);
     s.setPath(later.string());
-    o.getSequence() = s;
-    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
-
+    o.setSequenceInfo(s);  // choosing the file loads it
+    EXPECT_TRUE(o.getSequence().dataFileFailed());
     fs::remove(later);
     tmp.write("later.txt", "ready");
-    // Repaints do not try again...
-    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
-    // ...but the page count reads the file afresh, as printing and window activation do.
-    EXPECT_EQ(o.getPageCount(), 1);
-    EXPECT_EQ(o.makeSeqData(0), "ready");
+    const int stamps = files.access.stamps;
+    // Drawing and counting look at nothing.
+    for (int repaint = 0; repaint < 10; ++repaint) {
+        EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+        EXPECT_EQ(o.getPageCount(), 0);
+    }
+    EXPECT_EQ(files.access.stamps, stamps);
 
-    // After printing the records are emptied and read again on the next request.
-    tmp.write("later.txt", "changed");
+    // An explicit load (window activation, printing) reads the file...
+    EXPECT_EQ(o.getseq_datafile(), 1);
+    EXPECT_EQ(o.makeSeqData(0), "ready");
+    EXPECT_EQ(files.access.reads, 1);
+    // ...and again only when its size or time changed.
+    EXPECT_EQ(o.getseq_datafile(), 1);
+    EXPECT_EQ(files.access.reads, 1);
+    tmp.write("later.txt", "ready, steady");
+    EXPECT_EQ(o.getseq_datafile(), 1);
+    EXPECT_EQ(o.makeSeqData(0), "ready, steady");
+    EXPECT_EQ(files.access.reads, 2);
+
+    // Emptied after printing, the records come back with the next load, from
+    // the cache.
     o.emptyseq_datafile();
-    EXPECT_TRUE(o.getSequence().sdata().empty());
-    EXPECT_EQ(o.makeSeqData(0), "changed");
+    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    EXPECT_EQ(o.getseq_datafile(), 1);
+    EXPECT_EQ(o.makeSeqData(0), "ready, steady");
+    EXPECT_EQ(files.access.reads, 2);
 }
 
 TEST(MergeDataFile, PageCountSaturates) {
