@@ -419,6 +419,8 @@ std::optional<PlistData> PropertyList::serialize(PlistFormat format, std::string
     return PlistData(xml->begin(), xml->end());
 }
 
+bool PropertyList::fitsXml() const { return plist_detail::fitsXml(*this); }
+
 bool PropertyList::writeFile(const std::filesystem::path& path, PlistFormat format, std::string* error) const {
     auto bytes = serialize(format, error);
     if (!bytes) return false;

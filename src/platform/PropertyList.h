@@ -259,6 +259,14 @@ public:
                                              const PlistLimits& limits = {}, PlistFormat* format = nullptr);
     static std::optional<PropertyList> parse(std::string_view bytes, std::string* error = nullptr,
                                              const PlistLimits& limits = {}, PlistFormat* format = nullptr);
+    // XML 1.0 cannot carry control characters (U+0001-U+0008, U+000B, U+000C,
+    // U+000E-U+001F; a GS in a GS1 element string, say): the XML writer
+    // refuses a tree that holds one. Files written in the text form so that
+    // people can read and mend them take the form this gives: XML when every
+    // string and key fits, else binary (readFile tells the two apart).
+    bool fitsXml() const;
+    PlistFormat readableFormat() const { return fitsXml() ? PlistFormat::Xml : PlistFormat::Binary; }
+
     static std::optional<PropertyList> readFile(const std::filesystem::path& path, std::string* error = nullptr,
                                                 const PlistLimits& limits = {}, PlistFormat* format = nullptr);
 

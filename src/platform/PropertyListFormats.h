@@ -24,6 +24,12 @@ inline constexpr std::uint64_t kPlistValueMemory = 160;
 // The same as the readers' default bound, so that whatever is written can be read.
 inline constexpr std::size_t kMaxWriteDepth = PlistLimits{}.maxDepth;
 
+// Whether XML 1.0 can carry the text: no control characters but tab, line
+// feed and carriage return, no U+FFFE or U+FFFF.
+bool xmlCanCarry(std::string_view text);
+// Whether every string and key of the tree is such text.
+bool fitsXml(const PropertyList& value, std::size_t depth = 0);
+
 // Decodes one UTF-8 sequence at s[i]; advances i. Invalid input yields U+FFFD
 // and advances by one byte.
 char32_t decodeUtf8(std::string_view s, std::size_t& i);

@@ -3,8 +3,13 @@
 #include "platform/FileUtil.h"
 #include "platform/StringValues.h"
 
+#include "platform/Log.h"
+
 #include <charconv>
 #include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -18,10 +23,26 @@ std::string numberText(const PropertyList& v) {
     return std::string(buf, ec == std::errc() ? p : buf);
 }
 
+// $HOME, else the home the password database gives the user; empty when
+// neither names an absolute folder.
+std::filesystem::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
 }  // namespace
 
-Settings::Settings(std::filesystem::path folder) : file_(std::move(folder) / kFileName) {
+Settings::Settings(std::filesystem::path folder) : file_(folder.empty() ? std::filesystem::path() : folder / kFileName) {
     std::error_code ec;
+    if (file_.empty()) return;
     if (!std::filesystem::exists(file_, ec)) return;
     std::string error;
     // Settings are small; the bounds keep a damaged or hostile file harmless.
@@ -48,8 +69,9 @@ std::filesystem::path Settings::defaultFolder() {
     if (xdg && *xdg && xdg[0] == '/') {
         base = xdg;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
+        std::filesystem::path home = homeFolder();
+        if (home.empty()) return {};
+        base = home / ".config";
     }
     return base / "Stripwise";
 }
@@ -169,19 +191,31 @@ PlistDictionary Settings::dictionaryRepresentation() const {
 bool Settings::synchronize() {
     std::lock_guard lock(mutex_);
     if (!dirty_) return true;
+    if (file_.empty()) {
+        lastError_ = "No folder for the settings: the user has no home folder";
+        return false;
+    }
     std::string error;
     if (!ensureDirectory(file_.parent_path(), &error)) {
         lastError_ = error;
         return false;
     }
     if (unreadableFile_) {
-        // Keep the file we could not read for the user rather than overwrite it.
+        // Keep the file we could not read for the user rather than overwrite it;
+        // when it cannot be kept aside, it is not overwritten either.
         std::error_code ec;
         std::filesystem::rename(file_, file_.string() + ".unreadable", ec);
+        if (ec && std::filesystem::exists(file_)) {
+            lastError_ = "The unreadable settings file '" + file_.string() + "' could not be kept aside (" +
+                         ec.message() + "); the settings are not saved over it";
+            logText(lastError_);
+            return false;
+        }
         unreadableFile_ = false;
     }
-    // The text form, so that the file can be read and mended by hand.
-    if (!user_.writeFile(file_, PlistFormat::Xml, &error)) {
+    // The text form, so that the file can be read and mended by hand, unless a
+    // value holds what XML cannot carry.
+    if (!user_.writeFile(file_, user_.readableFormat(), &error)) {
         lastError_ = error;
         return false;
     }

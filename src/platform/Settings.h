@@ -21,11 +21,18 @@
 //   objectForKey   any value, nullopt when absent
 // Absent keys give 0, false, "" or empty containers; use hasKey to tell.
 //
-// synchronize() writes the user's values, when they changed, as an XML property
-// list to "<folder>/Settings.plist", replacing the file atomically. The shared
-// instance's folder is "$XDG_CONFIG_HOME/Stripwise" (XDG_CONFIG_HOME defaults to
-// "~/.config"). A file that cannot be read is set aside as
-// "Settings.plist.unreadable" the first time new values are saved over it.
+// synchronize() writes the user's values, when they changed, to
+// "<folder>/Settings.plist", replacing the file atomically: as an XML property
+// list that can be read and mended by hand, or in the binary form when a value
+// holds a character XML 1.0 cannot carry (PropertyList::readableFormat). The
+// shared instance's folder is "$XDG_CONFIG_HOME/Stripwise"; XDG_CONFIG_HOME
+// defaults to "<home>/.config", the home being $HOME or else the one the
+// password database gives the user. Without a home there is no folder and
+// nothing is written (a shared folder such as /tmp would let other users read
+// the settings or plant links there). A file that cannot be read is set aside
+// as "Settings.plist.unreadable" the first time new values are saved over it;
+// when it cannot be set aside, it is not overwritten either: the values stay
+// unsaved and the log says why.
 //
 // All members may be called from any thread.
 
@@ -48,7 +55,8 @@ public:
 
     // The process-wide instance, created on first use.
     static Settings& standard();
-    // "$XDG_CONFIG_HOME/Stripwise", or "$HOME/.config/Stripwise".
+    // "$XDG_CONFIG_HOME/Stripwise", or "<home>/.config/Stripwise"; empty when
+    // the user has no home.
     static std::filesystem::path defaultFolder();
 
     const std::filesystem::path& filePath() const { return file_; }

@@ -290,6 +290,11 @@ public:
     XmlWriter(std::string& out, std::string& error) : out_(out), error_(error) {}
 
     bool write(const PropertyList& root) {
+        if (!fitsXml(root, 0)) {
+            error_ = "Property list holds a character XML 1.0 cannot carry (a control character); write it in the "
+                     "binary form";
+            return false;
+        }
         out_ +=
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -317,16 +322,7 @@ private:
             case '<': out_ += "&lt;"; break;
             case '>': out_ += "&gt;"; break;
             case '\r': out_ += "&#13;"; break;  // kept through end-of-line normalisation
-            default:
-                if (c < 0x20 && c != '\t' && c != '\n') {
-                    // Not representable in XML 1.0 text; written as a character
-                    // reference so that the text survives a round trip here.
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "&#%u;", c);
-                    out_ += buf;
-                } else {
-                    out_.push_back(static_cast<char>(c));
-                }
+            default: out_.push_back(static_cast<char>(c));  // write() refused what XML cannot carry
             }
         }
     }
@@ -483,6 +479,35 @@ private:
 std::optional<PropertyList> readXml(std::span<const std::uint8_t> bytes, std::string& error,
                                     const PlistLimits& limits) {
     return XmlReader(error, limits).read(bytes);
+}
+
+bool xmlCanCarry(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        // U+FFFE and U+FFFF are no characters of XML either.
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            return false;
+    }
+    return true;
+}
+
+bool fitsXml(const PropertyList& value, std::size_t depth) {
+    // Deeper trees are refused by the writers anyway.
+    if (depth > kMaxWriteDepth) return true;
+    switch (value.type()) {
+    case PropertyList::Type::String: return xmlCanCarry(value.asString());
+    case PropertyList::Type::Array:
+        for (const PropertyList& item : value.asArray())
+            if (!fitsXml(item, depth + 1)) return false;
+        return true;
+    case PropertyList::Type::Dictionary:
+        for (const auto& [key, item] : value.asDictionary())
+            if (!xmlCanCarry(key) || !fitsXml(item, depth + 1)) return false;
+        return true;
+    default: return true;
+    }
 }
 
 bool writeXml(const PropertyList& root, std::string& out, std::string& error) {

@@ -1,7 +1,7 @@
 // libFuzzer target for the property-list readers. Whatever the input, reading
 // must end with a value or an error message; a value that was read must write
-// and read back: exactly in the binary form, and without failure in XML. The
-// same input also goes through the archived-value reader.
+// and read back: exactly in the binary form, and in XML whenever XML can carry
+// its texts. The same input also goes through the archived-value reader.
 
 #include "platform/Archive.h"
 #include "platform/PropertyList.h"
@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!binary) std::abort();
     auto back = PropertyList::parse(*binary, &error);
     if (!back || !(*back == *value)) std::abort();
+    // XML carries every value but control characters, which it must refuse.
     auto xml = value->toXml(&error);
-    if (!xml) std::abort();
-    if (!PropertyList::parse(*xml, &error)) std::abort();
+    if (xml.has_value() != value->fitsXml()) std::abort();
+    if (xml && !PropertyList::parse(*xml, &error)) std::abort();
     return 0;
 }

@@ -43,7 +43,12 @@ void expectSound(std::span<const std::uint8_t> bytes, const char* what, std::siz
     auto back = PropertyList::parse(*binary, &error);
     ASSERT_TRUE(back) << what << " " << n << ": " << error;
     EXPECT_TRUE(*back == *value) << what << " " << n;
-    EXPECT_TRUE(value->toXml(&error)) << what << " " << n << ": " << error;
+    // XML carries what it can; the rest must be refused with a message.
+    auto xml = value->toXml(&error);
+    EXPECT_EQ(xml.has_value(), value->fitsXml()) << what << " " << n << ": " << error;
+    if (xml) {
+        EXPECT_TRUE(PropertyList::parse(*xml, &error)) << what << " " << n << ": " << error;
+    }
 }
 
 TEST(PropertyListCorpus, EveryPrefixFailsCleanly) {

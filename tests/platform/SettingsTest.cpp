@@ -6,6 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <pwd.h>
+#include <unistd.h>
+
+#ifdef HAVE_EXPAT
+#include <expat.h>
+#endif
 
 namespace {
 
@@ -160,6 +167,110 @@ TEST(SettingsStandard, LivesUnderTheXdgConfigFolder) {
     EXPECT_EQ(Settings::defaultFolder(), fs::path(xdg) / "Stripwise");
     EXPECT_EQ(Settings::standard().filePath(), fs::path(xdg) / "Stripwise" / "Settings.plist");
     EXPECT_EQ(&Settings::standard(), &Settings::standard());
+}
+
+#ifdef HAVE_EXPAT
+// Whether expat, a strict XML 1.0 parser, takes the text as well-formed.
+bool wellFormedXml(const std::string& text) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+#endif
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(SettingsTest, ControlCharactersAreKeptInTheBinaryFormAndTheRestStaysXml) {
+    std::string controls;
+    for (char c = 0x01; c <= 0x1F; ++c) controls += c;
+    struct Case {
+        const char* name;
+        PropertyList value;
+        const char* key;
+        bool binary;
+    } cases[] = {
+        {"plain text", PropertyList("Grüße, tab\tand lines\r\n"), "Greeting", false},
+        {"every control character", PropertyList("[" + controls + "]"), "Controls", true},
+        {"a GS1 default with GS", PropertyList("(01)09521234543213\x1D(10)ABC"), "GS1Default", true},
+        {"a control character in a key", PropertyList(1), "key\x1Fwith unit separator", true},
+        {"in a nested array", PropertyList::makeArray({PropertyList("ok"), PropertyList("\x07")}), "Nested", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        {
+            Settings s(folder_);
+            s.setObject(c.value, c.key);
+            ASSERT_TRUE(s.synchronize()) << s.lastError();
+        }
+        const std::string text = fileText(folder_ / "Settings.plist");
+        EXPECT_EQ(text.rfind("bplist00", 0) == 0, c.binary);
+#ifdef HAVE_EXPAT
+        if (!c.binary) {
+            EXPECT_TRUE(wellFormedXml(text));
+        }
+#endif
+        Settings back(folder_);
+        EXPECT_EQ(back.lastError(), "");
+        ASSERT_TRUE(back.objectForKey(c.key));
+        EXPECT_EQ(*back.objectForKey(c.key), c.value);
+    }
+    // The XML writer itself refuses what XML cannot carry rather than writing
+    // a file no XML parser reads.
+    std::string error;
+    EXPECT_FALSE(PropertyList::makeDictionary({{"k", "\x01"}}).toXml(&error));
+    EXPECT_NE(error.find("XML 1.0"), std::string::npos);
+}
+
+TEST_F(SettingsTest, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "Settings.plist") << "<plist><dict><key>broken";
+    // A folder in the way of the name the file would be kept under.
+    fs::create_directories(folder_ / "Settings.plist.unreadable" / "inside");
+    Settings s(folder_);
+    s.setBool(true, "new");
+    EXPECT_FALSE(s.synchronize());
+    EXPECT_NE(s.lastError().find("could not be kept aside"), std::string::npos) << s.lastError();
+    EXPECT_EQ(fileText(folder_ / "Settings.plist"), "<plist><dict><key>broken");
+    // Still so on the next try; once the way is free the file is kept and the values saved.
+    EXPECT_FALSE(s.synchronize());
+    fs::remove_all(folder_ / "Settings.plist.unreadable");
+    EXPECT_TRUE(s.synchronize()) << s.lastError();
+    EXPECT_EQ(fileText(folder_ / "Settings.plist.unreadable"), "<plist><dict><key>broken");
+    EXPECT_TRUE(Settings(folder_).boolForKey("new"));
+}
+
+TEST(SettingsStandard, WithoutHomeTheFolderIsThePasswordDatabasesHomeAndNeverTmp) {
+    struct Variable {
+        const char* name;
+        std::string saved;
+        bool set;
+    } saved[] = {{"HOME", "", false}, {"XDG_CONFIG_HOME", "", false}};
+    for (Variable& v : saved) {
+        if (const char* value = std::getenv(v.name)) v.saved = value, v.set = true;
+        ::unsetenv(v.name);
+    }
+    const fs::path folder = Settings::defaultFolder();
+    for (const Variable& v : saved)
+        if (v.set) ::setenv(v.name, v.saved.c_str(), 1);
+
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+        EXPECT_EQ(folder, fs::path(entry->pw_dir) / ".config" / "Stripwise");
+    } else {
+        EXPECT_TRUE(folder.empty());
+    }
+    EXPECT_NE(folder.string().rfind("/tmp", 0), 0u);
+
+    // No folder: nothing is written anywhere.
+    Settings homeless{fs::path()};
+    homeless.setBool(true, "flag");
+    EXPECT_FALSE(homeless.synchronize());
+    EXPECT_NE(homeless.lastError().find("home"), std::string::npos);
 }
 
 }  // namespace
