@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include <glib.h>
 
 #include "platform/Bundle.h"
+#include "platform/FileUtil.h"
 #include "platform/Log.h"
 
 #include "labelstock/LabelStockReader.h"
@@ -14,16 +14,11 @@
 
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    std::streamoff size = file.tellg();
-    if (size < 0) return std::nullopt;
-    std::string data(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(data.data(), size)) return std::nullopt;
-    return data;
-}
+// The label-stock lists ship at a few dozen kilobytes each; a list is never
+// near this, and a larger file is not read.
+constexpr std::size_t kMaxListBytes = 8u << 20;
+
+std::optional<std::string> readFile(const std::filesystem::path& path) { return readFileText(path, kMaxListBytes); }
 
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);

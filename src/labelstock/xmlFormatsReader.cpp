@@ -1,21 +1,29 @@
 #include "labelstock/xmlFormatsReader.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "labelstock/LabelStockReader.h"
+#include "platform/FileUtil.h"
 
 namespace {
 
-// The text of an element and all its descendants, as the element's string value.
+// The text of an element and all its descendants, as the element's string
+// value, in document order. The walk keeps no stack: a file may nest elements
+// as deep as its size allows, and a recursion per level would run out of stack.
 void collectText(pugi::xml_node node, std::string& text) {
-    for (pugi::xml_node child : node.children()) {
+    pugi::xml_node child = node.first_child();
+    while (child) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             text += child.value();
-        } else if (child.type() == pugi::node_element) {
-            collectText(child, text);
+        } else if (child.type() == pugi::node_element && child.first_child()) {
+            child = child.first_child();
+            continue;
         }
+        // Up to the next sibling of this node or of its nearest ancestor below `node`.
+        while (child != node && !child.next_sibling()) child = child.parent();
+        if (child == node) break;
+        child = child.next_sibling();
     }
 }
 
@@ -60,14 +68,9 @@ std::optional<xmlFormatsReader> xmlFormatsReader::fromOwnedText(std::string&& te
 }
 
 std::optional<xmlFormatsReader> xmlFormatsReader::open(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    std::streamoff size = file.tellg();
-    if (size < 0) return std::nullopt;
-    std::string data(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(data.data(), size)) return std::nullopt;
-    return fromOwnedText(std::move(data));
+    std::optional<std::string> data = readFileText(path, kMaxFileBytes);
+    if (!data) return std::nullopt;
+    return fromOwnedText(std::move(*data));
 }
 
 std::optional<std::string> xmlFormatsReader::objectFromElement(pugi::xml_node element, const char* name) {

@@ -22,9 +22,13 @@
 
 class xmlFormatsReader {
 public:
-    // Opens and parses a formats file. Malformed markup is repaired as far as the
-    // parser got: the elements read before the fault are kept. Nothing when the
-    // file is missing or unreadable, or holds no element at all.
+    // The shipped list is half a megabyte; a formats file is never near this.
+    static constexpr std::size_t kMaxFileBytes = 32u << 20;
+
+    // Opens and parses a formats file of at most kMaxFileBytes. Malformed
+    // markup is repaired as far as the parser got: the elements read before the
+    // fault are kept. Nothing when the file is missing, unreadable or larger,
+    // or holds no element at all.
     static std::optional<xmlFormatsReader> open(const std::filesystem::path& path);
     static std::optional<xmlFormatsReader> fromText(std::string_view text);
 

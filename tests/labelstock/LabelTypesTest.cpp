@@ -2,6 +2,9 @@
 
 #include "StockFixtures.h"
 #include "labelstock/LabelTypes.h"
+#include "labelstock/xmlFormatsReader.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -64,6 +67,33 @@ TEST(LabelTypes, MissingFilesContributeNothing) {
     EXPECT_TRUE(types.getCategories().empty());
     EXPECT_EQ(types.getCount(true, ""), 0u);
     EXPECT_EQ(types.objectAtIndex(0, true, ""), nullptr);
+}
+
+TEST(LabelTypes, OversizedAndDeeplyNestedFilesAreReadSafely) {
+    StockFolder folder;
+    // Lists larger than any label-stock list are not read (sparse files: the
+    // size is all that is looked at).
+    folder.write("AveryA4.txt", record("A1", "address"));
+    std::filesystem::resize_file(folder.path / "AveryA4.txt", (8u << 20) + 1);
+    folder.write("lblformats.xml", "<r/>");
+    std::filesystem::resize_file(folder.path / "lblformats.xml", xmlFormatsReader::kMaxFileBytes + 1);
+    folder.write("Herma.txt", "4010\tHerma\tCD\tRect\t25.4\t50.8\t0\t1\t1\t0\t0\t50.8\t25.4\n");
+    LabelTypes types(folder.path);
+    ASSERT_EQ(types.allLabelTypes().size(), 1u);
+    EXPECT_EQ(types.allLabelTypes()[0].getName(), "4010 Herma");
+    EXPECT_FALSE(xmlFormatsReader::open(folder.path / "lblformats.xml"));
+
+    // A title nesting 200,000 elements is read without a recursion per level.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<b>";
+    deep += "Z9 deep";
+    for (int i = 0; i < 200000; ++i) deep += "</b>";
+    auto reader = xmlFormatsReader::fromText("<r><f><Title>" + deep + "</Title><Labels><g><Height>1</Height><Width>2</Width>"
+                                             "<Cols>1</Cols><Rows>1</Rows></g></Labels></f></r>");
+    ASSERT_TRUE(reader);
+    auto entries = reader->readFormats();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].getName(), "Z9");
 }
 
 TEST(LabelTypes, NameFilterMatchesCategoryNamesOrEntryCodesWithoutCase) {
