@@ -9,8 +9,9 @@
 #include "symbologies1d/EANUPC.h"
 #include "barcodeengine/LinearEngine.h"
 
+#include "support/ZintSymbol.h"
+
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <memory>
 #include <string>
@@ -231,22 +232,10 @@ TEST(EncoderBounds, TableLookUpsStayInTheirTables) {
 
 // --- patterns compared with zint's encoders
 
-struct ZintDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
-
 std::string zintModules(int symbology, const std::string& data, int option2 = 0) {
-    std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
-    symbol->symbology = symbology;
-    symbol->option_2 = option2;
-    symbol->show_hrt = 0;
-    const int error = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                                      static_cast<int>(data.size()));
-    if (error >= ZINT_ERROR) return "zint error: " + std::string(symbol->errtxt);
-    std::string modules;
-    for (int x = 0; x < symbol->width; ++x)
-        modules += ((symbol->encoded_data[0][x >> 3] >> (x & 7)) & 1) ? '1' : '0';
-    return modules;
+    const zint_judge::Rows zint = zint_judge::encode(symbology, data, zint_judge::Options{option2, false, true, {}});
+    if (!zint.error.empty()) return "zint error: " + zint.error;
+    return zint.rows.empty() ? std::string() : zint.rows.front();
 }
 
 std::string trimZeros(std::string s) {

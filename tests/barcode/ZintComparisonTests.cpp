@@ -15,8 +15,9 @@
 #include "symbologies1d/TwoOfFive.h"
 #include "barcodeengine/LinearEngine.h"
 
+#include "support/ZintSymbol.h"
+
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <memory>
 #include <string>
@@ -24,33 +25,11 @@
 
 namespace {
 
-struct ZintDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
-
-struct ZintSymbol {
-    std::string error;               // zint's error text when it refused the data
-    std::vector<std::string> rows;   // '1' dark module, '0' light
-};
+using ZintSymbol = zint_judge::Rows;
+using zint_judge::trimmed;
 
 ZintSymbol zintEncode(int symbology, const std::string& data, int option2 = 0) {
-    std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
-    symbol->symbology = symbology;
-    symbol->option_2 = option2;
-    symbol->show_hrt = 0;
-    ZintSymbol out;
-    const int error = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                                      static_cast<int>(data.size()));
-    if (error >= ZINT_ERROR) {
-        out.error = symbol->errtxt;
-        return out;
-    }
-    for (int y = 0; y < symbol->rows; ++y) {
-        std::string row;
-        for (int x = 0; x < symbol->width; ++x) row += ((symbol->encoded_data[y][x >> 3] >> (x & 7)) & 1) ? '1' : '0';
-        out.rows.push_back(row);
-    }
-    return out;
+    return zint_judge::encode(symbology, data, zint_judge::Options{option2, false, true, {}});
 }
 
 // A module row as narrow/wide letters: runs of one module are narrow, longer
@@ -67,11 +46,6 @@ std::string wideNarrow(const std::string& modules) {
         i = j;
     }
     return out;
-}
-
-std::string trimmed(const std::string& modules) {
-    const std::size_t first = modules.find('1'), last = modules.rfind('1');
-    return first == std::string::npos ? std::string() : modules.substr(first, last - first + 1);
 }
 
 // Four-state letters of zint's postal rows (ascender row, tracker row,

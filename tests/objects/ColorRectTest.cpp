@@ -1,4 +1,5 @@
 #include "RecordingRectsView.h"
+#include "support/ObjectFixtures.h"
 
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -364,13 +365,6 @@ TEST(ColorRectGeometry, AngleSkipsTheRulersWhileTracking) {
     EXPECT_FALSE(canvas.view.undo.canUndo());
 }
 
-void expectRect(const RectF& r, const RectF& e) {
-    EXPECT_NEAR(r.x, e.x, 1e-9);
-    EXPECT_NEAR(r.y, e.y, 1e-9);
-    EXPECT_NEAR(r.width, e.width, 1e-9);
-    EXPECT_NEAR(r.height, e.height, 1e-9);
-}
-
 TEST(ColorRectGeometry, RotatedBounds) {
     ColorRect o({0, 0, 100, 50});
     EXPECT_EQ(o.frameBoundsRotated(), o.frameBounds());
@@ -379,17 +373,17 @@ TEST(ColorRectGeometry, RotatedBounds) {
     EXPECT_EQ(*unturned, BezierPath::rect({0, 0, 100, 50}));
 
     o.setAngle(90, false);
-    expectRect(o.frameBoundsRotated(), {25, -25, 50, 100});
+    expectRect(o.frameBoundsRotated(), {25, -25, 50, 100}, 1e-9);
     std::optional<BezierPath> turned = o.getRotatedBounds();
     ASSERT_TRUE(turned);
-    expectRect(turned->bounds(), {25, -25, 50, 100});
+    expectRect(turned->bounds(), {25, -25, 50, 100}, 1e-9);
     EXPECT_EQ(turned->elements().back().type, PathElementType::ClosePath);
     // Four points: a move and three lines before the close.
     EXPECT_EQ(turned->elementCount(), 5u);
 
     o.setAngle(45, false);
     double half = (100 + 50) / std::sqrt(2.0) / 2;
-    expectRect(o.frameBoundsRotated(), {50 - half, 25 - half, 2 * half, 2 * half});
+    expectRect(o.frameBoundsRotated(), {50 - half, 25 - half, 2 * half, 2 * half}, 1e-9);
     EXPECT_FALSE(ColorRect().getRotatedBoundsPath(BezierPath::rect({0, 0, 1, 1})).has_value());
 }
 
@@ -398,7 +392,7 @@ TEST(ColorRectGeometry, RulerBoundsAndMaxLineWidth) {
     EXPECT_EQ(o.rulerBounds(), RectF(4, 4, 100, 50));
     EXPECT_FLOAT_EQ(o.getMaxLineWidth(), 29);
     o.setAngle(90, false);
-    expectRect(o.rulerBounds(), {29, -21, 50, 100});
+    expectRect(o.rulerBounds(), {29, -21, 50, 100}, 1e-9);
 }
 
 TEST(ColorRectGeometry, FlipAndTurnTransforms) {

@@ -1,4 +1,5 @@
 #include "RecordingRectsView.h"
+#include "support/ObjectFixtures.h"
 
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -8,21 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-PointerEvent at(double x, double y, unsigned modifiers = ModifierNone, PointerPhase phase = PointerPhase::Drag) {
-    PointerEvent e;
-    e.phase = phase;
-    e.location = {x, y};
-    e.modifiers = modifiers;
-    return e;
-}
-
-void expectRect(const RectF& r, const RectF& e) {
-    EXPECT_NEAR(r.x, e.x, 1e-4);
-    EXPECT_NEAR(r.y, e.y, 1e-4);
-    EXPECT_NEAR(r.width, e.width, 1e-4);
-    EXPECT_NEAR(r.height, e.height, 1e-4);
-}
 
 // Two boxes filling the bounds (10, 10, 100, 50) on a recording canvas.
 struct GroupFixture : ::testing::Test {

@@ -1,4 +1,5 @@
 #include "RecordingRectsView.h"
+#include "support/ObjectFixtures.h"
 
 #include "objects/ColorRect.h"
 #include "localisation/Language.h"
@@ -9,22 +10,7 @@
 
 namespace {
 
-PointerEvent at(double x, double y, unsigned modifiers = ModifierNone, PointerPhase phase = PointerPhase::Drag) {
-    PointerEvent e;
-    e.phase = phase;
-    e.location = {x, y};
-    e.modifiers = modifiers;
-    return e;
-}
-
 constexpr unsigned kSym = ModifierCtrl | ModifierAlt;
-
-void expectRect(const RectF& r, const RectF& e) {
-    EXPECT_NEAR(r.x, e.x, 1e-4);
-    EXPECT_NEAR(r.y, e.y, 1e-4);
-    EXPECT_NEAR(r.width, e.width, 1e-4);
-    EXPECT_NEAR(r.height, e.height, 1e-4);
-}
 
 // An object offering only some knobs.
 class MaskedRect : public ColorRect {

@@ -1,4 +1,5 @@
 #include "RecordingRectsView.h"
+#include "support/ObjectFixtures.h"
 
 #include "objects/CDashArray.h"
 #include "objects/ColorLine.h"
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-PointerEvent at(double x, double y, unsigned modifiers = ModifierNone, PointerPhase phase = PointerPhase::Drag) {
-    PointerEvent e;
-    e.phase = phase;
-    e.location = {x, y};
-    e.modifiers = modifiers;
-    return e;
-}
 
 TEST(Line, DefaultsAndEnds) {
     ColorLine line({10, 20, 100, 0});

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -62,11 +61,16 @@ TEST(ObjectImage, TileCountsThatDrawNothingOrTooMuch) {
     ASSERT_TRUE(empty);
     for (auto [x, y] : {std::pair{0, 0}, {150, 100}, {299, 199}}) EXPECT_EQ(empty->pixel(x, y), 0u);
 
-    // A hostile document's count is bounded: done in well under a second.
-    auto start = std::chrono::steady_clock::now();
+    // A hostile document's count is bounded: a billion tiles draw as the
+    // largest count there is, pixel for pixel.
+    image->setTile(specImage::kMaxTiles);
+    ImagePtr most = image->prepareImage();
     image->setTile(1e9f);
-    ASSERT_TRUE(image->prepareImage());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ImagePtr bounded = image->prepareImage();
+    ASSERT_TRUE(most && bounded);
+    ASSERT_NE(most, bounded);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) ASSERT_EQ(bounded->pixel(x, y), most->pixel(x, y)) << x << "," << y;
 }
 
 TEST(ObjectImage, CacheIsDroppedOnlyWhenAnInputChanges) {

@@ -1,7 +1,8 @@
 #pragma once
-// zint (libzint) as the judge of our DataBar and composite module rows.
+// zint (libzint) as the judge of our DataBar and composite module rows: the
+// shared zint judge with the DataBar element helpers.
 
-#include <zint.h>
+#include "support/ZintSymbol.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,14 +11,8 @@
 
 namespace databar_test {
 
-struct ZintDeleter {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
-
-struct ZintRows {
-    std::string error;              // zint's error text when it refused the data
-    std::vector<std::string> rows;  // '1' dark module, '0' light
-};
+using ZintRows = zint_judge::Rows;
+using zint_judge::trimmed;
 
 // `data` in zint's GS1 form ("[01]…") for the GS1 kinds (gs1 true).
 // `primary`: the linear part of a composite symbol (zint's GS1 form).
@@ -25,24 +20,7 @@ struct ZintRows {
 // refuse ("[12]345") as it stands.
 inline ZintRows zintRows(int symbology, const std::string& data, bool gs1, int option2 = 0,
                          const std::string& primary = "", bool checkElementStrings = true) {
-    std::unique_ptr<zint_symbol, ZintDeleter> symbol(ZBarcode_Create());
-    symbol->symbology = symbology;
-    symbol->option_2 = option2;
-    primary.copy(symbol->primary, sizeof symbol->primary - 1);
-    if (gs1) symbol->input_mode = checkElementStrings ? GS1_MODE : GS1_MODE | GS1NOCHECK_MODE;
-    ZintRows out;
-    const int error = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                                      static_cast<int>(data.size()));
-    if (error >= ZINT_ERROR) {
-        out.error = symbol->errtxt;
-        return out;
-    }
-    for (int y = 0; y < symbol->rows; ++y) {
-        std::string row;
-        for (int x = 0; x < symbol->width; ++x) row += ((symbol->encoded_data[y][x >> 3] >> (x & 7)) & 1) ? '1' : '0';
-        out.rows.push_back(row);
-    }
-    return out;
+    return zint_judge::encode(symbology, data, {option2, gs1, checkElementStrings, primary});
 }
 
 // Element widths as modules, the first element light unless `darkFirst`.
@@ -63,9 +41,5 @@ inline std::string withGuards(const std::uint8_t* elements, std::size_t count, b
     return out;
 }
 
-inline std::string trimmed(const std::string& modules) {
-    const std::size_t first = modules.find('1'), last = modules.rfind('1');
-    return first == std::string::npos ? std::string() : modules.substr(first, last - first + 1);
-}
 
 }  // namespace databar_test
