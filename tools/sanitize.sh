@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/ (or $STRIPWISE_SANITIZE_DIR) and runs the whole suite there.
+# Any memory error, leak or undefined behaviour fails the run. Leaks are
+# reported except for the one-time caches of two libraries the program uses:
+# fontconfig's configuration and x265's encoder tables (tools/lsan.supp).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${STRIPWISE_SANITIZE_DIR:-$top/build-sanitize}
+"$top/tools/install-deps.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRIPWISE_SANITIZE=ON \
+      -DSTRIPWISE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
+cd "$build"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "${STRIPWISE_TEST_JOBS:-$(nproc)}"
