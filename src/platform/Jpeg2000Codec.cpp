@@ -255,14 +255,16 @@ ImageResult decodeJPEG2000(ByteSpan bytes) {
     if (!imageSizeAllowed(w, h)) return {nullptr, "JPEG 2000: image too large"};
     if (raw->numcomps < 1 || raw->numcomps > 4) return {nullptr, "JPEG 2000: unsupported component count"};
     {
-        // The decoder keeps every sample as a 32-bit number, and works on one
-        // tile at a time with buffers of the same kind; the picture made of the
-        // samples comes on top.
+        // The decoder keeps every sample as a 32-bit number; with more than one
+        // tile it decodes each into buffers of its own before copying it over
+        // (a single tile's buffers become the picture's). The picture made of
+        // the samples comes on top.
         std::uint64_t samples = 0;
         for (OPJ_UINT32 i = 0; i < raw->numcomps; ++i) samples += std::uint64_t(raw->comps[i].w) * raw->comps[i].h;
-        std::uint64_t tileSamples = samples;
+        std::uint64_t tileSamples = 0;
         if (opj_codestream_info_v2_t* info = opj_get_cstr_info(codec.get())) {
-            tileSamples = std::min<std::uint64_t>(samples, std::uint64_t(info->tdx) * info->tdy * raw->numcomps);
+            if (std::uint64_t(info->tw) * info->th > 1)
+                tileSamples = std::min<std::uint64_t>(samples, std::uint64_t(info->tdx) * info->tdy * raw->numcomps);
             opj_destroy_cstr_info(&info);
         }
         const std::string refusal = decodeMemoryRefusal(w, h, 4, (samples + tileSamples) * 4);
