@@ -346,7 +346,7 @@ RecordRule ColorBarcode::recordRule() const {
     return isBlankLineRecordType(_barInfo.type) ? RecordRule::BlankLineBlocks : RecordRule::Lines;
 }
 
-void ColorBarcode::emptyseq_datafile() { _seqInfo.setSdata(SharedRecords()); }
+void ColorBarcode::emptyseq_datafile() { _seqInfo.setSdata({}); }
 
 void ColorBarcode::modifyTextInBarinfo(TBarInfo& record) {
     const std::int64_t index = _mainView ? _mainView->sequenceIndex() : 0;
@@ -355,8 +355,8 @@ void ColorBarcode::modifyTextInBarinfo(TBarInfo& record) {
     std::optional<std::string> value;
     if (!_ed.array().empty()) {
         if (at < _ed.array().size()) value = _ed.array()[at];
-    } else if (at < _seqInfo.sdata().size()) {
-        value = _seqInfo.sdata()[at];
+    } else if (at < fileRecords().size()) {
+        value = fileRecords()[at];
     }
     if (value) record.setData(*value);
 }

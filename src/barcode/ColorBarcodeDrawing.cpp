@@ -146,8 +146,8 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
                 const auto at = static_cast<std::uint64_t>(i);
                 if (!_ed.array().empty()) {
                     if (at < _ed.array().size()) value = _ed.array()[at];
-                } else if (at < _seqInfo.sdata().size()) {
-                    value = _seqInfo.sdata()[at];
+                } else if (at < fileRecords().size()) {
+                    value = fileRecords()[at];
                 }
             } else {
                 value = makeSeqData(i);

@@ -152,9 +152,13 @@ void RectsView::exportSeqBarcode() {
     std::shared_ptr<ColorBarcode> barcode = selectedBarcodeForExport();
     if (!barcode || !barcode->isSeqActive()) return;
     clearEditable();
-    // M: the records of the selection's data files.
+    // M: the records of the selection's data files, looked at again now (read
+    // only when they changed).
     std::int64_t m = 0;
-    for (const GraphicPtr& object : _selectedObjects) m = std::max(m, object->getPageCount());
+    for (const GraphicPtr& object : _selectedObjects) {
+        if (object->isSeqActive() && object->getSequence().isFile()) object->getseq_datafile();
+        m = std::max(m, object->getPageCount());
+    }
     SequenceExportRequest request;
     request.formatTag = exportFormatTag();
     request.firstRecord = _sequenceFirstRecord;

@@ -396,11 +396,16 @@ public:
     // was last read (SequenceRecordsCache); one that cannot be read keeps the
     // records of the last load and sets dataFileFailed. The explicit loads
     // call it: choosing the file, a document just read, the window becoming
-    // active, printing. Drawing and counting never read or even look at the
-    // file: they use what the last load gave.
+    // active, printing and exporting every record (print/SheetLayout.cpp,
+    // RectsView::exportSeqBarcode). Drawing and counting never read or even
+    // look at the file: they use what the last load gave.
     std::int32_t getseq_datafile();
-    // Lets go of the records (the next load brings them back).
+    // Lets go of the records when a print is done; the screen goes on showing
+    // the records of the last load from the records cache (fileRecords).
     virtual void emptyseq_datafile();
+    // The records merging uses: the object's own, else the records of the
+    // last load of its file still in the cache; read from memory only.
+    const std::vector<std::string>& fileRecords() const;
     // How the data file's lines become records.
     virtual RecordRule recordRule() const;
     std::int64_t getPageCount() const;
@@ -491,6 +496,8 @@ protected:
     bool _dragging = false;
     std::int32_t _labelAlignmnt = 1;
     Sequence _seqInfo;
+    // The cache's records fileRecords last handed out, kept alive while in use.
+    mutable SharedRecords _heldRecords;
     ExcelData _ed;
     bool update = true;
     std::int64_t position = notFound;

@@ -29,7 +29,7 @@ RecordRule ColorRect::recordRule() const { return RecordRule::Lines; }
 
 std::int32_t ColorRect::getseq_datafile() {
     if (SharedRecords records = SequenceRecordsCache::shared().load(_seqInfo.path(), recordRule())) {
-        _seqInfo.setSdata(std::move(records));
+        _seqInfo.setSharedSdata(std::move(records));
         _seqInfo.setDataFileFailed(false);
     } else {
         _seqInfo.setDataFileFailed(true);
@@ -41,13 +41,26 @@ std::int32_t ColorRect::getseq_datafile() {
 }
 
 void ColorRect::emptyseq_datafile() {
-    _seqInfo.setSdata(SharedRecords());
+    _seqInfo.setSdata({});
     _seqInfo.setDataFileFailed(false);
+}
+
+const std::vector<std::string>& ColorRect::fileRecords() const {
+    if (!_seqInfo.sdata().empty()) return _seqInfo.sdata();
+    // Emptied after a print, the records of the last load are still at hand
+    // (from memory, not from the file).
+    if (!_seqInfo.path().empty()) {
+        if (SharedRecords loaded = SequenceRecordsCache::shared().loaded(_seqInfo.path(), recordRule())) {
+            _heldRecords = std::move(loaded);
+            return *_heldRecords;
+        }
+    }
+    return _seqInfo.sdata();
 }
 
 std::int64_t ColorRect::getPageCount() const {
     if (!isSeqActive() || !_seqInfo.isFile()) return 0;
-    std::size_t records = !_ed.array().empty() ? _ed.array().size() : _seqInfo.sdata().size();
+    std::size_t records = !_ed.array().empty() ? _ed.array().size() : fileRecords().size();
     std::int64_t count = static_cast<std::int64_t>(records);
     std::int64_t repeat = _seqInfo.repeatFile();
     if (repeat >= 2) {
@@ -67,7 +80,7 @@ std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) {
             if (static_cast<std::uint64_t>(n) >= column.size()) return std::nullopt;
             return column[static_cast<std::size_t>(n)];
         }
-        const std::vector<std::string>& records = _seqInfo.sdata();
+        const std::vector<std::string>& records = fileRecords();
         if (static_cast<std::uint64_t>(n) >= records.size()) return std::nullopt;
         return records[static_cast<std::size_t>(n)];
     }

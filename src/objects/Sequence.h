@@ -43,7 +43,7 @@ public:
     void setSdata(std::vector<std::string> records) {
         _sdata.records = std::make_shared<const std::vector<std::string>>(std::move(records));
     }
-    void setSdata(std::shared_ptr<const std::vector<std::string>> records) { _sdata.records = std::move(records); }
+    void setSharedSdata(std::shared_ptr<const std::vector<std::string>> records) { _sdata.records = std::move(records); }
     std::int64_t repeatFile() const { return _repeatFile; }
     void setRepeatFile(std::int64_t count) { _repeatFile = count; }
 

@@ -148,6 +148,13 @@ void SequenceRecordsCache::setAccess(DataFileAccess* access) {
     _entries.clear();
 }
 
+SharedRecords SequenceRecordsCache::loaded(const std::string& path, RecordRule rule) {
+    std::lock_guard lock(_mutex);
+    for (const Entry& entry : _entries)
+        if (entry.path == path && entry.rule == rule) return entry.records;
+    return nullptr;
+}
+
 void SequenceRecordsCache::clear() {
     std::lock_guard lock(_mutex);
     _entries.clear();

@@ -65,6 +65,9 @@ public:
     // The records of the file under the rule; nothing when the file cannot be
     // read or decoded (see readSequenceDataFile).
     SharedRecords load(const std::string& path, RecordRule rule);
+    // The records of the last load of the file under the rule, from memory:
+    // the file system is not asked; nothing when none is kept.
+    SharedRecords loaded(const std::string& path, RecordRule rule);
     // Forgets every file (the next load of each reads it).
     void clear();
     // The access used from now on; nullptr: the real files.

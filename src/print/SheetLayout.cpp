@@ -121,8 +121,13 @@ RectF rectForPage(const PageSetup& setup, int page) {
 
 std::int64_t recordCount(const std::vector<std::shared_ptr<ColorRect>>& objects) {
     std::int64_t m = 0;
-    for (const std::shared_ptr<ColorRect>& object : objects)
-        if (object) m = std::max(m, object->getPageCount());
+    for (const std::shared_ptr<ColorRect>& object : objects) {
+        if (!object) continue;
+        // Printing is one of the moments a data file is looked at again (read
+        // only when it changed); drawing the labels then reads nothing.
+        if (object->isSeqActive() && object->getSequence().isFile()) object->getseq_datafile();
+        m = std::max(m, object->getPageCount());
+    }
     return m;
 }
 

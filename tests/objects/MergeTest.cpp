@@ -232,10 +232,12 @@ TEST(MergeDataFile, OnlyExplicitLoadsTouchTheFileAndOnlyChangesAreRead) {
     EXPECT_EQ(o.makeSeqData(0), "ready, steady");
     EXPECT_EQ(files.access.reads, 2);
 
-    // Emptied after printing, the records come back with the next load, from
-    // the cache.
+    // Emptied when a print is done, the object still shows the records of
+    // the last load, from memory; the next load comes from the cache.
     o.emptyseq_datafile();
-    EXPECT_EQ(o.makeSeqData(0), std::nullopt);
+    EXPECT_TRUE(o.getSequence().sdata().empty());
+    EXPECT_EQ(o.makeSeqData(0), "ready, steady");
+    EXPECT_EQ(o.getPageCount(), 1);
     EXPECT_EQ(o.getseq_datafile(), 1);
     EXPECT_EQ(o.makeSeqData(0), "ready, steady");
     EXPECT_EQ(files.access.reads, 2);
