@@ -14,5 +14,8 @@ cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp:print_suppressions=0"
+# GTK draws without OpenGL here: under the virtual X server it would load
+# Mesa's software driver, which keeps an allocation to the end of the process.
+export GDK_DEBUG=gl-disable
 cd "$build"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "${STRIPWISE_TEST_JOBS:-$(nproc)}"
