@@ -1,9 +1,5 @@
 // The engine's dispatch table: the measure and draw operation of every type the
 // linear engine draws, and the entry points that measure and draw through it.
-//
-// Types whose symbology module does not exist yet point at the pending pair:
-// they measure as wide as their error text and draw that text, like invalid
-// data. A module that arrives replaces its rows here (and nothing else).
 
 #include "symbologies1d/LinearDispatch.h"
 
@@ -20,9 +16,6 @@
 
 namespace {
 
-int drawPending(TBarInfo&) { return 0; }
-void sizePending(TBarInfo& record, short resolution) { sizeAsInvalid(record, resolution); }
-
 int drawBooklandWithoutPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 0); }
 int drawBooklandWithPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 1); }
 
@@ -31,8 +24,6 @@ struct DispatchRow {
     LinearSymbologyOps ops;
     bool available;
 };
-
-constexpr LinearSymbologyOps kPending{sizePending, drawPending};
 
 // type, {measure, draw}, module available
 constexpr DispatchRow kDispatch[] = {
