@@ -6,6 +6,7 @@
 #include "app/Appearance.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
+#include "app/PropertiesView.h"
 #include "app/LocalizedMenus.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _view->setClipboardPort(_canvas.get());
     _view->setWindowPort(this);
     _view->setDialogPort(this);
+    _propertiesView = std::make_unique<PropertiesView>(_settings);
     _canvas->setAfterEvent([this] { scheduleValidation(); });
 
     buildLayout();
@@ -116,6 +118,8 @@ void MainWindow::buildLayout() {
 
     _sidePanelRevealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
     _sidePanelRevealer.set_transition_duration(kSlideMilliseconds);
+    _propertiesView->set_vexpand(true);
+    _sidePanelSlot.append(*_propertiesView);
     _sidePanelRevealer.set_child(_sidePanelSlot);
     _sidePanelRevealer.set_reveal_child(true);
 
@@ -148,6 +152,9 @@ void MainWindow::connectHooks() {
     h.restoreWindowFrame = [this] { restoreWindowFrame(); };
     h.saveWindowFrame = [this] { saveWindowFrame(); };
     h.hasPropertiesView = [] { return true; };
+    h.fillPropertiesView = [this] { _propertiesView->fill(); };
+    h.isSectionOpen = [this](int tag) { return _propertiesView->isOpen(tag); };
+    h.openPropertiesByType = [this](int tag) { _propertiesView->model().openPropertiesByType(tag); };
     h.observeAppearance = [this] {
         _appearance = std::make_unique<AppearanceWatcher>([this] { _view->onAppearanceChanged(); });
     };
@@ -175,7 +182,10 @@ void MainWindow::awake() {
     validateCommands();
 }
 
-void MainWindow::updateToolButtons() { _toolbar.updateToolButtons(isDarkAppearance()); }
+void MainWindow::updateToolButtons() {
+    _toolbar.updateToolButtons(isDarkAppearance());
+    _propertiesView->refresh(isDarkAppearance());
+}
 
 void MainWindow::restoreWindowFrame() {
     const auto [pixels, millimetres] = monitorSize();

@@ -47,6 +47,7 @@
 class AppearanceWatcher;
 class ExportPanels;
 class PanelsOfTheWindow;
+class PropertiesView;
 class LocalizedMenuBar;
 class Settings;
 
@@ -74,6 +75,9 @@ public:
     Gtk::Box& labelFormatSlot() { return _labelFormatSlot; }
     Gtk::Box& sheetPreviewSlot() { return _sheetPreviewSlot; }
     Gtk::Box& sidePanelSlot() { return _sidePanelSlot; }
+    // The side panel in that slot: the panels hand it their pages
+    // (setPageContent) before launching ends.
+    PropertiesView& propertiesView() { return *_propertiesView; }
     Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
@@ -220,6 +224,7 @@ private:
     std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
     std::unique_ptr<ExportPanels> _exportPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
+    std::unique_ptr<PropertiesView> _propertiesView;
     sigc::signal<void()> _sheetPreviewRedraw;
 
     std::string _filePath;
