@@ -41,6 +41,8 @@
 //   RectsViewPointer.cpp     presses, drags and releases, hover cursors, rotation
 //   RectsViewKeys.cpp        key commands, deleting, nudging, text alignment
 //   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
+//   RectsViewDocument.cpp    document files: open, save, Save As, New, the
+//                            unsaved-changes step, the sheet outputs of Save As
 //   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
 //   RectsViewDrawers.cpp     the option panes' commands, colour and font panels
 //   RectsViewMenus.cpp       menu and toolbar validation
@@ -84,6 +86,7 @@ class ColorBarcode;
 class ColorRect;
 class DrawerServices;
 class DrawingContext;
+class LabelFormatLists;
 class Group;
 class PrintJob;
 class PreferencesServices;
@@ -189,6 +192,7 @@ public:
     void setExportingLabelEPS(bool on) { _exportingLabelEPS = on; }
     // Security-scoped bookmarks of merge files, as documents store them.
     std::vector<PlistData>& bookmarks() { return _bookmarks; }
+    const std::vector<PlistData>& bookmarks() const { return _bookmarks; }
     // The side panel is slid out of sight / is sliding.
     bool opened() const { return _opened; }
     void setOpened(bool opened) { _opened = opened; }
@@ -498,7 +502,8 @@ public:
     // The selected objects take the image file ("Change Image"); with nothing
     // selected a new image object is made at the point ("Add Image").
     void setupNewNSImagePath(const std::string& path, std::optional<PointF> point = std::nullopt);
-    // A dropped file that is not an image; filled by the documents' work.
+    // A dropped file that is not an image: the unsaved-changes question, then
+    // the file is opened as a document (RectsViewDocument.cpp).
     void openDroppedDocument(const std::string& path);
 
     // ===== menus and toolbar (RectsViewMenus.cpp) ======================================
@@ -670,6 +675,87 @@ public:
     int exportFormatTag() const;
     // "Export Res" when it holds a number above 0, else the default.
     double exportResolution(double fallback) const;
+
+    // ===== document files (RectsViewDocument.cpp) =====================================
+    // The document is one property list (DocumentDictionary.h) with a path
+    // ("" while untitled) and a changed mark. Save writes the binary form,
+    // Save As the XML form (the binary form when a text holds a character XML
+    // cannot carry); both are read. Every file is replaced atomically: a failed
+    // write leaves the old file whole, says "Could not save Document!" and
+    // keeps the mark. The panels and questions answer through the dialog port;
+    // nothing changes before their answer. The commands do nothing while the
+    // pointer is tracked, a print job runs or a sequence export waits.
+
+    // Opens a document file. The file is read and checked whole first; a file
+    // that cannot be read or is refused (DrawDocument) shows "Could not Open
+    // Document!" under "Open Document:", answers false and changes nothing.
+    // Otherwise it replaces the document: objects in the file's order, its
+    // groups (the old ones go), the format with its skip flags, the unit, the
+    // page setup where the file has a usable one; its bookmarks are appended.
+    // A format neither format list knows is kept as a custom format; the lists
+    // select it. The undo stack is emptied and the document is unchanged. A
+    // file whose name does not end in ".stwd" opens untitled, so that Save
+    // asks where to write it.
+    bool open(const std::string& path);
+    // Save: to the document's file, or first through the Save panel when it is
+    // untitled. `done` (may be empty) answers whether the document was saved:
+    // false when the panel was cancelled or the file could not be written.
+    void save(std::function<void(bool)> done);
+    void saveDocument() { save(nullptr); }
+    // Save As: a file of a type of kSaveAsTypes. The document type writes the
+    // document and makes that file the document's; PDF writes every sheet
+    // page, PostScript and TIFF the first sheet. The changed mark stays.
+    void saveDocumentAs();
+    // New: after the unsaved-changes step, an untitled document on the format
+    // chosen in the format lists with one default barcode, unchanged, nothing
+    // to undo.
+    void newDocument();
+    // Open: after the unsaved-changes step, the Open panel; a document opened
+    // there has the bookmarks of its file only.
+    void openDocument();
+    // A document handed over by the system (or dropped on the canvas): the
+    // unsaved-changes step, then open; `reply` (may be empty) answers whether
+    // it opened.
+    void openFile(const std::string& path, std::function<void(bool)> reply);
+    // The document's state when it is replaced: no objects, groups or
+    // bookmarks, the format chosen in the format lists (the default format
+    // without one), untitled and unchanged.
+    void emptyNewDoc();
+    // The question before the document is replaced or the window goes, asked
+    // only while the document is changed: "Save..." (0) saves first, "Don't
+    // Save" (1) goes on, "Cancel" (2) stops. `done` gets whether to go on and
+    // the button (−1 when nothing was asked); a failed or cancelled save does
+    // not go on. While one question or its save is open, another is answered
+    // (false, 2) at once.
+    void saveChangesFirst(std::function<void(bool proceed, int button)> done);
+    bool isAskingToSaveChanges() const { return _askingToSaveChanges; }
+    // The path of the document's file, and the title the window shows for it.
+    void setFilePath(const std::string& path);
+    const std::string& getFilePath() const { return _filePath; }
+    // The bookmarks of merge files: one appended, several appended, all gone.
+    void addBookmark(const PlistData& bookmark);
+    void restoreBookmarks(const std::vector<PlistData>& bookmarks);
+    void cleanBookmarks() { _bookmarks.clear(); }
+    // The merge record shown goes back to the first; the navigator follows.
+    void initSequence();
+    // The format lists the document reads and chooses formats through (not
+    // owned; null: no lists, formats are neither kept nor chosen).
+    void setLabelFormatLists(LabelFormatLists* lists) { _formatLists = lists; }
+    LabelFormatLists* labelFormatLists() const { return _formatLists; }
+
+    // The sheet outputs of Save As (the page setup's paper, the objects drawn
+    // for each label's record):
+    //   TIFF: page 1 at 72 dpi with the last print's direction and
+    //     calibration offset; nothing for a paper without area.
+    //   PostScript: page 1, whole sheet across first, no offset.
+    //   PDF: every page of knowsPageRange with the last print's range,
+    //     direction and offset, "Title", "Author" and "Creator" set; false
+    //     (with the reason) when the file could not be written.
+    std::optional<PlistData> TIFFRepresentationForDoc();
+    std::optional<PlistData> EPSRepresentationForDoc();
+    bool PDFRepresentationForDoc(const std::string& path, std::string* error = nullptr);
+    // The same PDF with other options (the command line's renderings); the pages written.
+    std::optional<int> writeSheetsPDF(const std::string& path, const SheetOptions& options, std::string* error = nullptr);
 
     // ===== rulers and measurement unit (RectsViewRulers.cpp) ==========================
     // View ▸ Rulers: shows or hides both rulers; the view refits.
@@ -984,6 +1070,24 @@ private:
     int _quitQuestion = 1;
     bool _openedAtLaunch = false;
     bool _askingToSave = false;
+
+    // --- document files (RectsViewDocument.cpp)
+    LabelFormatLists* _formatLists = nullptr;
+    bool _askingToSaveChanges = false;
+    bool documentCommandsBlocked() const;
+    // The name of the document's file without extension, or "Untitled".
+    std::string documentTitle() const;
+    // Writes the document to a file in a property-list form; false with the reason.
+    bool writeDocumentFile(const std::string& path, bool readable, std::string* error);
+    // Asks for a file through the Save panel, adds the extension of its type
+    // and asks before replacing a file of that longer name.
+    void chooseDocumentFile(const SaveDocumentRequest& request,
+                            std::function<void(const std::string& path, int typeTag)> chosen,
+                            std::function<void()> cancelled);
+    void saveAsType(const std::string& path, int typeTag);
+    void reportSaveFailure(const std::string& reason);
+    // Replaces the document's content; the old objects and every undo step go.
+    void replaceContent(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups);
 
     // --- rulers and measurement unit (RectsViewRulers.cpp)
     struct MarkerDragStart {

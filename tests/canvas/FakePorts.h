@@ -93,12 +93,16 @@ public:
     std::vector<Colour> coloursShown;
     std::vector<bool> changedMarks;
     std::vector<std::string> measureButtonTitles;
+    std::vector<std::string> titles;
+    std::vector<std::string> recentDocuments;
     int sheetPreviewRedraws = 0;
 
     void showColor(const Colour& c) override { coloursShown.push_back(c); }
     void documentChanged(bool changed) override { changedMarks.push_back(changed); }
     void redrawSheetPreview() override { ++sheetPreviewRedraws; }
     void setMeasureButtonTitle(const std::string& title) override { measureButtonTitles.push_back(title); }
+    void setWindowTitle(const std::string& path) override { titles.push_back(path); }
+    void addRecentDocument(const std::string& path) override { recentDocuments.push_back(path); }
 };
 
 // A clipboard in memory; reads answer at once unless `answerLater` is set,
