@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Appearance.h"
+#include "app/DocumentPanels.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
 
     setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
+    _documentPanels = std::make_unique<DocumentPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
     setFilePath("");
 }
@@ -359,6 +361,16 @@ void MainWindow::confirm(const std::string& title, const std::string& message,
 void MainWindow::requestExportFile(const ExportFileRequest& request,
                                    std::function<void(std::optional<ExportFileAnswer>)> answer) {
     _exportPanels->requestExportFile(request, std::move(answer));
+}
+
+void MainWindow::requestOpenDocument(const OpenDocumentRequest& request,
+                                     std::function<void(std::optional<std::string>)> answer) {
+    _documentPanels->requestOpenDocument(request, std::move(answer));
+}
+
+void MainWindow::requestSaveDocument(const SaveDocumentRequest& request,
+                                     std::function<void(std::optional<SaveDocumentAnswer>)> answer) {
+    _documentPanels->requestSaveDocument(request, std::move(answer));
 }
 
 void MainWindow::requestSequenceExport(const SequenceExportRequest& request,

@@ -45,6 +45,7 @@
 #include <vector>
 
 class AppearanceWatcher;
+class DocumentPanels;
 class ExportPanels;
 class PanelsOfTheWindow;
 class PropertiesView;
@@ -152,6 +153,11 @@ public:
     void requestSequenceExport(const SequenceExportRequest& request,
                                std::function<void(std::optional<SequenceExportAnswer>)> answer) override;
     ExportPanels& exportPanels() { return *_exportPanels; }
+    void requestOpenDocument(const OpenDocumentRequest& request,
+                             std::function<void(std::optional<std::string>)> answer) override;
+    void requestSaveDocument(const SaveDocumentRequest& request,
+                             std::function<void(std::optional<SaveDocumentAnswer>)> answer) override;
+    DocumentPanels& documentPanels() { return *_documentPanels; }
     void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer) override;
     PanelsOfTheWindow& panels() { return *_panels; }
     // The dialog on screen, if any (tests answer it).
@@ -223,6 +229,7 @@ private:
     std::unique_ptr<AppearanceWatcher> _appearance;
     std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
     std::unique_ptr<ExportPanels> _exportPanels;
+    std::unique_ptr<DocumentPanels> _documentPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
     std::unique_ptr<PropertiesView> _propertiesView;
     sigc::signal<void()> _sheetPreviewRedraw;

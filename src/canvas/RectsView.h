@@ -48,9 +48,7 @@
 //   RectsViewMenus.cpp       menu and toolbar validation
 //   RectsViewApplication.cpp start-up, the close and quit questions, the end,
 //                            the window's own commands
-//   RectsViewPending.cpp     commands whose work lands with other parts of
-//                            the window (documents)
-// Later concerns (documents, format lists, numbering) add files of their own
+// Later concerns (format lists, numbering) add files of their own
 // beside these and their members in a section of this header.
 
 #include "canvas/CanvasPorts.h"
@@ -562,17 +560,6 @@ public:
     static std::string siteAddress();
     static std::string supportAddress(const std::string& version);
 
-    // ===== filled by later work (RectsViewPending.cpp) =================================
-    // Documents: the document saved (the answer: it was saved; false when the
-    // save failed or the user cancelled its panel) and a file opened; the
-    // commands of the File menu.
-    void save(std::function<void(bool)> done);
-    void open(const std::string& path, std::function<void(bool)> done);
-    void newDocument();
-    void openDocument();
-    void saveDocument();
-    void saveDocumentAs();
-
     // ===== undo and redo ==============================================================
     // One step back or forward; the document is marked changed. Refused while
     // the pointer is tracked.
@@ -713,10 +700,6 @@ public:
     // Open: after the unsaved-changes step, the Open panel; a document opened
     // there has the bookmarks of its file only.
     void openDocument();
-    // A document handed over by the system (or dropped on the canvas): the
-    // unsaved-changes step, then open; `reply` (may be empty) answers whether
-    // it opened.
-    void openFile(const std::string& path, std::function<void(bool)> reply);
     // The document's state when it is replaced: no objects, groups or
     // bookmarks, the format chosen in the format lists (the default format
     // without one), untitled and unchanged.
@@ -726,9 +709,10 @@ public:
     // Save" (1) goes on, "Cancel" (2) stops. `done` gets whether to go on and
     // the button (−1 when nothing was asked); a failed or cancelled save does
     // not go on. While one question or its save is open, another is answered
-    // (false, 2) at once.
+    // (false, 2) at once. The window's close and quit ask through it too
+    // (applicationShouldTerminate, windowShouldClose), and so does a document
+    // handed over by the system (openFile) or dropped on the canvas.
     void saveChangesFirst(std::function<void(bool proceed, int button)> done);
-    bool isAskingToSaveChanges() const { return _askingToSaveChanges; }
     // The path of the document's file, and the title the window shows for it.
     void setFilePath(const std::string& path);
     const std::string& getFilePath() const { return _filePath; }
@@ -1073,7 +1057,8 @@ private:
 
     // --- document files (RectsViewDocument.cpp)
     LabelFormatLists* _formatLists = nullptr;
-    bool _askingToSaveChanges = false;
+    // The unsaved-changes step, then open; from the system, start-up is told.
+    void openAfterQuestion(const std::string& path, std::function<void(bool)> reply, bool fromSystem);
     bool documentCommandsBlocked() const;
     // The name of the document's file without extension, or "Untitled".
     std::string documentTitle() const;

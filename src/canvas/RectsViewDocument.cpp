@@ -142,27 +142,24 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
     auto answer = [done](bool proceed, int button) {
         if (done) done(proceed, button);
     };
-    if (_askingToSaveChanges) return answer(false, 2);
+    if (_askingToSave) return answer(false, 2);
     if (!_isChanged) return answer(true, -1);
-    _askingToSaveChanges = true;
+    _askingToSave = true;
     std::weak_ptr<int> alive = _alive;
-    _dialogs->question(localizedText("Do you want to save the changes you made in the Document?"),
-                       localizedText("Your changes will be lost if you don't save them!"),
-                       {localizedText("Save..."), localizedText("Don't Save"), localizedText("Cancel")},
-                       [this, alive, answer](int button) {
-                           if (alive.expired()) return;
-                           if (button == 0) {
-                               save([this, alive, answer](bool saved) {
-                                   if (alive.expired()) return;
-                                   _askingToSaveChanges = false;
-                                   answer(saved, 0);
-                               });
-                               return;
-                           }
-                           _askingToSaveChanges = false;
-                           // A dialog closed without a button counts as Cancel.
-                           answer(button == 1, button == 1 ? 1 : 2);
-                       });
+    askToSaveChanges([this, alive, answer](int button) {
+        if (alive.expired()) return;
+        if (button == 0) {
+            save([this, alive, answer](bool saved) {
+                if (alive.expired()) return;
+                _askingToSave = false;
+                answer(saved, 0);
+            });
+            return;
+        }
+        _askingToSave = false;
+        // A dialog closed without a button counts as Cancel.
+        answer(button == 1, button == 1 ? 1 : 2);
+    });
 }
 
 // --- open ------------------------------------------------------------------------------------
@@ -237,19 +234,21 @@ void RectsView::openDocument() {
     });
 }
 
-void RectsView::openFile(const std::string& path, std::function<void(bool)> reply) {
+void RectsView::openAfterQuestion(const std::string& path, std::function<void(bool)> reply, bool fromSystem) {
     auto answer = [reply](bool opened) {
         if (reply) reply(opened);
     };
     if (documentCommandsBlocked()) return answer(false);
     std::weak_ptr<int> alive = _alive;
-    saveChangesFirst([this, alive, path, answer](bool proceed, int) {
+    saveChangesFirst([this, alive, path, answer, fromSystem](bool proceed, int) {
         if (!proceed || alive.expired()) return answer(false);
-        answer(open(path));
+        const bool opened = open(path);
+        if (fromSystem) _openedAtLaunch = true;
+        answer(opened);
     });
 }
 
-void RectsView::openDroppedDocument(const std::string& path) { openFile(path, nullptr); }
+void RectsView::openDroppedDocument(const std::string& path) { openAfterQuestion(path, nullptr, false); }
 
 // --- New ---------------------------------------------------------------------------------------
 

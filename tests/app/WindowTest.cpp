@@ -3,6 +3,8 @@
 
 #include "GuiDriver.h"
 
+#include "app/DocumentPanels.h"
+
 #include "canvas/WindowFrame.h"
 #include "canvas/WindowMenus.h"
 #include "localisation/Language.h"
@@ -99,29 +101,28 @@ TEST(Window, CloseAsksAndCancelKeepsTheWindowThenDontSaveQuitsAtOnce) {
 }
 
 TEST(Window, ASaveThatIsCancelledKeepsTheWindowAndQuitAsksAgain) {
-    int saves = 0;
     runWindowTest([&](GuiSession& s) {
-        // The documents' save panel, cancelled by the user.
-        s.view().windowHooks().save = [&](std::function<void(bool)> done) {
-            ++saves;
-            done(false);
-        };
         changeDocument(s);
         s.key("w", ModifierCtrl);
         Gtk::Dialog* question = waitForDialog(s);
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Save..."));
+        // The untitled document's Save panel, cancelled by the user.
+        ASSERT_TRUE(s.waitUntil([&] { return s.window().documentPanels().panel() != nullptr; }));
+        s.settle(300);
+        s.key("Escape");
+        ASSERT_TRUE(s.waitUntil([&] { return s.window().documentPanels().panel() == nullptr; }));
         s.settle(200);
-        EXPECT_EQ(saves, 1);
         EXPECT_TRUE(s.window().get_visible());
+        EXPECT_TRUE(s.view().isChanged());
         // Quit asks again.
+        s.focus(s.window());
         s.key("q", ModifierCtrl);
         question = waitForDialog(s);
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Don't Save"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.window().get_visible(); }));
     });
-    EXPECT_EQ(saves, 1);
 }
 
 TEST(Window, StoredSizeIsUsedAndTooSmallOnesAreNot) {

@@ -12,44 +12,10 @@
 #include "objects/Group.h"
 #include "print/PageSetup.h"
 
-#include <deque>
 
-// File panels whose answers wait until the test gives them.
-class DocumentDialogs : public ExportDialogs {
-public:
-    std::vector<OpenDocumentRequest> openRequests;
-    std::vector<SaveDocumentRequest> saveRequests;
-    std::deque<std::function<void(std::optional<std::string>)>> openAnswers;
-    std::deque<std::function<void(std::optional<SaveDocumentAnswer>)>> saveAnswers;
-
-    void requestOpenDocument(const OpenDocumentRequest& request,
-                             std::function<void(std::optional<std::string>)> answer) override {
-        openRequests.push_back(request);
-        openAnswers.push_back(std::move(answer));
-    }
-    void requestSaveDocument(const SaveDocumentRequest& request,
-                             std::function<void(std::optional<SaveDocumentAnswer>)> answer) override {
-        saveRequests.push_back(request);
-        saveAnswers.push_back(std::move(answer));
-    }
-    void answerOpen(std::optional<std::string> path) {
-        ASSERT_FALSE(openAnswers.empty());
-        auto a = std::move(openAnswers.front());
-        openAnswers.pop_front();
-        a(std::move(path));
-    }
-    void answerSave(std::optional<SaveDocumentAnswer> answer) {
-        ASSERT_FALSE(saveAnswers.empty());
-        auto a = std::move(saveAnswers.front());
-        saveAnswers.pop_front();
-        a(std::move(answer));
-    }
-    std::vector<std::string> alertTitles() const {
-        std::vector<std::string> titles;
-        for (const auto& a : alerts) titles.push_back(a.first);
-        return titles;
-    }
-};
+// The output fixture's dialogs: questions, confirmations, the export and
+// the document file panels, each waiting for the test's answer.
+using DocumentDialogs = ExportDialogs;
 
 // What a canvas holds as a document, for comparing before and after.
 struct DocumentState {
