@@ -5,7 +5,8 @@
 // leaves the canvas whole (every group's members on the canvas, every
 // grouped object's group one of the canvas's, one skip flag per cell, a paper
 // with area, nothing to undo), and what was opened is saved and opens again
-// with as many objects and groups, the same format and the same flags.
+// with as many objects and groups, the same format (as stored, to a hundredth
+// of an inch) and the same flags.
 
 #include "canvas/DocumentDictionary.h"
 #include "canvas/RectsView.h"
@@ -101,7 +102,9 @@ inline void feed(const std::uint8_t* data, std::size_t size) {
     checkWhole(again);
     check(again.getRects().size() == view.getRects().size());
     check(again.getGroups().size() == view.getGroups().size());
-    check(again.getLabel() == view.getLabel() && again.getEnableLabelFlags() == view.getEnableLabelFlags());
+    // Formats are stored to a hundredth of an inch: equal as stored.
+    check(again.getLabel().labelRepresentation(nullptr) == view.getLabel().labelRepresentation(nullptr));
+    check(again.getEnableLabelFlags() == view.getEnableLabelFlags());
 }
 
 }  // namespace document_fuzz
