@@ -670,8 +670,9 @@ public:
     // cannot carry); both are read. Every file is replaced atomically: a failed
     // write leaves the old file whole, says "Could not save Document!" and
     // keeps the mark. The panels and questions answer through the dialog port;
-    // nothing changes before their answer. The commands do nothing while the
-    // pointer is tracked, a print job runs or a sequence export waits.
+    // nothing changes before their answer. Open, New and Save As do nothing
+    // while the pointer is tracked, a print job runs or a sequence export
+    // waits (Save only waits for the pointer).
 
     // Opens a document file. The file is read and checked whole first; a file
     // that cannot be read or is refused (DrawDocument) shows "Could not Open
