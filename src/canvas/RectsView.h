@@ -48,7 +48,9 @@
 //   RectsViewMenus.cpp       menu and toolbar validation
 //   RectsViewApplication.cpp start-up, the close and quit questions, the end,
 //                            the window's own commands
-// Later concerns (format lists, numbering) add files of their own
+//   RectsViewFormats.cpp     the label-format lists: choosing, searching and
+//                            editing formats, the description line
+// Later concerns (numbering) add files of their own
 // beside these and their members in a section of this header.
 
 #include "canvas/CanvasPorts.h"
@@ -59,6 +61,7 @@
 #include "canvas/WindowHooks.h"
 #include "canvas/WindowMenus.h"
 #include "canvas/ZoomButton.h"
+#include "labelstock/LabelFormatListsPort.h"
 #include "labelstock/TLabel.h"
 #include "objects/DragController.h"
 #include "objects/Knob.h"
@@ -210,8 +213,9 @@ public:
     void setTLabel(const TLabel& label, bool init);
     std::vector<std::uint8_t>& getEnableLabelFlags() { return _pNonPrnLabel; }
     const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _pNonPrnLabel; }
-    // The label description and the navigator; the format-list and numbering
-    // work fill them.
+    // The description line: "<width> x <height>, <across> across, <down> down"
+    // in the unit in effect (RectsViewFormats.cpp). The navigator: the
+    // numbering work fills it.
     void changeLabelDescription();
     void enableSequenceNavigate();
 
@@ -560,6 +564,72 @@ public:
     static std::string siteAddress();
     static std::string supportAddress(const std::string& version);
 
+    // ===== label-format lists (RectsViewFormats.cpp) ==================================
+    // The window's stock-format list and custom-format table (not owned; null:
+    // no lists, and the members below do nothing or answer nothing). The canvas
+    // becomes their host: they read its format and unit, make the chosen format
+    // current with a fresh set of label cells, and ask and tell through its
+    // window and dialog ports. Plugging them in fills the start-up's
+    // selectLabelFormat hook and the hasSelectedListFormat rule of New; do it
+    // before awakeFromNib. Lists that outlive the canvas are unplugged before
+    // it goes (their host is the canvas's); lists may go first without it.
+    void setLabelFormatLists(LabelFormatLists* lists);
+    LabelFormatLists* labelFormatLists() const { return _formatLists; }
+
+    // What the user does in the lists, forwarded by the window.
+    //   outlineViewSelectionDidChange / tableViewSelectionDidChange: a row was
+    //     picked; a format becomes current and is remembered ("LabelFormatType",
+    //     "IsCategory", "LabelName"), a category changes nothing.
+    //   tabViewDidSelectItem: a tab of the lists came up.
+    //   setFormatFilter: the search field's text, on every change and when
+    //     editing ends; both lists narrow to the names holding it.
+    //   changeViewType: the stock list by category or flat.
+    void outlineViewSelectionDidChange();
+    void tableViewSelectionDidChange();
+    void tabViewDidSelectItem(FormatTab tab);
+    void setFormatFilter(const std::string& text);
+    void changeViewType();
+
+    // The commands of the custom table's buttons and the lists' double actions.
+    // The editor and the delete question answer later; the format chosen in
+    // the answer becomes current and the custom formats are written (a failed
+    // write is told with its reason and keeps the change in memory).
+    //   newCustomLabel: a new format under a name no custom format has.
+    //   editStandardLabel: a category opens or closes; a stock format becomes
+    //     the custom format "<name>_custom" (made unique) in the Custom tab.
+    //   editCustomLabel: the selected custom format, edited in place.
+    //   deleteCustomLabel: asks, then deletes the selected custom format and
+    //     chooses the row before it (the first row when it was the first).
+    void newCustomLabel();
+    void editStandardLabel();
+    void editCustomLabel();
+    void deleteCustomLabel();
+
+    // Selects the current format's row in whichever list holds it (after a
+    // document is opened); the format and its label cells stay as they are.
+    void adjustLabelListSelection();
+    // Chooses the format of exactly that name as if the user picked its row;
+    // beeps when neither list holds it.
+    void searchLabelName(const std::string& name);
+    // Delete and Edit are enabled exactly while a custom row is selected.
+    void enableCustomFormatButtons();
+    // The stock list narrowed by the search text and shown again.
+    void updateOutlineViewData();
+    // The start-up restore: the remembered format ("LabelFormatType",
+    // "LabelName", else 3612) selected in its list as the list shows it and made
+    // current; with mayChangeView the stock list first takes the view of that
+    // choice. A format the list does not show is not applied.
+    void selectLabelFormat(bool mayChangeView);
+    // The format selected in the list shown: the custom row's, or the stock
+    // row's (none for a category or without a selection). New makes its
+    // document on it and is enabled only while there is one.
+    std::optional<TLabel> selectedListFormat() const;
+    // For opened documents: whether either list holds a format of that name,
+    // and a document's format neither holds kept as a custom format (selected
+    // and written).
+    bool knowsFormat(const std::string& name) const;
+    void keepDocumentFormat(const TLabel& label);
+
     // ===== undo and redo ==============================================================
     // One step back or forward; the document is marked changed. Refused while
     // the pointer is tracked.
@@ -723,11 +793,6 @@ public:
     void cleanBookmarks() { _bookmarks.clear(); }
     // The merge record shown goes back to the first; the navigator follows.
     void initSequence();
-    // The format lists the document reads and chooses formats through (not
-    // owned; null: no lists, formats are neither kept nor chosen).
-    void setLabelFormatLists(LabelFormatLists* lists) { _formatLists = lists; }
-    LabelFormatLists* labelFormatLists() const { return _formatLists; }
-
     // The sheet outputs of Save As (the page setup's paper, the objects drawn
     // for each label's record):
     //   TIFF: page 1 at 72 dpi with the last print's direction and
@@ -1057,7 +1122,6 @@ private:
     bool _askingToSave = false;
 
     // --- document files (RectsViewDocument.cpp)
-    LabelFormatLists* _formatLists = nullptr;
     // The unsaved-changes step, then open; from the system, start-up is told.
     void openAfterQuestion(const std::string& path, std::function<void(bool)> reply, bool fromSystem);
     bool documentCommandsBlocked() const;
@@ -1090,6 +1154,11 @@ private:
     PreferencesServices* _preferences = nullptr;
     void beginMarkerDrag();
     void endMarkerDrag();
+
+    // --- label-format lists (RectsViewFormats.cpp)
+    class FormatListsHost;
+    LabelFormatLists* _formatLists = nullptr;
+    std::unique_ptr<LabelFormatListsHost> _formatListsHost;
 
     // --- outlets
     ObjectInfoServices* objectInfo = nullptr;

@@ -97,7 +97,9 @@ public:
     std::vector<std::string> titles;
     std::vector<std::string> recentDocuments;
     int sheetPreviewRedraws = 0;
+    std::string labelDescription;
 
+    void setLabelDescription(const std::string& text) override { labelDescription = text; }
     void showColor(const Colour& c) override { coloursShown.push_back(c); }
     void documentChanged(bool changed) override { changedMarks.push_back(changed); }
     void redrawSheetPreview() override { ++sheetPreviewRedraws; }
