@@ -8,6 +8,7 @@
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
+#include "app/panels/LabelFormatsView.h"
 #include "app/LocalizedMenus.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _exportPanels = std::make_unique<ExportPanels>(*this);
     _documentPanels = std::make_unique<DocumentPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
+    _labelFormats = std::make_unique<LabelFormatsView>(*this, *_view, [this] { scheduleValidation(); });
+    _labelFormatSlot.append(*_labelFormats);
     setFilePath("");
 }
 
@@ -275,7 +278,10 @@ void MainWindow::showHideGraphicOpt(std::function<void()> onDone) {
     _sidePanelRevealer.set_reveal_child(reveal);
 }
 
-void MainWindow::setLabelDescription(const std::string& text) { _labelDescription = text; }
+void MainWindow::setLabelDescription(const std::string& text) {
+    _labelDescription = text;
+    if (_labelFormats) _labelFormats->setDescription(text);
+}
 
 void MainWindow::redrawSheetPreview() { _sheetPreviewRedraw.emit(); }
 

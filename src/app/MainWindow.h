@@ -47,6 +47,7 @@
 class AppearanceWatcher;
 class DocumentPanels;
 class ExportPanels;
+class LabelFormatsView;
 class PanelsOfTheWindow;
 class PropertiesView;
 class LocalizedMenuBar;
@@ -74,6 +75,8 @@ public:
 
     // --- slots (see above)
     Gtk::Box& labelFormatSlot() { return _labelFormatSlot; }
+    // The label-format lists in that slot.
+    LabelFormatsView& labelFormatsView() { return *_labelFormats; }
     Gtk::Box& sheetPreviewSlot() { return _sheetPreviewSlot; }
     Gtk::Box& sidePanelSlot() { return _sidePanelSlot; }
     // The side panel in that slot: the panels hand it their pages
@@ -232,6 +235,7 @@ private:
     std::unique_ptr<DocumentPanels> _documentPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
     std::unique_ptr<PropertiesView> _propertiesView;
+    std::unique_ptr<LabelFormatsView> _labelFormats;
     sigc::signal<void()> _sheetPreviewRedraw;
 
     std::string _filePath;
