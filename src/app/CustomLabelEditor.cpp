@@ -74,6 +74,8 @@ CustomLabelEditor::CustomLabelEditor(Gtk::Window& parent) {
                 return true;
             }
             if (keyval == GDK_KEY_Return || keyval == GDK_KEY_KP_Enter || keyval == GDK_KEY_ISO_Enter) {
+                // A button with the keyboard presses itself.
+                if (dynamic_cast<Gtk::Button*>(get_focus())) return false;
                 if (_ok.get_sensitive()) buttonPressed(1);
                 return true;
             }

@@ -58,6 +58,7 @@ LabelFormatsView::LabelFormatsView(Gtk::Window& window, RectsView& view, std::fu
 }
 
 LabelFormatsView::~LabelFormatsView() {
+    ++_quiet;  // the lists going away are no choice of the user's
     _alive.reset();
     _view.setLabelFormatLists(nullptr);
     _lists->setPort(nullptr);
