@@ -6,7 +6,6 @@
 #include "canvas/RectsView.h"
 
 #include "canvas/DocumentDictionary.h"
-#include "labelstock/LabelFormatLists.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -129,8 +128,7 @@ void RectsView::emptyNewDoc() {
     cleanBookmarks();
     replaceContent({}, {});
     setTLabel(TLabel(), true);
-    if (_formatLists)
-        if (std::optional<TLabel> chosen = _formatLists->selectedListFormat()) setTLabel(*chosen, true);
+    if (std::optional<TLabel> chosen = selectedListFormat()) setTLabel(*chosen, true);
     _window->redrawSheetPreview();
     setChanged(false);
     setFilePath("");
@@ -182,8 +180,7 @@ bool RectsView::open(const std::string& path) {
     const std::string documentPath = extensionOf(path) == kDocumentExtension ? path : std::string();
 
     // A format neither list holds is kept among the custom formats.
-    if (_formatLists && !_formatLists->knowsFormat(document->label.getName()))
-        _formatLists->keepDocumentFormat(document->label);
+    if (_formatLists && !knowsFormat(document->label.getName())) keepDocumentFormat(document->label);
 
     replaceContent(std::move(document->graphics.objects), std::move(document->graphics.groups));
     setTLabel(document->label, true);
@@ -202,7 +199,7 @@ bool RectsView::open(const std::string& path) {
     restoreBookmarks(document->bookmarks);
     setFilePath(documentPath);
     _window->addRecentDocument(path);
-    if (_formatLists) _formatLists->adjustLabelListSelection();
+    adjustLabelListSelection();
 
     // Merge data files are read once the objects are in place.
     for (const GraphicPtr& o : rects)

@@ -87,11 +87,11 @@ TEST(DocumentWindow, NewAfterAChangeAsksCancelKeepsAllDontSaveStartsAfresh) {
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Don't Save"));
         s.settle();
-        // Untitled, on the format the lists show (none chosen: the default),
-        // one default barcode, unchanged, nothing to undo.
+        // Untitled, on the format the lists show (the default when none is
+        // chosen), one default barcode, unchanged, nothing to undo.
         ASSERT_EQ(s.view().getRects().size(), 1u);
         EXPECT_EQ(s.view().getRects().front()->className(), "ColorBarcode");
-        EXPECT_EQ(s.view().getLabel(), TLabel());
+        EXPECT_EQ(s.view().getLabel(), s.view().selectedListFormat().value_or(TLabel()));
         EXPECT_FALSE(s.view().isChanged());
         EXPECT_FALSE(s.view().undoManager()->canUndo());
         EXPECT_TRUE(s.view().bookmarks().empty());
