@@ -296,3 +296,40 @@ TEST(Printing, SheetPreviewClicksChangeWhichLabelsPrint) {
         EXPECT_EQ(skipped(), (std::vector<int>{0, 2}));
     });
 }
+
+// The document's paper survives the trip through the toolkit's page setup
+// (the print and page-setup dialogs start from it and answer with one).
+TEST(Printing, PaperGoesToTheToolkitAndBackTurnedAsItLies) {
+    runWindowTest([](GuiSession&) {
+        struct Case {
+            const char* name;
+            SizeF oriented;
+            int orientation;
+            const char* toolkitName;  // empty: a custom size
+        };
+        const Case cases[] = {
+            {"Letter portrait", {612, 792}, 0, "na_letter"},
+            {"Letter landscape", {792, 612}, 1, "na_letter"},
+            {"A4 landscape", {PageSetup::kA4.height, PageSetup::kA4.width}, 1, "iso_a4"},
+            {"custom portrait", {300, 400}, 0, ""},
+            {"custom landscape", {500, 200}, 1, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const PageSetup setup(c.oriented, c.orientation);
+            const Glib::RefPtr<Gtk::PageSetup> toolkit = toolkitPageSetup(setup);
+            EXPECT_NEAR(toolkit->get_paper_width(Gtk::Unit::POINTS), c.oriented.width, 0.01);
+            EXPECT_NEAR(toolkit->get_paper_height(Gtk::Unit::POINTS), c.oriented.height, 0.01);
+            const Gtk::PaperSize paper = toolkit->get_paper_size();
+            EXPECT_EQ(paper.is_custom(), *c.toolkitName == 0);
+            if (*c.toolkitName) {
+                EXPECT_EQ(paper.get_name().raw(), c.toolkitName);
+            }
+            const PageSetup back = pageSetupFromToolkit(*toolkit);
+            EXPECT_NEAR(back.paperSize().width, c.oriented.width, 0.01);
+            EXPECT_NEAR(back.paperSize().height, c.oriented.height, 0.01);
+            EXPECT_EQ(back.orientation(), c.orientation);
+            EXPECT_EQ(back.paperName(), c.toolkitName);
+        }
+    });
+}
