@@ -7,6 +7,8 @@
 #include "app/DocumentPanels.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
+#include "app/PrintSystem.h"
+#include "app/SheetPreviewArea.h"
 #include "app/PropertiesView.h"
 #include "app/panels/LabelFormatsView.h"
 #include "app/LocalizedMenus.h"
@@ -70,6 +72,12 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
     _labelFormats = std::make_unique<LabelFormatsView>(*this, *_view, [this] { scheduleValidation(); });
     _labelFormatSlot.append(*_labelFormats);
+    // Printing: the print system, and the sheet preview in its slot.
+    _printSystem = std::make_unique<PrintSystem>(*this, *_view);
+    _view->setPrintPort(_printSystem.get());
+    _sheetPreview = Gtk::make_managed<SheetPreviewArea>(*_view);
+    _sheetPreviewSlot.append(*_sheetPreview);
+    _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
     setFilePath("");
 }
 
@@ -83,6 +91,7 @@ MainWindow::~MainWindow() {
     _view->setClipboardPort(nullptr);
     _view->setWindowPort(nullptr);
     _view->setDialogPort(nullptr);
+    _view->setPrintPort(nullptr);
 }
 
 void MainWindow::buildLayout() {

@@ -49,7 +49,9 @@ class DocumentPanels;
 class ExportPanels;
 class LabelFormatsView;
 class PanelsOfTheWindow;
+class PrintSystem;
 class PropertiesView;
+class SheetPreviewArea;
 class LocalizedMenuBar;
 class Settings;
 
@@ -163,6 +165,9 @@ public:
     DocumentPanels& documentPanels() { return *_documentPanels; }
     void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer) override;
     PanelsOfTheWindow& panels() { return *_panels; }
+    // The print system (the canvas's print port) and the sheet preview in its slot.
+    PrintSystem& printSystem() { return *_printSystem; }
+    SheetPreviewArea& sheetPreview() { return *_sheetPreview; }
     // The dialog on screen, if any (tests answer it).
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
@@ -237,6 +242,8 @@ private:
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     sigc::signal<void()> _sheetPreviewRedraw;
+    std::unique_ptr<PrintSystem> _printSystem;
+    SheetPreviewArea* _sheetPreview = nullptr;
 
     std::string _filePath;
     std::string _labelDescription;
