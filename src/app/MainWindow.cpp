@@ -9,6 +9,7 @@
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
 #include "app/LocalizedMenus.h"
+#include "app/panels/ObjectInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _exportPanels = std::make_unique<ExportPanels>(*this);
     _documentPanels = std::make_unique<DocumentPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
+    _objectInfoView = std::make_unique<ObjectInfoView>(*this);
     setFilePath("");
 }
 

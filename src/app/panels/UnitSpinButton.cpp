@@ -28,6 +28,21 @@ UnitSpinButton::UnitSpinButton() {
         },
         false);
     add_controller(press);
+
+    // Tab after typing applies the text before the keyboard moves on; when
+    // the owner then gives the keyboard elsewhere (the canvas), the Tab has
+    // done its work and goes no further.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (keyval != GDK_KEY_Tab && keyval != GDK_KEY_ISO_Left_Tab && keyval != GDK_KEY_KP_Tab) return false;
+            if (get_text().raw() == _text) return false;
+            update();
+            return (get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) != Gtk::StateFlags::FOCUS_WITHIN;
+        },
+        false);
+    add_controller(keys);
     letWheelScrollPanel(*this);
 }
 

@@ -9,7 +9,9 @@
 //   - editing ends (Enter, Tab, the keyboard leaving the field, a press on the
 //     arrows) with a text other than the one shown: the text handler gets the
 //     text as typed and answers whether it took it; a refused text gives way
-//     to the one shown before. Leaving an untouched field calls nothing.
+//     to the one shown before. Leaving an untouched field calls nothing. When
+//     the handler gives the keyboard to another widget, a Tab that ended the
+//     editing leaves it there.
 //   - the arrows, the Up/Down and Page keys move the value: the step handler
 //     gets the new value.
 // GTK reads and writes the field's text through the spin button's input and
