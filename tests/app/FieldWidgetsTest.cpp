@@ -105,6 +105,13 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         EXPECT_EQ(w.typed.back(), "99");
         EXPECT_EQ(w.first.get_text(), "12.50 pt");
         w.refuse = false;
+        // Escape takes the typing back; nothing is handed over.
+        s.key("a", ModifierCtrl);
+        s.type("77");
+        s.key("Escape");
+        EXPECT_EQ(w.first.get_text(), "12.50 pt");
+        s.key("Return");
+        EXPECT_EQ(w.typed.back(), "99");
         const std::size_t handedOver = w.typed.size();
 
         // The arrows step by the owner's step; with Ctrl held ten times that.

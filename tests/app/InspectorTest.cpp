@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using C = ObjectInfoControl;
@@ -28,13 +30,29 @@ W& widgetOf(GuiSession& s, ObjectInfoControl c) {
 
 UnitSpinButton& field(GuiSession& s, ObjectInfoControl c) { return *inspector(s).spinButton(c); }
 
-// Opens the page's section and shuts every other one, with clicks on the headers.
+// Opens the page's section and shuts every other one, with clicks on the
+// headers: the others first, from the bottom up, so that no header is clicked
+// while a section above it slides; then the page's own, scrolled into sight
+// as a person would.
 void openOnly(GuiSession& s, ObjectInfoPage page) {
     PropertiesView& panel = s.window().propertiesView();
-    for (int tag = 1; panel.header(tag); ++tag) {
-        Gtk::ToggleButton& header = *panel.header(tag);
-        if (header.get_active() != (tag == static_cast<int>(page))) s.click(header);
+    const int target = static_cast<int>(page);
+    int last = 1;
+    while (panel.header(last + 1)) ++last;
+    for (int tag = last; tag >= 1; --tag)
+        if (tag != target && panel.header(tag)->get_active()) s.click(*panel.header(tag));
+    Gtk::ToggleButton& header = *panel.header(target);
+    if (!header.get_active()) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(header.translate_coordinates(panel, 0, 0, x, y));
+        auto scroll = panel.get_vadjustment();
+        if (y < 0 || y + header.get_height() > panel.get_height())
+            scroll->set_value(std::max(0.0, scroll->get_value() + y - 20));
+        s.settle(100);
+        s.click(header);
     }
+    SCOPED_TRACE(pageTitle(page));
+    EXPECT_TRUE(panel.isOpen(target));
     // The slide has ended when the page is on screen.
     ASSERT_TRUE(s.waitUntil([&] { return inspector(s).page(page).get_mapped(); }));
     s.settle(150);

@@ -200,12 +200,13 @@ void ObjectInfoView::build(Page& page) {
             addCheckBox(page, c, wellBeside ? 1 : 2);
             if (wellBeside) {
                 --page.row;
-                addColourWell(page, controls[++i]);
+                addColourWell(page, controls[i + 1], info.caption);
+                ++i;
             }
             break;
         }
         case ControlKind::ColourWell:
-            addColourWell(page, c);
+            addColourWell(page, c, info.caption);
             break;
         case ControlKind::PopUp:
             addPopUp(page, c);
@@ -257,14 +258,30 @@ void ObjectInfoView::addSlider(Page& page, ObjectInfoControl slider, bool ownRow
     tracking->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     tracking->signal_event().connect(
         [this](const Glib::RefPtr<const Gdk::Event>& event) {
-            if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS) _info.beginSliderTracking();
-            if (event->get_event_type() == Gdk::Event::Type::BUTTON_RELEASE) _info.endSliderTracking();
+            switch (event->get_event_type()) {
+            case Gdk::Event::Type::BUTTON_PRESS:
+            case Gdk::Event::Type::TOUCH_BEGIN:
+                _info.beginSliderTracking();
+                break;
+            case Gdk::Event::Type::BUTTON_RELEASE:
+            case Gdk::Event::Type::TOUCH_END:
+            case Gdk::Event::Type::TOUCH_CANCEL:
+            case Gdk::Event::Type::GRAB_BROKEN:  // the release will never come
+                _info.endSliderTracking();
+                break;
+            default:
+                break;
+            }
             return false;
         },
         false);
     scale->add_controller(tracking);
     letWheelScrollPanel(*scale);
-    if (ownRow) page.grid.attach(*caption(controlInfo(slider).caption), 0, page.row);
+    if (ownRow) {
+        auto* label = caption(controlInfo(slider).caption);
+        label->set_mnemonic_widget(*scale);
+        page.grid.attach(*label, 0, page.row);
+    }
     page.grid.attach(*scale, 1, page.row);
     ++page.row;
 }
@@ -281,17 +298,23 @@ void ObjectInfoView::addCheckBox(Page& page, ObjectInfoControl box, int columns)
     ++page.row;
 }
 
-void ObjectInfoView::addColourWell(Page& page, ObjectInfoControl well) {
+void ObjectInfoView::addColourWell(Page& page, ObjectInfoControl well, const char* title) {
     auto* button = Gtk::make_managed<Gtk::ColorButton>();
     button->set_use_alpha(true);
     button->set_halign(Gtk::Align::START);
     const char* key = controlInfo(well).caption;
-    button->set_title(localizedText(*key ? key : "Colors"));
+    // The colour dialog's title: the well's caption, or that of the check box beside it.
+    button->set_title(localizedText(*key ? key : title));
+    button->set_tooltip_text(localizedText(*key ? key : title));
     _widgets[controlIndex(well)] = button;
     button->signal_color_set().connect([this, well, button] {
         if (_showing == 0) _info.takeColour(well, fromRGBA(button->get_rgba()));
     });
-    if (*key) page.grid.attach(*caption(key), 0, page.row);
+    if (*key) {
+        auto* label = caption(key);
+        label->set_mnemonic_widget(*button);
+        page.grid.attach(*label, 0, page.row);
+    }
     page.grid.attach(*button, 1, page.row);
     ++page.row;
 }
@@ -322,7 +345,9 @@ void ObjectInfoView::addPopUp(Page& page, ObjectInfoControl popUp) {
         if (_showing == 0 && selected != GTK_INVALID_LIST_POSITION)
             _info.takeIndex(popUp, static_cast<int>(selected));
     });
-    page.grid.attach(*caption(controlInfo(popUp).caption), 0, page.row);
+    auto* label = caption(controlInfo(popUp).caption);
+    label->set_mnemonic_widget(*dropDown);
+    page.grid.attach(*label, 0, page.row);
     page.grid.attach(*dropDown, 1, page.row);
     ++page.row;
 }
@@ -346,7 +371,9 @@ void ObjectInfoView::addSegments(Page& page, ObjectInfoControl segments) {
         _segments[i] = button;
         row->append(*button);
     }
-    page.grid.attach(*caption(controlInfo(segments).caption), 0, page.row);
+    auto* label = caption(controlInfo(segments).caption);
+    label->set_mnemonic_widget(*_segments[0]);
+    page.grid.attach(*label, 0, page.row);
     page.grid.attach(*row, 1, page.row);
     ++page.row;
 }

@@ -56,7 +56,7 @@ private:
     void addField(Page& page, ObjectInfoControl field);
     void addSlider(Page& page, ObjectInfoControl slider, bool ownRow);
     void addCheckBox(Page& page, ObjectInfoControl box, int columns);
-    void addColourWell(Page& page, ObjectInfoControl well);
+    void addColourWell(Page& page, ObjectInfoControl well, const char* title);
     void addPopUp(Page& page, ObjectInfoControl popUp);
     void addSegments(Page& page, ObjectInfoControl segments);
     void buildArrangePage(Page& page);

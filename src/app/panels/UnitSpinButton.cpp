@@ -36,8 +36,14 @@ UnitSpinButton::UnitSpinButton() {
     keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     keys->signal_key_pressed().connect(
         [this](guint keyval, guint, Gdk::ModifierType) {
-            if (keyval != GDK_KEY_Tab && keyval != GDK_KEY_ISO_Left_Tab && keyval != GDK_KEY_KP_Tab) return false;
             if (get_text().raw() == _text) return false;
+            // Escape takes back what was typed.
+            if (keyval == GDK_KEY_Escape) {
+                set_text(_text);
+                set_position(-1);
+                return true;
+            }
+            if (keyval != GDK_KEY_Tab && keyval != GDK_KEY_ISO_Left_Tab && keyval != GDK_KEY_KP_Tab) return false;
             update();
             return (get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) != Gtk::StateFlags::FOCUS_WITHIN;
         },

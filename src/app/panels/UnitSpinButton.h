@@ -11,7 +11,7 @@
 //     text as typed and answers whether it took it; a refused text gives way
 //     to the one shown before. Leaving an untouched field calls nothing. When
 //     the handler gives the keyboard to another widget, a Tab that ended the
-//     editing leaves it there.
+//     editing leaves it there. Escape takes the typed text back.
 //   - the arrows, the Up/Down and Page keys move the value: the step handler
 //     gets the new value.
 // GTK reads and writes the field's text through the spin button's input and
