@@ -269,6 +269,7 @@ TEST(Inspector, LineFillAndShadowControlsShowMixedStatesAndEditEveryObject) {
         const double before = objects[0]->shadowDistance();
         s.drag(distance, {8, distance.get_height() / 2.0}, {distance.get_width() * 0.6, distance.get_height() / 2.0});
         EXPECT_GT(objects[0]->shadowDistance(), before + 20);
+        EXPECT_TRUE(s.canvasArea().has_focus());
         EXPECT_EQ(objects[1]->shadowDistance(), objects[0]->shadowDistance());
         EXPECT_EQ(undoSteps(s), steps + 2) << undoNames(s);  // the shadow, then the drag
         EXPECT_EQ(field(s, C::tvShadowDistance).get_text().raw(),
@@ -300,6 +301,17 @@ TEST(Inspector, TextPageAlignsAndSizesTheSelectedText) {
         typeInto(s, field(s, C::tvTextSize), "24", "Return");
         EXPECT_DOUBLE_EQ(box->textSize().size(), 24);
         EXPECT_DOUBLE_EQ(widgetOf<Gtk::Scale>(s, C::slTextSize).get_value(), 24);
+        EXPECT_EQ(undoSteps(s), 2u);
+
+        // A click on the page beside the controls gives the keyboard back to the canvas.
+        s.click(field(s, C::tvKerning), PointF{20, field(s, C::tvKerning).get_height() / 2.0});
+        ASSERT_FALSE(s.canvasArea().has_focus());
+        Gtk::Label* caption = nullptr;
+        for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(inspector(s).page(ObjectInfoPage::Text)))
+            if (l->get_text().raw() == localizedText("Line Spacing:")) caption = l;
+        ASSERT_NE(caption, nullptr);
+        s.click(*caption);
+        EXPECT_TRUE(s.canvasArea().has_focus());
         EXPECT_EQ(undoSteps(s), 2u);
     });
 }

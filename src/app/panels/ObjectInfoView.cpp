@@ -173,9 +173,12 @@ void ObjectInfoView::build(Page& page) {
     page.grid.set_margin_bottom(10);
     page.box.append(page.grid);
 
-    // A click on the page's background gives the keyboard back to the canvas.
+    // A click on the page's background gives the keyboard back to the canvas
+    // (a slider being dragged keeps it until the release).
     auto click = Gtk::GestureClick::create();
-    click->signal_pressed().connect([this](int, double, double) { _info.makeRectViewKey(); });
+    click->signal_pressed().connect([this](int, double, double) {
+        if (!_info.isSliderTracking()) _info.makeRectViewKey();
+    });
     page.box.add_controller(click);
 
     if (page.page == ObjectInfoPage::Arrange) return buildArrangePage(page);
