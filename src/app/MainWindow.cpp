@@ -12,6 +12,7 @@
 #include "app/PropertiesView.h"
 #include "app/panels/LabelFormatsView.h"
 #include "app/LocalizedMenus.h"
+#include "app/panels/ObjectInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreview = Gtk::make_managed<SheetPreviewArea>(*_view);
     _sheetPreviewSlot.append(*_sheetPreview);
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
+    _objectInfoView = std::make_unique<ObjectInfoView>(*this);
     setFilePath("");
 }
 

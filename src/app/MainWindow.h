@@ -53,6 +53,7 @@ class PrintSystem;
 class PropertiesView;
 class SheetPreviewArea;
 class LocalizedMenuBar;
+class ObjectInfoView;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -85,6 +86,8 @@ public:
     // (setPageContent) before launching ends.
     PropertiesView& propertiesView() { return *_propertiesView; }
     Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
+    // The object inspector's pages (src/app/panels/ObjectInfoView.h).
+    ObjectInfoView& objectInfoView() { return *_objectInfoView; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
@@ -239,6 +242,8 @@ private:
     std::unique_ptr<ExportPanels> _exportPanels;
     std::unique_ptr<DocumentPanels> _documentPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
+    // Keeps the pages it hands to the side panel: it goes after the panel.
+    std::unique_ptr<ObjectInfoView> _objectInfoView;
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     sigc::signal<void()> _sheetPreviewRedraw;
