@@ -4,12 +4,14 @@
 #include "app/MainWindow.h"
 
 #include "app/Appearance.h"
+#include "app/CanvasRulers.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
 #include "app/LocalizedMenus.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
+#include "panels/OptionDrawers.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -55,6 +57,8 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _view->setDialogPort(this);
     _propertiesView = std::make_unique<PropertiesView>(_settings);
     _canvas->setAfterEvent([this] { scheduleValidation(); });
+    _rulers = std::make_unique<CanvasRulers>(*_canvas, [this] { scheduleValidation(); });
+    _optionDrawers = std::make_unique<OptionDrawers>(*_view);
 
     buildLayout();
     buildActions();
@@ -89,9 +93,8 @@ void MainWindow::buildLayout() {
     Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _content.append(_toolbar);
     // The unit in effect; a click moves on to the next one.
-    _measureButton.set_focus_on_click(false);
-    _measureButton.set_tooltip_text(localizedText("Change Measurement Units"));
     _measureButton.signal_clicked().connect([this] { perform("changeMesurement"); });
+    _toolbar.measureSlot().add_css_class("linked");
     _toolbar.measureSlot().append(_measureButton);
 
     // Left: the label-format pane, the sheet preview at its foot.
@@ -147,7 +150,10 @@ void MainWindow::buildLayout() {
 
 void MainWindow::connectHooks() {
     WindowHooks& h = _view->windowHooks();
-    h.setToolTips = [this] { _toolbar.setToolTips(); };
+    h.setToolTips = [this] {
+        _toolbar.setToolTips();
+        _measureButton.setToolTips();
+    };
     h.updateToolButtons = [this] { updateToolButtons(); };
     h.restoreWindowFrame = [this] { restoreWindowFrame(); };
     h.saveWindowFrame = [this] { saveWindowFrame(); };
@@ -237,7 +243,7 @@ void MainWindow::setFilePath(const std::string& path) {
 
 // --- the window port ---------------------------------------------------------------------------
 
-void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.set_label(title); }
+void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.setTitle(title); }
 
 void MainWindow::showColor(const Colour& colour) { _panels->showColor(colour); }
 void MainWindow::showColorPanel() { _panels->showColorPanel(); }
