@@ -86,10 +86,13 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildLayout() {
     // Pictures on buttons are not greyed by the theme: a disabled tool fades.
+    // The theme widens the divider's grip 8 points into the canvas's side,
+    // over the vertical ruler's edge markers; its own margin is grip enough.
     auto css = Gtk::CssProvider::create();
     css->load_from_data(
         ".toolbar button:disabled picture { opacity: 0.35; }"
-        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }");
+        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }"
+        "paned.canvas-divider.horizontal > separator { margin: 0; padding: 0; }");
     Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _content.append(_toolbar);
     // The unit in effect; a click moves on to the next one.
@@ -141,6 +144,7 @@ void MainWindow::buildLayout() {
     _splitter.set_shrink_end_child(false);
     _splitter.set_position(kSplitterMargin);
     _splitter.set_vexpand(true);
+    _splitter.add_css_class("canvas-divider");
     _splitter.property_position().signal_changed().connect([this] { _canvas->scheduleFitAfterResize(); });
     _content.append(_splitter);
     set_child(_content);

@@ -95,6 +95,18 @@ TEST(RulerWidgets, TheLeftEdgeMarkerDraggedMovesTheEdgeAsOneUndoStepAndAPressEls
         s.key("z", ModifierCtrl);
         EXPECT_EQ(box->frameBounds(), start);
         EXPECT_NEAR(markerRect(s, Horizontal, "EdgeMarkerLeft")->minX(), left->minX(), 1e-9);
+
+        // The bottom edge follows its marker down the vertical ruler, whose
+        // marker band lies beside the divider of the window: the divider's
+        // grip leaves the markers to the pointer.
+        const std::optional<RectF> bottom = markerRect(s, Vertical, "EdgeMarkerBottom");
+        ASSERT_TRUE(bottom);
+        s.drag(widget(s, Vertical), bottom->center(), {bottom->center().x, bottom->center().y + d});
+        EXPECT_NEAR(box->frameBounds().maxY(), start.maxY() + d / scale, 1 / scale + 1e-6);
+        EXPECT_DOUBLE_EQ(box->frameBounds().minY(), start.minY());
+        EXPECT_EQ(box->frameBounds().x, start.x);
+        s.key("z", ModifierCtrl);
+        EXPECT_EQ(box->frameBounds(), start);
     });
 }
 
