@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-namespace {
-
-Gdk::RGBA themeColour(const Glib::RefPtr<Gtk::StyleContext>& style, const char* name, const Gdk::RGBA& fallback) {
-    Gdk::RGBA colour;
-    return style->lookup_color(name, colour) ? colour : fallback;
-}
-
-}  // namespace
-
 CanvasRulers::CanvasRulers(CanvasWidget& canvas, std::function<void()> afterDrag)
     : _canvas(canvas), _afterDrag(std::move(afterDrag)) {
     WindowHooks& hooks = _canvas.rectsView().windowHooks();
@@ -52,19 +43,7 @@ void CanvasRulers::createHorizontalRuler() {
     _corner->set_content_width(static_cast<int>(std::ceil(Rulers::thickness(RulerOrientation::Vertical))));
     _corner->set_content_height(static_cast<int>(std::ceil(Rulers::thickness(RulerOrientation::Horizontal))));
     _corner->set_draw_func([this](const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
-        auto style = _corner->get_style_context();
-        Gdk::RGBA edge = style->get_color();
-        edge.set_alpha(edge.get_alpha() * 0.3);
-        const Gdk::RGBA bg = themeColour(style, "theme_bg_color", Gdk::RGBA("#f6f5f4"));
-        cr->set_source_rgba(bg.get_red(), bg.get_green(), bg.get_blue(), bg.get_alpha());
-        cr->paint();
-        edge = themeColour(style, "borders", edge);
-        cr->set_source_rgba(edge.get_red(), edge.get_green(), edge.get_blue(), edge.get_alpha());
-        cr->set_line_width(1);
-        cr->move_to(0, height - 0.5);
-        cr->line_to(width - 0.5, height - 0.5);
-        cr->line_to(width - 0.5, 0);
-        cr->stroke();
+        RulerWidget::drawCorner(*_corner, cr, width, height);
     });
     _canvas.rulerCornerSlot().append(*_corner);
     showAll(_model->rulersVisible());

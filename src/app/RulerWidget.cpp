@@ -23,6 +23,16 @@ void setSource(const Cairo::RefPtr<Cairo::Context>& cr, const Gdk::RGBA& c, doub
     cr->set_source_rgba(c.get_red(), c.get_green(), c.get_blue(), c.get_alpha() * alpha);
 }
 
+// The window's background and the colour of the edge beside the canvas.
+Gdk::RGBA backgroundColour(const Glib::RefPtr<Gtk::StyleContext>& style) {
+    return themeColour(style, "theme_bg_color", Gdk::RGBA("#f6f5f4"));
+}
+Gdk::RGBA edgeColour(const Glib::RefPtr<Gtk::StyleContext>& style) {
+    Gdk::RGBA faint = style->get_color();
+    faint.set_alpha(faint.get_alpha() * 0.3);
+    return themeColour(style, "borders", faint);
+}
+
 // The middle of the pixel column or row at a coordinate, for sharp 1-point lines.
 double pixelMiddle(double v) { return std::floor(v) + 0.5; }
 
@@ -78,15 +88,13 @@ void RulerWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
                                                  [this](std::string_view label) { return labelExtent(label); });
     auto style = get_style_context();
     const Gdk::RGBA ink = style->get_color();
-    Gdk::RGBA faint = ink;
-    faint.set_alpha(ink.get_alpha() * 0.3);
 
     // The window's background over the whole ruler.
-    setSource(cr, themeColour(style, "theme_bg_color", Gdk::RGBA("#f6f5f4")));
+    setSource(cr, backgroundColour(style));
     cr->paint();
 
     // The edge beside the canvas.
-    setSource(cr, themeColour(style, "borders", faint));
+    setSource(cr, edgeColour(style));
     cr->set_line_width(1);
     if (horizontal) {
         cr->move_to(0, height - 0.5);
@@ -144,6 +152,18 @@ void RulerWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int h
             cr->line_to(width, at);
         }
     }
+    cr->stroke();
+}
+
+void RulerWidget::drawCorner(Gtk::Widget& corner, const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
+    auto style = corner.get_style_context();
+    setSource(cr, backgroundColour(style));
+    cr->paint();
+    setSource(cr, edgeColour(style));
+    cr->set_line_width(1);
+    cr->move_to(0, height - 0.5);
+    cr->line_to(width - 0.5, height - 0.5);
+    cr->line_to(width - 0.5, 0);
     cr->stroke();
 }
 

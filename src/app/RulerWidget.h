@@ -31,6 +31,10 @@ public:
     // The labels' extent along the ruler, measured in the ruler's font.
     double labelExtent(std::string_view label);
 
+    // The corner where the two rulers meet, drawn into `corner`: the
+    // window's background with the edges beside the canvas.
+    static void drawCorner(Gtk::Widget& corner, const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
+
 private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
     void drawLabel(const Cairo::RefPtr<Cairo::Context>& cr, const RulerPicture::Label& label, double markerBand);
