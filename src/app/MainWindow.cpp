@@ -5,6 +5,7 @@
 
 #include "app/Appearance.h"
 #include "app/DocumentPanels.h"
+#include "app/CanvasRulers.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/PrintSystem.h"
@@ -15,6 +16,7 @@
 #include "app/panels/ObjectInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
+#include "panels/OptionDrawers.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -60,6 +62,8 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _view->setDialogPort(this);
     _propertiesView = std::make_unique<PropertiesView>(_settings);
     _canvas->setAfterEvent([this] { scheduleValidation(); });
+    _rulers = std::make_unique<CanvasRulers>(*_canvas, [this] { scheduleValidation(); });
+    _optionDrawers = std::make_unique<OptionDrawers>(*_view);
 
     buildLayout();
     buildActions();
@@ -98,16 +102,18 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildLayout() {
     // Pictures on buttons are not greyed by the theme: a disabled tool fades.
+    // The theme widens the divider's grip 8 points into the canvas's side,
+    // over the vertical ruler's edge markers; its own margin is grip enough.
     auto css = Gtk::CssProvider::create();
     css->load_from_data(
         ".toolbar button:disabled picture { opacity: 0.35; }"
-        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }");
+        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }"
+        "paned.canvas-divider.horizontal > separator { margin: 0; padding: 0; }");
     Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _content.append(_toolbar);
     // The unit in effect; a click moves on to the next one.
-    _measureButton.set_focus_on_click(false);
-    _measureButton.set_tooltip_text(localizedText("Change Measurement Units"));
     _measureButton.signal_clicked().connect([this] { perform("changeMesurement"); });
+    _toolbar.measureSlot().add_css_class("linked");
     _toolbar.measureSlot().append(_measureButton);
 
     // Left: the label-format pane, the sheet preview at its foot.
@@ -154,6 +160,7 @@ void MainWindow::buildLayout() {
     _splitter.set_shrink_end_child(false);
     _splitter.set_position(kSplitterMargin);
     _splitter.set_vexpand(true);
+    _splitter.add_css_class("canvas-divider");
     _splitter.property_position().signal_changed().connect([this] { _canvas->scheduleFitAfterResize(); });
     _content.append(_splitter);
     set_child(_content);
@@ -163,7 +170,10 @@ void MainWindow::buildLayout() {
 
 void MainWindow::connectHooks() {
     WindowHooks& h = _view->windowHooks();
-    h.setToolTips = [this] { _toolbar.setToolTips(); };
+    h.setToolTips = [this] {
+        _toolbar.setToolTips();
+        _measureButton.setToolTips();
+    };
     h.updateToolButtons = [this] { updateToolButtons(); };
     h.restoreWindowFrame = [this] { restoreWindowFrame(); };
     h.saveWindowFrame = [this] { saveWindowFrame(); };
@@ -253,7 +263,7 @@ void MainWindow::setFilePath(const std::string& path) {
 
 // --- the window port ---------------------------------------------------------------------------
 
-void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.set_label(title); }
+void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.setTitle(title); }
 
 void MainWindow::showColor(const Colour& colour) { _panels->showColor(colour); }
 void MainWindow::showColorPanel() { _panels->showColorPanel(); }

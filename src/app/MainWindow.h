@@ -21,15 +21,15 @@
 //   navigatorSlot()          the merge-record navigator, over the canvas's
 //                            top-right corner (10 points in, 70 down)
 //   canvas().horizontalRulerSlot(), verticalRulerSlot(), rulerCornerSlot()
-//                            the rulers
-//   toolbar().measureSlot()  the measurement-unit button (a plain button
-//                            showing the unit's title until then)
+//                            the rulers (filled by rulers())
+//   toolbar().measureSlot()  the measurement-unit button (measureButton())
 // Hooks other parts replace:
 //   setAboutPanel            the About box (a plain placeholder until then)
 //   setPreferencesHook       the preferences dialog
 //   setUriOpener             how web pages and the help page are opened
 
 #include "app/CanvasWidget.h"
+#include "app/MeasurementButton.h"
 #include "app/WindowToolbar.h"
 #include "canvas/AboutSession.h"
 #include "canvas/CanvasPorts.h"
@@ -46,6 +46,8 @@
 
 class AppearanceWatcher;
 class DocumentPanels;
+class CanvasRulers;
+class OptionDrawers;
 class ExportPanels;
 class LabelFormatsView;
 class PanelsOfTheWindow;
@@ -71,6 +73,11 @@ public:
     UndoManager& undoManager() { return _undoManager; }
     RectsView& rectsView() { return *_view; }
     CanvasWidget& canvas() { return *_canvas; }
+    // The rulers around the canvas (their widgets exist once awake() ran).
+    CanvasRulers& rulers() { return *_rulers; }
+    // The models of the graphic-options and the barcode pane, plugged into
+    // the canvas (the unit button carries their length fields over).
+    OptionDrawers& optionDrawers() { return *_optionDrawers; }
     Gtk::DrawingArea& canvasArea() { return _canvas->drawingArea(); }
     WindowToolbar& toolbar() { return _toolbar; }
     Gtk::PopoverMenuBar& menuBar() { return *_menuBar; }
@@ -136,7 +143,7 @@ public:
     void toolChanged(int tool) override;
     // The measurement-unit button in the toolbar's slot shows the unit's title.
     void setMeasureButtonTitle(const std::string& title) override;
-    Gtk::Button& measureButton() { return _measureButton; }
+    MeasurementButton& measureButton() { return _measureButton; }
     void showColor(const Colour& colour) override;
     void showColorPanel() override;
     void showFontPanel() override;
@@ -204,7 +211,7 @@ private:
     std::unique_ptr<RectsView> _view;
     std::unique_ptr<CanvasWidget> _canvas;
     WindowToolbar _toolbar;
-    Gtk::Button _measureButton;
+    MeasurementButton _measureButton;
     Gtk::Box _content{Gtk::Orientation::VERTICAL};
     Gtk::PopoverMenuBar* _menuBar = nullptr;
     Gtk::Paned _splitter{Gtk::Orientation::HORIZONTAL};
@@ -246,6 +253,8 @@ private:
     std::unique_ptr<ObjectInfoView> _objectInfoView;
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
+    std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
+    std::unique_ptr<OptionDrawers> _optionDrawers;  // likewise
     sigc::signal<void()> _sheetPreviewRedraw;
     std::unique_ptr<PrintSystem> _printSystem;
     SheetPreviewArea* _sheetPreview = nullptr;
