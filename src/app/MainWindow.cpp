@@ -8,6 +8,7 @@
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
 #include "app/LocalizedMenus.h"
+#include "app/panels/BarcodeInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
+    _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
     setFilePath("");
 }
 

@@ -49,6 +49,7 @@ class ExportPanels;
 class PanelsOfTheWindow;
 class PropertiesView;
 class LocalizedMenuBar;
+class BarcodeInfoView;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -79,6 +80,8 @@ public:
     // (setPageContent) before launching ends.
     PropertiesView& propertiesView() { return *_propertiesView; }
     Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
+    // The barcode panel's pages (src/app/panels/BarcodeInfoView.h).
+    BarcodeInfoView& barcodeInfoView() { return *_barcodeInfoView; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
@@ -224,6 +227,8 @@ private:
     std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
     std::unique_ptr<ExportPanels> _exportPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
+    // Keeps the pages it hands to the side panel: it goes after the panel.
+    std::unique_ptr<BarcodeInfoView> _barcodeInfoView;
     std::unique_ptr<PropertiesView> _propertiesView;
     sigc::signal<void()> _sheetPreviewRedraw;
 
