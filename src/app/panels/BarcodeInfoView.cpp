@@ -421,15 +421,13 @@ Gtk::DropDown& BarcodeInfoView::makePopUp(BarcodeInfoControl popUp) {
 
 void BarcodeInfoView::listenForBackgroundClicks(Page& page) {
     // A click on the page's background or a caption gives the keyboard back
-    // to the canvas; a click on a control is the control's.
+    // to the canvas; a click on a control (anything that can take the
+    // keyboard, or lies inside such a widget) is the control's.
     auto click = Gtk::GestureClick::create();
     click->signal_pressed().connect([this, &page](int, double x, double y) {
-        Gtk::Widget* hit = page.box.pick(x, y);
-        if (!hit) return;
-        const bool background = hit == &page.box || hit == &page.grid || hit == &_contactsBox ||
-                                hit == &_numberingBox ||
-                                (dynamic_cast<Gtk::Label*>(hit) && hit->get_parent() == &page.grid);
-        if (background) _info.mouseDown();
+        for (Gtk::Widget* w = page.box.pick(x, y); w && w != &page.box; w = w->get_parent())
+            if (w->get_focusable()) return;
+        _info.mouseDown();
     });
     page.box.add_controller(click);
 }
