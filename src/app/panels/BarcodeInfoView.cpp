@@ -444,7 +444,10 @@ void BarcodeInfoView::runBeforeNextEvent(std::function<void()> task) {
         Glib::PRIORITY_HIGH);
 }
 
-void BarcodeInfoView::controlChanged(BarcodeInfoControl control) { show(control); }
+void BarcodeInfoView::controlChanged(BarcodeInfoControl control) {
+    show(control);
+    _controlChanged.emit(control);
+}
 
 void BarcodeInfoView::showAll() {
     for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) show(static_cast<BarcodeInfoControl>(i));

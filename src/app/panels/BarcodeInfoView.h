@@ -51,6 +51,10 @@ public:
     Gtk::Box& contactsBox() { return _contactsBox; }
     // The "Numbering" page's content, empty until the numbering controls fill it.
     Gtk::Box& numberingBox() { return _numberingBox; }
+    // Emitted after the model said a control changed and this view showed
+    // what it builds: the address-book and numbering controls placed in the
+    // boxes above show their own controls' states from here.
+    sigc::signal<void(BarcodeInfoControl)>& signalControlChanged() { return _controlChanged; }
 
     // The widget that shows a control, or null for one this view does not
     // build; a stepper shows in its field's spin button.
@@ -107,6 +111,7 @@ private:
     int _groupingRow = 0;
     BarcodeInfoControl _groupingPlacedOn = BarcodeInfoControl::count;
 
+    sigc::signal<void(BarcodeInfoControl)> _controlChanged;
     // Above zero while a control is being shown: its handlers then do nothing.
     int _showing = 0;
     // Idle callbacks that come after the view is gone do nothing.
