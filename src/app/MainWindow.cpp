@@ -14,6 +14,7 @@
 #include "app/panels/LabelFormatsView.h"
 #include "app/LocalizedMenus.h"
 #include "app/panels/ObjectInfoView.h"
+#include "app/panels/BarcodeInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "panels/OptionDrawers.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreviewSlot.append(*_sheetPreview);
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
     _objectInfoView = std::make_unique<ObjectInfoView>(*this);
+    _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
     setFilePath("");
 }
 

@@ -56,6 +56,7 @@ class PropertiesView;
 class SheetPreviewArea;
 class LocalizedMenuBar;
 class ObjectInfoView;
+class BarcodeInfoView;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -95,6 +96,8 @@ public:
     Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
     // The object inspector's pages (src/app/panels/ObjectInfoView.h).
     ObjectInfoView& objectInfoView() { return *_objectInfoView; }
+    // The barcode panel's pages (src/app/panels/BarcodeInfoView.h).
+    BarcodeInfoView& barcodeInfoView() { return *_barcodeInfoView; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
@@ -251,6 +254,7 @@ private:
     std::unique_ptr<PanelsOfTheWindow> _panels;
     // Keeps the pages it hands to the side panel: it goes after the panel.
     std::unique_ptr<ObjectInfoView> _objectInfoView;
+    std::unique_ptr<BarcodeInfoView> _barcodeInfoView;
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
