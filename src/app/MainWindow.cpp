@@ -7,6 +7,7 @@
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/PropertiesView.h"
+#include "app/panels/OptionPanes.h"
 #include "app/LocalizedMenus.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
@@ -65,11 +66,13 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
+    _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 }
 
 MainWindow::~MainWindow() {
     _alive.reset();
+    _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
     _aboutTimer.disconnect();

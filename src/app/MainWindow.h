@@ -49,6 +49,7 @@ class ExportPanels;
 class PanelsOfTheWindow;
 class PropertiesView;
 class LocalizedMenuBar;
+class OptionPanes;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -154,6 +155,8 @@ public:
     ExportPanels& exportPanels() { return *_exportPanels; }
     void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer) override;
     PanelsOfTheWindow& panels() { return *_panels; }
+    // The graphic-options and barcode panes in their slots.
+    OptionPanes& optionPanes() { return *_optionPanes; }
     // The dialog on screen, if any (tests answer it).
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
@@ -225,6 +228,7 @@ private:
     std::unique_ptr<ExportPanels> _exportPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
     std::unique_ptr<PropertiesView> _propertiesView;
+    std::unique_ptr<OptionPanes> _optionPanes;
     sigc::signal<void()> _sheetPreviewRedraw;
 
     std::string _filePath;
