@@ -10,6 +10,7 @@
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "platform/Bundle.h"
+#include "platform/FontPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,97 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
         // One step of Undo takes the file back.
         s.view().undo();
         EXPECT_NE(barcode->getSequence().path(), dataFile.string());
+    });
+}
+
+TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColoursHaveTheirAlpha) {
+    runWindowTest([](GuiSession& s) {
+        s.emptyLabel();
+        s.click(s.window().toolbar().toolButton(ToolText));
+        s.click(s.canvasArea(), s.areaPoint({30, 30}));
+        ASSERT_EQ(s.view().getRects().size(), 1u);
+        auto box = s.view().getRects().front();
+        s.type("Plain bold");
+        // "bold" selected from the keyboard.
+        s.key("End");
+        for (int i = 0; i < 4; ++i) s.key("Left", ModifierShift);
+        ASSERT_TRUE(box->isEditable());
+        const Font plain = box->textStorage().attributesAt(0).font.value_or(Font());
+        UndoManager& undo = *s.view().undoManager();
+        const std::size_t steps = undo.undoCount();
+
+        // Text > Bold: the selected word only, one step of Undo.
+        s.chooseMenuItem(localizedText("Text"), localizedText("Bold"));
+        ASSERT_TRUE(box->isEditable());
+        auto fontAt = [&](std::size_t i) { return box->textStorage().attributesAt(i).font.value_or(Font()); };
+        EXPECT_TRUE(fontAt(6).isBold());
+        EXPECT_TRUE(fontAt(9).isBold());
+        EXPECT_FALSE(fontAt(0).isBold());
+        EXPECT_EQ(undo.undoCount(), steps + 1);
+        EXPECT_TRUE(s.view().isChanged());
+
+        // Text > Font…: opened on the font of the selection; a family chosen
+        // goes to the selected word, which stays bold; one more step.
+        s.chooseMenuItem(localizedText("Text"), localizedText("Font…"));
+        Gtk::FontChooserDialog* fonts = s.window().panels().fontPanel();
+        ASSERT_NE(fonts, nullptr);
+        ASSERT_TRUE(s.waitUntil([&] { return fonts->get_mapped(); }));
+        // It shows the bold font of the selected word once its list is filled.
+        const std::string family = fontAt(6).resolvedFamily();
+        EXPECT_TRUE(s.waitUntil([&] {
+            const Pango::FontDescription shown = fonts->get_font_desc();
+            return shown.gobj() && shown.get_family().raw() == family;
+        }, 10000));
+        const Pango::FontDescription shown = fonts->get_font_desc();
+        EXPECT_GE(static_cast<int>(shown.get_weight()), 600);
+        Pango::FontDescription chosen = shown;
+        chosen.set_family("DejaVu Serif");
+        fonts->set_font_desc(chosen);
+        s.settle();
+        s.screenshot("font-panel-editing-light");
+        s.clickButtonLabelled(*fonts, "Select");
+        EXPECT_EQ(fontAt(6).family(), "DejaVu Serif");
+        EXPECT_TRUE(fontAt(6).isBold());
+        EXPECT_NEAR(fontAt(6).size(), plain.size(), 0.01);
+        EXPECT_EQ(fontAt(0).family(), plain.family());
+        EXPECT_EQ(undo.undoCount(), steps + 2);
+        // Undo takes the family back and leaves the bold.
+        s.view().undo();
+        EXPECT_EQ(fontAt(6).family(), plain.family());
+        EXPECT_TRUE(fontAt(6).isBold());
+
+        // Two boxes and the colour panel: both strokes take the colour with its
+        // opacity, one step; the panel hides and comes back with its colour.
+        s.click(s.window().toolbar().toolButton(ToolSelect));
+        auto second = std::make_shared<ColorRect>(RectF{20, 90, 60, 30});
+        s.view().insertGraphic(second, 1);
+        s.view().clearSelection();
+        s.view().selectRect(box);
+        s.view().selectRect(second);
+        s.window().validateCommands();
+        s.settle();  // the selection's own step closes
+        const std::size_t before = undo.undoCount();
+        s.chooseMenuItem(localizedText("Text"), localizedText("Colors…"));
+        Gtk::ColorChooserDialog* colours = s.window().panels().colorPanel();
+        ASSERT_NE(colours, nullptr);
+        ASSERT_TRUE(s.waitUntil([&] { return colours->get_mapped(); }));
+        EXPECT_TRUE(colours->get_use_alpha());
+        colours->set_rgba(Gdk::RGBA(0.1, 0.6, 0.2, 0.5));
+        s.clickButtonLabelled(*colours, "Select");
+        for (const GraphicPtr& o : {box, GraphicPtr(second)}) {
+            ASSERT_TRUE(o->strokeColor().has_value());
+            EXPECT_NEAR(o->strokeColor()->alpha(), 0.5, 0.01);
+            EXPECT_NEAR(o->strokeColor()->rgba().g, 0.6, 0.01);
+            EXPECT_EQ(o->strokeColor()->space(), ColourSpace::Calibrated);
+        }
+        EXPECT_EQ(undo.undoCount(), before + 1);
+        EXPECT_EQ(undo.undoActionName(), Bundle::main().localizedString("Change Stroke Color", {}, "UndoStrings"));
+        EXPECT_TRUE(s.waitUntil([&] { return !colours->get_visible(); }));
+        s.chooseMenuItem(localizedText("Text"), localizedText("Colors…"));
+        EXPECT_EQ(s.window().panels().colorPanel(), colours);
+        ASSERT_TRUE(s.waitUntil([&] { return colours->get_mapped(); }));
+        EXPECT_NEAR(colours->get_rgba().get_alpha(), 0.5, 0.01);
+        s.clickButtonLabelled(*colours, "Cancel");
     });
 }
 

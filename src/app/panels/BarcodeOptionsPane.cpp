@@ -269,7 +269,7 @@ void BarcodeOptionsPane::showNumberField(C field) {
     number.setStepperRange(stepper.minimum, std::max(stepper.minimum, stepper.maximum),
                            stepper.step > 0 ? stepper.step : 1);
     number.showValue(f.text, stepper.value);
-    number.set_sensitive(f.enabled);
+    setPaneSensitive(number, f.enabled);
     number.set_visible(!f.hidden);
     if (auto it = _captions.find(field); it != _captions.end()) it->second->set_visible(!f.hidden);
     --_showing;
@@ -309,7 +309,7 @@ void BarcodeOptionsPane::show(C c) {
     if (c == C::GapLabel) {
         _gapLabel.set_visible(!s.hidden);
     } else {
-        w.set_sensitive(s.enabled);
+        setPaneSensitive(w, s.enabled);
         w.set_visible(!s.hidden);
         if (auto it = _captions.find(c); it != _captions.end() && c != C::GapOrAttachment)
             it->second->set_visible(!s.hidden);

@@ -177,7 +177,7 @@ Gtk::Button& GraphicOptionsPane::button(C c) { return *_buttons.at(c); }
 void GraphicOptionsPane::show(C c) {
     const PaneControlState& s = _model.control(c);
     ++_showing;
-    widget(c).set_sensitive(s.enabled);
+    setPaneSensitive(widget(c), s.enabled);
     switch (GraphicOptionsDrawer::controlInfo(c).kind) {
         case PaneControlKind::CheckBox: _checkBoxes.at(c)->showState(s.state); break;
         case PaneControlKind::Field: _fields.at(c)->showText(s.text); break;

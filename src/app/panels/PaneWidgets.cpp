@@ -9,6 +9,14 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text) {
     widget.update_property(Gtk::Accessible::Property::LABEL, value);
 }
 
+void setPaneSensitive(Gtk::Widget& widget, bool enabled) {
+    if (widget.get_sensitive() == enabled) return;
+    const bool focused = (widget.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
+    if (!enabled && focused)
+        if (Gtk::Root* root = widget.get_root()) root->unset_focus();
+    widget.set_sensitive(enabled);
+}
+
 // --- PaneEntry ---------------------------------------------------------------------------------
 
 PaneEntry::PaneEntry() {

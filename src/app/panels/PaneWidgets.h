@@ -22,6 +22,10 @@
 // a button showing only a picture).
 void setAccessibleLabel(Gtk::Widget& widget, const std::string& text);
 
+// Enables or disables a control. A control that has the keyboard gives it
+// up first, so that its text field hears that it lost it.
+void setPaneSensitive(Gtk::Widget& widget, bool enabled);
+
 class PaneEntry : public Gtk::Entry {
 public:
     PaneEntry();
