@@ -12,12 +12,12 @@
 #include "app/SheetPreviewArea.h"
 #include "app/PropertiesView.h"
 #include "app/panels/LabelFormatsView.h"
+#include "app/panels/OptionPanes.h"
 #include "app/LocalizedMenus.h"
 #include "app/panels/ObjectInfoView.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
-#include "panels/OptionDrawers.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -64,7 +64,6 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _propertiesView = std::make_unique<PropertiesView>(_settings);
     _canvas->setAfterEvent([this] { scheduleValidation(); });
     _rulers = std::make_unique<CanvasRulers>(*_canvas, [this] { scheduleValidation(); });
-    _optionDrawers = std::make_unique<OptionDrawers>(*_view);
 
     buildLayout();
     buildActions();
@@ -86,11 +85,15 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
     _objectInfoView = std::make_unique<ObjectInfoView>(*this);
     _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
+    _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 }
 
+OptionDrawers& MainWindow::optionDrawers() { return _optionPanes->models(); }
+
 MainWindow::~MainWindow() {
     _alive.reset();
+    _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
     _aboutTimer.disconnect();

@@ -47,7 +47,6 @@
 class AppearanceWatcher;
 class DocumentPanels;
 class CanvasRulers;
-class OptionDrawers;
 class ExportPanels;
 class LabelFormatsView;
 class PanelsOfTheWindow;
@@ -57,6 +56,8 @@ class SheetPreviewArea;
 class LocalizedMenuBar;
 class ObjectInfoView;
 class BarcodeInfoView;
+class OptionDrawers;
+class OptionPanes;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -78,7 +79,7 @@ public:
     CanvasRulers& rulers() { return *_rulers; }
     // The models of the graphic-options and the barcode pane, plugged into
     // the canvas (the unit button carries their length fields over).
-    OptionDrawers& optionDrawers() { return *_optionDrawers; }
+    OptionDrawers& optionDrawers();
     Gtk::DrawingArea& canvasArea() { return _canvas->drawingArea(); }
     WindowToolbar& toolbar() { return _toolbar; }
     Gtk::PopoverMenuBar& menuBar() { return *_menuBar; }
@@ -181,6 +182,8 @@ public:
     // The print system (the canvas's print port) and the sheet preview in its slot.
     PrintSystem& printSystem() { return *_printSystem; }
     SheetPreviewArea& sheetPreview() { return *_sheetPreview; }
+    // The graphic-options and barcode panes in their slots.
+    OptionPanes& optionPanes() { return *_optionPanes; }
     // The dialog on screen, if any (tests answer it).
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
@@ -258,7 +261,7 @@ private:
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
-    std::unique_ptr<OptionDrawers> _optionDrawers;  // likewise
+    std::unique_ptr<OptionPanes> _optionPanes;
     sigc::signal<void()> _sheetPreviewRedraw;
     std::unique_ptr<PrintSystem> _printSystem;
     SheetPreviewArea* _sheetPreview = nullptr;
