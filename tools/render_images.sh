@@ -74,6 +74,12 @@ for align in tleft tcenter tright tjust; do
     render "${align}_dark" "glyphs/$align" dark 0 "1 2"
 done
 
+# Inspector arrangement: alignment and same-size buttons.
+for arrange in align_left align_hcenter align_right align_top align_vcenter align_bottom same_width same_height; do
+    render "$arrange"      "glyphs/$arrange" light 0 "1 2"
+    render "${arrange}_dark" "glyphs/$arrange" dark 0 "1 2"
+done
+
 # Ruler edge markers (one colour; the rulers paint them white on a dark background).
 for marker in EdgeMarkerLeft EdgeMarkerRight EdgeMarkerTop EdgeMarkerBottom; do
     render "$marker" "markers/$marker" - 0 "1 2"

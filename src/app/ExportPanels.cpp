@@ -99,13 +99,22 @@ void ExportPanels::requestSequenceExport(const SequenceExportRequest& request,
         return l;
     };
 
-    // The folder: chosen with the toolkit's folder chooser.
-    auto folder = std::make_shared<std::string>(Glib::get_home_dir());
+    // The folder: chosen with the toolkit's folder chooser, starting from the
+    // one of the last export while it is there.
+    auto folder = std::make_shared<std::string>(
+        !_sequenceFolder.empty() && Glib::file_test(_sequenceFolder, Glib::FileTest::IS_DIR) ? _sequenceFolder
+                                                                                             : Glib::get_home_dir());
     auto* folderButton = Gtk::make_managed<Gtk::Button>(Glib::filename_display_basename(*folder));
     folderButton->signal_clicked().connect([this, folder, folderButton] {
         auto chooser = Gtk::FileChooserNative::create(localizedText("Folder:"), *_sequenceDialog,
-                                                      Gtk::FileChooser::Action::SELECT_FOLDER, "", "");
+                                                      Gtk::FileChooser::Action::SELECT_FOLDER,
+                                                      localizedText("Choose"), localizedText("Cancel"));
         chooser->set_modal(true);
+        try {
+            chooser->set_current_folder(Gio::File::create_for_path(*folder));
+        } catch (const Glib::Error&) {
+            // A folder the chooser cannot show: it starts where it likes.
+        }
         chooser->signal_response().connect([chooser, folder, folderButton](int response) {
             if (response == static_cast<int>(Gtk::ResponseType::ACCEPT) && chooser->get_file()) {
                 *folder = chooser->get_file()->get_path();
@@ -154,6 +163,7 @@ void ExportPanels::requestSequenceExport(const SequenceExportRequest& request,
             a.lastRecord = std::max(a.firstRecord, static_cast<std::int64_t>(std::llround(to->get_value())));
             a.prefix = prefix->get_text();
             chosen = a;
+            _sequenceFolder = a.folder;
         }
         _sequenceDialog->hide();
         // Deleted after GTK is done with the response.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class ExportPanels {
 public:
@@ -32,4 +33,6 @@ private:
     Gtk::Window& _parent;
     Glib::RefPtr<Gtk::FileChooserNative> _filePanel;
     std::unique_ptr<Gtk::Dialog> _sequenceDialog;
+    // The folder of the last sequence export.
+    std::string _sequenceFolder;
 };

@@ -4,9 +4,18 @@
 #include "app/MainWindow.h"
 
 #include "app/Appearance.h"
+#include "app/DocumentPanels.h"
+#include "app/CanvasRulers.h"
 #include "app/ExportPanels.h"
 #include "app/PanelsOfTheWindow.h"
+#include "app/PrintSystem.h"
+#include "app/SheetPreviewArea.h"
+#include "app/PropertiesView.h"
+#include "app/panels/LabelFormatsView.h"
+#include "app/panels/OptionPanes.h"
 #include "app/LocalizedMenus.h"
+#include "app/panels/ObjectInfoView.h"
+#include "app/panels/BarcodeInfoView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -52,7 +61,9 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _view->setClipboardPort(_canvas.get());
     _view->setWindowPort(this);
     _view->setDialogPort(this);
+    _propertiesView = std::make_unique<PropertiesView>(_settings);
     _canvas->setAfterEvent([this] { scheduleValidation(); });
+    _rulers = std::make_unique<CanvasRulers>(*_canvas, [this] { scheduleValidation(); });
 
     buildLayout();
     buildActions();
@@ -62,12 +73,27 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
 
     setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
+    _documentPanels = std::make_unique<DocumentPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);
+    _labelFormats = std::make_unique<LabelFormatsView>(*this, *_view, [this] { scheduleValidation(); });
+    _labelFormatSlot.append(*_labelFormats);
+    // Printing: the print system, and the sheet preview in its slot.
+    _printSystem = std::make_unique<PrintSystem>(*this, *_view);
+    _view->setPrintPort(_printSystem.get());
+    _sheetPreview = Gtk::make_managed<SheetPreviewArea>(*_view);
+    _sheetPreviewSlot.append(*_sheetPreview);
+    _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
+    _objectInfoView = std::make_unique<ObjectInfoView>(*this);
+    _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
+    _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 }
 
+OptionDrawers& MainWindow::optionDrawers() { return _optionPanes->models(); }
+
 MainWindow::~MainWindow() {
     _alive.reset();
+    _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
     _aboutTimer.disconnect();
@@ -76,20 +102,23 @@ MainWindow::~MainWindow() {
     _view->setClipboardPort(nullptr);
     _view->setWindowPort(nullptr);
     _view->setDialogPort(nullptr);
+    _view->setPrintPort(nullptr);
 }
 
 void MainWindow::buildLayout() {
     // Pictures on buttons are not greyed by the theme: a disabled tool fades.
+    // The theme widens the divider's grip 8 points into the canvas's side,
+    // over the vertical ruler's edge markers; its own margin is grip enough.
     auto css = Gtk::CssProvider::create();
     css->load_from_data(
         ".toolbar button:disabled picture { opacity: 0.35; }"
-        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }");
+        ".zoom-button button { font-size: 10pt; padding: 0 6px; min-height: 0; }"
+        "paned.canvas-divider.horizontal > separator { margin: 0; padding: 0; }");
     Gtk::StyleContext::add_provider_for_display(get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _content.append(_toolbar);
     // The unit in effect; a click moves on to the next one.
-    _measureButton.set_focus_on_click(false);
-    _measureButton.set_tooltip_text(localizedText("Change Measurement Units"));
     _measureButton.signal_clicked().connect([this] { perform("changeMesurement"); });
+    _toolbar.measureSlot().add_css_class("linked");
     _toolbar.measureSlot().append(_measureButton);
 
     // Left: the label-format pane, the sheet preview at its foot.
@@ -116,6 +145,8 @@ void MainWindow::buildLayout() {
 
     _sidePanelRevealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
     _sidePanelRevealer.set_transition_duration(kSlideMilliseconds);
+    _propertiesView->set_vexpand(true);
+    _sidePanelSlot.append(*_propertiesView);
     _sidePanelRevealer.set_child(_sidePanelSlot);
     _sidePanelRevealer.set_reveal_child(true);
 
@@ -134,6 +165,7 @@ void MainWindow::buildLayout() {
     _splitter.set_shrink_end_child(false);
     _splitter.set_position(kSplitterMargin);
     _splitter.set_vexpand(true);
+    _splitter.add_css_class("canvas-divider");
     _splitter.property_position().signal_changed().connect([this] { _canvas->scheduleFitAfterResize(); });
     _content.append(_splitter);
     set_child(_content);
@@ -143,11 +175,17 @@ void MainWindow::buildLayout() {
 
 void MainWindow::connectHooks() {
     WindowHooks& h = _view->windowHooks();
-    h.setToolTips = [this] { _toolbar.setToolTips(); };
+    h.setToolTips = [this] {
+        _toolbar.setToolTips();
+        _measureButton.setToolTips();
+    };
     h.updateToolButtons = [this] { updateToolButtons(); };
     h.restoreWindowFrame = [this] { restoreWindowFrame(); };
     h.saveWindowFrame = [this] { saveWindowFrame(); };
     h.hasPropertiesView = [] { return true; };
+    h.fillPropertiesView = [this] { _propertiesView->fill(); };
+    h.isSectionOpen = [this](int tag) { return _propertiesView->isOpen(tag); };
+    h.openPropertiesByType = [this](int tag) { _propertiesView->model().openPropertiesByType(tag); };
     h.observeAppearance = [this] {
         _appearance = std::make_unique<AppearanceWatcher>([this] { _view->onAppearanceChanged(); });
     };
@@ -175,7 +213,10 @@ void MainWindow::awake() {
     validateCommands();
 }
 
-void MainWindow::updateToolButtons() { _toolbar.updateToolButtons(isDarkAppearance()); }
+void MainWindow::updateToolButtons() {
+    _toolbar.updateToolButtons(isDarkAppearance());
+    _propertiesView->refresh(isDarkAppearance());
+}
 
 void MainWindow::restoreWindowFrame() {
     const auto [pixels, millimetres] = monitorSize();
@@ -227,7 +268,7 @@ void MainWindow::setFilePath(const std::string& path) {
 
 // --- the window port ---------------------------------------------------------------------------
 
-void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.set_label(title); }
+void MainWindow::setMeasureButtonTitle(const std::string& title) { _measureButton.setTitle(title); }
 
 void MainWindow::showColor(const Colour& colour) { _panels->showColor(colour); }
 void MainWindow::showColorPanel() { _panels->showColorPanel(); }
@@ -263,7 +304,10 @@ void MainWindow::showHideGraphicOpt(std::function<void()> onDone) {
     _sidePanelRevealer.set_reveal_child(reveal);
 }
 
-void MainWindow::setLabelDescription(const std::string& text) { _labelDescription = text; }
+void MainWindow::setLabelDescription(const std::string& text) {
+    _labelDescription = text;
+    if (_labelFormats) _labelFormats->setDescription(text);
+}
 
 void MainWindow::redrawSheetPreview() { _sheetPreviewRedraw.emit(); }
 
@@ -349,6 +393,16 @@ void MainWindow::confirm(const std::string& title, const std::string& message,
 void MainWindow::requestExportFile(const ExportFileRequest& request,
                                    std::function<void(std::optional<ExportFileAnswer>)> answer) {
     _exportPanels->requestExportFile(request, std::move(answer));
+}
+
+void MainWindow::requestOpenDocument(const OpenDocumentRequest& request,
+                                     std::function<void(std::optional<std::string>)> answer) {
+    _documentPanels->requestOpenDocument(request, std::move(answer));
+}
+
+void MainWindow::requestSaveDocument(const SaveDocumentRequest& request,
+                                     std::function<void(std::optional<SaveDocumentAnswer>)> answer) {
+    _documentPanels->requestSaveDocument(request, std::move(answer));
 }
 
 void MainWindow::requestSequenceExport(const SequenceExportRequest& request,

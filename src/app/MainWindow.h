@@ -21,15 +21,15 @@
 //   navigatorSlot()          the merge-record navigator, over the canvas's
 //                            top-right corner (10 points in, 70 down)
 //   canvas().horizontalRulerSlot(), verticalRulerSlot(), rulerCornerSlot()
-//                            the rulers
-//   toolbar().measureSlot()  the measurement-unit button (a plain button
-//                            showing the unit's title until then)
+//                            the rulers (filled by rulers())
+//   toolbar().measureSlot()  the measurement-unit button (measureButton())
 // Hooks other parts replace:
 //   setAboutPanel            the About box (a plain placeholder until then)
 //   setPreferencesHook       the preferences dialog
 //   setUriOpener             how web pages and the help page are opened
 
 #include "app/CanvasWidget.h"
+#include "app/MeasurementButton.h"
 #include "app/WindowToolbar.h"
 #include "canvas/AboutSession.h"
 #include "canvas/CanvasPorts.h"
@@ -45,9 +45,19 @@
 #include <vector>
 
 class AppearanceWatcher;
+class DocumentPanels;
+class CanvasRulers;
 class ExportPanels;
+class LabelFormatsView;
 class PanelsOfTheWindow;
+class PrintSystem;
+class PropertiesView;
+class SheetPreviewArea;
 class LocalizedMenuBar;
+class ObjectInfoView;
+class BarcodeInfoView;
+class OptionDrawers;
+class OptionPanes;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -65,6 +75,11 @@ public:
     UndoManager& undoManager() { return _undoManager; }
     RectsView& rectsView() { return *_view; }
     CanvasWidget& canvas() { return *_canvas; }
+    // The rulers around the canvas (their widgets exist once awake() ran).
+    CanvasRulers& rulers() { return *_rulers; }
+    // The models of the graphic-options and the barcode pane, plugged into
+    // the canvas (the unit button carries their length fields over).
+    OptionDrawers& optionDrawers();
     Gtk::DrawingArea& canvasArea() { return _canvas->drawingArea(); }
     WindowToolbar& toolbar() { return _toolbar; }
     Gtk::PopoverMenuBar& menuBar() { return *_menuBar; }
@@ -72,9 +87,18 @@ public:
 
     // --- slots (see above)
     Gtk::Box& labelFormatSlot() { return _labelFormatSlot; }
+    // The label-format lists in that slot.
+    LabelFormatsView& labelFormatsView() { return *_labelFormats; }
     Gtk::Box& sheetPreviewSlot() { return _sheetPreviewSlot; }
     Gtk::Box& sidePanelSlot() { return _sidePanelSlot; }
+    // The side panel in that slot: the panels hand it their pages
+    // (setPageContent) before launching ends.
+    PropertiesView& propertiesView() { return *_propertiesView; }
     Gtk::Revealer& sidePanelRevealer() { return _sidePanelRevealer; }
+    // The object inspector's pages (src/app/panels/ObjectInfoView.h).
+    ObjectInfoView& objectInfoView() { return *_objectInfoView; }
+    // The barcode panel's pages (src/app/panels/BarcodeInfoView.h).
+    BarcodeInfoView& barcodeInfoView() { return *_barcodeInfoView; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
@@ -123,7 +147,7 @@ public:
     void toolChanged(int tool) override;
     // The measurement-unit button in the toolbar's slot shows the unit's title.
     void setMeasureButtonTitle(const std::string& title) override;
-    Gtk::Button& measureButton() { return _measureButton; }
+    MeasurementButton& measureButton() { return _measureButton; }
     void showColor(const Colour& colour) override;
     void showColorPanel() override;
     void showFontPanel() override;
@@ -148,8 +172,18 @@ public:
     void requestSequenceExport(const SequenceExportRequest& request,
                                std::function<void(std::optional<SequenceExportAnswer>)> answer) override;
     ExportPanels& exportPanels() { return *_exportPanels; }
+    void requestOpenDocument(const OpenDocumentRequest& request,
+                             std::function<void(std::optional<std::string>)> answer) override;
+    void requestSaveDocument(const SaveDocumentRequest& request,
+                             std::function<void(std::optional<SaveDocumentAnswer>)> answer) override;
+    DocumentPanels& documentPanels() { return *_documentPanels; }
     void requestOpenFile(const OpenFileRequest& request, std::function<void(std::optional<std::string>)> answer) override;
     PanelsOfTheWindow& panels() { return *_panels; }
+    // The print system (the canvas's print port) and the sheet preview in its slot.
+    PrintSystem& printSystem() { return *_printSystem; }
+    SheetPreviewArea& sheetPreview() { return *_sheetPreview; }
+    // The graphic-options and barcode panes in their slots.
+    OptionPanes& optionPanes() { return *_optionPanes; }
     // The dialog on screen, if any (tests answer it).
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
@@ -183,7 +217,7 @@ private:
     std::unique_ptr<RectsView> _view;
     std::unique_ptr<CanvasWidget> _canvas;
     WindowToolbar _toolbar;
-    Gtk::Button _measureButton;
+    MeasurementButton _measureButton;
     Gtk::Box _content{Gtk::Orientation::VERTICAL};
     Gtk::PopoverMenuBar* _menuBar = nullptr;
     Gtk::Paned _splitter{Gtk::Orientation::HORIZONTAL};
@@ -219,8 +253,18 @@ private:
     std::unique_ptr<AppearanceWatcher> _appearance;
     std::vector<std::unique_ptr<Gtk::Dialog>> _dialogs;
     std::unique_ptr<ExportPanels> _exportPanels;
+    std::unique_ptr<DocumentPanels> _documentPanels;
     std::unique_ptr<PanelsOfTheWindow> _panels;
+    // Keeps the pages it hands to the side panel: it goes after the panel.
+    std::unique_ptr<ObjectInfoView> _objectInfoView;
+    std::unique_ptr<BarcodeInfoView> _barcodeInfoView;
+    std::unique_ptr<PropertiesView> _propertiesView;
+    std::unique_ptr<LabelFormatsView> _labelFormats;
+    std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
+    std::unique_ptr<OptionPanes> _optionPanes;
     sigc::signal<void()> _sheetPreviewRedraw;
+    std::unique_ptr<PrintSystem> _printSystem;
+    SheetPreviewArea* _sheetPreview = nullptr;
 
     std::string _filePath;
     std::string _labelDescription;

@@ -5,6 +5,7 @@
 #include "platform/FontPanel.h"
 #include "platform/ImageFormats.h"
 
+#include <gtkmm/eventcontrollerlegacy.h>  // not part of <gtkmm.h> in 4.8
 #include <pango/pango.h>
 
 #include <cmath>
@@ -18,7 +19,7 @@ void PanelsOfTheWindow::showColorPanel() {
         _colors->signal_response().connect([this](int response) {
             if (response == static_cast<int>(Gtk::ResponseType::OK)) {
                 const Gdk::RGBA c = _colors->get_rgba();
-                _view.setObjectColor(Colour::deviceRGB(c.get_red(), c.get_green(), c.get_blue(), c.get_alpha()));
+                _view.setObjectColor(Colour::calibratedRGB(c.get_red(), c.get_green(), c.get_blue(), c.get_alpha()));
             }
             _colors->hide();
         });
@@ -33,45 +34,84 @@ void PanelsOfTheWindow::showColor(const Colour& colour) {
     _colors->set_rgba(Gdk::RGBA(c.r, c.g, c.b, c.a));
 }
 
+namespace {
+// How long the font dialog is asked again to show the font it opened on
+// while it fills its list (see showFontPanel): about two seconds of frames.
+constexpr int kFontListFrames = 120;
+}  // namespace
+
 void PanelsOfTheWindow::showFontPanel() {
-    FontPanel& panel = FontPanel::shared();
-    const Font start = panel.selectedFont();
-    _fonts = std::make_unique<Gtk::FontChooserDialog>(localizedText("Font…"), _parent);
-    _fonts->set_modal(true);
-    // The panel's fonts are in points at the label's scale.
-    PangoFontDescription* description = start.newPangoDescription();
-    _fonts->set_font_desc(Pango::FontDescription(description, false));
-    _fonts->signal_response().connect([this, start](int response) {
-        if (response == static_cast<int>(Gtk::ResponseType::OK)) {
-            const Pango::FontDescription chosen = _fonts->get_font_desc();
-            const std::string family = chosen.get_family();
-            const double size = chosen.get_size() / double(PANGO_SCALE);
-            const int weight = static_cast<int>(chosen.get_weight());
-            const bool italic = chosen.get_style() != Pango::Style::NORMAL;
-            // The aspects the user changed; several at once go as a whole font.
-            const bool familyChanged = !family.empty() && family != start.resolvedFamily() && family != start.family();
-            const bool sizeChanged = size > 0 && std::abs(size - start.size()) > 0.01;
-            const bool weightChanged = (weight >= 600) != start.isBold();
-            const bool italicChanged = italic != start.isItalic();
-            FontPanel& shared = FontPanel::shared();
-            const int changes = familyChanged + sizeChanged + weightChanged + italicChanged;
-            if (changes > 1)
-                shared.chooseFont(Font(familyChanged ? family : start.family(), sizeChanged ? size : start.size(),
-                                       weight, italic));
-            else if (familyChanged)
-                shared.chooseFamily(family);
-            else if (sizeChanged)
-                shared.chooseSize(size);
-            else if (weightChanged)
-                shared.chooseWeight(weight);
-            else if (italicChanged)
-                shared.chooseItalic(italic);
-            if (changes > 0) _view.changeFont(shared);
-            shared.clearChange();
-        }
-        _fonts->hide();
+    _fontStart = FontPanel::shared().selectedFont();
+    if (!_fonts) {
+        _fonts = std::make_unique<Gtk::FontChooserDialog>(localizedText("Font…"), _parent);
+        _fonts->set_modal(true);
+        _fonts->set_hide_on_close(true);
+        _fonts->signal_response().connect([this](int response) {
+            if (response == static_cast<int>(Gtk::ResponseType::OK)) takeChosenFont();
+            _fonts->hide();
+        });
+        // The person's own press or key ends the asking again below.
+        auto input = Gtk::EventControllerLegacy::create();
+        input->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+        input->signal_event().connect(
+            [this](const Glib::RefPtr<const Gdk::Event>& event) {
+                const auto type = event->get_event_type();
+                if (type == Gdk::Event::Type::BUTTON_PRESS || type == Gdk::Event::Type::KEY_PRESS)
+                    _fontUntouched = false;
+                return false;
+            },
+            false);
+        _fonts->add_controller(input);
+    }
+    // The panel's fonts are in points at the label's scale. The dialog finds
+    // the face it shows only by a size in points, not an absolute one.
+    _fontShown = Pango::FontDescription(_fontStart.newPangoDescription(), false);
+    _fontShown.set_size(static_cast<int>(std::lround(_fontStart.size() * PANGO_SCALE)));
+    _fonts->set_font_desc(_fontShown);
+    // The dialog fills its font list a few rows a frame and, until the font
+    // asked for is listed, shows its first one: it is asked again each frame
+    // until it shows the font, the person acts, or the list is long complete.
+    _fontUntouched = true;
+    _fonts->add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
+        if (!_fontUntouched || ++frames > kFontListFrames) return false;
+        const Pango::FontDescription shown = _fonts->get_font_desc();
+        // Nothing is shown while the list is still empty.
+        const bool same = shown.gobj() && g_ascii_strcasecmp(shown.get_family().c_str(), _fontShown.get_family().c_str()) == 0 &&
+                          shown.get_weight() == _fontShown.get_weight() && shown.get_style() == _fontShown.get_style();
+        if (same) return false;
+        _fonts->set_font_desc(_fontShown);
+        return true;
     });
     _fonts->present();
+}
+
+void PanelsOfTheWindow::takeChosenFont() {
+    const Font& start = _fontStart;
+    const Pango::FontDescription chosen = _fonts->get_font_desc();
+    const std::string family = chosen.get_family();
+    const double size = chosen.get_size() / double(PANGO_SCALE);
+    const int weight = static_cast<int>(chosen.get_weight());
+    const bool italic = chosen.get_style() != Pango::Style::NORMAL;
+    // The aspects the user changed; several at once go as a whole font.
+    const bool familyChanged = !family.empty() && family != start.resolvedFamily() && family != start.family();
+    const bool sizeChanged = size > 0 && std::abs(size - start.size()) > 0.01;
+    const bool weightChanged = (weight >= 600) != start.isBold();
+    const bool italicChanged = italic != start.isItalic();
+    FontPanel& shared = FontPanel::shared();
+    const int changes = familyChanged + sizeChanged + weightChanged + italicChanged;
+    if (changes > 1)
+        shared.chooseFont(
+            Font(familyChanged ? family : start.family(), sizeChanged ? size : start.size(), weight, italic));
+    else if (familyChanged)
+        shared.chooseFamily(family);
+    else if (sizeChanged)
+        shared.chooseSize(size);
+    else if (weightChanged)
+        shared.chooseWeight(weight);
+    else if (italicChanged)
+        shared.chooseItalic(italic);
+    if (changes > 0) _view.changeFont(shared);
+    shared.clearChange();
 }
 
 void PanelsOfTheWindow::requestOpenFile(const OpenFileRequest& request,

@@ -6,6 +6,7 @@
 // for one image or text data file.
 
 #include "canvas/CanvasPorts.h"
+#include "platform/Font.h"
 
 #include <gtkmm.h>
 
@@ -30,9 +31,18 @@ public:
     Glib::RefPtr<Gtk::FileChooserNative> openPanel() const { return _open; }
 
 private:
+    // The dialog's answer: the aspects the person changed become the shared
+    // font panel's pending change, which the canvas applies.
+    void takeChosenFont();
+
     Gtk::Window& _parent;
     RectsView& _view;
     std::unique_ptr<Gtk::ColorChooserDialog> _colors;
     std::unique_ptr<Gtk::FontChooserDialog> _fonts;
+    // The font the dialog opened on, as the canvas has it and as the dialog
+    // is asked to show it; the person has not touched the dialog since.
+    Font _fontStart;
+    Pango::FontDescription _fontShown;
+    bool _fontUntouched = false;
     Glib::RefPtr<Gtk::FileChooserNative> _open;
 };

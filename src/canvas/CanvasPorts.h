@@ -205,6 +205,42 @@ struct OpenFileRequest {
     Kind kind = Kind::Image;
 };
 
+// The file panels of documents. Open offers files with the given extensions
+// (folders cannot be chosen). Save asks for a document file; Save As adds a
+// choice among the types below, and the panel's file type follows the choice.
+// The panel asks before replacing the name the user typed; the canvas adds
+// the type's extension when the name lacks it and asks itself when that
+// longer name exists.
+struct OpenDocumentRequest {
+    std::string title;                    // "Choose the Stripwise Document to Open"
+    std::vector<std::string> extensions;  // "stripwise", "stwd"
+};
+struct SaveDocumentRequest {
+    std::string title;     // empty: the toolkit's own
+    std::string name;      // the name field at the start, without extension
+    bool withTypes = false;  // Save As: the type pop-up, starting at typeTag
+    int typeTag = 1;
+};
+struct SaveDocumentAnswer {
+    std::string path;  // as the user chose it
+    int typeTag = 1;   // 1 without the type pop-up
+};
+
+// The types of Save As, by the tag of their pop-up item: the document itself
+// (XML), a paginated PDF of all sheets, PostScript and TIFF of one sheet.
+struct SaveAsType {
+    int tag;
+    const char* extension;
+    const char* title;  // the pop-up item, through the string tables
+};
+// tag, extension, title
+inline constexpr std::array<SaveAsType, 4> kSaveAsTypes = {{
+    {1, "stwd", "Stripwise Document"},
+    {2, "pdf", "PDF"},
+    {3, "ps", "PostScript"},
+    {4, "tiff", "TIFF"},
+}};
+
 // Alerts and questions, answered asynchronously.
 class DialogPort {
 public:
@@ -229,6 +265,17 @@ public:
     // The export Save panel; nothing when the user cancelled.
     virtual void requestExportFile(const ExportFileRequest& request,
                                    std::function<void(std::optional<ExportFileAnswer>)> answer) {
+        (void)request;
+        if (answer) answer(std::nullopt);
+    }
+    // The document file panels; nothing when the user cancelled.
+    virtual void requestOpenDocument(const OpenDocumentRequest& request,
+                                     std::function<void(std::optional<std::string>)> answer) {
+        (void)request;
+        if (answer) answer(std::nullopt);
+    }
+    virtual void requestSaveDocument(const SaveDocumentRequest& request,
+                                     std::function<void(std::optional<SaveDocumentAnswer>)> answer) {
         (void)request;
         if (answer) answer(std::nullopt);
     }

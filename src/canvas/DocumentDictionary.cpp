@@ -2,7 +2,11 @@
 
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
+#include "platform/Archive.h"
 #include "platform/UndoManager.h"
+#include "print/PageSetup.h"
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +35,11 @@ PropertyList drawDocumentDictionaryForGraphics(const RectsView& view, const std:
     document.set("TLabel", PropertyList::makeArray({view.getLabel().labelRepresentation(flags.empty() ? nullptr : &flags)}));
     document.set("StripwiseDocumentVersion", std::string(kStripwiseDocumentVersion));
     document.set("Measurements", view.measure());
+    const PageSetup& page = view.pageSetup();
+    document.set("PageSizeKey", PropertyList::makeArray({PropertyList(double(float(page.paperSize().width))),
+                                                         PropertyList(double(float(page.paperSize().height)))}));
+    document.set("OrientationKey", PropertyList(std::int64_t{page.orientation()}));
+    document.set("SecurityScopedBookmarks", PropertyList::makeData(archivedBookmarks(view.bookmarks())));
     return document;
 }
 
@@ -82,4 +91,82 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
     for (GraphicPtr& o : byPosition)
         if (o) rebuilt.objects.push_back(std::move(o));
     return rebuilt;
+}
+
+// --- the whole document -------------------------------------------------------------
+
+PlistData archivedBookmarks(const std::vector<PlistData>& bookmarks) { return archivedData(bookmarks); }
+
+std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data) {
+    std::optional<std::vector<PlistData>> list = unarchive<std::vector<PlistData>>(data);
+    if (!list || list->size() > kMaxDocumentBookmarks) return std::nullopt;
+    for (const PlistData& item : *list)
+        if (item.empty() || item.size() > kMaxBookmarkBytes) return std::nullopt;
+    return list;
+}
+
+namespace {
+
+// The paper of "PageSizeKey": exactly two numbers, each a side a sheet can have.
+std::optional<SizeF> paperSizeOf(const PropertyList& value) {
+    if (!value.isArray() || value.asArray().size() != 2) return std::nullopt;
+    const PropertyList& w = value.asArray()[0];
+    const PropertyList& h = value.asArray()[1];
+    if (!w.isNumber() || !h.isNumber()) return std::nullopt;
+    const double width = w.asReal(), height = h.asReal();
+    auto usable = [](double side) { return std::isfinite(side) && side > 0 && side <= PageSetup::kMaxSide; };
+    if (!usable(width) || !usable(height)) return std::nullopt;
+    return SizeF{width, height};
+}
+
+bool isArrayOrAbsent(const PlistDictionary& root, std::string_view key) {
+    const PropertyList* value = root.find(key);
+    return !value || value->isArray();
+}
+
+}  // namespace
+
+std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
+                                                 std::string* reason) {
+    auto refuse = [reason](const char* why) -> std::optional<DrawDocument> {
+        if (reason) *reason = why;
+        return std::nullopt;
+    };
+    if (data.size() > kMaxDocumentBytes) return refuse("The file is too large for a document");
+    std::optional<PropertyList> parsed = drawDocumentDictionaryFromData(data, kMaxDocumentBytes);
+    if (!parsed) return refuse("The file is no property list with a dictionary at its root");
+    const PlistDictionary& root = parsed->asDictionary();
+    if (!isArrayOrAbsent(root, "ObjectsList")) return refuse("\"ObjectsList\" is no array");
+    if (!isArrayOrAbsent(root, "GroupsList")) return refuse("\"GroupsList\" is no array");
+    if (!isArrayOrAbsent(root, "TLabel")) return refuse("\"TLabel\" is no array");
+    const PropertyList* labels = root.find("TLabel");
+    const PropertyList* label = labels && !labels->asArray().empty() ? &labels->asArray().front() : nullptr;
+    if (label && !label->isDictionary()) return refuse("\"TLabel\" holds no label dictionary");
+
+    DrawDocument document;
+    std::vector<std::uint8_t> flags;
+    document.label = TLabel::labelWithRepresentation(*parsed, &flags);
+    if (const PropertyList* cells = label ? label->asDictionary().find("label_cell") : nullptr; cells && cells->isData())
+        document.cellFlags = std::move(flags);
+
+    if (const PropertyList* measure = root.find("Measurements"); measure && measure->isString())
+        document.measure = measure->asString();
+
+    if (const PropertyList* orientation = root.find("OrientationKey");
+        orientation && orientation->isInteger() && (orientation->asInteger() == 0 || orientation->asInteger() == 1)) {
+        const PropertyList* paper = root.find("PageSizeKey");
+        std::optional<SizeF> size = paper ? paperSizeOf(*paper) : std::nullopt;
+        // A paper that is there but unusable leaves the whole page setup alone.
+        if (!paper || size) {
+            document.orientation = static_cast<int>(orientation->asInteger());
+            document.paperSize = size;
+        }
+    }
+
+    if (const PropertyList* bookmarks = root.find("SecurityScopedBookmarks"); bookmarks && bookmarks->isData())
+        if (std::optional<std::vector<PlistData>> list = unarchivedBookmarks(bookmarks->asData()))
+            document.bookmarks = std::move(*list);
+
+    document.graphics = graphicsFromDrawDocumentDictionary(view, *parsed);
+    return document;
 }

@@ -12,19 +12,36 @@
 //                               per-cell skip flags
 //   "StripwiseDocumentVersion"  "3.18.8" (never read)
 //   "Measurements"              the measurement unit's display name
+//   "PageSizeKey"               the paper as it lies for its orientation,
+//                               [width, height] in points, single precision
+//   "OrientationKey"            0 portrait, 1 landscape
+//   "SecurityScopedBookmarks"   the bookmarks of the merge files the user picked:
+//                               an archived data list (Archive.h), each item the
+//                               bytes of a file's canonical path
 //
 // Reading treats the data as hostile: its size is bounded, objects of unknown
 // classes and elements that are not dictionaries are refused, and group
 // members are looked up by position so that a refused object leaves the
 // positions of the others as they were.
+//
+// A document file is read whole into a DrawDocument and checked before the
+// canvas changes at all (RectsView::open puts it in place). The file is
+// refused when it is no property list, its root is no dictionary, or
+// "ObjectsList", "GroupsList" or "TLabel" holds something other than an array
+// (or "TLabel" starts with something other than a dictionary). Lesser damage
+// costs only the damaged part: an unusable page size or orientation leaves the
+// page setup as it is, a bookmark archive that breaks any rule is ignored.
 
 #include "canvas/RectsView.h"
+#include "labelstock/TLabel.h"
+#include "platform/Geometry.h"
 #include "platform/PropertyList.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +51,16 @@ inline constexpr std::string_view kStripwiseDocumentVersion = "3.18.8";
 // measurement, so entries past this many are not built at all.
 inline constexpr std::size_t kMaxDocumentObjects = 10000;
 
+// A document file larger than this is not opened: labels with many embedded
+// pictures stay far below it, and the property-list reader's own budget is the same.
+inline constexpr std::size_t kMaxDocumentBytes = PlistLimits{}.maxInputBytes;
+
+// A bookmark names one merge file the user picked; a document has a few of
+// them. An archive with more, or with an item longer than a path can be
+// (PATH_MAX) or empty, is not a list this program wrote.
+inline constexpr std::size_t kMaxDocumentBookmarks = 10000;
+inline constexpr std::size_t kMaxBookmarkBytes = 4096;
+
 // Objects and groups rebuilt from a dictionary. The groups are linked to
 // their members but not yet on the canvas (RectsView::insertGroup puts them there).
 struct RebuiltGraphics {
@@ -41,7 +68,8 @@ struct RebuiltGraphics {
     std::vector<GroupPtr> groups;
 };
 
-// The dictionary of these objects with the canvas's groups, label format and unit.
+// The dictionary of these objects with the canvas's groups, label format,
+// unit, page setup and bookmarks.
 PropertyList drawDocumentDictionaryForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics);
 // The same as an XML property list; nothing when it cannot be written.
 std::optional<PlistData> drawDocumentDataForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics);
@@ -52,3 +80,33 @@ std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::
 // New objects of the canvas (its main view) and their groups. Building them
 // leaves no undo step.
 RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary);
+
+// A whole document file, read and checked, not yet on the canvas.
+struct DrawDocument {
+    RebuiltGraphics graphics;
+    TLabel label;
+    // "label_cell": across × down flags of the label read; none when the file
+    // holds no flags (every cell is printed then).
+    std::optional<std::vector<std::uint8_t>> cellFlags;
+    // "Measurements" when it is a text.
+    std::optional<std::string> measure;
+    // The orientation when "OrientationKey" is 0 or 1, and the paper when
+    // "PageSizeKey" is two finite numbers in (0, 14,400] points besides.
+    // "PageSizeKey" alone, or either key unusable, gives neither: the page
+    // setup stays as it is.
+    std::optional<int> orientation;
+    std::optional<SizeF> paperSize;
+    // The bookmarks of a well-formed archive; none otherwise.
+    std::vector<PlistData> bookmarks;
+};
+
+// Reads a document from property-list data of either form (at most
+// kMaxDocumentBytes). Nothing, with the reason, when the file is refused; the
+// objects are built only once the structure has passed, with the canvas as
+// their main view and without an undo step.
+std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
+                                                 std::string* reason = nullptr);
+// The bookmarks archived as a document stores them, and read back (strictly,
+// within the bounds above; nothing when any rule is broken).
+PlistData archivedBookmarks(const std::vector<PlistData>& bookmarks);
+std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data);

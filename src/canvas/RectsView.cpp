@@ -62,6 +62,8 @@ RectsView::~RectsView() {
     _host = &noViewHost();
     _rulers = &noRulers();
     _window = &noWindow();
+    // The format lists may be gone already: they are forgotten, not told.
+    _formatLists = nullptr;
     objectInfo = nullptr;
     barcodeInfo = nullptr;
     _drag.reset();
@@ -150,8 +152,6 @@ void RectsView::setTLabel(const TLabel& label, bool init) {
     resizeRectViewBound(false, false);
     enableSequenceNavigate();
 }
-
-void RectsView::changeLabelDescription() {}
 
 void RectsView::enableSequenceNavigate() {}
 

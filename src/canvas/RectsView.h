@@ -41,14 +41,16 @@
 //   RectsViewPointer.cpp     presses, drags and releases, hover cursors, rotation
 //   RectsViewKeys.cpp        key commands, deleting, nudging, text alignment
 //   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
+//   RectsViewDocument.cpp    document files: open, save, Save As, New, the
+//                            unsaved-changes step, the sheet outputs of Save As
 //   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
 //   RectsViewDrawers.cpp     the option panes' commands, colour and font panels
 //   RectsViewMenus.cpp       menu and toolbar validation
 //   RectsViewApplication.cpp start-up, the close and quit questions, the end,
 //                            the window's own commands
-//   RectsViewPending.cpp     commands whose work lands with other parts of
-//                            the window (documents)
-// Later concerns (documents, format lists, numbering) add files of their own
+//   RectsViewFormats.cpp     the label-format lists: choosing, searching and
+//                            editing formats, the description line
+// Later concerns (numbering) add files of their own
 // beside these and their members in a section of this header.
 
 #include "canvas/CanvasPorts.h"
@@ -59,6 +61,7 @@
 #include "canvas/WindowHooks.h"
 #include "canvas/WindowMenus.h"
 #include "canvas/ZoomButton.h"
+#include "labelstock/LabelFormatListsPort.h"
 #include "labelstock/TLabel.h"
 #include "objects/DragController.h"
 #include "objects/Knob.h"
@@ -84,6 +87,7 @@ class ColorBarcode;
 class ColorRect;
 class DrawerServices;
 class DrawingContext;
+class LabelFormatLists;
 class Group;
 class PrintJob;
 class PreferencesServices;
@@ -189,6 +193,7 @@ public:
     void setExportingLabelEPS(bool on) { _exportingLabelEPS = on; }
     // Security-scoped bookmarks of merge files, as documents store them.
     std::vector<PlistData>& bookmarks() { return _bookmarks; }
+    const std::vector<PlistData>& bookmarks() const { return _bookmarks; }
     // The side panel is slid out of sight / is sliding.
     bool opened() const { return _opened; }
     void setOpened(bool opened) { _opened = opened; }
@@ -208,8 +213,9 @@ public:
     void setTLabel(const TLabel& label, bool init);
     std::vector<std::uint8_t>& getEnableLabelFlags() { return _pNonPrnLabel; }
     const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _pNonPrnLabel; }
-    // The label description and the navigator; the format-list and numbering
-    // work fill them.
+    // The description line: "<width> x <height>, <across> across, <down> down"
+    // in the unit in effect (RectsViewFormats.cpp). The navigator: the
+    // numbering work fills it.
     void changeLabelDescription();
     void enableSequenceNavigate();
 
@@ -498,7 +504,8 @@ public:
     // The selected objects take the image file ("Change Image"); with nothing
     // selected a new image object is made at the point ("Add Image").
     void setupNewNSImagePath(const std::string& path, std::optional<PointF> point = std::nullopt);
-    // A dropped file that is not an image; filled by the documents' work.
+    // A dropped file that is not an image: the unsaved-changes question, then
+    // the file is opened as a document (RectsViewDocument.cpp).
     void openDroppedDocument(const std::string& path);
 
     // ===== menus and toolbar (RectsViewMenus.cpp) ======================================
@@ -557,16 +564,71 @@ public:
     static std::string siteAddress();
     static std::string supportAddress(const std::string& version);
 
-    // ===== filled by later work (RectsViewPending.cpp) =================================
-    // Documents: the document saved (the answer: it was saved; false when the
-    // save failed or the user cancelled its panel) and a file opened; the
-    // commands of the File menu.
-    void save(std::function<void(bool)> done);
-    void open(const std::string& path, std::function<void(bool)> done);
-    void newDocument();
-    void openDocument();
-    void saveDocument();
-    void saveDocumentAs();
+    // ===== label-format lists (RectsViewFormats.cpp) ==================================
+    // The window's stock-format list and custom-format table (not owned; null:
+    // no lists, and the members below do nothing or answer nothing). The canvas
+    // becomes their host: they read its format and unit, make the chosen format
+    // current with a fresh set of label cells, and ask and tell through its
+    // window and dialog ports. Plugging them in fills the start-up's
+    // selectLabelFormat hook and the hasSelectedListFormat rule of New; do it
+    // before awakeFromNib. Lists that outlive the canvas are unplugged before
+    // it goes (their host is the canvas's); lists may go first without it.
+    void setLabelFormatLists(LabelFormatLists* lists);
+    LabelFormatLists* labelFormatLists() const { return _formatLists; }
+
+    // What the user does in the lists, forwarded by the window.
+    //   outlineViewSelectionDidChange / tableViewSelectionDidChange: a row was
+    //     picked; a format becomes current and is remembered ("LabelFormatType",
+    //     "IsCategory", "LabelName"), a category changes nothing.
+    //   tabViewDidSelectItem: a tab of the lists came up.
+    //   setFormatFilter: the search field's text, on every change and when
+    //     editing ends; both lists narrow to the names holding it.
+    //   changeViewType: the stock list by category or flat.
+    void outlineViewSelectionDidChange();
+    void tableViewSelectionDidChange();
+    void tabViewDidSelectItem(FormatTab tab);
+    void setFormatFilter(const std::string& text);
+    void changeViewType();
+
+    // The commands of the custom table's buttons and the lists' double actions.
+    // The editor and the delete question answer later; the format chosen in
+    // the answer becomes current and the custom formats are written (a failed
+    // write is told with its reason and keeps the change in memory).
+    //   newCustomLabel: a new format under a name no custom format has.
+    //   editStandardLabel: a category opens or closes; a stock format becomes
+    //     the custom format "<name>_custom" (made unique) in the Custom tab.
+    //   editCustomLabel: the selected custom format, edited in place.
+    //   deleteCustomLabel: asks, then deletes the selected custom format and
+    //     chooses the row before it (the first row when it was the first).
+    void newCustomLabel();
+    void editStandardLabel();
+    void editCustomLabel();
+    void deleteCustomLabel();
+
+    // Selects the current format's row in whichever list holds it (after a
+    // document is opened); the format and its label cells stay as they are.
+    void adjustLabelListSelection();
+    // Chooses the format of exactly that name as if the user picked its row;
+    // beeps when neither list holds it.
+    void searchLabelName(const std::string& name);
+    // Delete and Edit are enabled exactly while a custom row is selected.
+    void enableCustomFormatButtons();
+    // The stock list narrowed by the search text and shown again.
+    void updateOutlineViewData();
+    // The start-up restore: the remembered format ("LabelFormatType",
+    // "LabelName", else 3612) selected in its list as the list shows it and made
+    // current; with mayChangeView the stock list first takes the view of that
+    // choice. A format the list does not show is not applied.
+    void selectLabelFormat(bool mayChangeView);
+    // The format selected in the list shown: the custom row's, or the stock
+    // row's (none for a category or without a selection). New makes its
+    // document on it and is enabled only while there is one.
+    std::optional<TLabel> selectedListFormat() const;
+    // For opened documents: whether either list holds a format of that name,
+    // and a document's format neither holds kept as a custom format (selected
+    // and written).
+    bool knowsFormat(const std::string& name) const;
+    void keepDocumentFormat(const TLabel& label);
 
     // ===== undo and redo ==============================================================
     // One step back or forward; the document is marked changed. Refused while
@@ -670,6 +732,80 @@ public:
     int exportFormatTag() const;
     // "Export Res" when it holds a number above 0, else the default.
     double exportResolution(double fallback) const;
+
+    // ===== document files (RectsViewDocument.cpp) =====================================
+    // The document is one property list (DocumentDictionary.h) with a path
+    // ("" while untitled) and a changed mark. Save writes the binary form,
+    // Save As the XML form (the binary form when a text holds a character XML
+    // cannot carry); both are read. Every file is replaced atomically: a failed
+    // write leaves the old file whole, says "Could not save Document!" and
+    // keeps the mark. The panels and questions answer through the dialog port;
+    // nothing changes before their answer. Open, New and Save As do nothing
+    // while the pointer is tracked, a print job runs or a sequence export
+    // waits (Save only waits for the pointer).
+
+    // Opens a document file. The file is read and checked whole first; a file
+    // that cannot be read or is refused (DrawDocument) shows "Could not Open
+    // Document!" under "Open Document:", answers false and changes nothing.
+    // Otherwise it replaces the document: objects in the file's order, its
+    // groups (the old ones go), the format with its skip flags, the unit, the
+    // page setup where the file has a usable one; its bookmarks are appended.
+    // A format neither format list knows is kept as a custom format; the lists
+    // select it. The undo stack is emptied and the document is unchanged. A
+    // file whose name does not end in ".stwd" opens untitled, so that Save
+    // asks where to write it.
+    bool open(const std::string& path);
+    // Save: to the document's file, or first through the Save panel when it is
+    // untitled. `done` (may be empty) answers whether the document was saved:
+    // false when the panel was cancelled or the file could not be written.
+    void save(std::function<void(bool)> done);
+    void saveDocument() { save(nullptr); }
+    // Save As: a file of a type of kSaveAsTypes. The document type writes the
+    // document and makes that file the document's; PDF writes every sheet
+    // page, PostScript and TIFF the first sheet. The changed mark stays.
+    void saveDocumentAs();
+    // New: after the unsaved-changes step, an untitled document on the format
+    // chosen in the format lists with one default barcode, unchanged, nothing
+    // to undo.
+    void newDocument();
+    // Open: after the unsaved-changes step, the Open panel; a document opened
+    // there has the bookmarks of its file only.
+    void openDocument();
+    // The document's state when it is replaced: no objects, groups or
+    // bookmarks, the format chosen in the format lists (the default format
+    // without one), untitled and unchanged.
+    void emptyNewDoc();
+    // The question before the document is replaced or the window goes, asked
+    // only while the document is changed: "Save..." (0) saves first, "Don't
+    // Save" (1) goes on, "Cancel" (2) stops. `done` gets whether to go on and
+    // the button (−1 when nothing was asked); a failed or cancelled save does
+    // not go on. While one question or its save is open, another is answered
+    // (false, 2) at once. The window's close and quit ask through it too
+    // (applicationShouldTerminate, windowShouldClose), and so does a document
+    // handed over by the system (openFile) or dropped on the canvas.
+    void saveChangesFirst(std::function<void(bool proceed, int button)> done);
+    // The path of the document's file, and the title the window shows for it.
+    void setFilePath(const std::string& path);
+    const std::string& getFilePath() const { return _filePath; }
+    // The bookmarks of merge files: one appended, several appended, all gone.
+    void addBookmark(const PlistData& bookmark);
+    void restoreBookmarks(const std::vector<PlistData>& bookmarks);
+    void cleanBookmarks() { _bookmarks.clear(); }
+    // The merge record shown goes back to the first; the navigator follows.
+    void initSequence();
+    // The sheet outputs of Save As (the page setup's paper, the objects drawn
+    // for each label's record):
+    //   TIFF: page 1 at 72 dpi with the last print's direction and
+    //     calibration offset; nothing for a paper without area.
+    //   PostScript: page 1, whole sheet across first, no offset.
+    //   PDF: every page of knowsPageRange with the last print's range,
+    //     direction and offset, "Title", "Author" and "Creator" set; false
+    //     (with the reason) when the file could not be written.
+    std::optional<PlistData> TIFFRepresentationForDoc();
+    std::optional<PlistData> EPSRepresentationForDoc();
+    bool PDFRepresentationForDoc(const std::string& path, std::string* error = nullptr);
+    // The same PDF with other options (the command line's renderings); the pages written.
+    std::optional<int> writeSheetsPDF(const std::string& path, const SheetOptions& options, std::string* error = nullptr);
 
     // ===== rulers and measurement unit (RectsViewRulers.cpp) ==========================
     // View ▸ Rulers: shows or hides both rulers; the view refits.
@@ -985,6 +1121,24 @@ private:
     bool _openedAtLaunch = false;
     bool _askingToSave = false;
 
+    // --- document files (RectsViewDocument.cpp)
+    // The unsaved-changes step, then open; from the system, start-up is told.
+    void openAfterQuestion(const std::string& path, std::function<void(bool)> reply, bool fromSystem);
+    bool documentCommandsBlocked() const;
+    // The name of the document's file without extension, or "Untitled".
+    std::string documentTitle() const;
+    // Writes the document to a file in a property-list form; false with the reason.
+    bool writeDocumentFile(const std::string& path, bool readable, std::string* error);
+    // Asks for a file through the Save panel, adds the extension of its type
+    // and asks before replacing a file of that longer name.
+    void chooseDocumentFile(const SaveDocumentRequest& request,
+                            std::function<void(const std::string& path, int typeTag)> chosen,
+                            std::function<void()> cancelled);
+    void saveAsType(const std::string& path, int typeTag);
+    void reportSaveFailure(const std::string& reason);
+    // Replaces the document's content; the old objects and every undo step go.
+    void replaceContent(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups);
+
     // --- rulers and measurement unit (RectsViewRulers.cpp)
     struct MarkerDragStart {
         GraphicPtr object;
@@ -1000,6 +1154,11 @@ private:
     PreferencesServices* _preferences = nullptr;
     void beginMarkerDrag();
     void endMarkerDrag();
+
+    // --- label-format lists (RectsViewFormats.cpp)
+    class FormatListsHost;
+    LabelFormatLists* _formatLists = nullptr;
+    std::unique_ptr<LabelFormatListsHost> _formatListsHost;
 
     // --- outlets
     ObjectInfoServices* objectInfo = nullptr;

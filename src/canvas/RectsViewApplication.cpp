@@ -112,10 +112,9 @@ void RectsView::applicationWillFinishLaunching() {
 }
 
 void RectsView::openFile(const std::string& path, Reply reply) {
-    _openedAtLaunch = true;
-    open(path, [reply = std::move(reply)](bool opened) {
-        if (reply) reply(opened);
-    });
+    // Start-up places no default barcode once the system has handed over a
+    // document, whether or not it opened.
+    openAfterQuestion(path, std::move(reply), true);
 }
 
 void RectsView::applicationDidFinishLaunching() {
@@ -140,51 +139,21 @@ void RectsView::askToSaveChanges(std::function<void(int)> answer) {
 }
 
 void RectsView::windowShouldClose(Reply reply) {
-    if (_askingToSave) {
-        if (reply) reply(false);
-        return;
-    }
-    if (!_isChanged) {
-        if (reply) reply(true);
-        return;
-    }
-    _askingToSave = true;
-    auto done = [this, reply](bool close) {
-        _askingToSave = false;
+    saveChangesFirst([this, reply](bool close, int button) {
         // The quit that follows a close the user agreed to does not ask again.
-        if (close) _quitQuestion = 0;
+        if (close && button >= 0) _quitQuestion = 0;
         if (reply) reply(close);
-    };
-    askToSaveChanges([this, done](int button) {
-        if (button == 1) return done(true);
-        if (button != 0) return done(false);
-        save([done](bool saved) { done(saved); });
     });
 }
 
 void RectsView::applicationShouldTerminate(Reply reply) {
-    if (_askingToSave) {
-        if (reply) reply(false);
-        return;
-    }
-    if (!_isChanged) {
-        if (reply) reply(true);
-        return;
-    }
-    if (_quitQuestion == 0) {
+    if (!_askingToSave && _isChanged && _quitQuestion == 0) {
         _quitQuestion = 1;
         if (reply) reply(true);
         return;
     }
-    _askingToSave = true;
-    auto done = [this, reply](bool terminate) {
-        _askingToSave = false;
+    saveChangesFirst([reply](bool terminate, int) {
         if (reply) reply(terminate);
-    };
-    askToSaveChanges([this, done](int button) {
-        if (button == 1) return done(true);
-        if (button != 0) return done(false);
-        save([done](bool saved) { done(saved); });
     });
 }
 

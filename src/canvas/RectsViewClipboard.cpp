@@ -190,4 +190,3 @@ void RectsView::setupNewNSImagePath(const std::string& path, std::optional<Point
     wasChanged();
 }
 
-void RectsView::openDroppedDocument(const std::string& path) { (void)path; }

@@ -36,8 +36,14 @@ enum class Enabled {
     Changed,              // unsaved changes
     Saveable,             // unsaved changes and objects
     NewDocument,          // a label format is chosen in the list shown
-    OneBarcode,           // exactly one object selected, a barcode
-    OneSequenceBarcode,   // exactly one barcode selected, its sequence active
+    // The output commands are off while a print (from the calibration panel
+    // to the end of the job) or a sequence export runs: each would start a
+    // second one over the first.
+    Printable,            // the label has objects, no output running
+    PageLayout,           // no output running
+    ExportLabel,          // canExportLabel, no output running
+    ExportObject,         // canExportObject, no output running
+    ExportSequence,       // canExportSequence, no output running
     TextFont,             // one object under text editing, else only barcodes selected
     OneSelected,          // exactly one object selected
     TwoSelected,          // at least two objects selected
@@ -108,15 +114,15 @@ constexpr Rule kMenuRules[] = {
     {"clickToolMeasure", Enabled::Always},
     {"preferences", Enabled::Always},
     {"changeMesurement", Enabled::Always},
-    {"runPageLayout", Enabled::Always},
+    {"runPageLayout", Enabled::PageLayout},
     {"visitSite", Enabled::Always, Check::None, Title::VisitSite},
     {"saveDocument", Enabled::Saveable},
     {"newDocument", Enabled::NewDocument},
-    {"exportObject", Enabled::OneBarcode},
-    {"exportLabel", Enabled::HasObjects},
-    {"print", Enabled::HasObjects},
+    {"exportObject", Enabled::ExportObject},
+    {"exportLabel", Enabled::ExportLabel},
+    {"print", Enabled::Printable},
     {"saveDocumentAs", Enabled::HasObjects},
-    {"exportSeqBarcode", Enabled::OneSequenceBarcode},
+    {"exportSeqBarcode", Enabled::ExportSequence},
     {"showTextFont", Enabled::TextFont},
     {"rotate", Enabled::OneSelected},
     {"setObjectAlign", Enabled::TwoSelected},
@@ -144,7 +150,7 @@ struct ToolbarRule {
 };
 constexpr ToolbarRule kToolbarRules[] = {
     {kSaveDocumentItem, Enabled::Changed},
-    {kPrintDocumentItem, Enabled::HasObjects},
+    {kPrintDocumentItem, Enabled::Printable},
     {kFrameToolItem, Enabled::Always},
     {kMeasureItem, Enabled::Always},
     {kInspectorItem, Enabled::Always},
@@ -161,6 +167,7 @@ bool answer(const std::function<bool()>& query, bool fallback) { return query ? 
 // One rule's answer under the canvas's state (the item's tag for sections).
 static bool ruleHolds(const RectsView& v, Enabled rule, const WindowHooks& hooks, UndoManager& undo) {
     const auto& sel = v.selectedObjects();
+    const bool outputRunning = v.isPrintJobRunning() || v.isSequenceExportRunning();
     const bool someEditable =
         std::any_of(sel.begin(), sel.end(), [](const GraphicPtr& o) { return o->isEditable(); });
     switch (rule) {
@@ -185,9 +192,11 @@ static bool ruleHolds(const RectsView& v, Enabled rule, const WindowHooks& hooks
         case Enabled::Changed: return v.isChanged();
         case Enabled::Saveable: return v.isChanged() && !v.getRects().empty();
         case Enabled::NewDocument: return answer(hooks.hasSelectedListFormat, true);
-        case Enabled::OneBarcode: return sel.size() == 1 && sel.front()->className() == "ColorBarcode";
-        case Enabled::OneSequenceBarcode:
-            return sel.size() == 1 && sel.front()->className() == "ColorBarcode" && sel.front()->isSeqActive();
+        case Enabled::Printable: return !v.getRects().empty() && !outputRunning;
+        case Enabled::PageLayout: return !outputRunning;
+        case Enabled::ExportLabel: return v.canExportLabel() && !outputRunning;
+        case Enabled::ExportObject: return v.canExportObject() && !outputRunning;
+        case Enabled::ExportSequence: return v.canExportSequence() && !outputRunning;
         case Enabled::TextFont: return (sel.size() == 1 && sel.front()->isEditable()) || v.selectedisBarcodes();
         case Enabled::OneSelected: return sel.size() == 1;
         case Enabled::TwoSelected: return sel.size() >= 2;

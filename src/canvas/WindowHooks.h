@@ -61,9 +61,4 @@ struct WindowHooks {
 
     // --- commands of the side panel
     std::function<void(int tag)> openPropertiesByType;  // side panel: toggles a section
-
-    // --- documents: saving the document (the save panel when it has no file
-    // yet, then the file); the answer is whether it was saved. Empty: nothing
-    // is saved and the answer is yes, so closing and quitting go on.
-    std::function<void(std::function<void(bool saved)>)> save;
 };

@@ -277,3 +277,28 @@ struct ArchiveCodec<std::vector<std::string>> {
         return list;
     }
 };
+
+// A list of data items: the bookmarks a document keeps of the merge files its
+// objects read (each item the bytes of a file's canonical path). Strict: every
+// element must be data; the reader of each kind of list bounds its count and
+// the size of an item.
+template <>
+struct ArchiveCodec<std::vector<PlistData>> {
+    static constexpr std::string_view typeName = "DataList";
+    static void encode(const std::vector<PlistData>& list, ArchiveWriter& w) {
+        PropertyList items = PropertyList::makeArray();
+        for (const PlistData& item : list) items.append(PropertyList::makeData(item));
+        w.set("items", std::move(items));
+    }
+    static std::optional<std::vector<PlistData>> decode(ArchiveReader& r) {
+        const PlistArray& items = r.array("items");
+        if (!r.ok()) return std::nullopt;
+        std::vector<PlistData> list;
+        list.reserve(items.size());
+        for (const PropertyList& item : items) {
+            if (!item.isData()) return r.fail("A data list holds something other than data");
+            list.push_back(item.asData());
+        }
+        return list;
+    }
+};

@@ -204,9 +204,10 @@ public:
     // another page size.
     void showPage();
     void setNextPageSize(SizeF size);
-    // PDF document information (title, creator); PostScript files take them
-    // as DSC comments. Call before the first page is drawn.
-    void setDocumentInfo(const std::string& title, const std::string& creator);
+    // PDF document information (title, creator, author; empty ones are left
+    // out); PostScript files take title and creator as DSC comments. Call
+    // before the first page is drawn.
+    void setDocumentInfo(const std::string& title, const std::string& creator, const std::string& author = {});
     // Flushes and closes a vector file; called by the destructor if needed.
     // False when any write failed.
     bool finish();

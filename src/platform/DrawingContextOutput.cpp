@@ -226,7 +226,7 @@ void DrawingContext::setNextPageSize(SizeF size) {
     if (_sink) _sink->page = size;
 }
 
-void DrawingContext::setDocumentInfo(const std::string& title, const std::string& creator) {
+void DrawingContext::setDocumentInfo(const std::string& title, const std::string& creator, const std::string& author) {
     // DSC comments are single lines of printable text.
     auto oneLine = [](std::string v) {
         for (char& c : v)
@@ -237,6 +237,7 @@ void DrawingContext::setDocumentInfo(const std::string& title, const std::string
     if (_kind == SurfaceKind::PDF) {
         if (!title.empty()) cairo_pdf_surface_set_metadata(_surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
         if (!creator.empty()) cairo_pdf_surface_set_metadata(_surface, CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+        if (!author.empty()) cairo_pdf_surface_set_metadata(_surface, CAIRO_PDF_METADATA_AUTHOR, author.c_str());
     } else if (_kind == SurfaceKind::PostScript || _kind == SurfaceKind::EPS) {
         if (!title.empty()) cairo_ps_surface_dsc_comment(_surface, ("%%Title: " + oneLine(title)).c_str());
         if (!creator.empty()) cairo_ps_surface_dsc_comment(_surface, ("%%For: " + oneLine(creator)).c_str());

@@ -148,6 +148,12 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         Gtk::FontChooserDialog* fonts = s.window().panels().fontPanel();
         ASSERT_NE(fonts, nullptr);
         ASSERT_TRUE(s.waitUntil([&] { return fonts->get_mapped(); }));
+        // It opens on the font of the selected text once its list is filled.
+        const std::string family = box->textStorage().attributesAt(0).font.value_or(Font()).resolvedFamily();
+        EXPECT_TRUE(s.waitUntil([&] {
+            const Pango::FontDescription shown = fonts->get_font_desc();
+            return shown.gobj() && shown.get_family().raw() == family;
+        }, 10000));
         fonts->set_font_desc(Pango::FontDescription("DejaVu Serif 20"));
         s.settle();
         s.screenshot("font-panel-light");

@@ -171,6 +171,23 @@ void GuiSession::drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modi
     settle(150);
 }
 
+void GuiSession::press(Gtk::Widget& widget, PointF at) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget, at);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    settle(40);
+}
+
+void GuiSession::release() {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    settle(150);
+}
+
 PointF GuiSession::areaPoint(PointF canvasPoint) { return window().canvas().areaPointFor(canvasPoint); }
 
 void GuiSession::key(const std::string& keyName, unsigned modifiers) {

@@ -55,6 +55,10 @@ public:
     void click(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt, int button = 1, unsigned modifiers = 0);
     void doubleClick(Gtk::Widget& widget, PointF at);
     void drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modifiers = 0);
+    // The primary button pressed at a point and held (move it with moveTo,
+    // look at the screen meanwhile), then let go.
+    void press(Gtk::Widget& widget, PointF at);
+    void release();
     // A point of the canvas (canvas points) as a point of the drawing area.
     PointF areaPoint(PointF canvasPoint);
     // A key by its name ("z", "Delete", "Left", "Return", "Escape") with

@@ -3,6 +3,8 @@
 
 #include "GuiDriver.h"
 
+#include "app/DocumentPanels.h"
+
 #include "canvas/WindowFrame.h"
 #include "canvas/WindowMenus.h"
 #include "localisation/Language.h"
@@ -20,11 +22,13 @@ TEST(Window, StartsAtTheDefaultSizeUnchangedWithSaveOff) {
         EXPECT_EQ(w.get_width(), 1024);
         EXPECT_EQ(w.get_height(), 768);
         EXPECT_EQ(w.toolbar().identifiers(), toolbarDefaultItemIdentifiers());
-        // One default barcode, centred and selected, on an unchanged document.
+        // One default barcode, centred and selected, on an unchanged document
+        // on the format a first start chooses, 3612 (3.5 x 2 inches).
+        EXPECT_EQ(s.view().getLabel().getName(), "3612");
         ASSERT_EQ(s.view().getRects().size(), 1u);
         const auto& barcode = s.view().getRects().front();
         EXPECT_EQ(barcode->className(), "ColorBarcode");
-        EXPECT_NEAR(barcode->frameBounds().center().x, 144, 1);
+        EXPECT_NEAR(barcode->frameBounds().center().x, 126, 1);
         EXPECT_NEAR(barcode->frameBounds().center().y, 72, 1);
         EXPECT_FALSE(s.view().isChanged());
         EXPECT_EQ(w.get_title().raw(), "Stripwise::" + localizedText("Untitled"));
@@ -40,7 +44,7 @@ TEST(Window, StartsAtTheDefaultSizeUnchangedWithSaveOff) {
         EXPECT_EQ(w.canvas().zoomButton().get_label().raw(), "100%");
         const RectF visible = w.canvas().visibleRect();
         EXPECT_LT(visible.x, 0);
-        EXPECT_GT(visible.maxX(), 288);
+        EXPECT_GT(visible.maxX(), s.view().getLabel().getwidth() * 72);
         s.screenshot("start-light");
         s.setDark(true);
         s.screenshot("start-dark");
@@ -99,29 +103,28 @@ TEST(Window, CloseAsksAndCancelKeepsTheWindowThenDontSaveQuitsAtOnce) {
 }
 
 TEST(Window, ASaveThatIsCancelledKeepsTheWindowAndQuitAsksAgain) {
-    int saves = 0;
     runWindowTest([&](GuiSession& s) {
-        // The documents' save panel, cancelled by the user.
-        s.view().windowHooks().save = [&](std::function<void(bool)> done) {
-            ++saves;
-            done(false);
-        };
         changeDocument(s);
         s.key("w", ModifierCtrl);
         Gtk::Dialog* question = waitForDialog(s);
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Save..."));
+        // The untitled document's Save panel, cancelled by the user.
+        ASSERT_TRUE(s.waitUntil([&] { return s.window().documentPanels().panel() != nullptr; }));
+        s.settle(300);
+        s.key("Escape");
+        ASSERT_TRUE(s.waitUntil([&] { return s.window().documentPanels().panel() == nullptr; }));
         s.settle(200);
-        EXPECT_EQ(saves, 1);
         EXPECT_TRUE(s.window().get_visible());
+        EXPECT_TRUE(s.view().isChanged());
         // Quit asks again.
+        s.focus(s.window());
         s.key("q", ModifierCtrl);
         question = waitForDialog(s);
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Don't Save"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.window().get_visible(); }));
     });
-    EXPECT_EQ(saves, 1);
 }
 
 TEST(Window, StoredSizeIsUsedAndTooSmallOnesAreNot) {
@@ -157,7 +160,7 @@ TEST(Window, TheDividerKeepsTheFormatPaneAndStaysClearOfTheEnds) {
         EXPECT_GT(s.window().canvas().clipFrame().width, canvasBefore + 100);
         // The canvas was fitted to its new area: the label stays centred.
         const RectF visible = s.window().canvas().visibleRect();
-        EXPECT_NEAR(visible.x + visible.width / 2, 144, 2);
+        EXPECT_NEAR(visible.x + visible.width / 2, s.view().getLabel().getwidth() * 72 / 2, 2);
     });
 }
 

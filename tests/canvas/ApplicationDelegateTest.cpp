@@ -176,38 +176,46 @@ TEST_F(Delegate, QuitAsksAndEachAnswerDoesWhatItSays) {
         int button;
         bool terminates;
     };
+    // The document has a file: "Save..." writes it.
+    view->setFilePath((settingsFolder.path / "document.stwd").string());
     for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
         replies.clear();
         view->setChanged(true);
         view->applicationShouldTerminate(reply());
         ASSERT_EQ(dialogs.questions.size(), 1u);
-        dialogs.answer(c.button);  // "Save..." saves (the save hook answers yes)
+        dialogs.answer(c.button);
         EXPECT_EQ(replies, std::vector<bool>{c.terminates}) << c.button;
         EXPECT_FALSE(view->isAskingToSave());
     }
 }
 
 TEST_F(Delegate, AFailedOrCancelledSaveClosesNothingAndTheNextQuitAsksAgain) {
-    std::vector<std::function<void(bool)>> saves;
-    view->windowHooks().save = [&](std::function<void(bool)> done) { saves.push_back(std::move(done)); };
     view->setChanged(true);
     view->windowShouldClose(reply());
-    dialogs.answer(0);  // "Save..."
-    ASSERT_EQ(saves.size(), 1u);
+    dialogs.answer(0);  // "Save..." of an untitled document: the Save panel
+    ASSERT_EQ(dialogs.saveAnswers.size(), 1u);
     EXPECT_TRUE(replies.empty());          // the save panel is still open
     EXPECT_TRUE(view->isAskingToSave());   // and a quit meanwhile is refused
     view->applicationShouldTerminate(reply());
     EXPECT_EQ(replies, std::vector<bool>{false});
-    saves.front()(false);                  // the panel was cancelled
+    dialogs.answerSave(std::nullopt);      // the panel was cancelled
     EXPECT_EQ(replies, (std::vector<bool>{false, false}));
     EXPECT_EQ(view->quitQuestionFlag(), 1);
     EXPECT_TRUE(view->isChanged());
+    // A file that cannot be written keeps everything open too.
+    view->applicationShouldTerminate(reply());
+    dialogs.answer(0);
+    dialogs.answerSave(SaveDocumentAnswer{(settingsFolder.path / "no folder" / "doc").string(), 1});
+    EXPECT_EQ(replies, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(dialogs.alertTitles(), std::vector<std::string>{"Could not save Document!"});
+    EXPECT_TRUE(view->isChanged());
     // The quit asks again, and a save that works lets it end.
+    view->setFilePath((settingsFolder.path / "doc.stwd").string());
     view->applicationShouldTerminate(reply());
     ASSERT_EQ(dialogs.questions.size(), 1u);
     dialogs.answer(0);
-    saves.back()(true);
-    EXPECT_EQ(replies, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(replies, (std::vector<bool>{false, false, false, true}));
+    EXPECT_FALSE(view->isChanged());
 }
 
 TEST_F(Delegate, OneQuestionAtATime) {

@@ -11,7 +11,8 @@ TEST_F(CanvasFixture, DocumentDictionaryHoldsObjectsGroupsLabelVersionAndUnit) {
     const std::vector<GraphicPtr> all = view->getRects();
     PropertyList d = drawDocumentDictionaryForGraphics(*view, all);
     EXPECT_EQ(d.asDictionary().keys(),
-              (std::vector<std::string>{"ObjectsList", "TLabel", "StripwiseDocumentVersion", "Measurements"}));
+              (std::vector<std::string>{"ObjectsList", "TLabel", "StripwiseDocumentVersion", "Measurements",
+                                        "PageSizeKey", "OrientationKey", "SecurityScopedBookmarks"}));
     EXPECT_EQ(d.getArray("ObjectsList")->size(), 3u);
     EXPECT_EQ(d.getString("StripwiseDocumentVersion"), "3.18.8");
     EXPECT_EQ(d.getString("Measurements"), view->measure());

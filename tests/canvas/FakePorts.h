@@ -14,8 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <filesystem>
@@ -93,12 +94,18 @@ public:
     std::vector<Colour> coloursShown;
     std::vector<bool> changedMarks;
     std::vector<std::string> measureButtonTitles;
+    std::vector<std::string> titles;
+    std::vector<std::string> recentDocuments;
     int sheetPreviewRedraws = 0;
+    std::string labelDescription;
 
+    void setLabelDescription(const std::string& text) override { labelDescription = text; }
     void showColor(const Colour& c) override { coloursShown.push_back(c); }
     void documentChanged(bool changed) override { changedMarks.push_back(changed); }
     void redrawSheetPreview() override { ++sheetPreviewRedraws; }
     void setMeasureButtonTitle(const std::string& title) override { measureButtonTitles.push_back(title); }
+    void setWindowTitle(const std::string& path) override { titles.push_back(path); }
+    void addRecentDocument(const std::string& path) override { recentDocuments.push_back(path); }
 };
 
 // A clipboard in memory; reads answer at once unless `answerLater` is set,
@@ -130,7 +137,8 @@ public:
     }
 };
 
-// Alerts are recorded; questions wait until the test answers them.
+// Alerts are recorded; questions and the document file panels wait until
+// the test answers them.
 class RecordingDialogs : public DialogPort {
 public:
     struct Question {
@@ -140,11 +148,43 @@ public:
     };
     std::vector<std::pair<std::string, std::string>> alerts;
     std::vector<Question> questions;
+    std::vector<OpenDocumentRequest> openRequests;
+    std::vector<SaveDocumentRequest> saveRequests;
+    std::deque<std::function<void(std::optional<std::string>)>> openAnswers;
+    std::deque<std::function<void(std::optional<SaveDocumentAnswer>)>> saveAnswers;
 
     void alert(const std::string& title, const std::string& message) override { alerts.emplace_back(title, message); }
     void question(const std::string& title, const std::string& message, const std::array<std::string, 3>& buttons,
                   std::function<void(int)> answer) override {
         questions.push_back({title, message, buttons, std::move(answer)});
+    }
+    void requestOpenDocument(const OpenDocumentRequest& request,
+                             std::function<void(std::optional<std::string>)> answer) override {
+        openRequests.push_back(request);
+        openAnswers.push_back(std::move(answer));
+    }
+    void requestSaveDocument(const SaveDocumentRequest& request,
+                             std::function<void(std::optional<SaveDocumentAnswer>)> answer) override {
+        saveRequests.push_back(request);
+        saveAnswers.push_back(std::move(answer));
+    }
+    // Answers the oldest open panel.
+    void answerOpen(std::optional<std::string> path) {
+        ASSERT_FALSE(openAnswers.empty());
+        auto a = std::move(openAnswers.front());
+        openAnswers.pop_front();
+        a(std::move(path));
+    }
+    void answerSave(std::optional<SaveDocumentAnswer> answer) {
+        ASSERT_FALSE(saveAnswers.empty());
+        auto a = std::move(saveAnswers.front());
+        saveAnswers.pop_front();
+        a(std::move(answer));
+    }
+    std::vector<std::string> alertTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& a : alerts) titles.push_back(a.first);
+        return titles;
     }
     // Answers the oldest open question with the button's index.
     void answer(int button) {

@@ -1,7 +1,7 @@
 // Which commands the canvas enables, how items are checked and titled, and
 // the toolbar's own rules.
 
-#include "FakePorts.h"
+#include "FakeOutputPorts.h"
 
 #include "barcode/ColorBarcode.h"
 #include "canvas/DrawerOutlets.h"
@@ -10,6 +10,7 @@
 #include "objects/Group.h"
 #include "platform/Image.h"
 
+#include <fstream>
 #include <set>
 
 namespace {
@@ -259,6 +260,52 @@ TEST_F(MenuValidation, ToolbarRules) {
     EXPECT_FALSE(view->validateToolbarItem("Unknown Item"));
     view->selectRect(objects[0]);
     EXPECT_TRUE(view->validateToolbarItem(kZoomToolItem));
+}
+
+// While one output runs, no command may start another over it: a second
+// print would find the calibration panel or the job in use, and an export
+// would change the barcode a paused sequence export has yet to give back.
+TEST(OutputCommands, AreOffWhileAPrintOrASequenceExportRuns) {
+    const char* const commands[] = {"print", "runPageLayout", "exportLabel", "exportObject", "exportSeqBarcode"};
+    struct Case {
+        const char* name;
+        std::function<void(OutputFixture&)> start, end;
+    };
+    const Case cases[] = {
+        {"calibration panel shown", [](OutputFixture& f) { f.view->print(); },
+         [](OutputFixture& f) { f.printPort.shownPanel->buttonPressed(PrintingPanel::kCancel); }},
+        {"print job running",
+         [](OutputFixture& f) {
+             f.view->print();
+             f.printPort.shownPanel->buttonPressed(PrintingPanel::kPrint);
+         },
+         [](OutputFixture& f) { f.printPort.jobs.back()->finish(PrintJob::Outcome::Printed); }},
+        {"sequence export waiting for the replace question",
+         [](OutputFixture& f) {
+             std::filesystem::create_directory(f.folder.path / "out");
+             std::ofstream(f.folder / "out/n1.png") << "kept";
+             f.view->exportSeqBarcode();
+             f.exportDialogs.answerSequence(SequenceExportAnswer{f.folder / "out", 4, 1, 1, "n"});
+             ASSERT_TRUE(f.view->isSequenceExportRunning());
+         },
+         [](OutputFixture& f) { f.exportDialogs.answerConfirmation(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Fixture : OutputFixture {
+            void TestBody() override {}
+        } f;
+        f.SetUp();
+        auto barcode = f.addNumberedBarcode();
+        for (const char* command : commands) EXPECT_TRUE(f.view->menuItemState({command, 0}).enabled) << command;
+        c.start(f);
+        for (const char* command : commands) EXPECT_FALSE(f.view->menuItemState({command, 0}).enabled) << command;
+        EXPECT_FALSE(f.view->validateToolbarItem(kPrintDocumentItem));
+        c.end(f);
+        for (const char* command : commands) EXPECT_TRUE(f.view->menuItemState({command, 0}).enabled) << command;
+        EXPECT_TRUE(f.view->validateToolbarItem(kPrintDocumentItem));
+        f.TearDown();
+    }
 }
 
 TEST(WindowMenus, EveryCommandHasARuleAndEveryTitleATranslation) {

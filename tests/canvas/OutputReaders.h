@@ -182,11 +182,13 @@ inline TiffFile readCmykTiff(const std::string& path) {
     return f;
 }
 
-// ---- PDF through poppler: the first page's size in points and its rendering.
+// ---- PDF through poppler: one page's size in points and its rendering, the
+// page count and the document information.
 struct PdfPage : GreyImage {
     double pointsWide = 0;
     double pointsHigh = 0;
     int pages = 0;
+    std::string title, author, creator;
 };
 
 inline bool havePoppler() {
@@ -197,13 +199,17 @@ inline bool havePoppler() {
 #endif
 }
 
-inline PdfPage renderPdf([[maybe_unused]] const std::string& path, [[maybe_unused]] double dpi) {
+inline PdfPage renderPdf([[maybe_unused]] const std::string& path, [[maybe_unused]] double dpi,
+                         [[maybe_unused]] int pageIndex = 0) {
     PdfPage f;
 #ifdef HAVE_POPPLERCPP
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
-    if (!document || document->pages() < 1) return f;
+    if (!document || document->pages() <= pageIndex) return f;
     f.pages = document->pages();
-    std::unique_ptr<poppler::page> page(document->create_page(0));
+    f.title = document->get_title().to_latin1();
+    f.author = document->get_author().to_latin1();
+    f.creator = document->get_creator().to_latin1();
+    std::unique_ptr<poppler::page> page(document->create_page(pageIndex));
     if (!page) return f;
     const poppler::rectf box = page->page_rect(poppler::media_box);
     f.pointsWide = box.width();
@@ -235,6 +241,46 @@ inline PngFile renderEps(const std::string& path, int dpi) {
                                 " -sOutputFile='" + png + "' '" + path + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
     return readPng(png);
+}
+
+// ---- PostScript through Ghostscript: its first page at `dpi` on the paper
+// the file asks for.
+inline PngFile renderPostScript(const std::string& path, int dpi) {
+    const std::string png = path + ".rendered.png";
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dLastPage=1 -sDEVICE=png16m -r" +
+                                std::to_string(dpi) + " -sOutputFile='" + png + "' '" + path + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    return readPng(png);
+}
+
+// ---- RGB TIFF through libtiff's RGBA reader, with its resolution.
+struct RgbTiff : GreyImage {
+    float xResolution = 0, yResolution = 0;
+    std::uint16_t resolutionUnit = 0;
+};
+
+inline RgbTiff readRgbTiff(const std::string& path) {
+    RgbTiff f;
+    std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.c_str(), "r"), TIFFClose);
+    if (!tiff) return f;
+    std::uint32_t w = 0, h = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tiff.get(), TIFFTAG_XRESOLUTION, &f.xResolution);
+    TIFFGetField(tiff.get(), TIFFTAG_YRESOLUTION, &f.yResolution);
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_RESOLUTIONUNIT, &f.resolutionUnit);
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(w) * h);
+    if (!TIFFReadRGBAImageOriented(tiff.get(), w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) return f;
+    for (std::uint32_t p : raster) {
+        const int a = static_cast<int>(TIFFGetA(p));
+        const int lum = (static_cast<int>(TIFFGetR(p)) * 299 + static_cast<int>(TIFFGetG(p)) * 587 +
+                         static_cast<int>(TIFFGetB(p)) * 114) / 1000;
+        f.grey.push_back(static_cast<std::uint8_t>((lum * a + 255 * (255 - a)) / 255));
+        f.alpha.push_back(static_cast<std::uint8_t>(a));
+    }
+    f.width = static_cast<int>(w);
+    f.height = static_cast<int>(h);
+    return f;
 }
 
 }  // namespace outputtest

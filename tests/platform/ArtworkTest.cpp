@@ -93,6 +93,11 @@ std::vector<Expected> expectedImages() {
         images.push_back({align, 16, 16});
         images.push_back({std::string(align) + "_dark", 16, 16});
     }
+    for (const char* arrange : {"align_left", "align_hcenter", "align_right", "align_top", "align_vcenter",
+                                "align_bottom", "same_width", "same_height"}) {
+        images.push_back({arrange, 16, 16});
+        images.push_back({std::string(arrange) + "_dark", 16, 16});
+    }
     for (const char* marker : {"EdgeMarkerLeft", "EdgeMarkerRight", "EdgeMarkerTop", "EdgeMarkerBottom"})
         images.push_back({marker, 8, 8});
     for (int n = 1; n <= 9; ++n) images.push_back({"rotateCursor" + std::to_string(n), 18, 18});
@@ -270,6 +275,9 @@ TEST(Artwork, DarkBackgroundFormsAreLight) {
             pairs.emplace_back(std::string(button) + form, std::string(button) + form + "_dark");
     for (const char* align : {"tleft", "tcenter", "tright", "tjust"})
         pairs.emplace_back(align, std::string(align) + "_dark");
+    for (const char* arrange : {"align_left", "align_hcenter", "align_right", "align_top", "align_vcenter",
+                                "align_bottom", "same_width", "same_height"})
+        pairs.emplace_back(arrange, std::string(arrange) + "_dark");
     for (const auto& [light, dark] : pairs) {
         SCOPED_TRACE(light);
         auto onLight = readImage(light), onDark = readImage(dark);

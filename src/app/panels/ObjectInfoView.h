@@ -1,0 +1,75 @@
+#pragma once
+// The object inspector's five pages in the side panel: "Geometry", "Line,
+// Fill and Shadow", "Image", "Text" and "Arrange". Every widget shows what the
+// toolkit-free ObjectInfo (src/panels/ObjectInfo.h) says of its control and
+// hands the person's edits back to it; nothing is decided here.
+//
+// Widgets by control kind: a field and its stepper are one UnitSpinButton;
+// sliders are scales (a drag from press to release is one undo step); check
+// boxes show a mixed state as inconsistent; colour wells are colour buttons;
+// the line patterns' pop-up draws each dash pattern; the text alignment is a
+// row of linked toggle buttons; the arrangement commands are buttons with
+// their artwork.
+//
+// Showing a value never fires an edit: while a control is being shown its
+// handlers do nothing.
+//
+// Attached to the window by the canvas's setupObjectInfo hook: the model
+// becomes the canvas's inspector outlet, reads the canvas's selection, and the
+// pages go to the side panel under their titles.
+
+#include "panels/ObjectInfo.h"
+
+#include <gtkmm.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class MainWindow;
+class UnitSpinButton;
+
+class ObjectInfoView : public ObjectInfoPort {
+public:
+    // Builds the pages and fills the window's setupObjectInfo hook.
+    explicit ObjectInfoView(MainWindow& window);
+    ~ObjectInfoView() override;
+    ObjectInfoView(const ObjectInfoView&) = delete;
+    ObjectInfoView& operator=(const ObjectInfoView&) = delete;
+
+    ObjectInfo& model() { return _info; }
+    Gtk::Widget& page(ObjectInfoPage page);
+    // The widget that shows a control: a stepper shows in its field's spin
+    // button; each text-alignment segment is a toggle button of its own.
+    Gtk::Widget* widget(ObjectInfoControl control) const { return _widgets[controlIndex(control)]; }
+    UnitSpinButton* spinButton(ObjectInfoControl fieldOrStepper) const;
+    Gtk::ToggleButton* alignmentSegment(int segment) const;
+
+    // ObjectInfoPort: shows the control's new state.
+    void controlChanged(ObjectInfoControl control) override;
+
+private:
+    struct Page;
+
+    void setup();
+    void build(Page& page);
+    void addField(Page& page, ObjectInfoControl field);
+    void addSlider(Page& page, ObjectInfoControl slider, bool ownRow);
+    void addCheckBox(Page& page, ObjectInfoControl box, int columns);
+    void addColourWell(Page& page, ObjectInfoControl well, const char* title);
+    void addPopUp(Page& page, ObjectInfoControl popUp);
+    void addSegments(Page& page, ObjectInfoControl segments);
+    void buildArrangePage(Page& page);
+    void showAll();
+    void show(ObjectInfoControl control);
+    void updateArtwork();
+
+    MainWindow& _window;
+    ObjectInfo _info;
+    std::vector<std::unique_ptr<Page>> _pages;
+    std::array<Gtk::Widget*, kObjectInfoControlCount> _widgets{};
+    std::array<Gtk::ToggleButton*, 4> _segments{};
+    std::vector<std::pair<Gtk::Picture*, const char*>> _artwork;
+    // Above zero while a control is being shown: its handlers then do nothing.
+    int _showing = 0;
+};

@@ -1,0 +1,22 @@
+#include "app/panels/OptionPanes.h"
+
+#include "app/MainWindow.h"
+
+OptionPanes::OptionPanes(MainWindow& window)
+    : _window(window),
+      _models(window.rectsView()),
+      _graphic(_models.graphicOptions()),
+      _barcode(_models.barcode()) {
+    _window.graphicOptionsPaneSlot().append(_graphic);
+    _barcode.set_vexpand(true);
+    _window.barcodeOptionsPaneSlot().append(_barcode);
+    // The View menu's checks follow a pane that slid open or shut.
+    auto revealed = [this] { _window.scheduleValidation(); };
+    _graphic.property_child_revealed().signal_changed().connect(revealed);
+    _barcode.property_child_revealed().signal_changed().connect(revealed);
+}
+
+OptionPanes::~OptionPanes() {
+    _window.graphicOptionsPaneSlot().remove(_graphic);
+    _window.barcodeOptionsPaneSlot().remove(_barcode);
+}

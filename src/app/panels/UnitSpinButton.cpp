@@ -1,0 +1,132 @@
+#include "app/panels/UnitSpinButton.h"
+
+#include <gtkmm/eventcontrollerlegacy.h>  // not part of <gtkmm.h> in 4.8
+
+#include <cmath>
+
+UnitSpinButton::UnitSpinButton() {
+    set_numeric(false);  // any text may be typed: the owner judges it
+    set_update_policy(Gtk::SpinButton::UpdatePolicy::ALWAYS);
+    set_width_chars(9);
+    get_adjustment()->configure(0, -1e9, 1e9, 1, 10, 0);
+
+    signal_input().connect(sigc::mem_fun(*this, &UnitSpinButton::onInput), false);
+    signal_output().connect(sigc::mem_fun(*this, &UnitSpinButton::onOutput), false);
+    signal_value_changed().connect(sigc::mem_fun(*this, &UnitSpinButton::onValueChanged));
+
+    // The owner hears of a press before GTK steps, so that a step it changes
+    // for Ctrl applies to this very click. The legacy controller sees the
+    // press on the arrow buttons inside and lets it go on.
+    auto press = Gtk::EventControllerLegacy::create();
+    press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    press->signal_event().connect(
+        [this](const Glib::RefPtr<const Gdk::Event>& event) {
+            if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS && _onPress)
+                _onPress((event->get_modifier_state() & Gdk::ModifierType::CONTROL_MASK) ==
+                         Gdk::ModifierType::CONTROL_MASK);
+            return false;
+        },
+        false);
+    add_controller(press);
+
+    // Tab after typing applies the text before the keyboard moves on; when
+    // the owner then gives the keyboard elsewhere (the canvas), the Tab has
+    // done its work and goes no further.
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    keys->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType) {
+            if (get_text().raw() == _text) return false;
+            // Escape takes back what was typed.
+            if (keyval == GDK_KEY_Escape) {
+                set_text(_text);
+                set_position(-1);
+                return true;
+            }
+            if (keyval != GDK_KEY_Tab && keyval != GDK_KEY_ISO_Left_Tab && keyval != GDK_KEY_KP_Tab) return false;
+            update();
+            return (get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) != Gtk::StateFlags::FOCUS_WITHIN;
+        },
+        false);
+    add_controller(keys);
+    letWheelScrollPanel(*this);
+}
+
+UnitSpinButton::~UnitSpinButton() = default;
+
+void UnitSpinButton::showValue(const std::string& text, double value) {
+    ++_showing;
+    _text = text;
+    if (std::isfinite(value)) set_value(value);
+    displayText();
+    --_showing;
+}
+
+void UnitSpinButton::setStepperRange(double minimum, double maximum, double step) {
+    ++_showing;
+    auto adjustment = get_adjustment();
+    const double value = adjustment->get_value();
+    adjustment->configure(value, minimum, maximum, step, step * 10, 0);
+    displayText();
+    --_showing;
+}
+
+void UnitSpinButton::displayText() {
+    // Setting an equal text would still move the cursor of someone typing.
+    if (get_text().raw() != _text) set_text(_text);
+}
+
+int UnitSpinButton::onInput(double& value) {
+    value = get_value();
+    const std::string typed = get_text().raw();
+    if (_showing > 0 || _committing || typed == _text) return true;
+    _committing = true;
+    if (_onText) {
+        _onText(typed);
+    } else if (std::optional<double> number = _formatter.parse(typed)) {
+        _text = _formatter.format(*number);
+        set_value(*number);
+    }
+    _committing = false;
+    // GTK then shows this value through onOutput: the owner's text, or the
+    // text shown before when the typed one was refused.
+    value = get_value();
+    return true;
+}
+
+bool UnitSpinButton::onOutput() {
+    displayText();
+    return true;
+}
+
+void UnitSpinButton::onValueChanged() {
+    if (_showing > 0 || _committing) return;
+    // The arrows or the keys: the new value shows through the formatter until
+    // the owner shows its own text.
+    _text = _formatter.format(get_value());
+    displayText();
+    if (_onStep) _onStep(get_value());
+}
+
+void letWheelScrollPanel(Gtk::Widget& widget) {
+    auto scroll = Gtk::EventControllerScroll::create();
+    scroll->set_flags(Gtk::EventControllerScroll::Flags::VERTICAL);
+    scroll->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    scroll->signal_scroll().connect(
+        [&widget](double, double dy) {
+            if ((widget.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN)
+                return false;  // the widget has the keyboard: the wheel is its own
+            for (Gtk::Widget* w = widget.get_parent(); w; w = w->get_parent()) {
+                if (auto* scrolled = dynamic_cast<Gtk::ScrolledWindow*>(w)) {
+                    auto adjustment = scrolled->get_vadjustment();
+                    // GTK's own step for one notch of the wheel.
+                    const double step = std::pow(adjustment->get_page_size(), 2.0 / 3.0);
+                    adjustment->set_value(adjustment->get_value() + dy * step);
+                    break;
+                }
+            }
+            return true;
+        },
+        false);
+    widget.add_controller(scroll);
+}

@@ -1,0 +1,233 @@
+// The sheet outputs of Save As judged by others: the PDF by poppler (pages,
+// paper, document information, a label's record), the TIFF by libtiff (size,
+// resolution, where the first label sits), the PostScript by Ghostscript and
+// zxing-cpp; and render_document on a 30-up sheet fed by a 100-line data file.
+
+#include "FakeDocumentPorts.h"
+#include "OutputReaders.h"
+
+#include "barcode/ColorBarcode.h"
+#include "platform/FileUtil.h"
+
+#include <glib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+using namespace outputtest;
+
+namespace {
+
+// Avery 5160: 3 × 10 labels of 2.625 × 1 inches on Letter.
+constexpr double kCellWidth = 2.625 * 72, kCellHeight = 72, kLeft = 0.1875 * 72, kTop = 0.5 * 72,
+                 kPitch = (2.625 + 0.125) * 72;
+
+struct DocumentOutputTest : DocumentFixture {
+    // The 30-up sheet with cells 0 and 1 skipped and a barcode on each label.
+    std::shared_ptr<ColorBarcode> thirtyUpWithBarcode() {
+        TLabel label;
+        label.setname("5160");
+        label.setnum_label(3);
+        label.setnum_downlabel(10);
+        label.setwidth(2.625f);
+        label.setheight(1);
+        label.setleft_margin(0.1875f);
+        label.settop_margin(0.5f);
+        label.sethor_distance(0.125f);
+        label.setvert_distance(0);
+        view->setTLabel(label, true);
+        view->getEnableLabelFlags()[0] = 1;
+        view->getEnableLabelFlags()[1] = 1;
+        auto barcode = addNumberedBarcode({16, 6, 10, 10});
+        view->clearSelection();
+        undo.removeAllActions();
+        return barcode;
+    }
+    void saveAsTo(const std::string& path, int tag) {
+        view->saveDocumentAs();
+        documentDialogs.answerSave(SaveDocumentAnswer{path, tag});
+    }
+};
+
+// The text of the barcode in a cell of a picture at `dpi` ("" when none).
+std::string readCell(const GreyImage& image, double dpi, int cell) {
+    const double k = dpi / 72;
+    const int x = static_cast<int>((kLeft + (cell % 3) * kPitch) * k);
+    const int y = static_cast<int>((kTop + (cell / 3) * kCellHeight) * k);
+    return readBarcode(image.grey.data() + static_cast<std::size_t>(y) * image.width + x,
+                       static_cast<int>(kCellWidth * k), static_cast<int>(kCellHeight * k), image.width);
+}
+
+TEST_F(DocumentOutputTest, PdfHasAPageForEveryPageOfTheRangeOnThePaper) {
+    if (!havePoppler()) GTEST_SKIP() << "poppler-cpp is not installed";
+    thirtyUpWithBarcode();
+    // The last print's range: labels 1 to 60 on 28 printed cells a sheet.
+    view->printViewController().changeLabels(1);
+    view->printViewController().setFirstLabel(1);
+    view->printViewController().setLastLabel(60);
+    const int pages = view->knowsPageRange(view->sheetOptions(RectsView::SheetOutput::PaginatedPDF));
+    ASSERT_EQ(pages, 3);
+    view->setFilePath("/labels/Shipping.stwd");
+    view->wasChanged();
+
+    saveAsTo(folder / "sheets", 2);
+    EXPECT_TRUE(documentDialogs.alerts.empty());
+    const PdfPage first = renderPdf(folder / "sheets.pdf", 72);
+    EXPECT_EQ(first.pages, pages);
+    EXPECT_NEAR(first.pointsWide, 612, 0.01);
+    EXPECT_NEAR(first.pointsHigh, 792, 0.01);
+    EXPECT_EQ(first.title, "Shipping");
+    EXPECT_FALSE(first.creator.empty());
+    const std::string author = g_get_real_name();
+    EXPECT_EQ(first.author, author == "Unknown" ? "" : author);
+    // Save As leaves the document, its path and its mark as they were.
+    EXPECT_TRUE(view->isChanged());
+    EXPECT_EQ(view->getFilePath(), "/labels/Shipping.stwd");
+    if (haveZxing()) {
+        // Page 2 starts with label 29 (record 28) in the first printed cell.
+        const PdfPage second = renderPdf(folder / "sheets.pdf", 300, 1);
+        EXPECT_EQ(readCell(second, 300, 2), "29");
+    }
+
+    // A landscape paper is the media box as it lies.
+    view->setPageSetup(PageSetup(SizeF{792, 612}, 1));
+    saveAsTo(folder / "landscape.pdf", 2);
+    const PdfPage wide = renderPdf(folder / "landscape.pdf", 72);
+    EXPECT_NEAR(wide.pointsWide, 792, 0.01);
+    EXPECT_NEAR(wide.pointsHigh, 612, 0.01);
+}
+
+TEST_F(DocumentOutputTest, AnAddedExtensionAsksBeforeReplacingItsFile) {
+    thirtyUpWithBarcode();
+    const std::string existing = folder / "name.pdf";
+    writeFileAtomically(existing, std::string_view("old"));
+    documentDialogs.confirmAtOnce = false;
+    saveAsTo(folder / "name", 2);
+    ASSERT_EQ(documentDialogs.confirmations.size(), 1u);
+    EXPECT_EQ(documentDialogs.confirmations[0].title, "Such a file already exists.");
+    EXPECT_EQ(readText(existing), "old");
+    documentDialogs.confirmAtOnce = true;
+    saveAsTo(folder / "name", 2);
+    EXPECT_EQ(readText(existing).rfind("%PDF", 0), 0u);
+    // A name that has the extension is the panel's own question.
+    documentDialogs.confirmations.clear();
+    saveAsTo(existing, 2);
+    EXPECT_TRUE(documentDialogs.confirmations.empty());
+}
+
+TEST_F(DocumentOutputTest, TiffIsTheFirstSheetAt72DotsPerInch) {
+    thirtyUpWithBarcode();
+    auto box = add({0, 0, 189, 72});
+    box->setFillColor(Colour::black());
+    box->setDrawsFill(true);
+    undo.removeAllActions();
+    saveAsTo(folder / "sheet", 4);
+    EXPECT_TRUE(documentDialogs.alerts.empty());
+    const RgbTiff tiff = readRgbTiff(folder / "sheet.tiff");
+    ASSERT_TRUE(tiff.ok());
+    EXPECT_EQ(tiff.width, 612);
+    EXPECT_EQ(tiff.height, 792);
+    EXPECT_FLOAT_EQ(tiff.xResolution, 72);
+    EXPECT_FLOAT_EQ(tiff.yResolution, 72);
+    EXPECT_EQ(tiff.resolutionUnit, RESUNIT_INCH);
+    // Cells 0 and 1 are skipped: the first label is filled in cell 2.
+    auto inkAt = [&](int cell) {
+        const int x = static_cast<int>(kLeft + (cell % 3) * kPitch + kCellWidth / 2);
+        const int y = static_cast<int>(kTop + (cell / 3) * kCellHeight + kCellHeight / 2);
+        return tiff.at(x, y) < 128;
+    };
+    EXPECT_FALSE(inkAt(0));
+    EXPECT_FALSE(inkAt(1));
+    EXPECT_TRUE(inkAt(2));
+    // The last print's direction: down first fills column 0 from row 1.
+    view->printViewController().changeDirection(1);
+    saveAsTo(folder / "down", 4);
+    const RgbTiff down = readRgbTiff(folder / "down.tiff");
+    const int x = static_cast<int>(kLeft + kCellWidth / 2), y = static_cast<int>(kTop + 2.5 * kCellHeight);
+    EXPECT_LT(down.at(x, y), 128);
+}
+
+TEST_F(DocumentOutputTest, PostScriptRendersInGhostscript) {
+    if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed";
+    thirtyUpWithBarcode();
+    // The last print's range and direction do not reach the PostScript sheet.
+    view->printViewController().changeLabels(1);
+    view->printViewController().setFirstLabel(10);
+    view->printViewController().setLastLabel(20);
+    view->printViewController().changeDirection(1);
+    saveAsTo(folder / "sheet", 3);
+    EXPECT_TRUE(documentDialogs.alerts.empty());
+    const std::string ps = folder / "sheet.ps";
+    EXPECT_EQ(readText(ps).rfind("%!PS", 0), 0u);
+    const PngFile page = renderPostScript(ps, 300);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page.width, 2550);
+    EXPECT_EQ(page.height, 3300);
+    if (haveZxing()) {
+        EXPECT_EQ(readCell(page, 300, 2), "1");
+        EXPECT_EQ(readCell(page, 300, 3), "2");
+    }
+}
+
+#ifdef RENDER_DOCUMENT
+// Runs the tool; its exit status and what it printed.
+std::pair<int, std::string> run(const std::string& arguments) {
+    const std::string command = std::string(RENDER_DOCUMENT) + " " + arguments + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    const int status = pclose(pipe.release());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(DocumentOutputTest, RenderDocumentDrawsEverySheetOfADataFile) {
+    // 100 records on 28 printed cells a sheet: 4 pages, page 2 holding
+    // records 28 to 55.
+    const std::string records = folder / "records.txt";
+    std::string lines;
+    for (int i = 0; i < 100; ++i) lines += "R" + std::to_string(1000 + i) + "\n";
+    lines.pop_back();
+    ASSERT_TRUE(writeFileAtomically(records, lines));
+    auto barcode = thirtyUpWithBarcode();
+    Sequence& sequence = barcode->getSequence();
+    sequence.setIsFile(true);
+    sequence.setPath(records);
+    saveAsTo(folder / "records", 1);
+    const std::string document = folder / "records.stwd";
+
+    auto [status, out] = run("'" + document + "' '" + (folder / "sheets.pdf") + "'");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "4\n");
+    if (havePoppler()) {
+        EXPECT_EQ(renderPdf(folder / "sheets.pdf", 72).pages, 4);
+    }
+
+    std::tie(status, out) = run("'" + document + "' '" + (folder / "page2.png") + "' --page 2 --dpi 300");
+    EXPECT_EQ(status, 0) << out;
+    const PngFile page = readPng(folder / "page2.png");
+    ASSERT_EQ(page.width, 2550);
+    if (haveZxing()) {
+        for (int cell = 2; cell < 30; ++cell)
+            EXPECT_EQ(readCell(page, 300, cell), "R" + std::to_string(1000 + 28 + cell - 2)) << "cell " << cell;
+    }
+
+    // A range: labels 5 to 12 on one page.
+    std::tie(status, out) = run("'" + document + "' '" + (folder / "range.png") + "' --range 5-12");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "1\n");
+
+    // Failures and usage.
+    EXPECT_EQ(run("'" + document + "' '" + (folder / "p.png") + "' --page 5").first, 1);
+    EXPECT_EQ(run("'" + (folder / "missing.stwd") + "' '" + (folder / "p.png") + "'").first, 1);
+    EXPECT_EQ(run("'" + document + "' '" + (folder.path / "no folder" / "p.pdf").string() + "'").first, 1);
+    EXPECT_EQ(run("'" + document + "' '" + (folder / "p.jpg") + "'").first, 2);
+    EXPECT_EQ(run("'" + document + "' '" + (folder / "p.png") + "' --dpi 0").first, 2);
+    EXPECT_EQ(run("'" + document + "' '" + (folder / "p.png") + "' --range 9-3").first, 2);
+    EXPECT_EQ(run("").first, 2);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,167 @@
+// render_document DOC.stwd OUT.pdf|OUT.png [--dpi N] [--page N] [--range FROM-TO]
+//
+// Renders a document's label sheets through the program's own path, without a
+// display. The document is read with the checks of File ▸ Open. OUT.pdf gets
+// every sheet page, as Save As PDF writes them; OUT.png one sheet (page 1
+// unless --page) at 72 dots per inch unless --dpi. The sheets are plain
+// (the whole sheet, filled across first, no calibration offset) unless
+// --range asks for the labels FROM to TO (counted from 1), as the print
+// dialog's range does. Prints the page count. Exits 0 when the file was
+// written, 1 with the message when the document cannot be read, a page does
+// not exist or the file cannot be written, 2 for usage errors.
+//
+// The user's settings and data are neither read nor changed: the tool keeps
+// its settings and data folders of its own for the run.
+
+#include "canvas/RectsView.h"
+#include "localisation/Language.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+#include "platform/UndoManager.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// Settings and data folders of the tool's own for the run, removed at the
+// end, so that a document's barcodes start from the defaults and nothing is
+// written into the user's folders.
+class PrivateFolders {
+public:
+    PrivateFolders() {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (base / "render_document.XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        _folder = pattern;
+        setenv("XDG_CONFIG_HOME", (_folder / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (_folder / "data").c_str(), 1);
+    }
+    ~PrivateFolders() {
+        std::error_code error;
+        if (!_folder.empty()) std::filesystem::remove_all(_folder, error);
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+    bool ok() const { return !_folder.empty(); }
+
+private:
+    std::filesystem::path _folder;
+};
+
+// The canvas's alerts become the tool's message.
+class PrintedAlerts : public DialogPort {
+public:
+    void alert(const std::string& title, const std::string& message) override {
+        std::fprintf(stderr, "%s %s\n", title.c_str(), message.c_str());
+    }
+};
+
+std::optional<long long> number(std::string_view text) {
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s DOC.stwd OUT.pdf|OUT.png [--dpi N] [--page N] [--range FROM-TO]\n", program);
+    return 2;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage(argv[0]);
+    const std::string document = argv[1];
+    const std::string output = argv[2];
+    const bool pdf = endsWith(output, ".pdf");
+    if (!pdf && !endsWith(output, ".png")) return usage(argv[0]);
+    double dpi = 72;
+    int page = 1;
+    std::optional<LabelRange> range;
+    for (int i = 3; i < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) return usage(argv[0]);
+        const std::string_view value = argv[i + 1];
+        if (option == "--dpi") {
+            const auto n = number(value);
+            if (!n || *n < 18 || *n > 1200) {
+                std::fprintf(stderr, "resolution must lie between 18 and 1200 dpi\n");
+                return 2;
+            }
+            dpi = static_cast<double>(*n);
+        } else if (option == "--page") {
+            const auto n = number(value);
+            if (!n || *n < 1 || *n > 2147483647) return usage(argv[0]);
+            page = static_cast<int>(*n);
+        } else if (option == "--range") {
+            const std::size_t dash = value.find('-');
+            if (dash == std::string_view::npos) return usage(argv[0]);
+            const auto from = number(value.substr(0, dash));
+            const auto to = number(value.substr(dash + 1));
+            if (!from || !to || *from < 1 || *to < *from) return usage(argv[0]);
+            range = LabelRange{*from, *to};
+        } else {
+            return usage(argv[0]);
+        }
+    }
+
+    const PrivateFolders folders;
+    if (!folders.ok()) {
+        std::fprintf(stderr, "cannot make temporary settings and data folders\n");
+        return 2;
+    }
+    UndoManager undo;
+    RectsView canvas(undo, Settings::standard());
+    PrintedAlerts alerts;
+    canvas.setDialogPort(&alerts);
+    canvas.setTLabel(TLabel(), true);
+    if (!canvas.open(document)) return 1;
+
+    SheetOptions options = canvas.sheetOptions(RectsView::SheetOutput::Plain);
+    options.range = range;
+    const int pages = canvas.knowsPageRange(options);
+    std::string error;
+    if (pdf) {
+        const std::optional<int> written = canvas.writeSheetsPDF(output, options, &error);
+        if (!written) {
+            std::fprintf(stderr, "cannot write %s: %s\n", output.c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("%d\n", *written);
+        return 0;
+    }
+    if (page > pages) {
+        std::fprintf(stderr, "the document has %d pages\n", pages);
+        return 1;
+    }
+    const Colour white = Colour::white();
+    auto context = DrawingContext::forImage(canvas.pageSetup().paperSize(), dpi, &white);
+    if (!context || !context->ok()) {
+        std::fprintf(stderr, "cannot make a picture of the sheet at %g dpi\n", dpi);
+        return 1;
+    }
+    if (!canvas.drawSheetPage(*context, page, options)) {
+        std::fprintf(stderr, "an object of the sheet could not be drawn\n");
+        return 1;
+    }
+    if (!context->writePNG(output)) {
+        std::fprintf(stderr, "cannot write %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("%d\n", pages);
+    return 0;
+}
