@@ -268,10 +268,10 @@ void RectsView::newDocument() {
 
 bool RectsView::writeDocumentFile(const std::string& path, bool readable, std::string* error) {
     const PropertyList document = drawDocumentDictionaryForGraphics(*this, rects);
-    std::optional<PlistData> bytes = document.serialize(readable ? PlistFormat::Xml : PlistFormat::Binary, error);
     // XML 1.0 cannot carry every character a barcode may hold (a GS in GS1
     // data): such a document is written in the binary form, which opens alike.
-    if (!bytes && readable) bytes = document.serialize(PlistFormat::Binary, error);
+    const PlistFormat format = readable ? document.readableFormat() : PlistFormat::Binary;
+    std::optional<PlistData> bytes = document.serialize(format, error);
     if (!bytes) return false;
     return writeFileAtomically(path, *bytes, error);
 }
