@@ -5,6 +5,7 @@
 // a width typed, the text check box and the text offset on the Symbol page.
 
 #include "GuiDriver.h"
+#include "support/DrawnBarcode.h"
 
 #include "app/PropertiesView.h"
 #include "app/panels/BarcodeInfoView.h"
@@ -72,24 +73,8 @@ void openSection(GuiSession& s, int tag, bool open = true) {
 void clickText(GuiSession& s, Gtk::Widget& field) { s.click(field, PointF{16, field.get_height() / 2.0}); }
 
 #ifdef HAVE_ZXING
-// The symbol as the program draws it, read by zxing-cpp.
 std::string decodeDrawn(ColorBarcode& b) {
-    const RectF frame = b.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
-    b.drawFrame(*ctx, nullptr, frame, false);
-    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
-        for (int x = 0; x < width; ++x)
-            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(row[x] & 0xFF);
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result read =
-        ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    const ZXing::Result read = readDrawnBarcode(b);
     return read.isValid() ? read.text() : "(no symbol read)";
 }
 #endif

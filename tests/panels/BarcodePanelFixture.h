@@ -7,6 +7,7 @@
 // workbook dialog open until the test answers it.
 
 #include "InspectorFixture.h"
+#include "support/DrawnBarcode.h"
 
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
@@ -73,24 +74,7 @@ public:
 };
 
 #ifdef HAVE_ZXING
-// The grey picture of the barcode as the canvas draws it, read by zxing-cpp.
-inline ZXing::Result readDrawn(ColorBarcode& b) {
-    const RectF frame = b.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
-    b.drawFrame(*ctx, nullptr, frame, false);
-    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
-        for (int x = 0; x < width; ++x)
-            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(row[x] & 0xFF);
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
-}
+inline ZXing::Result readDrawn(ColorBarcode& b) { return readDrawnBarcode(b); }
 #endif
 
 // The settings new barcodes start from and the panel writes.
