@@ -154,7 +154,19 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
             const Pango::FontDescription shown = fonts->get_font_desc();
             return shown.gobj() && shown.get_family().raw() == family;
         }, 10000));
-        fonts->set_font_desc(Pango::FontDescription("DejaVu Serif 20"));
+        // The person takes the dialog over (a click into its search field)
+        // before choosing: until then it keeps showing the selection's font.
+        auto searchFields = GuiSession::findAll<Gtk::SearchEntry>(*fonts);
+        ASSERT_FALSE(searchFields.empty());
+        s.click(*searchFields.front());
+        // The dialog fills its list a few rows a frame: the family is asked
+        // for until it is listed and shown, as a person would wait for it.
+        ASSERT_TRUE(s.waitUntil([&] {
+            const Pango::FontDescription now = fonts->get_font_desc();
+            if (now.gobj() && now.get_family().raw() == "DejaVu Serif") return true;
+            fonts->set_font_desc(Pango::FontDescription("DejaVu Serif 20"));
+            return false;
+        }, 10000));
         s.settle();
         s.screenshot("font-panel-light");
         s.clickButtonLabelled(*fonts, "Select");

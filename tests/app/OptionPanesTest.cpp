@@ -324,7 +324,19 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         EXPECT_GE(static_cast<int>(shown.get_weight()), 600);
         Pango::FontDescription chosen = shown;
         chosen.set_family("DejaVu Serif");
-        fonts->set_font_desc(chosen);
+        // The person takes the dialog over (a click into its search field)
+        // before choosing: until then it keeps showing the selection's font.
+        auto searchFields = GuiSession::findAll<Gtk::SearchEntry>(*fonts);
+        ASSERT_FALSE(searchFields.empty());
+        s.click(*searchFields.front());
+        // The dialog fills its list a few rows a frame: the family is asked
+        // for until it is listed and shown, as a person would wait for it.
+        ASSERT_TRUE(s.waitUntil([&] {
+            const Pango::FontDescription now = fonts->get_font_desc();
+            if (now.gobj() && now.get_family().raw() == "DejaVu Serif") return true;
+            fonts->set_font_desc(chosen);
+            return false;
+        }, 10000));
         s.settle();
         s.screenshot("font-panel-editing-light");
         s.clickButtonLabelled(*fonts, "Select");
