@@ -2,10 +2,8 @@
 
 #include "app/Artwork.h"
 #include "app/Version.h"
-#include "canvas/RectsView.h"
-#include "localisation/Language.h"
 
-#include <cmath>
+#include <glibmm/markup.h>
 
 namespace {
 
@@ -13,48 +11,77 @@ namespace {
 constexpr int kWidth = 405;
 constexpr int kHeight = 260;
 constexpr int kVersionCentre = 178;
+constexpr int kLineHeight = 16;
+
+// The window shows only the artwork and its shadow: the rounded panel's
+// corners and the margin stay transparent.
+constexpr const char* kStyle =
+    ".about-box, .about-box > * { background: transparent; box-shadow: none; }"
+    ".about-panel { border-radius: 18px; box-shadow: 0 4px 14px 2px rgba(0, 0, 0, 0.45); }"
+    ".about-text { color: white; }";
 
 }  // namespace
 
-PlaceholderAboutPanel::PlaceholderAboutPanel(Gtk::Window& parent, std::function<void(const std::string&)> openUri)
+AboutWindow::AboutWindow(Gtk::Window& parent, std::function<void(const std::string&)> openUri)
     : _openUri(std::move(openUri)) {
+    _box.setUriPort(this);
     _window.set_transient_for(parent);
     _window.set_modal(true);
     _window.set_decorated(false);
     _window.set_resizable(false);
-    _window.set_default_size(kWidth, kHeight);
+    _window.set_focusable(true);
+    _window.set_default_size(kWidth + 2 * kShadowMargin, kHeight + 2 * kShadowMargin);
     _window.set_title("Stripwise");
     _window.add_css_class("about-box");
 
+    auto* panel = Gtk::make_managed<Gtk::Fixed>();
+    panel->add_css_class("about-panel");
+    panel->set_size_request(kWidth, kHeight);
     Gtk::Picture* background = makeArtworkPicture("about", false, parent.get_scale_factor());
     background->set_size_request(kWidth, kHeight);
-    _layout.put(*background, 0, 0);
+    background->set_can_shrink(false);
+    panel->put(*background, 0, 0);
 
-    _version.set_text(localizedText("Version") + " " STRIPWISE_VERSION);
-    _version.set_size_request(kWidth, 16);
+    _version.set_text(AboutBox::versionText(STRIPWISE_VERSION));
+    _version.set_size_request(kWidth, kLineHeight);
     _version.set_justify(Gtk::Justification::CENTER);
     _version.add_css_class("about-text");
-    _layout.put(_version, 0, kVersionCentre - 8);
+    panel->put(_version, 0, kVersionCentre - kLineHeight / 2);
 
     const RectF link = AboutPanelPort::kLinkRect;
-    _link.set_text("www.example.org");
+    _link.set_markup("<u>" + Glib::Markup::escape_text(AboutBox::linkText()) + "</u>");
     _link.set_size_request(static_cast<int>(link.width), static_cast<int>(link.height));
+    _link.set_justify(Gtk::Justification::CENTER);
+    _link.set_xalign(0.5);
     _link.add_css_class("about-text");
-    // The fingertip of the artwork's "finger" is its hot spot.
     if (auto finger = artworkTexture("finger", false, 1))
         _link.set_cursor(Gdk::Cursor::create(finger, 0, 0, Gdk::Cursor::create("pointer")));
-    _layout.put(_link, static_cast<int>(link.x), static_cast<int>(link.y));
+    panel->put(_link, static_cast<int>(link.x), static_cast<int>(link.y));
+
+    _layout.put(*panel, kShadowMargin, kShadowMargin);
+    _layout.set_size_request(kWidth + 2 * kShadowMargin, kHeight + 2 * kShadowMargin);
 
     auto css = Gtk::CssProvider::create();
-    css->load_from_data(".about-box { background: transparent; } .about-text { color: white; }");
+    css->load_from_data(kStyle);
     Gtk::StyleContext::add_provider_for_display(_window.get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _window.set_child(_layout);
 }
 
-void PlaceholderAboutPanel::show() { _window.present(); }
+void AboutWindow::show() {
+    _window.present();
+    _window.grab_focus();
+}
 
-void PlaceholderAboutPanel::close() { _window.hide(); }
+void AboutWindow::close() { _window.hide(); }
 
-void PlaceholderAboutPanel::pressLink(PointF) {
-    if (_openUri) _openUri(RectsView::siteAddress());
+PointF AboutWindow::onArtwork(PointF windowPoint) {
+    return {windowPoint.x - kShadowMargin, windowPoint.y - kShadowMargin};
+}
+
+bool AboutWindow::linkContains(PointF point) const { return AboutBox::linkContains(onArtwork(point)); }
+
+void AboutWindow::pressLink(PointF) { _box.pressLink(); }
+
+void AboutWindow::showUri(const std::string& uri) {
+    if (_openUri) _openUri(uri);
 }

@@ -10,7 +10,9 @@
 #include "app/PanelsOfTheWindow.h"
 #include "app/PrintSystem.h"
 #include "app/SheetPreviewArea.h"
+#include "app/PreferencesDialog.h"
 #include "app/PropertiesView.h"
+#include "app/panels/AddressBookControls.h"
 #include "app/panels/LabelFormatsView.h"
 #include "app/panels/OptionPanes.h"
 #include "app/LocalizedMenus.h"
@@ -85,6 +87,8 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
     _objectInfoView = std::make_unique<ObjectInfoView>(*this);
     _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
+    _addressBook = std::make_unique<AddressBookControls>(*this, *_barcodeInfoView);
+    _preferencesDialog = std::make_unique<PreferencesDialog>(*this);
     _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 }

@@ -24,7 +24,7 @@
 //                            the rulers (filled by rulers())
 //   toolbar().measureSlot()  the measurement-unit button (measureButton())
 // Hooks other parts replace:
-//   setAboutPanel            the About box (a plain placeholder until then)
+//   setAboutPanel            the About box (AboutWindow unless replaced)
 //   setPreferencesHook       the preferences dialog
 //   setUriOpener             how web pages and the help page are opened
 
@@ -52,6 +52,8 @@ class LabelFormatsView;
 class PanelsOfTheWindow;
 class PrintSystem;
 class PropertiesView;
+class PreferencesDialog;
+class AddressBookControls;
 class SheetPreviewArea;
 class LocalizedMenuBar;
 class ObjectInfoView;
@@ -99,6 +101,10 @@ public:
     ObjectInfoView& objectInfoView() { return *_objectInfoView; }
     // The barcode panel's pages (src/app/panels/BarcodeInfoView.h).
     BarcodeInfoView& barcodeInfoView() { return *_barcodeInfoView; }
+    // The address-book controls on the barcode panel's "Barcode" page.
+    AddressBookControls& addressBookControls() { return *_addressBook; }
+    // The preferences dialog (src/app/PreferencesDialog.h).
+    PreferencesDialog& preferencesDialog() { return *_preferencesDialog; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
@@ -258,6 +264,8 @@ private:
     // Keeps the pages it hands to the side panel: it goes after the panel.
     std::unique_ptr<ObjectInfoView> _objectInfoView;
     std::unique_ptr<BarcodeInfoView> _barcodeInfoView;
+    std::unique_ptr<AddressBookControls> _addressBook;
+    std::unique_ptr<PreferencesDialog> _preferencesDialog;
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into

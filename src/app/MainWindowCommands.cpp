@@ -304,7 +304,7 @@ void MainWindow::runPreferences() {
 void MainWindow::setAboutPanel(std::unique_ptr<AboutPanel> panel) {
     // One About box at a time: a new one replaces the one there was.
     if (_aboutSession && _aboutSession->isOpen()) endAbout();
-    if (!panel) panel = std::make_unique<PlaceholderAboutPanel>(*this, [this](const std::string& uri) { openUri(uri); });
+    if (!panel) panel = std::make_unique<AboutWindow>(*this, [this](const std::string& uri) { openUri(uri); });
     _aboutPanel = std::move(panel);
 }
 

@@ -16,8 +16,7 @@
 #include <functional>
 #include <optional>
 
-// The About box as the session reaches it. The side panel's work builds the
-// real one; until then the window shows a plain placeholder.
+// The About box as the session reaches it (the window's is src/app/AboutWindow.h).
 class AboutPanelPort {
 public:
     virtual ~AboutPanelPort() = default;

@@ -14,6 +14,7 @@
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
 #include "platform/Settings.h"
+#include "platform/WebSite.h"
 
 #include <cstdio>
 
@@ -23,10 +24,10 @@ void run(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
-// The maker's pages. The support page names the program's version as the
-// query parameter "ver".
-constexpr const char* kSiteAddress = "https://www.example.org/stripwise/";
-constexpr const char* kSupportAddress = "https://www.example.org/stripwise/support.aspx?id=731952QZ";
+// The maker's pages, on the one web host. The support page names the
+// program's version as the query parameter "ver".
+constexpr std::string_view kSitePath = "/stripwise/";
+constexpr std::string_view kSupportPath = "/stripwise/support.aspx?id=731952QZ";
 
 // Every byte outside the unreserved characters of a web address as %XX, so a
 // version text cannot add parameters of its own.
@@ -185,14 +186,18 @@ void RectsView::openProperties(int tag) {
 }
 
 void RectsView::didEndPreferences() {
-    refreshBarcodes();
+    // The dialog's buttons have measured every barcode again already; the
+    // end draws them (the quiet zone may have changed) and has the
+    // inspector's text controls follow.
+    for (const GraphicPtr& o : getRects())
+        if (o->className() == "ColorBarcode") invalidateGraphic(o.get());
     if (objectInfo) objectInfo->enableText();
 }
 
-std::string RectsView::siteAddress() { return kSiteAddress; }
+std::string RectsView::siteAddress() { return webSiteAddress(kSitePath); }
 
 std::string RectsView::supportAddress(const std::string& version) {
-    std::string address = kSupportAddress;
+    std::string address = webSiteAddress(kSupportPath);
     if (!version.empty()) address += "&ver=" + percentEncoded(version);
     return address;
 }

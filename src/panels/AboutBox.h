@@ -6,6 +6,7 @@
 // cursor; it asks linkContains for every press, so that a press on the link
 // opens the site and keeps the box open while any other press closes it.
 
+#include "canvas/AboutSession.h"
 #include "platform/Geometry.h"
 
 #include <string>
@@ -20,9 +21,6 @@ public:
 
 class AboutBox {
 public:
-    // The link on the artwork, in points from the box's top-left corner.
-    static constexpr RectF kLinkRect{92, 196, 221, 20};
-
     // "version " and the program's version; "version last" without one.
     static std::string versionText(std::string_view version);
     // The link as shown: the site's host, without scheme.
@@ -30,7 +28,8 @@ public:
     // What the link opens: "https://" and the host.
     static std::string linkAddress();
     // Whether a press at this point (box coordinates) lies on the link.
-    static bool linkContains(PointF point) { return kLinkRect.contains(point); }
+    // The link lies where the About session looks for it (AboutPanelPort::kLinkRect).
+    static bool linkContains(PointF point) { return AboutPanelPort::kLinkRect.contains(point); }
 
     // Null puts back the port that opens nothing.
     void setUriPort(UriPort* port);

@@ -281,9 +281,3 @@ void Preferences::writeSettings() {
     }
     settings.synchronize();
 }
-
-void Preferences::didEndPreferences() {
-    for (const GraphicPtr& o : _view.getRects())
-        if (o->className() == "ColorBarcode") _view.invalidateGraphic(o.get());
-    if (ObjectInfoServices* inspector = _view.objectInfoOutlet()) inspector->enableText();
-}

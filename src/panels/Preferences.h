@@ -11,8 +11,8 @@
 // (PreferencesPort::controlChanged). The user's edits come back as plain
 // calls; the buttons end the dialog through buttonPressed, which writes the
 // settings for OK (tag 1), lets the window close the dialog (endSheet) and has
-// every barcode measured again, for every button. The window then runs
-// didEndPreferences.
+// every barcode measured again, for every button. The window then runs the
+// canvas's didEndPreferences.
 //
 // The settings written, all in the canvas's settings:
 //   "Export Res"                 text, dots per inch
@@ -96,8 +96,8 @@ public:
     // Read the control's new state with Preferences::control and show it
     // without running its action.
     virtual void controlChanged(PreferencesControl control) { (void)control; }
-    // A button ended the dialog with its tag (1 OK): close it, then run
-    // Preferences::didEndPreferences.
+    // A button ended the dialog with its tag (1 OK): close it, then run the
+    // canvas's didEndPreferences.
     virtual void endSheet(int tag) { (void)tag; }
 };
 
@@ -169,9 +169,6 @@ public:
     // A button with this tag: 1 (OK) writes every setting; every button ends
     // the dialog and has the barcodes measured again.
     void buttonPressed(int tag);
-    // After the window closed the dialog: every barcode on the canvas is drawn
-    // again and the inspector's text controls follow.
-    void didEndPreferences();
 
 private:
     template <typename Change>

@@ -4,6 +4,7 @@
 
 #include "GuiDriver.h"
 
+#include "app/AboutWindow.h"
 #include "app/ExportPanels.h"
 
 #include "localisation/Language.h"
@@ -37,8 +38,9 @@ TEST(Commands, AboutBoxKeepsOpenOnItsLinkAndClosesOnAKey) {
         s.screenshot("about-light");
         // The link: the site opens, the box stays.
         const RectF link = AboutPanelPort::kLinkRect;
-        s.click(box, PointF{link.x + link.width / 2, link.y + link.height / 2});
-        EXPECT_EQ(opened, std::vector<std::string>{RectsView::siteAddress()});
+        const double margin = AboutWindow::kShadowMargin;
+        s.click(box, PointF{margin + link.x + link.width / 2, margin + link.y + link.height / 2});
+        EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org"});
         EXPECT_TRUE(box.get_visible());
         // Choosing About again while it is open shows no second box.
         s.window().runAbout();

@@ -293,7 +293,7 @@ TEST_F(PreferencesFixture, EndOfTheDialogRedrawsTheBarcodes) {
     add({150, 10, 20, 20});
     view->insertGraphic(second, 2);
     host.resetCounts();
-    prefs->didEndPreferences();
+    view->didEndPreferences();
     EXPECT_EQ(host.invalidated, (std::vector<RectF>{first->drawingBounds(), second->drawingBounds()}));
     EXPECT_EQ(panels.counts["enableText"], 1);
 }
