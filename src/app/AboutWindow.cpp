@@ -3,8 +3,6 @@
 #include "app/Artwork.h"
 #include "app/Version.h"
 
-#include <glibmm/markup.h>
-
 namespace {
 
 // The artwork's size and where the version's line is centred, from the top.
@@ -18,7 +16,8 @@ constexpr int kLineHeight = 16;
 constexpr const char* kStyle =
     ".about-box, .about-box > * { background: transparent; box-shadow: none; }"
     ".about-panel { border-radius: 18px; box-shadow: 0 4px 14px 2px rgba(0, 0, 0, 0.45); }"
-    ".about-text { color: white; }";
+    ".about-text { color: white; }"
+    ".about-link { text-decoration-line: underline; text-decoration-color: white; }";
 
 }  // namespace
 
@@ -49,7 +48,8 @@ AboutWindow::AboutWindow(Gtk::Window& parent, std::function<void(const std::stri
     panel->put(_version, 0, kVersionCentre - kLineHeight / 2);
 
     const RectF link = AboutPanelPort::kLinkRect;
-    _link.set_markup("<u>" + Glib::Markup::escape_text(AboutBox::linkText()) + "</u>");
+    _link.set_text(AboutBox::linkText());
+    _link.add_css_class("about-link");
     _link.set_size_request(static_cast<int>(link.width), static_cast<int>(link.height));
     _link.set_justify(Gtk::Justification::CENTER);
     _link.set_xalign(0.5);

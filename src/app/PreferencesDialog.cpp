@@ -100,6 +100,7 @@ void PreferencesDialog::build() {
     Gtk::Button* ok = _dialog->add_button(controlCaption(C::okButton), Preferences::kOKTag);
     _widgets[controlIndex(C::cancelButton)] = cancel;
     _widgets[controlIndex(C::okButton)] = ok;
+    ok->add_css_class("suggested-action");
     _dialog->set_default_response(Preferences::kOKTag);
     _dialog->signal_response().connect([this](int response) {
         // Closing the dialog or Escape is Cancel.

@@ -2,12 +2,13 @@
 
 #include "app/Artwork.h"
 
+#include <pangomm/attrlist.h>
+
 namespace {
 
 // The header's size: wide enough for the longest title beside its artwork.
 constexpr int kHeaderWidth = 205;
 constexpr int kHeaderHeight = 32;
-constexpr int kArtworkSize = 26;
 
 }  // namespace
 
@@ -34,19 +35,13 @@ void PropertiesView::fill() {
     _model.addBarcodePanelSections();
     const int scale = get_scale_factor();
     for (const PropertiesSection& s : _model.sections()) {
-        auto section = std::make_unique<Section>();
-        section->tag = s.tag;
+        auto section = std::make_unique<Section>(s.tag);
         section->header.set_size_request(kHeaderWidth, kHeaderHeight);
         section->header.add_css_class("flat");
         section->header.set_name("section-" + std::to_string(s.tag));
-        section->image.set_size_request(kArtworkSize, kArtworkSize);
-        section->image.set_can_shrink(false);
-        setArtwork(section->image, s.image, _dark, scale);
-        section->title.set_text(PropertiesSections::title(s));
-        section->title.set_xalign(0);
-        section->headerContent.append(section->image);
-        section->headerContent.append(section->title);
-        section->header.set_child(section->headerContent);
+        section->header.setImages(artworkTexture(s.image, _dark, scale));
+        section->header.title().set_text(PropertiesSections::title(s));
+        setTitleAttributes(*section);
         section->revealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_DOWN);
         section->revealer.set_transition_duration(kSlideMilliseconds);
         section->revealer.set_reveal_child(false);
@@ -75,8 +70,8 @@ void PropertiesView::refresh(bool dark) {
     const int scale = get_scale_factor();
     for (const PropertiesSection& s : _model.sections()) {
         if (Section* sec = section(s.tag)) {
-            sec->title.set_text(PropertiesSections::title(s));
-            setArtwork(sec->image, s.image, dark, scale);
+            sec->header.title().set_text(PropertiesSections::title(s));
+            sec->header.setImages(artworkTexture(s.image, dark, scale));
         }
     }
 }
@@ -90,6 +85,37 @@ void PropertiesView::sectionChanged(int tag, bool open, bool animated) {
     s->toggled.unblock();
     s->revealer.set_transition_duration(animated ? kSlideMilliseconds : 0);
     s->revealer.set_reveal_child(open);
+}
+
+Pango::FontDescription PropertiesView::titleFont(const Pango::FontDescription& buttonFont, bool verdanaInstalled) {
+    Pango::FontDescription font = buttonFont;
+    if (verdanaInstalled) font.set_family("Verdana");
+    // One point smaller, in the units the button's size is given in.
+    const int size = buttonFont.get_size() - PANGO_SCALE;
+    if (size > 0) {
+        if (buttonFont.get_size_is_absolute()) font.set_absolute_size(size);
+        else font.set_size(size);
+    }
+    return font;
+}
+
+void PropertiesView::setTitleAttributes(Section& section) {
+    Gtk::Label& title = section.header.title();
+    Glib::RefPtr<Pango::Context> context = title.get_pango_context();
+    bool verdana = false;
+    for (const Glib::RefPtr<Pango::FontFamily>& family : context->list_families())
+        if (family->get_name().lowercase() == "verdana") verdana = true;
+    Pango::AttrList attributes;
+    section.titleFont = titleFont(context->get_font_description(), verdana);
+    Pango::AttrFontDesc font = Pango::Attribute::create_attr_font_desc(section.titleFont);
+    attributes.insert(font);
+    title.set_attributes(attributes);
+}
+
+Pango::FontDescription PropertiesView::headerTitleFont(int tag) {
+    Section* s = section(tag);
+    if (!s) return {};
+    return s->titleFont;
 }
 
 PropertiesView::Section* PropertiesView::section(int tag) {

@@ -9,7 +9,13 @@
 // finished launching; fill() then builds the sections in header order and
 // opens the stored ones without sliding. A page without content shows an
 // empty section.
+//
+// A header is a BaseColoredButton 205 × 32 points: the page's 26 × 26 artwork
+// left of its title, which is set in "Verdana" one point below the button's
+// font. Opening and closing slides the content in a revealer for 100 ms;
+// the sections opened at start-up show at once.
 
+#include "app/BaseColoredButton.h"
 #include "panels/PropertiesSections.h"
 
 #include <gtkmm.h>
@@ -22,6 +28,7 @@
 class PropertiesView : public Gtk::ScrolledWindow, public PropertiesSectionsPort {
 public:
     static constexpr unsigned kSlideMilliseconds = 100;
+    static constexpr int kArtworkSize = 26;
 
     explicit PropertiesView(Settings& settings);
     ~PropertiesView() override;
@@ -45,21 +52,28 @@ public:
     // artwork for the appearance.
     void refresh(bool dark);
 
+    // The headers' title font: "Verdana" one point smaller than the
+    // button's font, or the button's own family at that size when Verdana is
+    // not installed.
+    static Pango::FontDescription titleFont(const Pango::FontDescription& buttonFont, bool verdanaInstalled);
+    // The title font of a header now (its label's attributes).
+    Pango::FontDescription headerTitleFont(int tag);
+
     // PropertiesSectionsPort
     void sectionChanged(int tag, bool open, bool animated) override;
 
 private:
     struct Section {
+        explicit Section(int t) : tag(t), header(kArtworkSize) {}
         int tag = 0;
         Gtk::Box box{Gtk::Orientation::VERTICAL};
-        Gtk::ToggleButton header;
-        Gtk::Box headerContent{Gtk::Orientation::HORIZONTAL, 6};
-        Gtk::Picture image;
-        Gtk::Label title;
+        BaseColoredButton header;
         Gtk::Revealer revealer;
         sigc::connection toggled;
+        Pango::FontDescription titleFont;
     };
     Section* section(int tag);
+    void setTitleAttributes(Section& section);
 
     PropertiesSections _model;
     Gtk::Box _column{Gtk::Orientation::VERTICAL};

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/PaneWidgets.h"
+#include "localisation/Language.h"
 #include "platform/Contacts.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ void AddressBookControls::build() {
     });
     box.append(captioned(C::abGroups, *_groups));
 
+    _search.set_placeholder_text(localizedText("Search"));
     _search.signal_changed().connect([this] {
         if (_showing > 0) return;
         _info.controlTextDidChange(C::abSearchField, _search.get_text().raw());

@@ -1,0 +1,420 @@
+// The side panel, the preferences dialog, the About box and the address-book
+// controls of the barcode panel, driven on the real window: header clicks
+// remembered across a restart; the preferences typed and clicked, OK writing
+// them and Cancel writing nothing; the About box's version and link; a
+// contact's card going into a QR code (read back by zxing-cpp), the people
+// search, the templates without a person and the note of an empty book.
+
+#include "GuiDriver.h"
+
+#include "app/AboutWindow.h"
+#include "app/PreferencesDialog.h"
+#include "app/PropertiesView.h"
+#include "app/panels/AddressBookControls.h"
+#include "app/panels/BarcodeInfoView.h"
+#include "app/panels/UnitSpinButton.h"
+#include "barcode/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "barcode/LinearEngine.h"
+#include "labelstock/MeasurementUnit.h"
+#include "localisation/Language.h"
+#include "platform/Contacts.h"
+#include "platform/DrawingContext.h"
+#include "platform/Settings.h"
+#include "platform/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#ifdef HAVE_ZXING
+#ifndef ZX_USE_UTF8
+#define ZX_USE_UTF8 1
+#endif
+#include <ZXing/ReadBarcode.h>
+#endif
+
+namespace {
+
+using C = BarcodeInfoControl;
+using P = PreferencesControl;
+
+constexpr int kBarcodeSection = static_cast<int>(BarcodeInfoPage::Barcode);
+
+void inInches(Settings& settings) {
+    settings.setObject(PropertyList(MeasurementUnit::displayName(UnitKind::Inches)), "Measurements");
+}
+
+// Scrolls the side panel until the widget is in sight, as a person would.
+void scrollIntoSight(GuiSession& s, Gtk::Widget& widget) {
+    PropertiesView& panel = s.window().propertiesView();
+    double x = 0, y = 0;
+    ASSERT_TRUE(widget.translate_coordinates(panel, 0, 0, x, y));
+    auto scroll = panel.get_vadjustment();
+    if (y < 0 || y + widget.get_height() > panel.get_height())
+        scroll->set_value(std::max(0.0, scroll->get_value() + y - 40));
+    s.settle(100);
+}
+
+void clickInSight(GuiSession& s, Gtk::Widget& widget) {
+    scrollIntoSight(s, widget);
+    s.click(widget);
+}
+
+// --- the side panel --------------------------------------------------------------------------
+
+TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
+    std::optional<std::int64_t> stored;
+    runWindowTest([&](GuiSession& s) {
+        PropertiesView& panel = s.window().propertiesView();
+        // A first launch opens the barcode panel's first page only.
+        for (int tag = 1; panel.header(tag); ++tag) EXPECT_EQ(panel.isOpen(tag), tag == kBarcodeSection) << tag;
+        s.click(*panel.header(1));
+        s.settle(PropertiesView::kSlideMilliseconds + 150);
+        EXPECT_TRUE(panel.isOpen(1));
+        EXPECT_EQ(s.view().settings().integerForKey("PropertiesType"), 16);
+        s.screenshot("side-panel-light");
+        s.setDark(true);
+        s.screenshot("side-panel-dark");
+        s.setDark(false);
+        // Closing the barcode page leaves the first.
+        clickInSight(s, *panel.header(kBarcodeSection));
+        s.settle(PropertiesView::kSlideMilliseconds + 150);
+        EXPECT_FALSE(panel.isOpen(kBarcodeSection));
+        stored = s.view().settings().integerForKey("PropertiesType");
+        EXPECT_EQ(stored, 1);
+    });
+    ASSERT_TRUE(stored);
+    // The restart: sections 1 and 6 stored as 16 open both, at once.
+    runWindowTest(
+        [&](GuiSession& s) {
+            PropertiesView& panel = s.window().propertiesView();
+            for (int tag = 1; panel.header(tag); ++tag) {
+                const bool open = tag == 1 || tag == kBarcodeSection;
+                EXPECT_EQ(panel.isOpen(tag), open) << tag;
+                EXPECT_EQ(panel.header(tag)->get_active(), open) << tag;
+            }
+            EXPECT_TRUE(s.window().barcodeInfoView().page(BarcodeInfoPage::Barcode).get_mapped());
+        },
+        [](Settings& settings) { settings.setInteger(16, "PropertiesType"); });
+}
+
+TEST(SidePanel, HeadersAreVeiledWhileSelectedOrDisabledAndTitledOnePointSmaller) {
+    runWindowTest([](GuiSession& s) {
+        PropertiesView& panel = s.window().propertiesView();
+        auto* header = dynamic_cast<BaseColoredButton*>(panel.header(1));
+        ASSERT_NE(header, nullptr);
+        int width = 0, height = 0;
+        header->get_size_request(width, height);
+        EXPECT_EQ(width, 205);
+        EXPECT_EQ(height, 32);
+        // The image stands left of the title.
+        double imageX = 0, titleX = 0, y = 0;
+        ASSERT_TRUE(header->image().translate_coordinates(*header, 0, 0, imageX, y));
+        ASSERT_TRUE(header->title().translate_coordinates(*header, 0, 0, titleX, y));
+        EXPECT_LT(imageX + 26, titleX + 1);
+
+        EXPECT_FALSE(header->showsSelectionVeil());
+        s.press(*header, PointF{100, 16});
+        EXPECT_TRUE(header->showsSelectionVeil());  // pressed
+        s.release();
+        s.settle(PropertiesView::kSlideMilliseconds + 100);
+        EXPECT_TRUE(header->showsSelectionVeil());  // on
+        header->set_sensitive(false);
+        EXPECT_TRUE(header->showsDisabledVeil());
+        header->set_sensitive(true);
+        EXPECT_FALSE(header->showsDisabledVeil());
+
+        // Verdana when installed, else the button's family; one point smaller.
+        const Pango::FontDescription button = header->get_pango_context()->get_font_description();
+        const Pango::FontDescription title = panel.headerTitleFont(1);
+        EXPECT_EQ(title.get_size(), button.get_size() - PANGO_SCALE);
+        const Pango::FontDescription missing = PropertiesView::titleFont(button, false);
+        EXPECT_EQ(missing.get_family(), button.get_family());
+        EXPECT_EQ(PropertiesView::titleFont(button, true).get_family(), "Verdana");
+    });
+}
+
+// --- the preferences dialog ------------------------------------------------------------------
+
+Gtk::Dialog& openPreferences(GuiSession& s) {
+    s.chooseMenuItem("Stripwise", localizedText("Preferences…"));
+    PreferencesDialog& prefs = s.window().preferencesDialog();
+    EXPECT_TRUE(s.waitUntil([&] { return prefs.dialog() && prefs.dialog()->get_mapped(); }));
+    s.focus(*prefs.dialog());
+    return *prefs.dialog();
+}
+
+// Selects all of a field's text and types over it.
+void typeOver(GuiSession& s, Gtk::Widget& field, const std::string& text) {
+    s.click(field, PointF{16, field.get_height() / 2.0});
+    s.key("a", ModifierCtrl);
+    s.type(text);
+}
+
+TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneApplies) {
+    runWindowTest(
+        [](GuiSession& s) {
+            gSpaceAroundBarcode = 1.0 / 18.0;
+            Gtk::Dialog& dialog = openPreferences(s);
+            PreferencesDialog& prefs = s.window().preferencesDialog();
+            auto& resolution = *dynamic_cast<Gtk::Entry*>(prefs.widget(P::exportRes));
+            auto& space = *dynamic_cast<UnitSpinButton*>(prefs.widget(P::tfSpace));
+            EXPECT_EQ(resolution.get_text(), "300");
+            EXPECT_EQ(space.get_text(), "0.0556 in");
+            EXPECT_EQ(s.view().settings().stringForKey("Export Format"), "PDF");  // written on opening
+            s.screenshot("preferences-light");
+            s.setDark(true);
+            s.screenshot("preferences-dark");
+            s.setDark(false);
+
+            typeOver(s, resolution, "600");
+            // The format chosen from its list.
+            auto& format = *dynamic_cast<Gtk::DropDown*>(prefs.widget(P::exportFormat));
+            format.set_selected(1);
+            const std::string formatTitle = Preferences::items(P::exportFormat)[1].title;
+            s.click(*prefs.secondRadio(P::colorModel));                          // CMYK
+            s.click(*prefs.widget(P::upcEqualSize));                             // a check box
+            typeOver(s, space, "0.1");
+            s.key("Tab");
+            EXPECT_EQ(space.get_text(), "0.1000 in");
+            // One more press of the up arrow, at the field's right end.
+            s.click(space, PointF{space.get_width() - 12.0, space.get_height() / 2.0});
+            EXPECT_EQ(space.get_text(), "0.1100 in");
+            EXPECT_DOUBLE_EQ(gSpaceAroundBarcode, 1.0 / 18.0);  // not before OK
+            s.clickButtonLabelled(dialog, localizedText("OK"));
+            EXPECT_TRUE(s.waitUntil([&] { return !dialog.get_visible(); }));
+
+            Settings& settings = s.view().settings();
+            EXPECT_EQ(settings.stringForKey("Export Res"), "600");
+            EXPECT_EQ(settings.stringForKey("Export Format"), formatTitle);
+            EXPECT_EQ(settings.integerForKey("useCMYK"), 1);
+            EXPECT_EQ(settings.integerForKey("UPC_characters_Equal_Size"), 1);
+            EXPECT_NEAR(settings.floatForKey("spaceAroundBarcode"), 0.11, 1e-6);
+            EXPECT_NEAR(gSpaceAroundBarcode, 0.11, 1e-6);
+
+            // Cancel, and Escape, write nothing.
+            openPreferences(s);
+            typeOver(s, resolution, "72");
+            s.click(*prefs.widget(P::upcEqualSize));
+            s.clickButtonLabelled(*prefs.dialog(), localizedText("Cancel"));
+            EXPECT_TRUE(s.waitUntil([&] { return !prefs.dialog(); }));
+            openPreferences(s);
+            EXPECT_EQ(resolution.get_text(), "600");
+            s.key("Escape");
+            EXPECT_TRUE(s.waitUntil([&] { return !prefs.dialog(); }));
+            EXPECT_EQ(settings.stringForKey("Export Res"), "600");
+            EXPECT_EQ(settings.integerForKey("UPC_characters_Equal_Size"), 1);
+            gSpaceAroundBarcode = 1.0 / 18.0;
+        },
+        inInches);
+}
+
+TEST(PreferencesWindow, InCentimetresTheZoneShowsInCentimetresAndOKMeasuresTheBarcodesAgain) {
+    runWindowTest(
+        [](GuiSession& s) {
+            gSpaceAroundBarcode = 1.0 / 18.0;
+            s.emptyLabel();
+            auto code = std::make_shared<ColorBarcode>(RectF{20, 20, 150, 60});
+            s.view().insertGraphic(code, 0);
+            const RectF before = code->drawingBounds();
+            Gtk::Dialog& dialog = openPreferences(s);
+            auto& space = *dynamic_cast<UnitSpinButton*>(s.window().preferencesDialog().widget(P::tfSpace));
+            EXPECT_EQ(space.get_text(), "0.1411 cm");
+            typeOver(s, space, "0.5");
+            s.key("Return");
+            s.clickButtonLabelled(dialog, localizedText("OK"));
+            EXPECT_TRUE(s.waitUntil([&] { return !dialog.get_visible(); }));
+            EXPECT_NEAR(s.view().settings().floatForKey("spaceAroundBarcode"), 0.5 / 2.54, 1e-6);
+            EXPECT_NEAR(gSpaceAroundBarcode, 0.5 / 2.54, 1e-6);
+            // The barcode was measured again with the wider zone.
+            EXPECT_NE(code->drawingBounds(), before);
+            gSpaceAroundBarcode = 1.0 / 18.0;
+        },
+        [](Settings& settings) {
+            settings.setObject(PropertyList(MeasurementUnit::displayName(UnitKind::Centimeters)), "Measurements");
+        });
+}
+
+// --- the About box ---------------------------------------------------------------------------
+
+TEST(AboutWindow, ShowsTheVersionAndItsLinkHandsTheSiteToTheBrowser) {
+    std::vector<std::string> opened;
+    runWindowTest([&](GuiSession& s) {
+        s.window().setUriOpener([&](const std::string& uri) { opened.push_back(uri); });
+        s.chooseMenuItem("Stripwise", localizedText("About Stripwise"));
+        auto* about = dynamic_cast<AboutWindow*>(&s.window().aboutPanel());
+        ASSERT_NE(about, nullptr);
+        Gtk::Window& box = about->window();
+        ASSERT_TRUE(s.waitUntil([&] { return box.get_mapped(); }));
+        EXPECT_FALSE(box.get_decorated());
+        EXPECT_EQ(about->versionLabel().get_text(), "version 0.1");
+        EXPECT_EQ(about->linkLabel().get_text(), "www.example.org");
+        ASSERT_TRUE(about->linkLabel().get_cursor());
+        EXPECT_EQ(about->linkLabel().get_cursor()->get_hotspot_x(), 0);
+        EXPECT_EQ(about->linkLabel().get_cursor()->get_hotspot_y(), 0);
+        s.screenshot("about-box-light");
+        // A press on the link label itself opens the site and keeps the box.
+        s.click(const_cast<Gtk::Label&>(about->linkLabel()));
+        EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org"});
+        EXPECT_TRUE(box.get_visible());
+        // A press beside it closes the box.
+        s.click(box, PointF{AboutWindow::kShadowMargin + 20.0, AboutWindow::kShadowMargin + 20.0});
+        EXPECT_TRUE(s.waitUntil([&] { return !box.get_visible(); }));
+        s.setDark(true);
+        s.window().runAbout();
+        ASSERT_TRUE(s.waitUntil([&] { return box.get_mapped(); }));
+        s.screenshot("about-box-dark");
+        s.focus(box);
+        s.key("Escape");
+        EXPECT_TRUE(s.waitUntil([&] { return !box.get_visible(); }));
+        s.setDark(false);
+    });
+}
+
+// --- the address-book controls ---------------------------------------------------------------
+
+// Writes the contacts folder's cards (none: an empty book) and has the panel read them.
+struct ContactsFixture {
+    explicit ContactsFixture(const std::string& cards) {
+        folder = Contacts::shared().folder();
+        std::filesystem::create_directories(folder);
+        file = folder / "fixture.vcf";
+        if (!cards.empty()) std::ofstream(file, std::ios::binary) << cards;
+        Contacts::shared().reload();
+    }
+    ~ContactsFixture() {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        Contacts::shared().reload();
+    }
+    std::filesystem::path folder;
+    std::filesystem::path file;
+};
+
+constexpr const char* kCards =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Ann Smith\r\nTEL;TYPE=WORK:555 0100\r\nEND:VCARD\r\n";
+
+std::shared_ptr<ColorBarcode> addQRCode(GuiSession& s) {
+    s.emptyLabel();
+    auto b = std::make_shared<ColorBarcode>(RectF{30, 20, 110, 110});
+    TBarInfo record = b->getBarInfo();
+    record.type = static_cast<std::int16_t>(kQRCode);
+    record.setData("TYPED");
+    b->setBarInfo(record);
+    b->setBarType(kQRCode);
+    b->setDrawBarcode(true);
+    s.view().insertGraphic(b, 0);
+    s.view().selectRect(b);
+    s.view().undoManager()->removeAllActions();
+    s.settle(50);
+    return b;
+}
+
+Gtk::Widget* rowLabelled(AddressBookControls& book, const std::string& name) {
+    for (Gtk::Label* label : GuiSession::findAll<Gtk::Label>(book.table()))
+        if (label->get_text().raw() == name) return label;
+    return nullptr;
+}
+
+#ifdef HAVE_ZXING
+std::string decodeDrawn(ColorBarcode& b) {
+    const RectF frame = b.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
+    b.drawFrame(*ctx, nullptr, frame, false);
+    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
+        for (int x = 0; x < width; ++x)
+            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(row[x] & 0xFF);
+    }
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    const ZXing::Result read =
+        ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    return read.isValid() ? read.text() : "(no symbol read)";
+}
+#endif
+
+TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim) {
+    ContactsFixture contacts(kCards);
+    runWindowTest([](GuiSession& s) {
+        AddressBookControls& book = s.window().addressBookControls();
+        book.reloadPeople();
+        auto qr = addQRCode(s);
+        ASSERT_TRUE(s.window().propertiesView().isOpen(kBarcodeSection));
+        EXPECT_TRUE(book.useAddressBook().get_visible());
+        EXPECT_TRUE(book.useAddressBook().get_sensitive());
+        EXPECT_FALSE(book.placeholder().get_visible());
+        EXPECT_FALSE(book.templates().get_sensitive());
+
+        clickInSight(s, book.useAddressBook());
+        EXPECT_TRUE(qr->useAddressData());
+        EXPECT_EQ(qr->saveBarData(), std::optional<std::string>("TYPED"));
+        ASSERT_TRUE(s.waitUntil([&] { return book.table().get_mapped(); }));
+        EXPECT_EQ(book.rows(), (std::vector<std::string>{"Ann Smith", "John Doe"}));
+
+        // The full card of John Doe.
+        clickInSight(s, book.modeCell(0));
+        scrollIntoSight(s, book.table());
+        Gtk::Widget* john = rowLabelled(book, "John Doe");
+        ASSERT_NE(john, nullptr);
+        s.click(*john);
+        const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nFN:John  Doe\r\nEND:VCARD";
+        EXPECT_EQ(qr->barInfo().data(), card);
+        EXPECT_TRUE(qr->useVCardData());
+        s.screenshot("address-book-light");
+        s.setDark(true);
+        s.screenshot("address-book-dark");
+        s.setDark(false);
+#ifdef HAVE_ZXING
+        EXPECT_EQ(decodeDrawn(*qr), card);
+#endif
+
+        // "OE" finds him, and only him; the search deselects.
+        clickInSight(s, book.search());
+        s.type("OE");
+        EXPECT_TRUE(s.waitUntil([&] { return book.rows() == std::vector<std::string>{"John Doe"}; }));
+        EXPECT_EQ(book.table().get_model()->get_selection()->get_size(), 0u);
+
+        // A text message with no row selected.
+        book.templates().set_selected(3);
+        EXPECT_EQ(qr->barInfo().data(), "smsto:pnonenumber:message");
+        EXPECT_EQ(qr->useTemplate(), 3);
+        EXPECT_EQ(s.view().settings().integerForKey("QRCodeTemplate"), 3);
+        EXPECT_FALSE(book.table().get_mapped());  // no contact content: no table
+
+        // Off: the barcode has its own data back, and one Undo brings the content back.
+        clickInSight(s, book.useAddressBook());
+        EXPECT_FALSE(qr->useAddressData());
+        EXPECT_EQ(qr->barInfo().data(), "TYPED");
+        s.view().undoManager()->undo();
+        s.settle(50);
+        EXPECT_TRUE(qr->useAddressData());
+        EXPECT_EQ(qr->barInfo().data(), "smsto:pnonenumber:message");
+        EXPECT_TRUE(book.useAddressBook().get_active());
+    });
+}
+
+TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
+    ContactsFixture contacts("");
+    runWindowTest([&](GuiSession& s) {
+        AddressBookControls& book = s.window().addressBookControls();
+        book.reloadPeople();
+        s.emptyLabel();
+        EXPECT_FALSE(book.placeholder().get_visible());  // nothing that carries content
+        addQRCode(s);
+        EXPECT_TRUE(book.placeholder().get_visible());
+        EXPECT_NE(book.placeholder().get_text().raw().find(contacts.folder.string()), std::string::npos);
+        EXPECT_FALSE(book.useAddressBook().get_sensitive());
+        EXPECT_FALSE(book.table().get_mapped());
+        scrollIntoSight(s, book.placeholder());
+        s.screenshot("address-book-empty");
+    });
+}
+
+}  // namespace
