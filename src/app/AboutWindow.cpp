@@ -17,7 +17,7 @@ constexpr const char* kStyle =
     ".about-box, .about-box > * { background: transparent; box-shadow: none; }"
     ".about-panel { border-radius: 18px; box-shadow: 0 4px 14px 2px rgba(0, 0, 0, 0.45); }"
     ".about-text { color: white; }"
-    ".about-link { text-decoration-line: underline; text-decoration-color: white; }";
+    ".about-link { border-bottom: 1px solid white; }";
 
 }  // namespace
 
@@ -47,16 +47,22 @@ AboutWindow::AboutWindow(Gtk::Window& parent, std::function<void(const std::stri
     _version.add_css_class("about-text");
     panel->put(_version, 0, kVersionCentre - kLineHeight / 2);
 
+    // The link centred in its place, underlined by a white rule as wide as
+    // its text (drawn as the label's bottom border, which every renderer
+    // draws).
     const RectF link = AboutPanelPort::kLinkRect;
+    auto* linkPlace = Gtk::make_managed<Gtk::Box>();
+    linkPlace->set_size_request(static_cast<int>(link.width), static_cast<int>(link.height));
     _link.set_text(AboutBox::linkText());
-    _link.add_css_class("about-link");
-    _link.set_size_request(static_cast<int>(link.width), static_cast<int>(link.height));
-    _link.set_justify(Gtk::Justification::CENTER);
-    _link.set_xalign(0.5);
+    _link.set_halign(Gtk::Align::CENTER);
+    _link.set_valign(Gtk::Align::CENTER);
+    _link.set_hexpand(true);
     _link.add_css_class("about-text");
+    _link.add_css_class("about-link");
     if (auto finger = artworkTexture("finger", false, 1))
         _link.set_cursor(Gdk::Cursor::create(finger, 0, 0, Gdk::Cursor::create("pointer")));
-    panel->put(_link, static_cast<int>(link.x), static_cast<int>(link.y));
+    linkPlace->append(_link);
+    panel->put(*linkPlace, static_cast<int>(link.x), static_cast<int>(link.y));
 
     _layout.put(*panel, kShadowMargin, kShadowMargin);
     _layout.set_size_request(kWidth + 2 * kShadowMargin, kHeight + 2 * kShadowMargin);

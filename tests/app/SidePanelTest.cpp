@@ -352,11 +352,14 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         EXPECT_FALSE(book.placeholder().get_visible());
         EXPECT_FALSE(book.templates().get_sensitive());
 
+        const int panelWidth = s.window().propertiesView().get_width();
         clickInSight(s, book.useAddressBook());
         EXPECT_TRUE(qr->useAddressData());
         EXPECT_EQ(qr->saveBarData(), std::optional<std::string>("TYPED"));
         ASSERT_TRUE(s.waitUntil([&] { return book.table().get_mapped(); }));
         EXPECT_EQ(book.rows(), (std::vector<std::string>{"Ann Smith", "John Doe"}));
+        // The controls shown take no width from the canvas.
+        EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
 
         // The full card of John Doe.
         clickInSight(s, book.modeCell(0));
@@ -407,8 +410,11 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         book.reloadPeople();
         s.emptyLabel();
         EXPECT_FALSE(book.placeholder().get_visible());  // nothing that carries content
+        const int panelWidth = s.window().propertiesView().get_width();
         addQRCode(s);
         EXPECT_TRUE(book.placeholder().get_visible());
+        s.settle(50);
+        EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
         EXPECT_NE(book.placeholder().get_text().raw().find(contacts.folder.string()), std::string::npos);
         EXPECT_FALSE(book.useAddressBook().get_sensitive());
         EXPECT_FALSE(book.table().get_mapped());

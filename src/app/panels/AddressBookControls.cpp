@@ -79,7 +79,9 @@ std::vector<std::string> AddressBookControls::rows() const {
 // --- building --------------------------------------------------------------------------------
 
 Gtk::Box& AddressBookControls::captioned(BarcodeInfoControl control, Gtk::Widget& widget) {
-    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    // The caption over its control, as the page's other captions: the
+    // controls take no width beyond the page's.
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 4);
     auto* caption = Gtk::make_managed<Gtk::Label>(controlCaption(control));
     caption->set_xalign(0);
     row->append(*caption);
@@ -140,7 +142,7 @@ void AddressBookControls::build() {
     });
     box.append(captioned(C::abGroups, *_groups));
 
-    _search.set_placeholder_text(localizedText("Search"));
+    _search.property_placeholder_text() = localizedText("Search");
     _search.signal_changed().connect([this] {
         if (_showing > 0) return;
         _info.controlTextDidChange(C::abSearchField, _search.get_text().raw());
@@ -177,7 +179,8 @@ void AddressBookControls::build() {
 
     _placeholder.set_wrap(true);
     _placeholder.set_xalign(0);
-    _placeholder.set_max_width_chars(30);
+    _placeholder.set_max_width_chars(24);
+    _placeholder.set_width_chars(10);
     _placeholder.set_selectable(true);
     _placeholder.add_css_class("dim-label");
     box.append(_placeholder);
