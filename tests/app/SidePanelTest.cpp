@@ -415,7 +415,7 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_TRUE(book.placeholder().get_visible());
         s.settle(50);
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
-        EXPECT_NE(book.placeholder().get_text().raw().find(contacts.folder.string()), std::string::npos);
+        EXPECT_NE(book.placeholder().get_tooltip_text().raw().find(contacts.folder.string()), std::string::npos);
         EXPECT_FALSE(book.useAddressBook().get_sensitive());
         EXPECT_FALSE(book.table().get_mapped());
         scrollIntoSight(s, book.placeholder());
