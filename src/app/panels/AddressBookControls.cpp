@@ -241,8 +241,11 @@ void AddressBookControls::show(BarcodeInfoControl control) {
         default: shown = nullptr; break;
     }
     if (shown) {
+        // A control that goes away while it has the keyboard gives it up first.
+        if (state.hidden) setPaneSensitive(*shown, false);
         shown->set_visible(!state.hidden);
-        widget(control)->set_sensitive(state.enabled);
+        if (!state.hidden) shown->set_sensitive(true);
+        setPaneSensitive(*widget(control), state.enabled);
     }
     --_showing;
 }
@@ -256,8 +259,10 @@ void AddressBookControls::showGroupItems() {
 void AddressBookControls::showRows() {
     const BarcodeInfoControlState& table = _info.control(C::abtable);
     const BarcodeInfoControlState& scroller = _info.control(C::scrolltable);
-    _scroller.set_visible(!table.hidden && !scroller.hidden);
-    _scroller.set_sensitive(table.enabled && scroller.enabled);
+    const bool tableShown = !table.hidden && !scroller.hidden;
+    if (!tableShown) setPaneSensitive(_scroller, false);
+    _scroller.set_visible(tableShown);
+    setPaneSensitive(_scroller, table.enabled && scroller.enabled);
     if (!table.hidden) {
         std::vector<Glib::ustring> names;
         const int count = _info.numberOfRows();
