@@ -19,20 +19,13 @@
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "platform/Contacts.h"
-#include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
+#include "support/DrawnBarcode.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-
-#ifdef HAVE_ZXING
-#ifndef ZX_USE_UTF8
-#define ZX_USE_UTF8 1
-#endif
-#include <ZXing/ReadBarcode.h>
-#endif
 
 namespace {
 
@@ -320,22 +313,7 @@ Gtk::Widget* rowLabelled(AddressBookControls& book, const std::string& name) {
 
 #ifdef HAVE_ZXING
 std::string decodeDrawn(ColorBarcode& b) {
-    const RectF frame = b.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
-    b.drawFrame(*ctx, nullptr, frame, false);
-    const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + static_cast<std::ptrdiff_t>(y) * ctx->stride());
-        for (int x = 0; x < width; ++x)
-            grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(row[x] & 0xFF);
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result read =
-        ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    const ZXing::Result read = readDrawnBarcode(b);
     return read.isValid() ? read.text() : "(no symbol read)";
 }
 #endif
