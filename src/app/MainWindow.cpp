@@ -240,6 +240,11 @@ void MainWindow::saveWindowFrame() {
     if (!is_maximized() && get_width() > 0 && get_height() > 0) {
         frame.width = get_width();
         frame.height = get_height();
+        // The room open panes made is not the person's size.
+        if (_optionPanes) {
+            frame.width -= _optionPanes->room().takenWidth();
+            frame.height -= _optionPanes->room().takenHeight();
+        }
     }
     frame.maximized = is_maximized();
     storeWindowFrame(_settings, frame);

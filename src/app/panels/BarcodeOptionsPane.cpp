@@ -231,9 +231,12 @@ void BarcodeOptionsPane::build() {
     _content.append(_tabs);
 
     _content.set_margin(8);
-    _scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+    // The pane asks for its width; when the window has no room for it, it
+    // is narrowed (PaneRoom) and scrolls sideways.
+    _content.set_size_request(kPaneWidth - _content.get_margin_start() - _content.get_margin_end(), -1);
+    _scroller.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::AUTOMATIC);
+    _scroller.set_propagate_natural_width(true);
     _scroller.set_child(_content);
-    _scroller.set_size_request(kPaneWidth, -1);
     _scroller.set_vexpand(true);
     auto frame = std::make_unique<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
     auto edge = std::make_unique<Gtk::Separator>(Gtk::Orientation::VERTICAL);

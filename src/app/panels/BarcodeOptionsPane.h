@@ -40,6 +40,7 @@ public:
     PaneCheckButton& checkBox(BarcodeDrawerControl c) { return *_checkBoxes.at(c); }
     Gtk::Switch& switchOf(BarcodeDrawerControl c) { return *_switches.at(c); }
     Gtk::Notebook& sequenceTabs() { return _tabs; }
+    Gtk::ScrolledWindow& scroller() { return _scroller; }
     Gtk::Label& gapLabel() { return _gapLabel; }
     Gtk::Label& pathLabel() { return _path; }
     Gtk::Button& browseButton() { return _browse; }

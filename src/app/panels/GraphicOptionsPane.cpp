@@ -153,8 +153,11 @@ void GraphicOptionsPane::build() {
     auto frame = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL);
     auto line = std::make_unique<Gtk::Separator>(Gtk::Orientation::HORIZONTAL);
     frame->append(*line);
-    // A narrow canvas column scrolls the pane rather than widen the window.
+    // A narrow canvas column scrolls the pane rather than widen the window;
+    // the scroll bar stays in sight, so controls past the edge are seen to
+    // be there.
     _scroller.set_policy(Gtk::PolicyType::AUTOMATIC, Gtk::PolicyType::NEVER);
+    _scroller.set_overlay_scrolling(false);
     _scroller.set_propagate_natural_width(true);
     _scroller.set_child(_content);
     frame->append(_scroller);

@@ -31,6 +31,7 @@ public:
     PaneEntry& field(GraphicOptionsControl c);
     PaneCheckButton& checkBox(GraphicOptionsControl c);
     Gtk::Scale& lineWidthSlider() { return _slider; }
+    Gtk::ScrolledWindow& scroller() { return _scroller; }
     Gtk::Button& button(GraphicOptionsControl c);
 
     // GraphicOptionsPort

@@ -14,6 +14,7 @@
 // the rows as shown, a category's formats following it while it is expanded.
 
 #include "labelstock/LabelFormatListsPort.h"
+#include "app/panels/WrappingLabel.h"
 #include "localisation/LocalizedControl.h"
 
 #include <gtkmm.h>
@@ -127,7 +128,9 @@ private:
     Gtk::Button _newButton;
     Gtk::Button _deleteButton;
     Gtk::Button _editButton;
-    Gtk::Label _description;
+    // The pane is never narrower than 240 points; the line inside its margins
+    // is a little narrower still.
+    WrappingLabel _description{200};
 
     Glib::RefPtr<Gio::ListStore<Glib::Object>> _stockRoot;
     Glib::RefPtr<Gtk::TreeListModel> _stockTree;
