@@ -48,6 +48,8 @@ void PanelsOfTheWindow::showFontPanel() {
         _fonts->set_hide_on_close(true);
         _fonts->signal_response().connect([this](int response) {
             if (response == static_cast<int>(Gtk::ResponseType::OK)) takeChosenFont();
+            _fontUntouched = false;
+            _fontSettling = false;
             _fonts->hide();
         });
         // The person's own press or key ends the asking again below.
@@ -67,18 +69,22 @@ void PanelsOfTheWindow::showFontPanel() {
     // the face it shows only by a size in points, not an absolute one.
     _fontShown = Pango::FontDescription(_fontStart.newPangoDescription(), false);
     _fontShown.set_size(static_cast<int>(std::lround(_fontStart.size() * PANGO_SCALE)));
+    // It lists real families: one that stands for another ("Helvetica") is
+    // asked for by the family that draws it, or it would never be shown.
+    _fontShown.set_family(_fontStart.resolvedFamily());
     _fonts->set_font_desc(_fontShown);
     // The dialog fills its font list a few rows a frame and, until the font
     // asked for is listed, shows its first one: it is asked again each frame
     // until it shows the font, the person acts, or the list is long complete.
     _fontUntouched = true;
+    _fontSettling = true;
     _fonts->add_tick_callback([this, frames = 0](const Glib::RefPtr<Gdk::FrameClock>&) mutable {
-        if (!_fontUntouched || ++frames > kFontListFrames) return false;
+        if (!_fontUntouched || ++frames > kFontListFrames) return _fontSettling = false;
         const Pango::FontDescription shown = _fonts->get_font_desc();
         // Nothing is shown while the list is still empty.
         const bool same = shown.gobj() && g_ascii_strcasecmp(shown.get_family().c_str(), _fontShown.get_family().c_str()) == 0 &&
                           shown.get_weight() == _fontShown.get_weight() && shown.get_style() == _fontShown.get_style();
-        if (same) return false;
+        if (same) return _fontSettling = false;
         _fonts->set_font_desc(_fontShown);
         return true;
     });

@@ -28,6 +28,9 @@ public:
 
     Gtk::ColorChooserDialog* colorPanel() const { return _colors.get(); }
     Gtk::FontChooserDialog* fontPanel() const { return _fonts.get(); }
+    // Whether the font dialog is still being brought to the selection's font
+    // while it fills its list; a choice made before then may be overwritten.
+    bool fontPanelSettling() const { return _fontSettling; }
     Glib::RefPtr<Gtk::FileChooserNative> openPanel() const { return _open; }
 
 private:
@@ -44,5 +47,6 @@ private:
     Font _fontStart;
     Pango::FontDescription _fontShown;
     bool _fontUntouched = false;
+    bool _fontSettling = false;
     Glib::RefPtr<Gtk::FileChooserNative> _open;
 };

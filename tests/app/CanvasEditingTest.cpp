@@ -154,11 +154,9 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
             const Pango::FontDescription shown = fonts->get_font_desc();
             return shown.gobj() && shown.get_family().raw() == family;
         }, 10000));
-        // The person takes the dialog over (a click into its search field)
-        // before choosing: until then it keeps showing the selection's font.
-        auto searchFields = GuiSession::findAll<Gtk::SearchEntry>(*fonts);
-        ASSERT_FALSE(searchFields.empty());
-        s.click(*searchFields.front());
+        // Chosen once the dialog has settled on the selection's font: until
+        // then it brings itself back to that font every frame.
+        ASSERT_TRUE(s.waitUntil([&] { return !s.window().panels().fontPanelSettling(); }, 20000));
         // The dialog fills its list a few rows a frame: the family is asked
         // for until it is listed and shown, as a person would wait for it.
         ASSERT_TRUE(s.waitUntil([&] {

@@ -24,6 +24,7 @@ struct FieldWindow {
     std::vector<double> stepped;     // values its arrows moved to
     std::vector<std::string> dropped;
     bool refuse = false;
+    std::function<void()> busyRelease;
 
     FieldWindow() {
         const NumberFormatter points("#,##0.00 pt");
@@ -45,6 +46,13 @@ struct FieldWindow {
         first.setStepHandler([this](double v) {
             stepped.push_back(v);
             first.showValue(first.formatter().format(v), v);
+            if (busyRelease) {
+                // The person lets go at once, but the program stays busy past
+                // GTK's half second before a held arrow repeats.
+                busyRelease();
+                busyRelease = nullptr;
+                g_usleep(700 * 1000);
+            }
         });
         first.setPressHandler([this](bool ctrl) { first.setStepperRange(0, 1000, ctrl ? 10 : 1); });
         dropField.setDropHandler([this](const std::string& path) { dropped.push_back(path); });
@@ -126,11 +134,22 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         EXPECT_DOUBLE_EQ(w.stepped.back(), 22.5);
         EXPECT_EQ(w.typed.size(), handedOver);  // stepping typed nothing
 
+        // A quick click steps once even when the owner kept the program busy
+        // until the arrow's repeat was due.
+        w.busyRelease = [&] { s.buttonUp(); };
+        s.buttonDown(w.arrow(w.first, "up"));
+        s.settle(300);
+        ASSERT_EQ(w.stepped.size(), 4u);
+        EXPECT_DOUBLE_EQ(w.first.get_value(), 23.5);
+        EXPECT_EQ(w.first.get_text(), "23.50 pt");
+        s.click(w.arrow(w.first, "down"));
+        EXPECT_DOUBLE_EQ(w.stepped.back(), 22.5);
+
         // The wheel over a field without the keyboard leaves its number alone.
         s.click(w.second, PointF{20, w.second.get_height() / 2.0});
         s.wheel(w.first, true);
         EXPECT_DOUBLE_EQ(w.first.get_value(), 22.5);
-        EXPECT_EQ(w.stepped.size(), 3u);
+        EXPECT_EQ(w.stepped.size(), 5u);
         s.screenshot("field-widgets-light");
         w.window.close();
     });

@@ -129,11 +129,29 @@ void GuiSession::click(Gtk::Widget& widget, std::optional<PointF> at, int button
     pressModifiers(modifiers, true);
     XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
     XFlush(d);
-    settle(30);
+    // A quick click: the button is let go 30 ms later whatever the program is
+    // doing meanwhile (running the main loop here would hold the button as
+    // long as the program is busy, which a held arrow takes for a repeat).
+    g_usleep(30 * 1000);
     XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
     pressModifiers(modifiers, false);
     XFlush(d);
     settle(120);
+}
+
+void GuiSession::buttonDown(Gtk::Widget& widget, std::optional<PointF> at, int button) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    moveTo(widget, at);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
+    XFlush(d);
+}
+
+void GuiSession::buttonUp(int button) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(d, False);
 }
 
 void GuiSession::doubleClick(Gtk::Widget& widget, PointF at) {

@@ -54,6 +54,10 @@ public:
     void moveTo(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt);
     void click(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt, int button = 1, unsigned modifiers = 0);
     void doubleClick(Gtk::Widget& widget, PointF at);
+    // The button alone, sent to the display at once without running the main
+    // loop: a person pressing or letting go while the program is busy.
+    void buttonDown(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt, int button = 1);
+    void buttonUp(int button = 1);
     void drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modifiers = 0);
     // The primary button pressed at a point and held (move it with moveTo,
     // look at the screen meanwhile), then let go.

@@ -324,11 +324,9 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         EXPECT_GE(static_cast<int>(shown.get_weight()), 600);
         Pango::FontDescription chosen = shown;
         chosen.set_family("DejaVu Serif");
-        // The person takes the dialog over (a click into its search field)
-        // before choosing: until then it keeps showing the selection's font.
-        auto searchFields = GuiSession::findAll<Gtk::SearchEntry>(*fonts);
-        ASSERT_FALSE(searchFields.empty());
-        s.click(*searchFields.front());
+        // Chosen once the dialog has settled on the selection's font: until
+        // then it brings itself back to that font every frame.
+        ASSERT_TRUE(s.waitUntil([&] { return !s.window().panels().fontPanelSettling(); }, 20000));
         // The dialog fills its list a few rows a frame: the family is asked
         // for until it is listed and shown, as a person would wait for it.
         ASSERT_TRUE(s.waitUntil([&] {

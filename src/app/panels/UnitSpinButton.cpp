@@ -21,9 +21,21 @@ UnitSpinButton::UnitSpinButton() {
     press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
     press->signal_event().connect(
         [this](const Glib::RefPtr<const Gdk::Event>& event) {
-            if (event->get_event_type() == Gdk::Event::Type::BUTTON_PRESS && _onPress)
-                _onPress((event->get_modifier_state() & Gdk::ModifierType::CONTROL_MASK) ==
-                         Gdk::ModifierType::CONTROL_MASK);
+            switch (event->get_event_type()) {
+            case Gdk::Event::Type::BUTTON_PRESS:
+                _pressed = true;
+                _stepsOfPress = 0;
+                if (_onPress)
+                    _onPress((event->get_modifier_state() & Gdk::ModifierType::CONTROL_MASK) ==
+                             Gdk::ModifierType::CONTROL_MASK);
+                break;
+            case Gdk::Event::Type::BUTTON_RELEASE:
+            case Gdk::Event::Type::GRAB_BROKEN:
+                _pressed = false;
+                break;
+            default:
+                break;
+            }
             return false;
         },
         false);
@@ -58,6 +70,7 @@ void UnitSpinButton::showValue(const std::string& text, double value) {
     ++_showing;
     _text = text;
     if (std::isfinite(value)) set_value(value);
+    _steppedFrom = get_value();
     displayText();
     --_showing;
 }
@@ -99,13 +112,37 @@ bool UnitSpinButton::onOutput() {
     return true;
 }
 
+bool UnitSpinButton::pointerButtonDown() const {
+    const Gtk::Native* native = get_native();
+    auto surface = native ? native->get_surface() : Glib::RefPtr<Gdk::Surface>();
+    auto seat = get_display()->get_default_seat();
+    auto pointer = seat ? seat->get_pointer() : Glib::RefPtr<Gdk::Device>();
+    if (!surface || !pointer) return true;
+    double x = 0, y = 0;
+    Gdk::ModifierType state{};
+    surface->get_device_position(pointer, x, y, state);
+    const auto buttons = Gdk::ModifierType::BUTTON1_MASK | Gdk::ModifierType::BUTTON2_MASK;
+    return (state & buttons) != Gdk::ModifierType{};
+}
+
 void UnitSpinButton::onValueChanged() {
     if (_showing > 0 || _committing) return;
+    // GTK repeats a step while an arrow is held, from a timer. When the main
+    // loop was too busy to see the release in time, the timer comes first:
+    // a quick click must still step once, so a repeat with the button already
+    // up is taken back.
+    if (_pressed && _stepsOfPress++ > 0 && !pointerButtonDown()) {
+        ++_showing;
+        set_value(_steppedFrom);
+        --_showing;
+        return;
+    }
     // The arrows or the keys: the new value shows through the formatter until
     // the owner shows its own text.
     _text = _formatter.format(get_value());
     displayText();
     if (_onStep) _onStep(get_value());
+    _steppedFrom = get_value();
 }
 
 void letWheelScrollPanel(Gtk::Widget& widget) {

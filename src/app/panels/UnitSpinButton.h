@@ -13,7 +13,9 @@
 //     the handler gives the keyboard to another widget, a Tab that ended the
 //     editing leaves it there. Escape takes the typed text back.
 //   - the arrows, the Up/Down and Page keys move the value: the step handler
-//     gets the new value.
+//     gets the new value. An arrow held down repeats its step; a quick click
+//     steps once even when the program was too busy to see the release at
+//     once.
 // GTK reads and writes the field's text through the spin button's input and
 // output signals, both answered here from the formatter and the owner's text.
 //
@@ -61,6 +63,9 @@ private:
     bool onOutput();
     void onValueChanged();
     void displayText();
+    // Whether the pointer's button is down now, as the display says (not as
+    // the events handled so far say).
+    bool pointerButtonDown() const;
 
     NumberFormatter _formatter;
     std::string _text;
@@ -70,6 +75,11 @@ private:
     // Set while the widget changes itself: GTK's own signals then call no handler.
     int _showing = 0;
     bool _committing = false;
+    // A press on the widget is down, and the steps it has made.
+    bool _pressed = false;
+    int _stepsOfPress = 0;
+    // The value shown before the last step, which a stale repeat goes back to.
+    double _steppedFrom = 0;
 };
 
 // Makes the wheel over a widget scroll the scrolled window around it while
