@@ -153,8 +153,6 @@ void RectsView::setTLabel(const TLabel& label, bool init) {
     enableSequenceNavigate();
 }
 
-void RectsView::enableSequenceNavigate() {}
-
 // --- tools and pointer input -----------------------------------------------------------
 
 void RectsView::setCurrToolClass(std::int32_t tool) {
