@@ -30,6 +30,8 @@ BarcodeInfoControl stepperOf(BarcodeInfoControl field) {
 
 // The tabs of the numbering mode, by index: the counter, then the data file.
 constexpr const char* kModeNames[] = {"Counter", "File"};
+// Their titles.
+constexpr const char* kModeTitles[] = {"Counter", "Data File"};
 
 void setPreviewHeight(Gtk::ScrolledWindow& scroller) {
     scroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
@@ -217,8 +219,8 @@ void NumberingView::build() {
     _widgets[controlIndex(C::tabExcelData)] = &_dataTable;
     _fileGrid.attach(_dataScroller, 0, row++, 2, 1);
 
-    _stack.add(_counterGrid, kModeNames[0], localizedText(kModeNames[0]));
-    _stack.add(_fileGrid, kModeNames[1], localizedText(kModeNames[1]));
+    _stack.add(_counterGrid, kModeNames[0], localizedText(kModeTitles[0]));
+    _stack.add(_fileGrid, kModeNames[1], localizedText(kModeTitles[1]));
     _stack.property_visible_child_name().signal_changed().connect([this] {
         if (_showing > 0) return;
         const int index = _stack.get_visible_child_name() == kModeNames[1] ? 1 : 0;

@@ -3,7 +3,7 @@
 #include "localisation/Language.h"
 
 void fillListBox(Gtk::ListBox& list, const std::vector<std::string>& rows) {
-    while (Gtk::Widget* child = list.get_first_child()) list.remove(*child);
+    while (Gtk::ListBoxRow* row = list.get_row_at_index(0)) list.remove(*row);
     for (const std::string& text : rows) {
         auto* label = Gtk::make_managed<Gtk::Label>(text);
         label->set_xalign(0);
@@ -16,7 +16,12 @@ void fillListBox(Gtk::ListBox& list, const std::vector<std::string>& rows) {
 
 namespace {
 
+// Replaces the items only when they differ: a drop-down whose list is in use
+// must not have its items remade under it.
 void setItems(const Glib::RefPtr<Gtk::StringList>& list, const std::vector<std::string>& titles) {
+    bool same = list->get_n_items() == titles.size();
+    for (guint i = 0; same && i < titles.size(); ++i) same = list->get_string(i).raw() == titles[i];
+    if (same) return;
     std::vector<Glib::ustring> items(titles.begin(), titles.end());
     list->splice(0, list->get_n_items(), items);
 }
@@ -80,13 +85,20 @@ WorkbookSettingsDialog::WorkbookSettingsDialog(Gtk::Window& parent, NumberingInf
     set_default_widget(_ok);
 
     _choose.signal_clicked().connect([this] { _model.selectExcelFile(); });
+    // The choice reaches the model once the drop-down has finished with its list.
     _sheets.property_selected().signal_changed().connect([this] {
         if (_showing > 0 || _sheets.get_selected() == GTK_INVALID_LIST_POSITION) return;
-        _model.selectSheet(_sheets.get_selected());
+        const guint selected = _sheets.get_selected();
+        Glib::signal_idle().connect_once([this, selected, alive = std::weak_ptr<bool>(_alive)] {
+            if (!alive.expired() && _model.workbookSettingsOpen()) _model.selectSheet(selected);
+        });
     });
     _columns.property_selected().signal_changed().connect([this] {
         if (_showing > 0 || _columns.get_selected() == GTK_INVALID_LIST_POSITION) return;
-        _model.selectCell(_columns.get_selected());
+        const guint selected = _columns.get_selected();
+        Glib::signal_idle().connect_once([this, selected, alive = std::weak_ptr<bool>(_alive)] {
+            if (!alive.expired() && _model.workbookSettingsOpen()) _model.selectCell(selected);
+        });
     });
     _ok.signal_clicked().connect([this] { _model.buttonPressed(1); });
     _cancel.signal_clicked().connect([this] { _model.buttonPressed(0); });
@@ -104,14 +116,16 @@ WorkbookSettingsDialog::~WorkbookSettingsDialog() = default;
 void WorkbookSettingsDialog::reload() {
     ++_showing;
     const WorkbookPicker& picker = _model.picker();
-    _path.set_text(_model.workbookPath());
+    if (_path.get_text().raw() != _model.workbookPath()) _path.set_text(_model.workbookPath());
     std::vector<std::string> sheets;
     for (const WorkbookPicker::SheetItem& item : picker.sheetItems()) sheets.push_back(item.title);
     setItems(_sheetItems, sheets);
-    _sheets.set_selected(picker.selectedSheet() ? static_cast<guint>(*picker.selectedSheet())
+    const guint sheet = picker.selectedSheet() ? static_cast<guint>(*picker.selectedSheet()) : GTK_INVALID_LIST_POSITION;
+    if (_sheets.get_selected() != sheet) _sheets.set_selected(picker.selectedSheet() ? static_cast<guint>(*picker.selectedSheet())
                                                 : GTK_INVALID_LIST_POSITION);
     setItems(_columnItems, picker.columnItems());
-    _columns.set_selected(picker.selectedColumn() ? static_cast<guint>(*picker.selectedColumn())
+    const guint column = picker.selectedColumn() ? static_cast<guint>(*picker.selectedColumn()) : GTK_INVALID_LIST_POSITION;
+    if (_columns.get_selected() != column) _columns.set_selected(picker.selectedColumn() ? static_cast<guint>(*picker.selectedColumn())
                                                   : GTK_INVALID_LIST_POSITION);
     _sheets.set_sensitive(!sheets.empty());
     _columns.set_sensitive(!picker.columnItems().empty());

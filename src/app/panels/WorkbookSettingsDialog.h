@@ -10,6 +10,8 @@
 
 #include <gtkmm.h>
 
+#include <memory>
+
 class WorkbookSettingsDialog : public Gtk::Window {
 public:
     WorkbookSettingsDialog(Gtk::Window& parent, NumberingInfo& model);
@@ -43,6 +45,8 @@ private:
     Gtk::Button _cancel;
     Gtk::Button _ok;
     int _showing = 0;
+    // Idle callbacks that come after the dialog is gone do nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 // Fills a list box with one label per text, replacing what it held.
