@@ -113,6 +113,10 @@ void RectsView::setNeedsDisplay(bool flag) {
 void RectsView::setNeedsDisplayInRect(const RectF& rect) { _host->invalidate(rect); }
 
 void RectsView::updateRulers() {
+    if (_screenDrawing > 0) {
+        _rulersWaiting = true;
+        return;
+    }
     _rulers->updateRulers();
     if (objectInfo) objectInfo->updateValues();
 }

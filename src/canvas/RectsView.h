@@ -81,6 +81,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,7 +151,18 @@ public:
     void setNeedsDisplay(bool flag) override;
     void setNeedsDisplayInRect(const RectF& rect) override;
     // The rulers rebuilt from the selection, then the inspector's values.
+    // While the screen picture is drawn this waits (see beginScreenDrawing).
     void updateRulers() override;
+    // Around the drawing of the screen picture: an object that re-measures
+    // itself while it draws (a barcode showing a merge value) asks for the
+    // rulers and inspector to follow, but a toolkit takes no widget changes
+    // while it paints. endScreenDrawing answers whether such an update waits;
+    // the window then runs updateRulers from its main loop.
+    void beginScreenDrawing() { ++_screenDrawing; }
+    bool endScreenDrawing() {
+        if (_screenDrawing > 0) --_screenDrawing;
+        return _screenDrawing == 0 && std::exchange(_rulersWaiting, false);
+    }
     bool rulersVisible() const override;
     void beginEchoingMoveToRulers(const RectF& rect) override;
     void continueEchoingMoveToRulers(const RectF& rect) override;
@@ -1031,6 +1043,8 @@ private:
     std::vector<PlistData> _bookmarks;
     std::int64_t _sequenceIndex = 0;
     MergeRefresh _mergeRefresh;
+    int _screenDrawing = 0;
+    bool _rulersWaiting = false;
     std::string _measure;
     std::string _formatFilter;
 

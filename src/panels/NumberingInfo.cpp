@@ -47,7 +47,12 @@ void NumberingInfo::setTableEnabled(BarcodeInfoControl table, bool enabled) {
     _port->previewChanged(table);
 }
 
-void NumberingInfo::showLocation(const std::string& path) { _info.setText(C::tvLocation, path); }
+void NumberingInfo::showLocation(const std::string& path) {
+    if (_info.control(C::tvLocation).text == path) return;
+    _info.setText(C::tvLocation, path);
+    // The label alignment follows whether a data file is shown.
+    _info.enableSerializeControls();
+}
 
 void NumberingInfo::bookmark(const std::string& path) {
     if (_info._addBookmark) _info._addBookmark(canonicalPath(path));

@@ -103,3 +103,16 @@ TEST_F(MergeNavigatorTest, ActivationReadsAChangedWorkbookAndAlertsOnceForABroke
     EXPECT_NE(dialogs.alerts[0].second.find(book.string()), std::string::npos);
     EXPECT_EQ(o->ed().array(), (std::vector<std::string>{"5", "6"}));
 }
+
+// A barcode showing a merge value re-measures itself while the screen picture
+// is drawn; the rulers and the inspector follow only once the drawing is over.
+TEST_F(MergeNavigatorTest, RulerUpdatesAskedForWhileTheScreenIsDrawnWait) {
+    const int before = panels.counts["updateValues"];
+    view->beginScreenDrawing();
+    view->updateRulers();
+    EXPECT_EQ(panels.counts["updateValues"], before);
+    EXPECT_TRUE(view->endScreenDrawing());
+    EXPECT_FALSE(view->endScreenDrawing());  // asked once, run once
+    view->updateRulers();
+    EXPECT_EQ(panels.counts["updateValues"], before + 1);
+}
