@@ -14,8 +14,10 @@ std::optional<PlistDate> MergeFileStatus::modified(const std::string& path) {
     const auto time = std::filesystem::last_write_time(path, error);
     if (error) return std::nullopt;
     const auto system = std::chrono::file_clock::to_sys(time);
-    const double unix = std::chrono::duration<double>(system.time_since_epoch()).count();
-    return PlistDate::fromUnixTime(unix);
+    // Whole seconds: a document written as XML keeps dates to the second, and a
+    // date that lost its fraction on the way must still match the file's.
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(system.time_since_epoch()).count();
+    return PlistDate::fromUnixTime(static_cast<double>(seconds));
 }
 
 namespace {

@@ -38,7 +38,8 @@ class ColorRect;
 class MergeFileStatus {
 public:
     virtual ~MergeFileStatus() = default;
-    // The modification date of a regular file, nothing when there is none.
+    // The modification date of a regular file to the whole second, nothing
+    // when there is none.
     virtual std::optional<PlistDate> modified(const std::string& path);
 };
 

@@ -93,6 +93,8 @@ void NumberingView::attachCaptioned(Gtk::Grid& grid, int row, BarcodeInfoControl
 Gtk::Entry& NumberingView::makeEntry(BarcodeInfoControl c) {
     auto* entry = Gtk::make_managed<Gtk::Entry>();
     entry->set_hexpand(true);
+    // Narrow at rest: the page takes no width from the canvas for them.
+    entry->set_width_chars(6);
     _widgets[controlIndex(c)] = entry;
     // Editing ends with Enter or when the keyboard leaves the field.
     auto commit = [this, c, entry] {
@@ -112,6 +114,8 @@ UnitSpinButton& NumberingView::makeSpin(BarcodeInfoControl field) {
     auto* spin = Gtk::make_managed<UnitSpinButton>();
     spin->set_hexpand(true);
     spin->set_digits(0);
+    // Its range would make it as wide as ten digits.
+    spin->set_width_chars(6);
     const BarcodeInfoControl stepper = stepperOf(field);
     _widgets[controlIndex(field)] = spin;
     _widgets[controlIndex(stepper)] = spin;
@@ -179,6 +183,7 @@ void NumberingView::build() {
     _fileGrid.attach(*locationCaption, 0, row++, 2, 1);
     _location = Gtk::make_managed<DragDropTextField>();
     _location->set_hexpand(true);
+    _location->set_width_chars(6);
     _widgets[controlIndex(C::tvLocation)] = _location;
     _location->setDropHandler([this](const std::string& path) {
         _info.locationChanged(path);
