@@ -261,7 +261,14 @@ void CanvasWidget::updateViewport() {
 
 void CanvasWidget::draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height) {
     updateViewport();
-    if (_store.needsDisplay()) _store.update(_view);
+    if (_store.needsDisplay()) {
+        _view.beginScreenDrawing();
+        _store.update(_view);
+        if (_view.endScreenDrawing())
+            Glib::signal_idle().connect_once([alive = std::weak_ptr<bool>(_drawAlive), &view = _view] {
+                if (!alive.expired()) view.updateRulers();
+            });
+    }
     // What lies under the veil outside the paper.
     const double ground = isDarkMode() ? 0.12 : 1.0;
     cr->set_source_rgb(ground, ground, ground);

@@ -106,6 +106,8 @@ private:
     void scrollBy(double dx, double dy);
 
     RectsView& _view;
+    // Idle callbacks of a drawing that come after the widget is gone do nothing.
+    std::shared_ptr<bool> _drawAlive = std::make_shared<bool>(true);
     Gtk::Box _horizontalRulerSlot{Gtk::Orientation::HORIZONTAL};
     Gtk::Box _verticalRulerSlot{Gtk::Orientation::VERTICAL};
     Gtk::Box _rulerCorner;

@@ -18,6 +18,7 @@
 #include "app/LocalizedMenus.h"
 #include "app/panels/ObjectInfoView.h"
 #include "app/panels/BarcodeInfoView.h"
+#include "app/panels/NumberingView.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -89,6 +90,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
     _addressBook = std::make_unique<AddressBookControls>(*this, *_barcodeInfoView);
     _preferencesDialog = std::make_unique<PreferencesDialog>(*this);
+    _numberingView = std::make_unique<NumberingView>(*this);
     _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 }
@@ -220,6 +222,7 @@ void MainWindow::awake() {
 void MainWindow::updateToolButtons() {
     _toolbar.updateToolButtons(isDarkAppearance());
     _propertiesView->refresh(isDarkAppearance());
+    if (_numberingView) _numberingView->updateAppearance(isDarkAppearance());
 }
 
 void MainWindow::restoreWindowFrame() {
@@ -323,6 +326,7 @@ void MainWindow::redrawSheetPreview() { _sheetPreviewRedraw.emit(); }
 void MainWindow::setNavigator(const NavigatorState& state) {
     _navigator = state;
     _navigatorSlot.set_visible(state.shown);
+    _navigatorChanged.emit();
 }
 
 void MainWindow::setWindowTitle(const std::string& path) { setFilePath(path); }

@@ -58,6 +58,7 @@ class SheetPreviewArea;
 class LocalizedMenuBar;
 class ObjectInfoView;
 class BarcodeInfoView;
+class NumberingView;
 class OptionDrawers;
 class OptionPanes;
 class Settings;
@@ -105,11 +106,14 @@ public:
     AddressBookControls& addressBookControls() { return *_addressBook; }
     // The preferences dialog (src/app/PreferencesDialog.h).
     PreferencesDialog& preferencesDialog() { return *_preferencesDialog; }
+    NumberingView& numberingView() { return *_numberingView; }
     Gtk::Box& graphicOptionsPaneSlot() { return _graphicOptionsPaneSlot; }
     Gtk::Box& barcodeOptionsPaneSlot() { return _barcodeOptionsPaneSlot; }
     Gtk::Box& navigatorSlot() { return _navigatorSlot; }
     const std::string& labelDescription() const { return _labelDescription; }
     const NavigatorState& navigatorState() const { return _navigator; }
+    // Emitted after the canvas sent the navigator a new state.
+    sigc::signal<void()>& signalNavigatorChanged() { return _navigatorChanged; }
 
     // --- hooks (see above)
     void setAboutPanel(std::unique_ptr<AboutPanel> panel);
@@ -266,6 +270,7 @@ private:
     std::unique_ptr<BarcodeInfoView> _barcodeInfoView;
     std::unique_ptr<AddressBookControls> _addressBook;
     std::unique_ptr<PreferencesDialog> _preferencesDialog;
+    std::unique_ptr<NumberingView> _numberingView;
     std::unique_ptr<PropertiesView> _propertiesView;
     std::unique_ptr<LabelFormatsView> _labelFormats;
     std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
@@ -277,6 +282,7 @@ private:
     std::string _filePath;
     std::string _labelDescription;
     NavigatorState _navigator;
+    sigc::signal<void()> _navigatorChanged;
     bool _awake = false;
     // Where the pointer was last pressed, in the window's coordinates.
     PointF _lastPress{};

@@ -130,10 +130,18 @@ void PanelsOfTheWindow::requestOpenFile(const OpenFileRequest& request,
     _open = Gtk::FileChooserNative::create(request.title, _parent, Gtk::FileChooser::Action::OPEN, "", "");
     _open->set_modal(true);
     auto filter = Gtk::FileFilter::create();
-    if (request.kind == OpenFileRequest::Kind::Image) {
-        for (std::string_view extension : kReadableImageExtensions) filter->add_suffix(std::string(extension));
-    } else {
-        filter->add_suffix("txt");
+    switch (request.kind) {
+        case OpenFileRequest::Kind::Image:
+            for (std::string_view extension : kReadableImageExtensions) filter->add_suffix(std::string(extension));
+            break;
+        case OpenFileRequest::Kind::TextData: filter->add_suffix("txt"); break;
+        // The numbering takes ".txt" and ".xlsx" exactly as written, so the
+        // panel offers no other spelling (a case-sensitive pattern, not a suffix).
+        case OpenFileRequest::Kind::MergeData:
+            filter->add_pattern("*.txt");
+            filter->add_pattern("*.xlsx");
+            break;
+        case OpenFileRequest::Kind::Workbook: filter->add_pattern("*.xlsx"); break;
     }
     _open->add_filter(filter);
     _open->signal_response().connect([this, answer](int response) {

@@ -198,8 +198,10 @@ struct SequenceExportAnswer {
 // takes, or the text data file of a numbering sequence.
 struct OpenFileRequest {
     enum class Kind {
-        Image,     // every image file the program reads
-        TextData,  // ".txt" files
+        Image,      // every image file the program reads
+        TextData,   // ".txt" files
+        MergeData,  // ".txt" files and workbooks (".xlsx"), names as they are written
+        Workbook,   // workbooks (".xlsx")
     };
     std::string title;  // the panel's title
     Kind kind = Kind::Image;

@@ -113,6 +113,10 @@ void RectsView::setNeedsDisplay(bool flag) {
 void RectsView::setNeedsDisplayInRect(const RectF& rect) { _host->invalidate(rect); }
 
 void RectsView::updateRulers() {
+    if (_screenDrawing > 0) {
+        _rulersWaiting = true;
+        return;
+    }
     _rulers->updateRulers();
     if (objectInfo) objectInfo->updateValues();
 }
@@ -152,8 +156,6 @@ void RectsView::setTLabel(const TLabel& label, bool init) {
     resizeRectViewBound(false, false);
     enableSequenceNavigate();
 }
-
-void RectsView::enableSequenceNavigate() {}
 
 // --- tools and pointer input -----------------------------------------------------------
 

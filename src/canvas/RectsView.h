@@ -50,8 +50,9 @@
 //                            the window's own commands
 //   RectsViewFormats.cpp     the label-format lists: choosing, searching and
 //                            editing formats, the description line
-// Later concerns (numbering) add files of their own
-// beside these and their members in a section of this header.
+//   RectsViewMerge.cpp       the refresh of merge data, the record navigator
+// Later concerns add files of their own beside these and their members in a
+// section of this header.
 
 #include "canvas/CanvasPorts.h"
 #include "canvas/DrawerOutlets.h"
@@ -63,6 +64,7 @@
 #include "canvas/ZoomButton.h"
 #include "labelstock/LabelFormatListsPort.h"
 #include "labelstock/TLabel.h"
+#include "merge/MergeRefresh.h"
 #include "objects/DragController.h"
 #include "objects/Knob.h"
 #include "objects/PointerEvent.h"
@@ -79,6 +81,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,7 +151,18 @@ public:
     void setNeedsDisplay(bool flag) override;
     void setNeedsDisplayInRect(const RectF& rect) override;
     // The rulers rebuilt from the selection, then the inspector's values.
+    // While the screen picture is drawn this waits (see beginScreenDrawing).
     void updateRulers() override;
+    // Around the drawing of the screen picture: an object that re-measures
+    // itself while it draws (a barcode showing a merge value) asks for the
+    // rulers and inspector to follow, but a toolkit takes no widget changes
+    // while it paints. endScreenDrawing answers whether such an update waits;
+    // the window then runs updateRulers from its main loop.
+    void beginScreenDrawing() { ++_screenDrawing; }
+    bool endScreenDrawing() {
+        if (_screenDrawing > 0) --_screenDrawing;
+        return _screenDrawing == 0 && std::exchange(_rulersWaiting, false);
+    }
     bool rulersVisible() const override;
     void beginEchoingMoveToRulers(const RectF& rect) override;
     void continueEchoingMoveToRulers(const RectF& rect) override;
@@ -214,8 +228,8 @@ public:
     std::vector<std::uint8_t>& getEnableLabelFlags() { return _pNonPrnLabel; }
     const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _pNonPrnLabel; }
     // The description line: "<width> x <height>, <across> across, <down> down"
-    // in the unit in effect (RectsViewFormats.cpp). The navigator: the
-    // numbering work fills it.
+    // in the unit in effect (RectsViewFormats.cpp). The navigator shows
+    // sequenceNavigatorState() (RectsViewMerge.cpp).
     void changeLabelDescription();
     void enableSequenceNavigate();
 
@@ -963,6 +977,22 @@ public:
     // Exactly a plain object or a barcode: the objects numbering applies to.
     static bool isNumberingObject(const ColorRect& object);
 
+    // ===== merge data refresh and record navigator (RectsViewMerge.cpp) ==============
+    // The window became the active one, or a panel handed the keyboard back:
+    // merge data is read again (MergeRefresh). Values that changed mark the
+    // document changed; the canvas redraws, the barcode panel reloads and the
+    // navigator follows; each workbook that could not be read is named in one
+    // alert (once for the same workbook in the same state).
+    void windowDidBecomeKey();
+    void updateSequentialObjects();
+    MergeRefresh& mergeRefresh() { return _mergeRefresh; }
+    // A navigator button: 1 previous, 2 next, 3 first, 4 last record. The
+    // index stays within 0 and the last record; the document is marked changed.
+    void navigate(int tag);
+    // The navigator's state: shown with two records or more, the buttons
+    // enabled toward records that exist, the caption "Label %ld of %ld".
+    NavigatorState sequenceNavigatorState();
+
 private:
     // --- option panes (RectsViewDrawers.cpp)
     void refreshDrawers();
@@ -1012,6 +1042,9 @@ private:
     bool _isChanged = false;
     std::vector<PlistData> _bookmarks;
     std::int64_t _sequenceIndex = 0;
+    MergeRefresh _mergeRefresh;
+    int _screenDrawing = 0;
+    bool _rulersWaiting = false;
     std::string _measure;
     std::string _formatFilter;
 

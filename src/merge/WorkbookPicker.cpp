@@ -2,10 +2,24 @@
 
 WorkbookPicker::WorkbookPicker(std::string locale) : _locale(std::move(locale)) {}
 
+void WorkbookPicker::clearLists() {
+    _reader.reset();
+    _sheets.clear();
+    _columns.clear();
+    _values.clear();
+    _selectedSheet.reset();
+    _selectedColumn.reset();
+    _location.clear();
+}
+
 bool WorkbookPicker::setZipFile(const std::string& path) {
     _error.clear();
+    clearLists();
     WorkbookArchive archive(this);
-    if (!archive.UnzipOpenFile(path)) return false;
+    if (!archive.UnzipOpenFile(path)) {
+        _error = "The file is not a workbook (no zip archive).";
+        return false;
+    }
     archive.setObject(path);
     archive.unzip();
     if (_reader) _location = path;
@@ -14,15 +28,16 @@ bool WorkbookPicker::setZipFile(const std::string& path) {
 }
 
 void WorkbookPicker::ErrorMessage(const std::string& message) {
-    // The workbook is no longer usable; the panel may show why.
+    // The workbook is no longer usable; the dialog shows the first reason.
     if (_error.empty()) _error = message;
-    _reader.reset();
+    clearLists();
     if (enableSerializeControls) enableSerializeControls();
 }
 
 void WorkbookPicker::unzipToPath(std::shared_ptr<const WorkbookPackage> package, bool finished, const std::any&) {
     if (!finished) {
-        _reader.reset();
+        clearLists();
+        if (_error.empty()) _error = "The workbook could not be unpacked.";
         if (enableSerializeControls) enableSerializeControls();
         return;
     }
@@ -33,8 +48,8 @@ void WorkbookPicker::unzipToPath(std::shared_ptr<const WorkbookPackage> package,
         selectSheet(0);
     } else {
         _selectedSheet.reset();
+        if (_error.empty()) _error = _reader->error().empty() ? "The workbook has no sheets." : _reader->error();
     }
-    if (wasChanged) wasChanged();
     if (enableSerializeControls) enableSerializeControls();
 }
 

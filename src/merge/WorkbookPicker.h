@@ -24,9 +24,13 @@ public:
 
     explicit WorkbookPicker(std::string locale = {});
 
-    // Unpacks a workbook and, through the callbacks, lists its sheets, selects the
-    // first and its first column. A file that is no zip archive changes nothing
-    // and returns false. The location shows the path once unpacking succeeded.
+    // Unpacks a workbook in memory and, through the callbacks, lists its sheets,
+    // selects the first and its first column. Whatever the earlier workbook
+    // listed goes first, so a failure leaves every list empty, never another
+    // workbook's under the new path: a file that is no zip archive returns false
+    // with the reason in error(); an unpack that failed, or a workbook without
+    // sheets, lists nothing and says why. The location shows the path once
+    // unpacking succeeded. Nothing is marked changed: that is the dialog's OK.
     bool setZipFile(const std::string& path);
 
     // Archive callbacks, run inside setZipFile.
@@ -48,16 +52,18 @@ public:
     const std::string& location() const { return _location; }
     // Whether a workbook is unpacked and readable (the unpack folder of the panel).
     bool hasWorkbook() const { return _reader != nullptr; }
-    // Why the last workbook could not be unpacked, or its sheet not read; empty
-    // when nothing went wrong.
+    // Why the last workbook could not be unpacked, or its sheet not read (the
+    // first reason given); empty when nothing went wrong.
     const std::string& error() const { return _error; }
+    // A sheet and a column are chosen: the choice can be stored.
+    bool hasChoice() const { return _selectedSheet && _selectedColumn; }
 
-    // The panel re-enables its numbering controls after every unpack; the document
-    // is marked changed after a successful one.
+    // The panel re-enables its numbering controls after every unpack.
     std::function<void()> enableSerializeControls;
-    std::function<void()> wasChanged;
 
 private:
+    void clearLists();
+
     std::string _locale;
     std::unique_ptr<WorkbookReader> _reader;
     std::vector<SheetItem> _sheets;

@@ -76,6 +76,14 @@ BarcodeInfo::BarcodeInfo(RectsView& view) : _view(view), _port(&noPort()), _numb
     _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
                                        [this](const Notification&) { undoNotification(); });
     setRange(C::slPdf417Level, 0, kMaxPdf417Level, 1);
+    // The numbering steppers move through what the counter fields read (32-bit
+    // numbers); the repeats start at one label.
+    constexpr double kInt32Max = 2147483647.0;
+    setRange(C::spCounter, -kInt32Max, kInt32Max, 1);
+    setRange(C::spIncrement, -kInt32Max, kInt32Max, 1);
+    setRange(C::spRepeatTimes, 1, kInt32Max, 1);
+    setRange(C::spRepeatFromFile, 1, kInt32Max, 1);
+    change(C::lbCounterNote, [](BarcodeInfoControlState& s) { s.hidden = true; });
     _controls[controlIndex(C::abtable)].state = -1;  // no person selected
     refresh();
 }
@@ -375,6 +383,7 @@ void BarcodeInfo::updateCounterValues() {
     };
     for (const auto& [stepper, field] : pairs) setValue(stepper, Sequence::readInt32(control(field).text));
     setState(C::btnShowTextOnly, textOnly());
+    showCounterNote();
 }
 
 // --- the user's edits -----------------------------------------------------------------------
@@ -404,7 +413,27 @@ bool BarcodeInfo::controlTextDidEndEditing(BarcodeInfoControl field, std::string
             setText(field, std::string(text));
             typedLocation(std::string(text));
             return true;
-        default: return true;  // the numbering work routes its own fields
+        case C::tvPrefix:
+        case C::tvCounter:
+        case C::tvPostfix:
+        case C::tvIncrement:
+        case C::tvRepeatTimes:
+        case C::tvRepeatFromFile: {
+            // Stored as typed; a text that is no number counts as 0 where a
+            // number is read. Leaving a field as it was changes nothing.
+            if (!control(field).enabled || text == control(field).text) return true;
+            const std::string typed(text);
+            switch (field) {
+                case C::tvPrefix: setPrefix(typed); break;
+                case C::tvCounter: setCounter(field, typed); break;
+                case C::tvPostfix: setPostamble(typed); break;
+                case C::tvIncrement: setIncrement(field, typed); break;
+                case C::tvRepeatTimes: setRepeatTimes(field, Sequence::readInt64(typed)); break;
+                default: setRepeatFromFile(field, Sequence::readInt64(typed)); break;
+            }
+            return true;
+        }
+        default: return true;
     }
     if (!control(field).enabled) return true;
     // Leaving a field as it was shown changes nothing: no rounding, no undo
@@ -438,6 +467,20 @@ void BarcodeInfo::takeValue(BarcodeInfoControl c, double value) {
         case C::spBarHeight: setBarHeight(c, value); break;
         case C::spHrtOffset: setHrtOffset(c, value); break;
         case C::slPdf417Level: setPdf417ErrorLevel(static_cast<int>(std::lround(value))); break;
+        case C::spCounter:
+        case C::spIncrement:
+        case C::spRepeatTimes:
+        case C::spRepeatFromFile: {
+            const BarcodeInfoControlState& stepper = control(c);
+            const double clamped = std::clamp(std::round(value), stepper.minimum, stepper.maximum);
+            setValue(c, clamped);
+            const auto n = static_cast<std::int64_t>(clamped);
+            if (c == C::spCounter) setCounter(c, {});
+            else if (c == C::spIncrement) setIncrement(c, {});
+            else if (c == C::spRepeatTimes) setRepeatTimes(c, n);
+            else setRepeatFromFile(c, n);
+            break;
+        }
         default: break;
     }
 }
@@ -460,6 +503,8 @@ void BarcodeInfo::toggle(BarcodeInfoControl c) {
             setState(c, state);
             setUseAddressBookData(state);
             break;
+        case C::btnSerialize: setSerialize(state); break;
+        case C::btnShowTextOnly: setTextOnly(state); break;
         default: break;
     }
 }
@@ -491,6 +536,9 @@ void BarcodeInfo::takeIndex(BarcodeInfoControl c, int index) {
         setAddressBookDataMode(index);
     } else if (c == C::abtable) {
         tableViewSelectionDidChange(index);
+    } else if (c == C::sequenceMode) {
+        if (index != 0 && index != 1) return;
+        selectSequenceMode(index);
     }
 }
 

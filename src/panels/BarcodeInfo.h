@@ -35,6 +35,12 @@
 //   BarcodeInfoAddressBook.cpp  the people table, its groups and search, and
 //                          the content of two-dimensional codes made from a
 //                          contact or a template
+//   BarcodeInfoNumbering.cpp  the numbering setters and the first value shown
+//                          in the barcodes
+//
+// The numbering page's previews, the data-file choice and the workbook
+// settings are the numbering half (NumberingInfo, the NumberingPort), which
+// shows its fields through this panel's controls.
 
 #include "canvas/RectsView.h"
 #include "labelstock/MeasurementUnit.h"
@@ -249,6 +255,31 @@ public:
     void setPdf417ErrorLevel(int level);
     void discloseBarData(int state);
 
+    // --- numbering setters (BarcodeInfoNumbering.cpp) ------------------------------------
+    // Each setting goes into every numbering object (the selected objects that
+    // are exactly a plain object or a barcode): a copy of its numbering record,
+    // changed and handed back, one undo step for the action. Then the
+    // follow-ups: the first value into the selected barcodes, a redraw, the
+    // changed mark, the counter preview. A stepper's action sets its field's
+    // text and gives the keyboard back to the canvas; a field's sets the stepper.
+    void setSerialize(int state);
+    void setPrefix(const std::string& text);
+    void setCounter(BarcodeInfoControl sender, const std::string& text);
+    void setPostamble(const std::string& text);
+    void setIncrement(BarcodeInfoControl sender, const std::string& text);
+    void setRepeatTimes(BarcodeInfoControl sender, std::int64_t count);
+    void setRepeatFromFile(BarcodeInfoControl sender, std::int64_t count);
+    // Every selected barcode, numbering object or not.
+    void setTextOnly(int state);
+    // The numbering mode's tab: 1 the data file ("File"), 0 the counter.
+    void selectSequenceMode(int index);
+    // The prefix, counter and suffix fields joined, as the data of every
+    // selected barcode: at most the 4095 bytes a barcode holds, cut on a
+    // character boundary; lbCounterNote says when it was cut.
+    void changeBarcodeDrawerDataString();
+    // The numbering fields as one record (the counter preview reads it).
+    Sequence counterFields() const;
+
     // --- address-book content (BarcodeInfoAddressBook.cpp) ------------------------------
     // Two-dimensional codes that carry content take a text made from the
     // person selected in the people table by the chosen template (a link,
@@ -290,6 +321,15 @@ public:
     void tableViewSelectionDidChange(int row);
 
 private:
+    // The numbering half shows its previews and the location through the
+    // controls, and acts inside the panel's action span.
+    friend class NumberingInfo;
+
+    // The note under the counter fields, from what they hold now.
+    void showCounterNote();
+    // The numbering objects, in selection order.
+    std::vector<ColorRect*> numberingObjects() const;
+
     // The span of one user action: one undo group, and reloads the canvas asks
     // for meanwhile wait until it is over and run once.
     class ActionScope {

@@ -76,6 +76,7 @@ constexpr std::array<BarcodeInfoControlInfo, kBarcodeInfoControlCount> kControls
     {C::pbLabelAlignment, K::PopUp, P::Numbering, "", C::pbLabelAlignment},
     {C::tabCounterSample, K::Table, P::Numbering, "", C::tabCounterSample},
     {C::tabExcelData, K::Table, P::Numbering, "", C::tabExcelData},
+    {C::lbCounterNote, K::Label, P::Numbering, "", C::lbCounterNote},
 }};
 
 constexpr bool rowsFollowTheEnumeration() {

@@ -39,6 +39,8 @@ enum class BarcodeInfoControl : int {
     tvRepeatTimes, spRepeatTimes, tvRepeatFromFile, spRepeatFromFile,
     tvLocation, btnBrowse, btnShowTextOnly, lbLabelAlignment, pbLabelAlignment,
     tabCounterSample, tabExcelData,
+    // A line under the counter fields: why the barcodes show less of the value
+    lbCounterNote,
     count
 };
 

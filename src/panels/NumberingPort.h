@@ -26,11 +26,11 @@ public:
     // Stores the workbook, sheet, column and values chosen in the settings
     // dialog in every numbering object.
     virtual void setExcelData() {}
-    // The workbook settings dialog for a workbook at `path`: it is read, its
-    // sheets and columns listed, and onEnd runs once the dialog is closed,
-    // with true for OK. False when the workbook cannot be opened at all: the
-    // reader's message has been shown instead, no dialog is open and onEnd
-    // never runs.
+    // The workbook settings dialog for a workbook at `path`: it is read in
+    // memory, its sheets and columns listed, and onEnd runs once the dialog is
+    // closed, with true for OK. A workbook that cannot be read opens the
+    // dialog too, saying why, with OK disabled. False only when a settings
+    // dialog is already open: onEnd then never runs.
     virtual bool beginWorkbookSettings(const std::string& path, std::function<void(bool confirmed)> onEnd) {
         (void)path;
         if (onEnd) onEnd(false);

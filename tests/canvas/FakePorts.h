@@ -152,6 +152,8 @@ public:
     std::vector<SaveDocumentRequest> saveRequests;
     std::deque<std::function<void(std::optional<std::string>)>> openAnswers;
     std::deque<std::function<void(std::optional<SaveDocumentAnswer>)>> saveAnswers;
+    std::vector<OpenFileRequest> openFileRequests;
+    std::deque<std::function<void(std::optional<std::string>)>> openFileAnswers;
 
     void alert(const std::string& title, const std::string& message) override { alerts.emplace_back(title, message); }
     void question(const std::string& title, const std::string& message, const std::array<std::string, 3>& buttons,
@@ -167,6 +169,18 @@ public:
                              std::function<void(std::optional<SaveDocumentAnswer>)> answer) override {
         saveRequests.push_back(request);
         saveAnswers.push_back(std::move(answer));
+    }
+    void requestOpenFile(const OpenFileRequest& request,
+                         std::function<void(std::optional<std::string>)> answer) override {
+        openFileRequests.push_back(request);
+        openFileAnswers.push_back(std::move(answer));
+    }
+    // Answers the oldest file panel (images, data files).
+    void answerOpenFile(std::optional<std::string> path) {
+        ASSERT_FALSE(openFileAnswers.empty());
+        auto a = std::move(openFileAnswers.front());
+        openFileAnswers.pop_front();
+        a(std::move(path));
     }
     // Answers the oldest open panel.
     void answerOpen(std::optional<std::string> path) {

@@ -17,12 +17,12 @@ TEST(WorkbookPicker, ListsSheetsColumnsAndValuesOfTheChoice) {
     ASSERT_TRUE(writeZip(path, fixture.entries()));
 
     WorkbookPicker picker("en_US");
-    int changed = 0, enabled = 0;
-    picker.wasChanged = [&] { ++changed; };
+    int enabled = 0;
     picker.enableSerializeControls = [&] { ++enabled; };
     ASSERT_TRUE(picker.setZipFile(path.string()));
-    EXPECT_EQ(changed, 1);
     EXPECT_EQ(enabled, 1);
+    EXPECT_TRUE(picker.hasChoice());
+    EXPECT_EQ(picker.error(), "");
     EXPECT_EQ(picker.location(), path.string());
     ASSERT_EQ(picker.sheetItems().size(), 2u);
     EXPECT_EQ(picker.sheetItems()[0].title, "Items");
@@ -39,13 +39,28 @@ TEST(WorkbookPicker, ListsSheetsColumnsAndValuesOfTheChoice) {
     picker.selectCell(5);
     EXPECT_EQ(picker.selectedColumn(), 0u);
 
-    // A file that is no workbook changes nothing.
+    // A file that is no workbook lists nothing of the earlier workbook under
+    // its own path, and says why.
     std::filesystem::path text = folder.path / "notes.xlsx";
     std::ofstream(text) << "plain text";
     EXPECT_FALSE(picker.setZipFile(text.string()));
-    EXPECT_EQ(picker.location(), path.string());
-    EXPECT_EQ(picker.sheetItems().size(), 2u);
-    EXPECT_TRUE(picker.hasWorkbook());
+    EXPECT_EQ(picker.location(), "");
+    EXPECT_TRUE(picker.sheetItems().empty());
+    EXPECT_TRUE(picker.columnItems().empty());
+    EXPECT_TRUE(picker.values().empty());
+    EXPECT_FALSE(picker.hasWorkbook());
+    EXPECT_FALSE(picker.hasChoice());
+    EXPECT_NE(picker.error(), "");
+
+    // A workbook without sheets says so.
+    WorkbookFixture empty;
+    std::filesystem::path bare = folder.path / "Bare.xlsx";
+    ASSERT_TRUE(writeZip(bare, empty.entries()));
+    ASSERT_TRUE(picker.setZipFile(path.string()));
+    EXPECT_TRUE(picker.setZipFile(bare.string()));
+    EXPECT_TRUE(picker.sheetItems().empty());
+    EXPECT_FALSE(picker.hasChoice());
+    EXPECT_EQ(picker.error(), "The workbook has no sheets.");
 }
 
 TEST(WorkbookPicker, AnUnpackErrorDropsTheWorkbook) {
@@ -57,12 +72,13 @@ TEST(WorkbookPicker, AnUnpackErrorDropsTheWorkbook) {
     entries.push_back({"../outside.txt", "x"});
     ASSERT_TRUE(writeZip(path, entries));
     WorkbookPicker picker;
-    int enabled = 0, changed = 0;
+    int enabled = 0;
     picker.enableSerializeControls = [&] { ++enabled; };
-    picker.wasChanged = [&] { ++changed; };
     EXPECT_TRUE(picker.setZipFile(path.string()));
     EXPECT_FALSE(picker.hasWorkbook());
+    EXPECT_TRUE(picker.sheetItems().empty());
     EXPECT_EQ(picker.location(), "");
     EXPECT_EQ(enabled, 2);  // after the error and after the failed completion
-    EXPECT_EQ(changed, 0);
+    // The first reason is kept for the dialog.
+    EXPECT_EQ(picker.error(), "The workbook entry \"../outside.txt\" points outside the workbook.");
 }

@@ -1,0 +1,92 @@
+#pragma once
+// The barcode panel's "Numbering" page and what belongs to it in the window:
+// the numbering check box, the mode tabs (counter or data file) with their
+// fields and previews, the workbook settings dialog, the record navigator over
+// the canvas, and the refresh of merge data when the window becomes active.
+//
+// Every widget shows what the toolkit-free models say (BarcodeInfo's controls,
+// NumberingInfo's previews and workbook dialog, RectsView's navigator state)
+// and hands the person's edits back; nothing is decided here.
+//
+// The mode tabs are a Gtk::Stack under a switcher; while disabled (numbering
+// off) they ignore clicks and show at half opacity.
+
+#include "panels/NumberingInfo.h"
+
+#include <gtkmm.h>
+
+#include <array>
+#include <memory>
+
+class BarcodeInfoView;
+class DragDropTextField;
+class MainWindow;
+class NavigatorBar;
+class UnitSpinButton;
+class WorkbookSettingsDialog;
+
+class NumberingView : public NumberingInfoPort {
+public:
+    explicit NumberingView(MainWindow& window);
+    ~NumberingView() override;
+    NumberingView(const NumberingView&) = delete;
+    NumberingView& operator=(const NumberingView&) = delete;
+
+    NumberingInfo& model() { return _numbering; }
+    // The widgets the tests drive.
+    Gtk::CheckButton& serializeBox() { return *_serialize; }
+    Gtk::StackSwitcher& modeSwitcher() { return _switcher; }
+    Gtk::Stack& modeStack() { return _stack; }
+    Gtk::Entry& field(BarcodeInfoControl c);
+    UnitSpinButton& spinButton(BarcodeInfoControl fieldOrStepper);
+    DragDropTextField& locationField() { return *_location; }
+    Gtk::Button& browseButton() { return _browse; }
+    Gtk::ListBox& table(BarcodeInfoControl table);
+    Gtk::Label& counterNote() { return _note; }
+    WorkbookSettingsDialog* workbookDialog() { return _dialog.get(); }
+    NavigatorBar& navigator() { return *_navigator; }
+    // The dark or light images of the navigator.
+    void updateAppearance(bool dark);
+
+    // NumberingInfoPort
+    void previewChanged(BarcodeInfoControl table) override;
+    void showWorkbookSettings() override;
+    void workbookSettingsChanged() override;
+    void closeWorkbookSettings() override;
+
+private:
+    void build();
+    Gtk::Entry& makeEntry(BarcodeInfoControl c);
+    UnitSpinButton& makeSpin(BarcodeInfoControl field);
+    void attachCaptioned(Gtk::Grid& grid, int row, BarcodeInfoControl c, Gtk::Widget& widget);
+    void show(BarcodeInfoControl c);
+    void showTable(BarcodeInfoControl table);
+
+    MainWindow& _window;
+    BarcodeInfoView& _barcodeView;
+    BarcodeInfo& _info;
+    NumberingInfo _numbering;
+
+    Gtk::CheckButton* _serialize = nullptr;
+    Gtk::Box _modes{Gtk::Orientation::VERTICAL, 6};
+    Gtk::StackSwitcher _switcher;
+    Gtk::Stack _stack;
+    Gtk::Grid _counterGrid;
+    Gtk::Grid _fileGrid;
+    Gtk::Label _note;
+    DragDropTextField* _location = nullptr;
+    Gtk::Button _browse;
+    Gtk::DropDown* _alignment = nullptr;
+    Gtk::Label* _alignmentCaption = nullptr;
+    Gtk::ListBox _counterTable;
+    Gtk::ListBox _dataTable;
+    Gtk::ScrolledWindow _counterScroller;
+    Gtk::ScrolledWindow _dataScroller;
+    std::array<Gtk::Widget*, kBarcodeInfoControlCount> _widgets{};
+    std::array<Gtk::Label*, kBarcodeInfoControlCount> _captions{};
+    std::unique_ptr<WorkbookSettingsDialog> _dialog;
+    std::unique_ptr<NavigatorBar> _navigator;
+    sigc::connection _controlChanged;
+    // Above zero while a control is being shown: its handlers then do nothing.
+    int _showing = 0;
+};
