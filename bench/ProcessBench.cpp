@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,9 +73,12 @@ Run runProcess(const std::vector<std::string>& arguments, const std::filesystem:
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
         waitpid(pid, &run.status, 0) == pid) {
         run.ok = true;
+        // The figure is the file's last line (a failing program's status comes first).
         std::ifstream peak(peakFile);
-        double kilobytes = 0;
-        if (timed && peak >> kilobytes) run.peakMegabytes = kilobytes / 1024.0;
+        std::string line, last;
+        while (std::getline(peak, line))
+            if (!line.empty()) last = line;
+        if (timed && !last.empty()) run.peakMegabytes = std::atof(last.c_str()) / 1024.0;
     }
     posix_spawn_file_actions_destroy(&actions);
     return run;
