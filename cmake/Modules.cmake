@@ -1,9 +1,10 @@
-# stripwise_module(NAME DEPS a b ...) builds src/NAME/*.cpp into the static library
-# sw_NAME. A folder with no sources yet becomes an interface library so that the
+# stripwise_module(NAME DEPS a b ... EXTERNAL x y ...) builds src/NAME/*.cpp into
+# the static library sw_NAME, linked with the modules it builds on and the
+# outside libraries (targets) its own sources call. A folder with no sources yet becomes an interface library so that the
 # dependency graph stays the same while folders fill up. A module may only name
 # modules declared before it, so the graph of libraries cannot hold a cycle.
 function(stripwise_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTERNAL" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   set(_deps)
   foreach(dep IN LISTS ARG_DEPS)
@@ -17,10 +18,10 @@ function(stripwise_module name)
   if(_sources)
     add_library(sw_${name} STATIC ${_sources})
     target_include_directories(sw_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(sw_${name} PUBLIC ${_deps} stripwise_external)
+    target_link_libraries(sw_${name} PUBLIC ${_deps} ${ARG_EXTERNAL})
   else()
     add_library(sw_${name} INTERFACE)
     target_include_directories(sw_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(sw_${name} INTERFACE ${_deps} stripwise_external)
+    target_link_libraries(sw_${name} INTERFACE ${_deps} ${ARG_EXTERNAL})
   endif()
 endfunction()

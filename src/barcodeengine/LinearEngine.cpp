@@ -101,6 +101,32 @@ void fillGlyphs(const BezierPath& path) {
     else fillInContext(path);
 }
 
+// PDF, PostScript and EPS files take the human-readable text as text (the
+// font embedded once, each character a few bytes) instead of the outlines of
+// its glyphs, which made each label's text hundreds of path coordinates to
+// write and compress. Screens, bitmaps and recordings keep the outlines.
+std::vector<PlacedText>* gTextBatch = nullptr;
+
+bool drawsTextAsText() {
+    if (!gBarContext || gBarContext->isRecording()) return false;
+    const SurfaceKind kind = gBarContext->kind();
+    return kind == SurfaceKind::PDF || kind == SurfaceKind::PostScript || kind == SurfaceKind::EPS;
+}
+
+void showTexts(const std::vector<PlacedText>& texts) {
+    if (!gBarContext || texts.empty()) return;
+    const RGBA colour = gBarContext->drawingColour(currentColour()).rgba();
+    gBarContext->paintWith([&](cairo_t* cr) {
+        cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
+        for (const PlacedText& t : texts) t.font.showString(cr, t.text, t.baseline);
+    });
+}
+
+void showText(PlacedText text) {
+    if (gTextBatch) gTextBatch->push_back(std::move(text));
+    else showTexts({std::move(text)});
+}
+
 // The width of the symbol without its quiet zones and the baseline of the text
 // under the bars: the bottom edge of the symbol inside its quiet zone.
 double symbolInnerWidth(const TBarInfo& r) {
@@ -114,6 +140,7 @@ struct LaidOutText {
     BezierPath path;
     double width = 0;  // sum of the advances of the characters that have a glyph
     int count = 0;     // characters
+    std::vector<std::pair<std::string_view, double>> placed;  // each character with a glyph and its x
 };
 
 // Characters of the text placed from x with `gap` after each advance.
@@ -124,9 +151,21 @@ LaidOutText layOut(const Font& font, const std::vector<std::string_view>& chars,
         const GlyphInfo& g = glyphInfo(font, ch);
         if (!g.hasGlyph) continue;
         out.path.appendPath(g.outline.transformed(AffineTransform::translation(x, 0)));
+        out.placed.emplace_back(ch, x);
         x += g.advance + extra;
     }
     return out;
+}
+
+// The laid-out text with its baseline moved down by `dy`: as text or as
+// outlines, whichever the surface takes.
+void drawLaidOut(const Font& font, LaidOutText& laid, double dy) {
+    if (drawsTextAsText()) {
+        for (const auto& [ch, x] : laid.placed) showText({std::string(ch), {x, dy}, font});
+        return;
+    }
+    laid.path.transform(AffineTransform::translation(0, dy));
+    fillGlyphs(laid.path);
 }
 
 double textWidth(const Font& font, const std::vector<std::string_view>& chars) {
@@ -201,14 +240,17 @@ FillBatches::FillBatches() : _owner(!gBarBatch) {
     _glyphs.setLineWidth(0);
     gBarBatch = &_bars;
     gGlyphBatch = &_glyphs;
+    gTextBatch = &_texts;
 }
 
 FillBatches::~FillBatches() {
     if (!_owner) return;
     gBarBatch = nullptr;
     gGlyphBatch = nullptr;
+    gTextBatch = nullptr;
     fillInContext(_bars);
     fillInContext(_glyphs);
+    showTexts(_texts);
 }
 
 // --- the shared drawer
@@ -281,8 +323,7 @@ void drawHRT(const TBarInfo& record, std::string_view text) {
     else if (record.textAlign == 2) x += (W - w + k) / 2;
     if (!gCurrentBarcode) return;  // no text system: no outlines
     LaidOutText laid = layOut(font, chars, x, k);
-    laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
-    fillGlyphs(laid.path);
+    drawLaidOut(font, laid, textBaseline(record));
 }
 
 float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap) {
@@ -297,8 +338,7 @@ float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, flo
     // line that drawHRT uses as baseline.
     const float line = static_cast<float>(textBaseline(record));
     const double lowest = laid.path.isEmpty() ? 0 : laid.path.bounds().maxY();
-    laid.path.transform(AffineTransform::translation(0, line - lowest));
-    fillGlyphs(laid.path);
+    drawLaidOut(font, laid, line - lowest);
     return gap;
 }
 
@@ -311,8 +351,7 @@ float drawHRTJustified(const TBarInfo& record, std::string_view text) {
         gap = static_cast<float>((symbolInnerWidth(record) - textWidth(font, chars)) / double(chars.size() - 1));
     if (!gCurrentBarcode) return gap;
     LaidOutText laid = layOut(font, chars, record.pt.h, gap);
-    laid.path.transform(AffineTransform::translation(0, textBaseline(record)));
-    fillGlyphs(laid.path);
+    drawLaidOut(font, laid, textBaseline(record));
     return gap;
 }
 
@@ -357,6 +396,11 @@ void drawShortRect(const Rect& r, bool fill, float lineWidth) {
 void drawStringAsGlyphs(std::string_view text, const Font& font, double x, double y) {
     auto outline = glyphPathForString(text, &font);
     if (!outline) return;
+    if (drawsTextAsText()) {
+        // The first character, as the outline is.
+        showText({std::string(utf8Characters(text).front()), {x, y}, font});
+        return;
+    }
     outline->transform(AffineTransform::translation(x, y));
     if (!gBarContext) return;
     if (gGlyphBatch) return gGlyphBatch->appendPath(*outline);

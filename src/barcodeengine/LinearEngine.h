@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DrawingContext;
 
@@ -102,6 +103,14 @@ std::optional<long> barcodeIntegerDefault(std::string_view key);
 // Collects the bars and glyph outlines drawn while it lives into one path each
 // and fills them once when it ends: filling path by path costs far more than
 // the shapes themselves. Scopes nest; only the outermost one fills.
+// One piece of human-readable text shown as text, the left end of its
+// baseline at `baseline`.
+struct PlacedText {
+    std::string text;
+    PointF baseline;
+    Font font;
+};
+
 class FillBatches {
 public:
     FillBatches();
@@ -112,6 +121,7 @@ public:
 private:
     bool _owner;
     BezierPath _bars, _glyphs;
+    std::vector<PlacedText> _texts;  // text shown as text (vector files)
 };
 
 // --- measuring helpers shared by the symbology modules

@@ -3,6 +3,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,9 @@ constexpr int kMadeByUnix = 3;
 
 struct WorkbookArchive::Handle {
     unzFile file = nullptr;
+    // Where each checked entry starts, for reading on demand.
+    std::map<std::string, unz64_file_pos, std::less<>> entries;
+    bool checked = false;
     ~Handle() {
         if (file) unzClose(file);
     }
@@ -64,6 +68,134 @@ bool WorkbookArchive::UnzipOpenFile(const std::filesystem::path& path) {
 
 void WorkbookArchive::UnzipCloseFile() { _handle.reset(); }
 
+bool WorkbookArchive::readCurrentEntry(const std::string& name, std::uint64_t packedSize, std::uint64_t unpackedSize,
+                                       std::uint64_t alreadyUnpacked, std::string& bytes, std::string& error) {
+    unzFile file = _handle->file;
+    if (unzOpenCurrentFile(file) != UNZ_OK) {
+        error = "The workbook entry \"" + name + "\" cannot be opened.";
+        return false;
+    }
+    bool refused = false;
+    try {
+        // The header's size is a hint only: a little is reserved on its word,
+        // the rest grows as the inflated bytes arrive.
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>({unpackedSize, kMaxReserve, kMaxRatio * (packedSize + 1) + kRatioFloor})));
+        char buffer[1 << 16];
+        while (true) {
+            int n = unzReadCurrentFile(file, buffer, sizeof buffer);
+            if (n < 0) {
+                error = "The workbook entry \"" + name + "\" is damaged.";
+                refused = true;
+                break;
+            }
+            if (n == 0) break;
+            std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
+            bool tooLarge = size > kMaxEntrySize || alreadyUnpacked + size > kMaxTotalSize;
+            bool bomb = size > kRatioFloor && size > kMaxRatio * (packedSize + 1);
+            if (tooLarge || bomb) {
+                error = "The workbook entry \"" + name + "\" unpacks to more than a workbook can hold (" +
+                        std::to_string(kMaxEntrySize >> 20) + " MB for one entry, " +
+                        std::to_string(kMaxTotalSize >> 20) + " MB in all).";
+                refused = true;
+                break;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        // An entry shorter than its header says would also escape the CRC check.
+        if (!refused && bytes.size() != unpackedSize) {
+            error = "The workbook entry \"" + name + "\" is damaged: it holds " + std::to_string(bytes.size()) +
+                    " bytes, its header says " + std::to_string(unpackedSize) + ".";
+            refused = true;
+        }
+    } catch (const std::bad_alloc&) {
+        error = "The workbook entry \"" + name + "\" does not fit in memory.";
+        refused = true;
+    }
+    // Closing checks the entry's CRC once it was read to the end.
+    int closed = unzCloseCurrentFile(file);
+    if (!refused && closed != UNZ_OK) {
+        error = "The workbook entry \"" + name + "\" is damaged.";
+        refused = true;
+    }
+    if (refused) bytes = std::string();
+    return !refused;
+}
+
+bool WorkbookArchive::checkEntries(std::string* error) {
+    if (!_handle) return false;
+    // As in unzip(), a refused entry is left out and the others stay readable.
+    bool allFine = true;
+    auto fail = [&](const std::string& message) {
+        if (error && allFine) *error = message;
+        allFine = false;
+    };
+    unzFile file = _handle->file;
+    _handle->entries.clear();
+    _handle->checked = true;
+    std::size_t entries = 0;
+    int status = unzGoToFirstFile(file);
+    if (status != UNZ_OK) fail("The workbook holds no readable entry.");
+    for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
+        if (++entries > kMaxEntries) {
+            fail("The workbook holds too many entries.");
+            break;
+        }
+        unz_file_info64 info;
+        char rawName[kMaxNameBytes + 1];
+        unz64_file_pos position;
+        if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(file, &position) != UNZ_OK) {
+            fail("An entry of the workbook cannot be read.");
+            break;
+        }
+        if (info.size_filename > kMaxNameBytes) {
+            fail("A workbook entry has a name longer than " + std::to_string(kMaxNameBytes) + " bytes.");
+            continue;
+        }
+        std::string name(rawName, info.size_filename);
+        if (!name.empty() && name.back() == '/') continue;
+        if (!isSafeEntryName(name)) {
+            fail("The workbook entry \"" + name + "\" points outside the workbook.");
+            continue;
+        }
+        if ((info.version >> 8) == kMadeByUnix && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixSymbolicLink) {
+            fail("The workbook entry \"" + name + "\" is a link.");
+            continue;
+        }
+        // The first of two entries of one name is kept, as unzip() keeps it.
+        if (_handle->entries.contains(name)) {
+            fail("The workbook holds two entries named \"" + name + "\".");
+            continue;
+        }
+        _handle->entries.emplace(std::move(name), position);
+    }
+    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE) fail("The workbook is damaged.");
+    return allFine;
+}
+
+std::optional<std::string> WorkbookArchive::unzipEntry(std::string_view name, std::string* error) {
+    if (!_handle || !_handle->checked) return std::nullopt;
+    auto found = _handle->entries.find(name);
+    if (found == _handle->entries.end()) return std::nullopt;
+    unzFile file = _handle->file;
+    unz64_file_pos position = found->second;
+    unz_file_info64 info;
+    std::string problem;
+    std::string bytes;
+    if (unzGoToFilePos64(file, &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        problem = "The workbook entry \"" + found->first + "\" cannot be read.";
+    } else if (readCurrentEntry(found->first, info.compressed_size, info.uncompressed_size, _unpackedOnDemand, bytes,
+                                problem)) {
+        _unpackedOnDemand += bytes.size();
+        return bytes;
+    }
+    if (error) *error = problem;
+    return std::nullopt;
+}
+
 std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
     if (!_handle) return nullptr;
     auto package = std::make_shared<WorkbookPackage>();
@@ -77,7 +209,6 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
     unzFile file = _handle->file;
     std::uint64_t total = 0;
     std::size_t entries = 0;
-    std::vector<char> buffer(1 << 16);
     std::unordered_set<std::string> names;
     int status = unzGoToFirstFile(file);
     if (status != UNZ_OK) fail("The workbook holds no readable entry.");
@@ -111,56 +242,17 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
             fail("The workbook holds two entries named \"" + name + "\".");
             continue;
         }
-        if (unzOpenCurrentFile(file) != UNZ_OK) {
-            fail("The workbook entry \"" + name + "\" cannot be opened.");
+        std::string bytes, problem;
+        if (!readCurrentEntry(name, info.compressed_size, info.uncompressed_size, total, bytes, problem)) {
+            fail(problem);
             continue;
         }
-        std::string bytes;
-        bool refused = false;
+        // Growing leaves up to half the capacity unused; the package keeps what
+        // is used. (A part read on demand is parsed and dropped instead.)
         try {
-            // The header's size is a hint only: a little is reserved on its word,
-            // the rest grows as the inflated bytes arrive.
-            bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-                {info.uncompressed_size, kMaxReserve, kMaxRatio * (info.compressed_size + 1) + kRatioFloor})));
-            while (true) {
-                int n = unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
-                if (n < 0) {
-                    fail("The workbook entry \"" + name + "\" is damaged.");
-                    refused = true;
-                    break;
-                }
-                if (n == 0) break;
-                std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
-                bool tooLarge = size > kMaxEntrySize || total + size > kMaxTotalSize;
-                bool bomb = size > kRatioFloor && size > kMaxRatio * (info.compressed_size + 1);
-                if (tooLarge || bomb) {
-                    fail("The workbook entry \"" + name + "\" unpacks to more than a workbook can hold (" +
-                         std::to_string(kMaxEntrySize >> 20) + " MB for one entry, " +
-                         std::to_string(kMaxTotalSize >> 20) + " MB in all).");
-                    refused = true;
-                    break;
-                }
-                bytes.append(buffer.data(), static_cast<std::size_t>(n));
-            }
-            // An entry shorter than its header says would also escape the CRC check.
-            if (!refused && bytes.size() != info.uncompressed_size) {
-                fail("The workbook entry \"" + name + "\" is damaged: it holds " + std::to_string(bytes.size()) +
-                     " bytes, its header says " + std::to_string(info.uncompressed_size) + ".");
-                refused = true;
-            }
-            // Growing leaves up to half the capacity unused; the package keeps what is used.
-            if (!refused) bytes.shrink_to_fit();
+            bytes.shrink_to_fit();
         } catch (const std::bad_alloc&) {
-            fail("The workbook entry \"" + name + "\" does not fit in memory.");
-            refused = true;
         }
-        // Closing checks the entry's CRC once it was read to the end.
-        int closed = unzCloseCurrentFile(file);
-        if (!refused && closed != UNZ_OK) {
-            fail("The workbook entry \"" + name + "\" is damaged.");
-            refused = true;
-        }
-        if (refused) continue;
         total += bytes.size();
         package->add(std::move(name), std::move(bytes));
     }

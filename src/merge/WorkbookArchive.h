@@ -83,6 +83,18 @@ public:
     std::shared_ptr<const WorkbookPackage> unzip();
     void UnzipCloseFile();
 
+    // Reading on demand, for a reader that needs only some parts (the
+    // workbook, its relationships, styles, shared strings and one sheet):
+    // checks every entry's name as unzip() does (safe, short, once, no link,
+    // not too many) without unpacking any; false with the first problem in
+    // `error`, or when no archive is open.
+    bool checkEntries(std::string* error = nullptr);
+    // Unpacks one entry, checked by checkEntries(), with the limits of unzip():
+    // kMaxEntrySize, kMaxRatio and kMaxTotalSize over every entry unpacked
+    // this way. Nothing when there is no such entry (`error` left empty) or it
+    // is refused (`error` says why).
+    std::optional<std::string> unzipEntry(std::string_view name, std::string* error = nullptr);
+
     // Whether an entry name stays inside the archive's tree.
     static bool isSafeEntryName(std::string_view name);
 
@@ -90,8 +102,13 @@ private:
     struct Handle;
     WorkbookArchiveDelegate* _delegate = nullptr;
     std::any _object;
+    // Inflates the entry the archive stands at, with the limits above; false
+    // with the reason in `error`.
+    bool readCurrentEntry(const std::string& name, std::uint64_t packedSize, std::uint64_t unpackedSize,
+                          std::uint64_t alreadyUnpacked, std::string& bytes, std::string& error);
     std::unique_ptr<Handle> _handle;
     std::filesystem::path _path;
+    std::uint64_t _unpackedOnDemand = 0;
 };
 
 // Unpacks a workbook without callbacks: the package when the archive opened and

@@ -46,25 +46,48 @@ std::optional<std::uint64_t> unsignedValue(std::string_view text) {
 WorkbookReader::WorkbookReader(std::shared_ptr<const WorkbookPackage> package, std::string locale)
     : _package(std::move(package)), _locale(std::move(locale)) {}
 
+WorkbookReader WorkbookReader::fromArchive(std::shared_ptr<WorkbookArchive> archive, std::string locale) {
+    WorkbookReader reader(std::shared_ptr<const WorkbookPackage>(), std::move(locale));
+    reader._archive = std::move(archive);
+    return reader;
+}
+
 const xmlReader& WorkbookReader::part(const std::string& key, const std::string& name) {
     auto found = _sitems.find(key);
     if (found != _sitems.end()) return *found->second;
-    const std::string* bytes = _package ? _package->part(name) : nullptr;
+    // From an archive the part is unpacked now and parsed in place, so its
+    // bytes are the parser's copy; a package keeps its bytes beside every
+    // parsed part.
+    std::string unpacked;
+    const std::string* bytes = nullptr;
+    if (_archive) {
+        std::string problem;
+        if (auto entry = _archive->unzipEntry(name, &problem)) {
+            unpacked = std::move(*entry);
+            bytes = &unpacked;
+        } else if (_error.empty() && !problem.empty()) {
+            _error = problem;
+        }
+    } else if (_package) {
+        bytes = _package->part(name);
+    }
     std::string_view text = bytes ? std::string_view(*bytes) : std::string_view();
     XmlShape shape = xmlReader::measure(text);
-    // The package stays in memory beside every parsed part.
     const std::uint64_t held = _package ? _package->heldBytes() : 0;
     const std::uint64_t needed = held + _parsedBytes + shape.parseMemory;
     if (!withinReaderMemoryBudget(needed)) {
         if (_error.empty()) _error = readerMemoryRefusal("The workbook part \"" + name + "\"", needed);
         text = {};
         shape = {};
+        unpacked = std::string();
+        bytes = nullptr;
     } else {
         _parsedBytes += shape.parseMemory;
     }
     std::unique_ptr<xmlReader> reader;
     try {
-        reader = std::make_unique<xmlReader>(text, shape);
+        if (bytes == &unpacked) reader = std::make_unique<xmlReader>(std::move(unpacked), shape);
+        else reader = std::make_unique<xmlReader>(text, shape);
     } catch (const std::bad_alloc&) {
         if (_error.empty()) _error = "The workbook part \"" + name + "\" does not fit in memory.";
         reader = std::make_unique<xmlReader>(std::string_view(), XmlShape{});
@@ -164,12 +187,21 @@ std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std:
         cells.clear();
         xmlReader::objectsFromElement(row, "c", cells);
         for (pugi::xml_node cell : cells) {
-            if (columnLetters(xmlReader::attribute(cell, "r").value()) != column) continue;
+            // One pass over the cell's attributes for its reference, type and
+            // style; the first of each name counts.
+            pugi::xml_attribute reference, type, style;
+            for (pugi::xml_attribute a : cell.attributes()) {
+                const std::string_view name = xmlReader::localName(a.name());
+                if (name.size() != 1) continue;
+                if (name[0] == 'r' && !reference) reference = a;
+                else if (name[0] == 't' && !type) type = a;
+                else if (name[0] == 's' && !style) style = a;
+            }
+            if (columnLetters(reference.value()) != column) continue;
             found.clear();
             xmlReader::objectsFromElement(cell, "v", found);
             if (found.empty()) continue;  // an inline string or an empty cell gives no record
-            texts.push_back(cellText(xmlReader::stringValue(found.front()), xmlReader::attribute(cell, "t").value(),
-                                     xmlReader::attribute(cell, "s").value()));
+            texts.push_back(cellText(xmlReader::stringValue(found.front()), type.value(), style.value()));
         }
     }
     return texts;
@@ -243,6 +275,12 @@ std::string WorkbookReader::cellText(std::string_view value, std::string_view ty
         if (!styleIndex) return text;
         const StylePlan& plan = stylePlan(*styleIndex);
         if (!plan.formatted) return text;
+        // Columns repeat their values (dates above all), and the locale's
+        // formatters take microseconds a cell: each style formats a value once.
+        std::string key(style);
+        key += '\0';
+        key += value;
+        if (auto known = _formattedTexts.find(key); known != _formattedTexts.end()) return known->second;
         // The steps apply in turn, each to the text the one before left; only a
         // value that is a number is formatted, any other text stays as written.
         if (plan.datePattern) {
@@ -256,6 +294,7 @@ std::string WorkbookReader::cellText(std::string_view value, std::string_view ty
                 if (auto formatted = CellRules::numberText(*number, *pattern, _locale)) text = *formatted;
             }
         }
+        _formattedTexts.emplace(std::move(key), text);
         return text;
     }
     if (type == "s" && CellRules::isNumber(text)) {
@@ -266,35 +305,27 @@ std::string WorkbookReader::cellText(std::string_view value, std::string_view ty
     return text;
 }
 
-namespace {
-// Keeps the first message of an unpack.
-class FirstError : public WorkbookArchiveDelegate {
-public:
-    void ErrorMessage(const std::string& message) override {
-        if (first.empty()) first = message;
-    }
-    void unzipToPath(std::shared_ptr<const WorkbookPackage>, bool, const std::any&) override {}
-    std::string first;
-};
-}  // namespace
-
 std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
                                                            std::string_view sheetName, std::string_view column,
                                                            const std::string& locale, std::string* error) {
-    // A part-way unpack still gives what it could read, as the refresh expects.
-    FirstError unpackError;
-    WorkbookArchive archive(&unpackError);
-    if (!archive.UnzipOpenFile(workbook)) {
+    // Only the parts read are unpacked: the workbook, its relationships, the
+    // styles, the shared strings and the one sheet. Every entry's name is
+    // checked first, as a whole unpack would.
+    auto archive = std::make_shared<WorkbookArchive>();
+    std::string problem;
+    if (!archive->UnzipOpenFile(workbook)) {
         if (error) *error = "The file is no workbook.";
         return std::nullopt;
     }
-    WorkbookReader reader(archive.unzip(), locale);
+    // A part-way check still gives what it could read, as the refresh expects.
+    archive->checkEntries(&problem);
+    WorkbookReader reader = WorkbookReader::fromArchive(archive, locale);
     auto sheet = reader.sheetNamed(sheetName);
     if (!sheet || !reader.hasWorksheet(*sheet)) {
         if (error) {
             *error = !reader.error().empty() ? reader.error()
-                     : !unpackError.first.empty() ? unpackError.first
-                     : "The workbook has no sheet \"" + std::string(sheetName) + "\".";
+                     : !problem.empty()      ? problem
+                                             : "The workbook has no sheet \"" + std::string(sheetName) + "\".";
         }
         return std::nullopt;
     }

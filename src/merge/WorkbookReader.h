@@ -36,6 +36,10 @@ class WorkbookReader {
 public:
     // `locale` names the locale of dates and numbers ("en_US"); empty: the user's.
     explicit WorkbookReader(std::shared_ptr<const WorkbookPackage> package, std::string locale = {});
+    // Reads the parts of an open archive on demand, after its entries were
+    // checked (WorkbookArchive::checkEntries): only the parts asked for are
+    // unpacked, each parsed where it was unpacked.
+    static WorkbookReader fromArchive(std::shared_ptr<WorkbookArchive> archive, std::string locale = {});
 
     // The "sheet" elements of the workbook part, in order.
     std::vector<WorkbookSheet> sheets();
@@ -82,6 +86,7 @@ private:
     void loadWorkbook();
 
     std::shared_ptr<const WorkbookPackage> _package;
+    std::shared_ptr<WorkbookArchive> _archive;
     std::string _locale;
     std::string _error;
     std::uint64_t _parsedBytes = 0;  // estimated memory of the parts parsed so far
@@ -100,6 +105,8 @@ private:
     std::vector<pugi::xml_node> _cellXfs;
     // Plans of the styles cells have used; at most one per style of the workbook.
     std::unordered_map<std::uint64_t, StylePlan> _stylePlans;
+    // Texts of formatted cells by style and value ("style\0value").
+    std::unordered_map<std::string, std::string> _formattedTexts;
 };
 
 // The refresh side: the values of a stored sheet name and column of a workbook

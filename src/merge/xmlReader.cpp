@@ -24,6 +24,17 @@ xmlReader::xmlReader(std::string_view bytes, const XmlShape& shape) : _doc(std::
     _initialized = result && _doc->document_element();
 }
 
+xmlReader::xmlReader(std::string&& bytes, const XmlShape& shape) : _doc(std::make_shared<pugi::xml_document>()) {
+    if (shape.depth > kMaxDepth) {
+        _error = "The part nests elements more than " + std::to_string(kMaxDepth) + " levels deep.";
+        return;
+    }
+    _buffer = std::make_shared<std::string>(std::move(bytes));
+    pugi::xml_parse_result result =
+        _doc->load_buffer_inplace(_buffer->data(), _buffer->size(), kParseOptions, pugi::encoding_auto);
+    _initialized = result && _doc->document_element();
+}
+
 xmlReader xmlReader::initWithFilePath(const std::filesystem::path& path) {
     std::optional<std::string> text = readFileText(path, kMaxFileBytes);
     if (!text) return xmlReader();

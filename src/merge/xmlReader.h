@@ -30,6 +30,9 @@ public:
     explicit xmlReader(std::string_view bytes);
     // The same with the bytes measured already.
     xmlReader(std::string_view bytes, const XmlShape& shape);
+    // Parses the bytes where they lie, without a copy: the reader keeps them
+    // for as long as the parsed tree lives.
+    xmlReader(std::string&& bytes, const XmlShape& shape);
     // Reads and parses a file of at most kMaxFileBytes; an unreadable, larger or
     // malformed file gives a reader that is not initialised.
     static constexpr std::size_t kMaxFileBytes = 64u << 20;  // as large as a workbook part may be
@@ -59,6 +62,7 @@ public:
 private:
     xmlReader() = default;
     std::shared_ptr<pugi::xml_document> _doc;
+    std::shared_ptr<std::string> _buffer;  // the bytes a tree parsed in place points into
     bool _initialized = false;
     std::string _error;
 };

@@ -61,6 +61,8 @@ public:
     void appendPath(const BezierPath& other);
     void appendPoints(const std::vector<PointF>& polygon, bool close);
     void removeAllPoints();
+    // Room for `elements` more elements, for paths built of many small parts.
+    void reserve(std::size_t elements) { _elements.reserve(_elements.size() + elements); }
 
     // --- queries
     bool isEmpty() const { return _elements.empty(); }

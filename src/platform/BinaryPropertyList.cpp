@@ -343,6 +343,46 @@ struct BytesHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+// The object numbers of the strings (or data) written so far, by their bytes:
+// open addressing in one array sized once for every value of the tree, each
+// slot the full hash and the object number. Node-based maps spent most of a
+// large save chasing and freeing a node per string.
+class InternTable {
+public:
+    void reserve(std::size_t values) {
+        std::size_t capacity = 16;
+        while (capacity < values * 2) capacity *= 2;
+        _slots.assign(capacity, Slot{});
+        _mask = capacity - 1;
+    }
+    // The number of the object with these bytes, or `next` (stored) when none
+    // has them yet; `textOf` gives the bytes of an object already stored.
+    template <class TextOf>
+    std::uint64_t findOrAdd(std::string_view bytes, std::uint64_t next, bool& inserted, TextOf textOf) {
+        const std::uint64_t hash = BytesHash()(bytes);
+        for (std::size_t i = hash & _mask;; i = (i + 1) & _mask) {
+            Slot& slot = _slots[i];
+            if (slot.refPlusOne == 0) {
+                slot = {hash, next + 1};
+                inserted = true;
+                return next;
+            }
+            if (slot.hash == hash && textOf(slot.refPlusOne - 1) == bytes) {
+                inserted = false;
+                return slot.refPlusOne - 1;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint64_t refPlusOne = 0;  // 0: empty
+    };
+    std::vector<Slot> _slots;
+    std::size_t _mask = 0;
+};
+
 class BinaryWriter {
 public:
     BinaryWriter(PlistData& out, std::string& error) : out_(out), error_(error) {}
@@ -354,6 +394,7 @@ public:
         const std::size_t values = countValues(root, 0);
         objects_.reserve(values);
         strings_.reserve(values);
+        datas_.reserve(values);
         std::uint64_t top;
         if (!add(root, 0, top)) return false;
         refSize_ = bytesFor(objects_.size() - 1);
@@ -413,13 +454,24 @@ private:
         return objects_.size() - 1;
     }
 
+    // The bytes of a string or data object already numbered.
+    std::string_view textOf(std::uint64_t ref) const {
+        const Object& o = objects_[ref];
+        if (o.key) return *o.key;
+        if (o.value->isString()) return o.value->asString();
+        const PlistData& d = o.value->asData();
+        return std::string_view(reinterpret_cast<const char*>(d.data()), d.size());
+    }
+
     std::uint64_t addString(const std::string& s, const PropertyList* v, const std::string* key) {
-        auto [it, inserted] = strings_.try_emplace(std::string_view(s), objects_.size());
+        bool inserted = false;
+        const std::uint64_t ref =
+            strings_.findOrAdd(s, objects_.size(), inserted, [this](std::uint64_t r) { return textOf(r); });
         if (inserted) {
             newObject(v, key);
             estimate_ += s.size() * 2 + 9;
         }
-        return it->second;
+        return ref;
     }
 
     template <class Map, class Key>
@@ -451,8 +503,13 @@ private:
         case PropertyList::Type::String: ref = addString(v.asString(), &v, nullptr); return true;
         case PropertyList::Type::Data: {
             const PlistData& d = v.asData();
-            ref = addUnique(datas_, std::string_view(reinterpret_cast<const char*>(d.data()), d.size()), v,
-                            d.size() + 9);
+            bool inserted = false;
+            ref = datas_.findOrAdd(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()),
+                                   objects_.size(), inserted, [this](std::uint64_t r) { return textOf(r); });
+            if (inserted) {
+                newObject(&v, nullptr);
+                estimate_ += d.size() + 9;
+            }
             return true;
         }
         case PropertyList::Type::Array: {
@@ -593,8 +650,8 @@ private:
     std::vector<std::uint64_t> refs_;
     std::size_t refSize_ = 1;
     std::size_t estimate_ = 0;
-    std::unordered_map<std::string_view, std::uint64_t, BytesHash> strings_;
-    std::unordered_map<std::string_view, std::uint64_t, BytesHash> datas_;
+    InternTable strings_;
+    InternTable datas_;
     std::unordered_map<bool, std::uint64_t> bools_;
     std::unordered_map<std::int64_t, std::uint64_t> ints_;
     std::unordered_map<std::uint64_t, std::uint64_t> bigInts_;

@@ -3,46 +3,14 @@
 
 #include "platform/DrawingContext.h"
 #include "platform/DrawingContextInternal.h"
+#include "platform/ImageCodecs.h"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
-#include <zlib.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-// PNG physical-size chunk (pixels per metre) put right after IHDR.
-std::vector<std::uint8_t> withResolution(std::vector<std::uint8_t> png, double dpi) {
-    const std::size_t afterIHDR = 8 + 25;
-    if (png.size() < afterIHDR || dpi <= 0) return png;
-    auto ppm = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
-    std::uint8_t chunk[21] = {0, 0, 0, 9, 'p', 'H', 'Y', 's'};
-    for (int i = 0; i < 2; ++i) {
-        chunk[8 + i * 4] = static_cast<std::uint8_t>(ppm >> 24);
-        chunk[9 + i * 4] = static_cast<std::uint8_t>(ppm >> 16);
-        chunk[10 + i * 4] = static_cast<std::uint8_t>(ppm >> 8);
-        chunk[11 + i * 4] = static_cast<std::uint8_t>(ppm);
-    }
-    chunk[16] = 1;  // unit: metre
-    uLong crc = crc32(0, chunk + 4, 13);
-    chunk[17] = static_cast<std::uint8_t>(crc >> 24);
-    chunk[18] = static_cast<std::uint8_t>(crc >> 16);
-    chunk[19] = static_cast<std::uint8_t>(crc >> 8);
-    chunk[20] = static_cast<std::uint8_t>(crc);
-    png.insert(png.begin() + static_cast<std::ptrdiff_t>(afterIHDR), chunk, chunk + 21);
-    return png;
-}
-
-cairo_status_t appendToVector(void* closure, const unsigned char* data, unsigned int length) {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(closure);
-    v->insert(v->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
 
 // Cairo gives EPS files the bounding box of the ink; placed figures need the
 // whole page, margins included. The DSC comments that carry it are rewritten
@@ -261,11 +229,13 @@ bool DrawingContext::finish() {
 }
 
 std::vector<std::uint8_t> DrawingContext::pngData() {
-    std::vector<std::uint8_t> out;
-    if (_kind != SurfaceKind::Image) return out;
-    cairo_surface_flush(_surface);
-    if (cairo_surface_write_to_png_stream(_surface, &appendToVector, &out) != CAIRO_STATUS_SUCCESS) return {};
-    return withResolution(std::move(out), _dpi);
+    // The encoder reads the surface's pixels where they lie, the same encoder
+    // exports use.
+    const unsigned char* data = pixels();
+    if (!data) return {};
+    imagecodec::Encoded png =
+        imagecodec::encodePNG(imagecodec::PixelRows{data, pixelWidth(), pixelHeight(), stride()}, _dpi);
+    return png.ok() ? std::move(png.bytes) : std::vector<std::uint8_t>{};
 }
 
 bool DrawingContext::writePNG(const std::string& path) {

@@ -419,6 +419,16 @@ double Font::widthOfString(std::string_view text, double spacing) const {
     return w;
 }
 
+void Font::showString(cairo_t* cr, std::string_view text, PointF baseline) const {
+    if (text.empty() || !cr) return;
+    auto layout = lineLayout(*this, text, false);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line) return;
+    // A line is shown with the left end of its baseline at the current point.
+    cairo_move_to(cr, baseline.x, baseline.y);
+    pango_cairo_show_layout_line(cr, line);
+}
+
 BezierPath Font::pathForString(std::string_view text, PointF baseline, double spacing) const {
     BezierPath path;
     if (text.empty()) return path;

@@ -20,6 +20,7 @@
 #include <vector>
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _cairo cairo_t;
 
 enum class FontWeight : int { Light = 300, Regular = 400, Medium = 500, Bold = 700, Black = 900 };
 
@@ -80,6 +81,10 @@ public:
     // baseline at `baseline` (y down: glyphs extend to smaller y). Fill it with
     // the non-zero rule.
     BezierPath pathForString(std::string_view utf8, PointF baseline, double characterSpacing = 0) const;
+    // The same text shown as text (glyphs of an embedded font, the way vector
+    // files keep text small and searchable) with the current source of `cr`,
+    // shaped and placed as pathForString places its outline.
+    void showString(cairo_t* cr, std::string_view utf8, PointF baseline) const;
     // The outline of the first glyph of the text alone, its origin at (0, 0)
     // and y growing upward as font outlines come: callers turn it over (scale
     // 1, −1) where they place it on the y-down canvas. Empty for empty text and

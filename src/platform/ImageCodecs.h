@@ -32,7 +32,27 @@ ImageResult decodeGIF(ByteSpan bytes);
 ImageResult decodeBMP(ByteSpan bytes);
 ImageResult decodeJPEG2000(ByteSpan bytes);
 ImageResult decodeHEIC(ByteSpan bytes, bool applyOrientation);
+// Whether bytes that start with an ISO media "ftyp" box are HEIF that libheif reads.
+bool isHEIF(ByteSpan bytes);
 ImageResult decodePDF(ByteSpan bytes);
+
+// Premultiplied ARGB32 rows as Cairo's image surfaces and `Image` hold them,
+// read where they lie.
+struct PixelRows {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const std::uint32_t* row(int y) const {
+        return reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+    }
+};
+
+// PNG in the smallest colour type that holds the pixels exactly: a 1- or 2-bit
+// palette when every pixel is opaque black, opaque white or fully transparent
+// (the transparent entry first), grey where all pixels are grey, RGB where all
+// are opaque, else RGBA; `dpi` in the physical-size chunk.
+Encoded encodePNG(const PixelRows& pixels, double dpi);
 
 // RGB encoders record `dpi` as each format allows. Formats without alpha get
 // the picture composited over white.

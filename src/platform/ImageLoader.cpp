@@ -6,8 +6,6 @@
 #include "platform/FileUtil.h"
 #include "platform/ImageCodecs.h"
 
-#include <libheif/heif.h>
-
 #include <cstring>
 
 namespace {
@@ -37,8 +35,7 @@ ImageFileFormat detectImageFormat(std::span<const std::uint8_t> b) {
         if (header == 12 || header == 40 || header == 52 || header == 56 || header == 108 || header == 124)
             return ImageFileFormat::BMP;
     }
-    if (b.size() >= 12 && std::memcmp(b.data() + 4, "ftyp", 4) == 0 &&
-        heif_check_filetype(b.data(), int(std::min<std::size_t>(b.size(), 1 << 20))) == heif_filetype_yes_supported)
+    if (b.size() >= 12 && std::memcmp(b.data() + 4, "ftyp", 4) == 0 && imagecodec::isHEIF(b))
         return ImageFileFormat::HEIC;
     // PDF allows a little junk before the header.
     const std::size_t scan = std::min<std::size_t>(b.size(), 1024);

@@ -7,7 +7,9 @@
 #include "platform/ImageCodecs.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -126,9 +128,7 @@ bool readPng(PngReadState& st) {
 
 struct PngWriteState {
     Bytes out;
-    std::vector<std::uint8_t> rgba;
-    std::vector<png_bytep> rows;
-    int colourType = 0;
+    std::vector<std::uint8_t> row;  // one packed row, reused for every row
     std::string error;
 };
 
@@ -148,40 +148,144 @@ void pngWriteToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void pngFlush(png_structp) {}
 
-bool writePng(const Image& image, double dpi, PngWriteState& st) {
-    const int w = image.pixelsWide(), h = image.pixelsHigh();
-    // The smallest colour type that holds the picture exactly: barcodes and
-    // most labels are grey and opaque, a third of the RGB data to compress.
-    bool opaque = true, grey = true;
-    for (int y = 0; y < h && (opaque || grey); ++y) {
-        const std::uint32_t* row = image.row(y);
-        for (int x = 0; x < w; ++x) {
+// The smallest colour type that holds the picture exactly. Barcodes drawn on
+// white are bilevel: a palette of one or two bits per pixel is an eighth of
+// the grey data to filter and compress. Exported barcodes have no background,
+// so the palette may hold a fully transparent entry beside black and white.
+struct PngLayout {
+    enum class Kind { Palette, Grey, GreyAlpha, RGB, RGBA } kind = Kind::RGBA;
+    int bitDepth = 8;
+    // Palette: the premultiplied pixel of each entry, transparent first so
+    // that the transparency chunk needs one byte.
+    std::uint32_t entries[3] = {};
+    int entryCount = 0;
+};
+
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+PngLayout layoutFor(const PixelRows& pixels) {
+    // One pass without branches per pixel (a picture of 300 dpi has hundreds
+    // of thousands): each test is or-ed into a mark for the whole picture.
+    std::uint32_t black = 0, white = 0, clear = 0, other = 0, translucent = 0, coloured = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint32_t* row = pixels.row(y);
+        for (int x = 0; x < pixels.width; ++x) {
             const std::uint32_t p = row[x];
-            if ((p >> 24) != 255) opaque = false;
-            if (((p >> 16) & 255) != (p & 255) || ((p >> 8) & 255) != (p & 255)) grey = false;
+            const std::uint32_t isBlack = p == kOpaqueBlack, isWhite = p == kOpaqueWhite, isClear = (p >> 24) == 0;
+            black |= isBlack;
+            white |= isWhite;
+            clear |= isClear;
+            other |= !(isBlack | isWhite | isClear);
+            translucent |= (p >> 24) ^ 255u;
+            coloured |= (((p >> 16) ^ p) | ((p >> 8) ^ p)) & 255u;
         }
     }
-    const int channels = (grey ? 1 : 3) + (opaque ? 0 : 1);
-    st.colourType = grey ? (opaque ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_GRAY_ALPHA)
-                                : (opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA);
-    st.rgba.resize(std::size_t(w) * h * channels);
-    st.rows.resize(h);
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* d = st.rgba.data() + std::size_t(y) * w * channels;
-        st.rows[y] = d;
-        const std::uint32_t* row = image.row(y);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = opaque ? row[x] : image.straightPixel(x, y);
-            if (grey) {
-                *d++ = std::uint8_t(p);
-            } else {
-                *d++ = std::uint8_t(p >> 16);
-                *d++ = std::uint8_t(p >> 8);
-                *d++ = std::uint8_t(p);
+    PngLayout layout;
+    if (!other) {
+        layout.kind = PngLayout::Kind::Palette;
+        if (clear) layout.entries[layout.entryCount++] = 0;
+        if (black) layout.entries[layout.entryCount++] = kOpaqueBlack;
+        if (white || layout.entryCount == 0) layout.entries[layout.entryCount++] = kOpaqueWhite;
+        layout.bitDepth = layout.entryCount <= 2 ? 1 : 2;
+        return layout;
+    }
+    const bool opaque = translucent == 0, grey = coloured == 0;
+    layout.kind = grey ? (opaque ? PngLayout::Kind::Grey : PngLayout::Kind::GreyAlpha)
+                       : (opaque ? PngLayout::Kind::RGB : PngLayout::Kind::RGBA);
+    return layout;
+}
+
+int pngColourType(PngLayout::Kind kind) {
+    switch (kind) {
+    case PngLayout::Kind::Palette: return PNG_COLOR_TYPE_PALETTE;
+    case PngLayout::Kind::Grey: return PNG_COLOR_TYPE_GRAY;
+    case PngLayout::Kind::GreyAlpha: return PNG_COLOR_TYPE_GRAY_ALPHA;
+    case PngLayout::Kind::RGB: return PNG_COLOR_TYPE_RGB;
+    case PngLayout::Kind::RGBA: break;
+    }
+    return PNG_COLOR_TYPE_RGB_ALPHA;
+}
+
+std::uint32_t unpremultiplied(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+}
+
+// One row of the picture in the file's sample layout.
+void packRow(const std::uint32_t* in, int width, const PngLayout& layout, std::uint8_t* d) {
+    switch (layout.kind) {
+    case PngLayout::Kind::Palette: {
+        const int bits = layout.bitDepth, perByte = 8 / bits;
+        int clearIndex = 0, blackIndex = 0, whiteIndex = 0;
+        for (int i = 0; i < layout.entryCount; ++i) {
+            if (layout.entries[i] == 0) clearIndex = i;
+            else if (layout.entries[i] == kOpaqueBlack) blackIndex = i;
+            else whiteIndex = i;
+        }
+        std::uint8_t byte = 0;
+        int filled = 0;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = in[x];
+            const int index = p == kOpaqueBlack ? blackIndex : (p >> 24) == 0 ? clearIndex : whiteIndex;
+            byte = std::uint8_t(byte << bits | index);
+            if (++filled == perByte) {
+                *d++ = byte;
+                byte = 0;
+                filled = 0;
             }
-            if (!opaque) *d++ = std::uint8_t(p >> 24);
         }
+        if (filled) *d = std::uint8_t(byte << (bits * (perByte - filled)));
+        return;
     }
+    case PngLayout::Kind::Grey:
+        for (int x = 0; x < width; ++x) *d++ = std::uint8_t(in[x]);
+        return;
+    case PngLayout::Kind::GreyAlpha:
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = unpremultiplied(in[x]);
+            *d++ = std::uint8_t(p);
+            *d++ = std::uint8_t(p >> 24);
+        }
+        return;
+    case PngLayout::Kind::RGB:
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = in[x];
+            *d++ = std::uint8_t(p >> 16);
+            *d++ = std::uint8_t(p >> 8);
+            *d++ = std::uint8_t(p);
+        }
+        return;
+    case PngLayout::Kind::RGBA:
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = unpremultiplied(in[x]);
+            *d++ = std::uint8_t(p >> 16);
+            *d++ = std::uint8_t(p >> 8);
+            *d++ = std::uint8_t(p);
+            *d++ = std::uint8_t(p >> 24);
+        }
+        return;
+    }
+}
+
+std::size_t packedRowBytes(int width, const PngLayout& layout) {
+    switch (layout.kind) {
+    case PngLayout::Kind::Palette: return (std::size_t(width) * layout.bitDepth + 7) / 8;
+    case PngLayout::Kind::Grey: return std::size_t(width);
+    case PngLayout::Kind::GreyAlpha: return std::size_t(width) * 2;
+    case PngLayout::Kind::RGB: return std::size_t(width) * 3;
+    case PngLayout::Kind::RGBA: break;
+    }
+    return std::size_t(width) * 4;
+}
+
+bool writePng(const PixelRows& pixels, double dpi, PngWriteState& st) {
+    const int w = pixels.width, h = pixels.height;
+    const PngLayout layout = layoutFor(pixels);
+    st.row.resize(packedRowBytes(w, layout));
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st.error, pngError, pngWarning);
     if (!png) {
@@ -200,19 +304,38 @@ bool writePng(const Image& image, double dpi, PngWriteState& st) {
         return false;
     }
     png_set_write_fn(png, &st, pngWriteToMemory, pngFlush);
-    // Sequence exports write thousands of files: one filter instead of the
-    // adaptive choice among five halves the time on label pictures, whose rows
-    // mostly repeat the row above, at about the same size.
-    png_set_compression_level(png, 6);
+    // Sequence exports write thousands of files, and compression is most of
+    // the time spent on each. Label pictures are runs of one value whose rows
+    // mostly repeat the row above: the Up filter turns a repeated row into
+    // zeros, and run-length matching at the fastest level compresses runs
+    // about as well as level 6 does, several times faster.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, st.colourType,
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), layout.bitDepth, pngColourType(layout.kind),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout.kind == PngLayout::Kind::Palette) {
+        png_color palette[3];
+        for (int i = 0; i < layout.entryCount; ++i) {
+            const std::uint8_t v = std::uint8_t(layout.entries[i]);  // black, white, or clear shown as black
+            palette[i] = {v, v, v};
+        }
+        png_set_PLTE(png, info, palette, layout.entryCount);
+        if (layout.entries[0] == 0) {
+            png_byte clear = 0;
+            png_set_tRNS(png, info, &clear, 1, nullptr);
+        }
+    }
     if (dpi > 0) {
         const auto ppm = png_uint_32(std::lround(dpi / 0.0254));
         png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
     }
-    png_set_rows(png, info, st.rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        packRow(pixels.row(y), w, layout, st.row.data());
+        png_write_row(png, st.row.data());
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -226,15 +349,22 @@ ImageResult decodePNG(ByteSpan bytes) {
     return {st.image, {}};
 }
 
-Encoded encodePNG(const Image& image, double dpi) {
+Encoded encodePNG(const PixelRows& pixels, double dpi) {
+    if (!pixels.data || !imageSizeAllowed(pixels.width, pixels.height)) return {{}, "PNG: no picture to write"};
     PngWriteState st;
     try {
-        if (!writePng(image, dpi, st)) return {{}, "PNG: " + st.error};
+        // Room for a typical compressed picture, so the output grows in few steps.
+        st.out.reserve(std::size_t(pixels.width) * std::size_t(pixels.height) / 16 + 1024);
+        if (!writePng(pixels, dpi, st)) return {{}, "PNG: " + st.error};
     } catch (const std::bad_alloc&) {
-        // Only the sample rows, made before libpng starts, can throw here.
+        // Only the buffers, made before libpng starts, can throw here.
         return {{}, "PNG: out of memory"};
     }
     return {std::move(st.out), {}};
+}
+
+Encoded encodePNG(const Image& image, double dpi) {
+    return encodePNG(PixelRows{image.data(), image.pixelsWide(), image.pixelsHigh(), image.stride()}, dpi);
 }
 
 }  // namespace imagecodec

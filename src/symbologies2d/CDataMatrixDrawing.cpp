@@ -14,22 +14,35 @@ BezierPath CDataMatrix::symbolPath(const RectF& rect) const {
     if (!hasBitmap()) return path;
     const double x = rect.x, y = rect.y, w = rect.width, h = rect.height;
     const int rows = bitmapRows, cols = bitmapCols;
-    const double mw = w / cols, mh = h / rows;
+    const double mh = h / rows;
     path.moveTo({x, y});
     path.lineTo({x + w, y});
     path.lineTo({x + w, y + h});
     path.lineTo({x, y + h});
     path.closePath();
+    // Each run of light modules along a row is one hole: the square or
+    // rectangle runs the other way round, so the non-zero rule cuts it out of
+    // the symbol's rectangle. A 144 x 144 symbol has some ten thousand light
+    // modules but a few thousand runs, and the canvas builds the path on
+    // every repaint.
+    std::size_t runs = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) runs += !module(r, c) && (c == 0 || module(r, c - 1));
+    path.reserve(runs * 5);  // move, three lines, close
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            if (module(r, c)) continue;
-            // Light module: the square runs the other way round, so the
-            // non-zero rule cuts it out of the rectangle.
-            const double mx = x + w * c / cols, my = y + h * r / rows;
-            path.moveTo({mx, my});
-            path.lineTo({mx, my + mh});
-            path.lineTo({mx + mw, my + mh});
-            path.lineTo({mx + mw, my});
+        const double top = y + h * r / rows;
+        for (int c = 0; c < cols;) {
+            if (module(r, c)) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < cols && !module(r, c)) ++c;
+            const double left = x + w * first / cols, right = x + w * c / cols;
+            path.moveTo({left, top});
+            path.lineTo({left, top + mh});
+            path.lineTo({right, top + mh});
+            path.lineTo({right, top});
             path.closePath();
         }
     }

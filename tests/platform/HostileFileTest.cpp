@@ -183,15 +183,20 @@ TEST(HostileFile, PngAllocationFailuresBecomeErrors) {
         }
     imagecodec::Encoded file = imagecodec::encodePNG(*noise, 72);
     ASSERT_TRUE(file.ok());
-    // Writing needs the sample rows (27 MB) and the growing file; reading needs
-    // the rows (36 MB) and the picture. With 48 MB to spare each runs out of
-    // memory part-way, inside libpng's reach, and must say so.
+    // Writing packs one row at a time but needs the growing file (27 MB);
+    // reading needs the rows (36 MB) and the picture. With 16 MB to spare for
+    // writing and 48 MB for reading each runs out of memory part-way, inside
+    // libpng's reach, and must say so.
     imagecodec::Encoded written;
     ImageResult read;
     {
-        AddressSpaceLimit limit(48u << 20);
+        AddressSpaceLimit limit(16u << 20);
         ASSERT_TRUE(limit.set());
         written = imagecodec::encodePNG(*noise, 72);
+    }
+    {
+        AddressSpaceLimit limit(48u << 20);
+        ASSERT_TRUE(limit.set());
         read = imagecodec::decodePNG(file.bytes);
     }
     EXPECT_FALSE(written.ok());

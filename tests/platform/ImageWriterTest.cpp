@@ -581,6 +581,55 @@ TEST(ImageWriter, GreyPicturesKeepTheirValuesInPng) {
     }
 }
 
+TEST(ImageWriter, BilevelPicturesAreStoredAsSmallPalettes) {
+    // Pictures of opaque black, opaque white and fully transparent pixels only
+    // (barcodes drawn on whole pixels) take a palette of one or two bits, the
+    // transparent entry first; one grey pixel makes the picture grey again.
+    // libpng reads every pixel back as it was.
+    constexpr std::uint32_t B = 0xFF000000u, W = 0xFFFFFFFFu, C = 0, G = 0xFF808080u;
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> pixels;  // 11 x 2, repeated from the list
+        int bitDepth;
+        int colourType;
+        int paletteEntries;  // 0: no palette
+        bool transparencyChunk;
+    };
+    const Case cases[] = {
+        {"black and white", {B, W, W, B}, 1, 3, 2, false},
+        {"black on clear", {C, B, B}, 1, 3, 2, true},
+        {"black, white and clear", {B, W, C}, 2, 3, 3, true},
+        {"all white", {W}, 1, 3, 1, false},
+        {"one grey pixel", {B, W, G}, 8, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImagePtr picture = Image::create(11, 2, 300);
+        for (int i = 0; i < 22; ++i) picture->setPixel(i % 11, i / 11, c.pixels[std::size_t(i) % c.pixels.size()]);
+        auto bytes = encodeImageFile(*picture, kTypePNG, 300);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ((*bytes)[24], c.bitDepth);
+        EXPECT_EQ((*bytes)[25], c.colourType);
+        const std::string file(bytes->begin(), bytes->end());
+        const std::size_t plte = file.find("PLTE");
+        if (c.paletteEntries) {
+            ASSERT_NE(plte, std::string::npos);
+            EXPECT_EQ(std::uint8_t(file[plte - 1]), c.paletteEntries * 3);  // the chunk's length
+        } else {
+            EXPECT_EQ(plte, std::string::npos);
+        }
+        EXPECT_EQ(file.find("tRNS") != std::string::npos, c.transparencyChunk);
+        const PngFile p = readPng(*bytes);
+        ASSERT_EQ(p.width, 11);
+        EXPECT_NEAR(p.dpi, 300, 0.03);
+        for (int i = 0; i < 22; ++i) {
+            const std::uint8_t* q = &p.rgba[std::size_t(i) * 4];
+            EXPECT_EQ(std::uint32_t(q[3]) << 24 | q[0] << 16 | q[1] << 8 | q[2], picture->straightPixel(i % 11, i / 11))
+                << i;
+        }
+    }
+}
+
 TEST(ImageWriter, JpegRecordsDensityAndShowsTransparencyOnWhite) {
     TempFolder dir;
     ImagePtr image = Image::create(64, 32, 300);

@@ -1,6 +1,7 @@
-// Drawing of Data Matrix symbols: one path with holes (`draw`) and one square
-// per dark module (`drawModules`) cover the same modules, and the picture the
-// drawing layer makes of them reads back as the data.
+// Drawing of Data Matrix symbols: one path with a hole per run of light
+// modules (`draw`) and one square per dark module (`drawModules`) cover the
+// same modules, and the picture the drawing layer makes of them reads back as
+// the data.
 
 #include "symbologies2d/CDataMatrix.h"
 #include "symbologies2d/DataMatrixJudge.h"
@@ -80,10 +81,13 @@ TEST(DataMatrixDrawing, OnePathWithHolesOrOneSquarePerDarkModule) {
     CDataMatrix dm;
     ASSERT_EQ(dm.setData("ABCDEF", false), 0);
     const RectF rect(10, 20, 56, 56);
-    int dark = 0;
+    // One hole per run of light modules along a row.
+    int dark = 0, lightRuns = 0;
     for (int r = 0; r < dm.symbolRows(); ++r)
-        for (int c = 0; c < dm.symbolCols(); ++c) dark += dm.module(r, c);
-    const int light = dm.symbolRows() * dm.symbolCols() - dark;
+        for (int c = 0; c < dm.symbolCols(); ++c) {
+            dark += dm.module(r, c);
+            lightRuns += !dm.module(r, c) && (c == 0 || dm.module(r, c - 1));
+        }
 
     auto recording = DrawingContext::forRecording();
     dm.draw(*recording, rect, Colour::black());
@@ -93,7 +97,7 @@ TEST(DataMatrixDrawing, OnePathWithHolesOrOneSquarePerDarkModule) {
     EXPECT_EQ(fill.rule, WindingRule::NonZero);
     int subpaths = 0;
     for (const auto& element : fill.path.elements()) subpaths += element.type == PathElementType::MoveTo;
-    EXPECT_EQ(subpaths, 1 + light);
+    EXPECT_EQ(subpaths, 1 + lightRuns);
     const RectF bounds = fill.path.bounds();
     EXPECT_NEAR(bounds.x, rect.x, 1e-9);
     EXPECT_NEAR(bounds.y, rect.y, 1e-9);

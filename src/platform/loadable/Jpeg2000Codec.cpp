@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-namespace imagecodec {
+namespace imagecodec::loadable {
 namespace {
 
 constexpr std::uint8_t kJp2Signature[12] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
@@ -405,4 +405,4 @@ Encoded encodeJPEG2000(const CmykBitmap& image, double dpi) {
                     });
 }
 
-}  // namespace imagecodec
+}  // namespace imagecodec::loadable

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace imagecodec {
+namespace imagecodec::loadable {
 namespace {
 
 struct ContextDeleter {
@@ -159,4 +159,4 @@ Encoded encodeHEIC(const Image& image, double dpi, int quality) {
     return {std::move(out), {}};
 }
 
-}  // namespace imagecodec
+}  // namespace imagecodec::loadable

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace imagecodec {
+namespace imagecodec::loadable {
 namespace {
 
 struct GObjectDeleter {
@@ -74,4 +74,4 @@ ImageResult decodePDF(ByteSpan bytes) {
     return {image, {}};
 }
 
-}  // namespace imagecodec
+}  // namespace imagecodec::loadable
