@@ -6,7 +6,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -224,8 +226,7 @@ int errorTextWidth(int type) {
 
 void setMeasuredRect(TBarInfo& record, short resolution, double width, double height) {
     const double q = gSpaceAroundBarcode * resolution;
-    setShortRect(record.BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(width + q),
-                 static_cast<int>(height + q));
+    setShortRect(record.BarRect, -q, -q, width + q, height + q);
 }
 
 void sizeAsInvalid(TBarInfo& record, short resolution) {
@@ -461,11 +462,20 @@ double charSizeInFont(unsigned char c, const Font& font) {
     return glyphInfo(font, s).advance;
 }
 
-void setShortRect(Rect& r, int left, int top, int right, int bottom) {
-    r.left = static_cast<std::int16_t>(left);
-    r.top = static_cast<std::int16_t>(top);
-    r.right = static_cast<std::int16_t>(right);
-    r.bottom = static_cast<std::int16_t>(bottom);
+namespace {
+
+std::int16_t shortCoordinate(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<std::int16_t>(std::clamp(std::trunc(v), double(INT16_MIN), double(INT16_MAX)));
+}
+
+}  // namespace
+
+void setShortRect(Rect& r, double left, double top, double right, double bottom) {
+    r.left = shortCoordinate(left);
+    r.top = shortCoordinate(top);
+    r.right = shortCoordinate(right);
+    r.bottom = shortCoordinate(bottom);
 }
 
 void insetShortRect(Rect& r, int dh, int dv) {

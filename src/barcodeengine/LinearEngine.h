@@ -183,8 +183,12 @@ float sizeOfStringInFont(std::string_view text, const Font* font);
 // when it is not valid UTF-8.
 double pStringWidthInFont(const Str255 text, const Font& font);
 double charSizeInFont(unsigned char c, const Font& font);
-// Note the argument order: left, top, right, bottom.
-void setShortRect(Rect& r, int left, int top, int right, int bottom);
+// Note the argument order: left, top, right, bottom. Each measure is cut
+// toward zero and held to the 16-bit range of the rectangle: a stored bar width
+// can be any number, and a symbol that wide must not wrap to a small or
+// negative frame (nor overflow the conversion on the way). Insetting and
+// moving hold their results to the same range.
+void setShortRect(Rect& r, double left, double top, double right, double bottom);
 void insetShortRect(Rect& r, int dh, int dv);
 void offsetShortRect(Rect& r, int dh, int dv);
 

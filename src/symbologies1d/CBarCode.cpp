@@ -156,7 +156,7 @@ Rect CBarCode::GetBarRect() const {
     double bottom = barHeight;
     if (showText) bottom += gBarResolution * textOffset / 72 + 2;
     Rect r;
-    setShortRect(r, 0, 0, static_cast<int>(totalWidth), static_cast<int>(bottom));
+    setShortRect(r, 0, 0, totalWidth, bottom);
     return r;
 }
 

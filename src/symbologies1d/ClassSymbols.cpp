@@ -61,11 +61,10 @@ Rect getMoreBarRect(TBarInfo& record, short resolution) {
         configure(*code, record, 72);
         code->textOffset = record.hrtOffset;
         Q = code->GetBarRect();
-        setShortRect(Q, static_cast<int>(Q.left * r / 72), static_cast<int>(Q.top * r / 72),
-                     static_cast<int>(Q.right * r / 72), static_cast<int>(Q.bottom * r / 72));
+        setShortRect(Q, Q.left * r / 72, Q.top * r / 72, Q.right * r / 72, Q.bottom * r / 72);
     } else {
         const int w = errorTextWidth(record.type);
-        setShortRect(Q, 0, 0, static_cast<int>(r * w / 72), static_cast<int>(record.barH * r));
+        setShortRect(Q, 0, 0, r * w / 72, record.barH * r);
     }
     const int q = static_cast<int>(gSpaceAroundBarcode * r);
     insetShortRect(Q, -q, -q);
@@ -173,7 +172,7 @@ Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawin
         break;
     case kIntelligentMail: {
         const RectF r = IntelligentBarcode::getRect(72);
-        setShortRect(L.BarRect, 0, 0, static_cast<int>(r.width), static_cast<int>(r.height));
+        setShortRect(L.BarRect, 0, 0, r.width, r.height);
         break;
     }
     case kPharmacode:
@@ -220,7 +219,7 @@ Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawin
     case kTelepen:
     case kTelepenNumeric: {
         Telepen telepen = makeTelepen(&L);
-        setShortRect(L.BarRect, 0, 0, static_cast<int>(frame.width), static_cast<int>(frame.height));
+        setShortRect(L.BarRect, 0, 0, frame.width, frame.height);
         telepen.drawRect(inset(frame, 4));
         break;
     }

@@ -92,6 +92,5 @@ int drawJapanPost(TBarInfo& record) {
 void sizeJapanPost(TBarInfo& record, short resolution) {
     const double u = gBarResolution / 25.4;
     const double q = gSpaceAroundBarcode * resolution;
-    setShortRect(record.BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(76.5 * u + q + 0.5),
-                 static_cast<int>(3.5 * u + q + 0.5));
+    setShortRect(record.BarRect, -q, -q, 76.5 * u + q + 0.5, 3.5 * u + q + 0.5);
 }

@@ -65,8 +65,7 @@ RectF Planet::getRectFroResolution(int resolution) {
     } else {
         w = std::trunc(Font::systemFont(9).widthOfString(kPlanetMessage));
     }
-    setShortRect(_bi->BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(w + q),
-                 static_cast<int>(kPostalFullBar * resolution + e + q));
+    setShortRect(_bi->BarRect, -q, -q, w + q, kPostalFullBar * resolution + e + q);
     const Rect& r = _bi->BarRect;
     return RectF(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }

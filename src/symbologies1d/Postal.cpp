@@ -96,8 +96,7 @@ void sizePostnet(TBarInfo& record, short resolution) {
     const std::size_t n = record.shortData().size();
     const double q = gSpaceAroundBarcode * resolution;
     const double w = isPostnetLength(n) ? postalSymbolWidth(n) * resolution : errorTextWidth(record.type);
-    setShortRect(record.BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(w + q + 0.5),
-                 static_cast<int>(kPostalFullBar * resolution + q + 0.5));
+    setShortRect(record.BarRect, -q, -q, w + q + 0.5, kPostalFullBar * resolution + q + 0.5);
 }
 
 int drawFIM(TBarInfo& record) {
@@ -114,8 +113,7 @@ int drawFIM(TBarInfo& record) {
 
 void sizeFIM(TBarInfo& record, short resolution) {
     const double q = gSpaceAroundBarcode * resolution;
-    setShortRect(record.BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(0.53 * resolution + q),
-                 static_cast<int>(kFimHeight * resolution + q));
+    setShortRect(record.BarRect, -q, -q, 0.53 * resolution + q, kFimHeight * resolution + q);
 }
 
 int drawHorizontalBars(TBarInfo& record) {
@@ -136,5 +134,5 @@ int drawHorizontalBars(TBarInfo& record) {
 
 void sizeHorizontalBars(TBarInfo& record, short resolution) {
     const int b = static_cast<int>(gSpaceAroundBarcode * resolution);
-    setShortRect(record.BarRect, -b, -b, resolution + b, static_cast<int>(record.barH * resolution + b));
+    setShortRect(record.BarRect, -b, -b, resolution + b, record.barH * resolution + b);
 }

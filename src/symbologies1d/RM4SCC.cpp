@@ -164,8 +164,7 @@ RectF RM4SCC::getRectForResolution(int resolution) {
             e = _bi->barH != 0 ? font.ascender() + gBarResolution * _bi->hrtOffset / 72 + 1 : gHRTHeight * resolution;
         }
     }
-    setShortRect(_bi->BarRect, static_cast<int>(-q), static_cast<int>(-q), static_cast<int>(w + q),
-                 static_cast<int>(kFullBar * resolution + e + q));
+    setShortRect(_bi->BarRect, -q, -q, w + q, kFullBar * resolution + e + q);
     const Rect& r = _bi->BarRect;
     return RectF(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }

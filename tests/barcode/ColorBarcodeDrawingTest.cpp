@@ -89,6 +89,34 @@ TEST_F(ColorBarcodeDrawingTest, SymbolClassTypesAreSizedAndDrawn) {
     }
 }
 
+TEST_F(ColorBarcodeDrawingTest, BarWidthsPastTheRecordsRangeGiveItsWidestFrame) {
+    // A document or pasted objects may carry any bar width. The measured symbol
+    // lives in a rectangle of 16-bit coordinates: a width beyond it stops at
+    // the rectangle's edge instead of wrapping to a small or negative frame.
+    struct Case {
+        int type;
+        const char* data;
+    };
+    const Case cases[] = {
+        {kCode128B, "12345678912"}, {kCode39, "AB12"}, {kCodabar, "A123B"}, {kInterleaved2of5, "1234"}};
+    for (const Case& c : cases) {
+        ColorBarcode source({20, 10, 10, 10});
+        TBarInfo record = source.getBarInfo();
+        record.setData(c.data);
+        record.type = static_cast<std::int16_t>(c.type);
+        source.setBarInfo(record);
+        PropertyList dict = source.propertyListRepresentation();
+        dict.set("BarcodeW", PropertyList(std::string("12345678912")));
+
+        ColorBarcode barcode({20, 10, 10, 10});
+        barcode.loadPropertyListRepresentation(dict);
+        const Rect r = barcode.barInfo().BarRect;
+        EXPECT_EQ(r.right, INT16_MAX) << c.type;
+        EXPECT_LE(r.left, 0) << c.type;
+        EXPECT_GT(barcode.frameBounds().width, INT16_MAX) << c.type;
+    }
+}
+
 TEST_F(ColorBarcodeDrawingTest, MergeDataKeepsTheEdgeOfTheLabelAlignment) {
     // A longer value widens the frame; which edge stays follows the alignment
     // while merge data is on, and the left edge stays without it.
