@@ -168,6 +168,7 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         s.settle();
         s.screenshot("font-panel-light");
         s.clickButtonLabelled(*fonts, "Select");
+        s.waitUntil([&] { return box->textStorage().attributesAt(0).font.value_or(Font()).family() == "DejaVu Serif"; });
         const Font font = box->textStorage().attributesAt(0).font.value_or(Font());
         EXPECT_EQ(font.family(), "DejaVu Serif");
         EXPECT_NEAR(font.size(), 20, 0.01);
