@@ -5,6 +5,7 @@
 
 #include "app/CanvasControllers.h"
 #include "app/PanelsOfTheWindow.h"
+#include "app/TextOverlay.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "platform/DrawingContext.h"
@@ -142,6 +143,11 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         auto box = s.view().getRects().front();
         s.type("Word");
         s.key("a", ModifierCtrl);
+        // The whole word selected in the editor before the dialog opens.
+        ASSERT_TRUE(s.waitUntil([&] {
+            Gtk::TextView* text = s.window().canvas().textOverlay().textView();
+            return text && text->get_buffer()->get_has_selection();
+        }));
 
         // Text > Font...: the family and size chosen go to the selected text.
         s.chooseMenuItem(localizedText("Text"), localizedText("Font…"));
