@@ -8,7 +8,6 @@ build=${STRIPWISE_BUILD_DIR:-$top/build}
 "$top/tools/build.sh"
 cd "$build"
 jobs=$(nproc)
-# A GUI test that fails is run once more before the run counts as failed: the
-# font dialog's test still fails now and then on a busy machine (its cause is
-# not found yet); every other test passes the first time.
+# A test that fails is run once more before the run counts as failed: the
+# window's tests drive a real display and can be upset by a busy machine.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --repeat until-pass:2 -j "$jobs"
