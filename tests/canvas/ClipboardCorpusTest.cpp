@@ -1,6 +1,7 @@
 // The fuzz target's path with mutated and truncated clipboard data, so that
 // every test run covers pasting hostile input.
 
+#include "support/ByteMutation.h"
 #include "FakePorts.h"
 
 #include "barcode/ColorBarcode.h"
@@ -40,16 +41,7 @@ TEST_F(CanvasFixture, MutatedClipboardDataNeverBreaksTheCanvas) {
     std::mt19937 rng(20261217);  // fixed: the same inputs on every run
     for (int round = 0; round < 300; ++round) {
         PlistData bytes = full;
-        const int changes = 1 + static_cast<int>(rng() % 4);
-        for (int c = 0; c < changes && !bytes.empty(); ++c) {
-            const std::size_t at = rng() % bytes.size();
-            switch (rng() % 4) {
-                case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-                case 1: bytes[at] = static_cast<std::uint8_t>(rng()); break;
-                case 2: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
-                default: bytes.resize(at); break;
-            }
-        }
+        mutateBytes(bytes, rng);
         clipboard_fuzz::feed(bytes.data(), bytes.size());
     }
     // Numbers in the right places but of the wrong kind or size.

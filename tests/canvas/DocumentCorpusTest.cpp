@@ -1,6 +1,7 @@
 // The fuzz target's path with mutated and truncated documents, so that every
 // test run covers opening hostile files.
 
+#include "support/ByteMutation.h"
 #include "FakeDocumentPorts.h"
 
 #include "fuzz/DocumentInput.h"
@@ -19,16 +20,7 @@ TEST_F(DocumentFixture, MutatedDocumentsAreRefusedWholeOrOpenWhole) {
         std::mt19937 rng(20261218);  // fixed: the same inputs on every run
         for (int round = 0; round < 200; ++round) {
             PlistData bytes = full;
-            const int changes = 1 + static_cast<int>(rng() % 4);
-            for (int c = 0; c < changes && !bytes.empty(); ++c) {
-                const std::size_t at = rng() % bytes.size();
-                switch (rng() % 4) {
-                    case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-                    case 1: bytes[at] = static_cast<std::uint8_t>(rng()); break;
-                    case 2: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
-                    default: bytes.resize(at); break;
-                }
-            }
+            mutateBytes(bytes, rng);
             document_fuzz::feed(bytes.data(), bytes.size());
         }
     }
