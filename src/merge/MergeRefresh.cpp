@@ -121,6 +121,12 @@ std::optional<MergeAlert> MergeRefresh::reread(const std::string& path, const Pl
         std::vector<std::string> values;
         const bool hasColumn = std::find(columns.begin(), columns.end(), ed.column()) != columns.end();
         if (hasColumn) values = reader.values(*sheet, ed.column());
+        // A column whose texts would pass the reader's memory budget is
+        // refused while it is read: the values stay as they were.
+        if (!reader.hasWorksheet(*sheet)) {
+            note({path, kNoSheet, ed.sheet()});
+            continue;
+        }
         if (values != ed.array()) {
             ed.setArray(std::move(values));
             result.reread = true;

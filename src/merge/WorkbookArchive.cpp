@@ -77,11 +77,13 @@ bool WorkbookArchive::readCurrentEntry(const std::string& name, std::uint64_t pa
     }
     bool refused = false;
     try {
-        // The header's size is a hint only: a little is reserved on its word,
-        // the rest grows as the inflated bytes arrive.
+        // The buffer is sized once from the header, within the limits: a
+        // header that lies reserves no more than an honest entry may take,
+        // and reserved pages that are never written take no memory.
+        const std::uint64_t totalLeft = alreadyUnpacked < kMaxTotalSize ? kMaxTotalSize - alreadyUnpacked : 0;
         bytes.clear();
-        bytes.reserve(static_cast<std::size_t>(
-            std::min<std::uint64_t>({unpackedSize, kMaxReserve, kMaxRatio * (packedSize + 1) + kRatioFloor})));
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+            {unpackedSize, kMaxEntrySize, totalLeft, kMaxRatio * (packedSize + 1) + kRatioFloor})));
         char buffer[1 << 16];
         while (true) {
             int n = unzReadCurrentFile(file, buffer, sizeof buffer);
@@ -94,6 +96,13 @@ bool WorkbookArchive::readCurrentEntry(const std::string& name, std::uint64_t pa
             std::uint64_t size = bytes.size() + static_cast<std::uint64_t>(n);
             bool tooLarge = size > kMaxEntrySize || alreadyUnpacked + size > kMaxTotalSize;
             bool bomb = size > kRatioFloor && size > kMaxRatio * (packedSize + 1);
+            if (!tooLarge && !bomb && size > unpackedSize) {
+                // More than the header says: damaged, and known before the end.
+                error = "The workbook entry \"" + name + "\" is damaged: it holds more than the " +
+                        std::to_string(unpackedSize) + " bytes its header says.";
+                refused = true;
+                break;
+            }
             if (tooLarge || bomb) {
                 error = "The workbook entry \"" + name + "\" unpacks to more than a workbook can hold (" +
                         std::to_string(kMaxEntrySize >> 20) + " MB for one entry, " +
@@ -123,39 +132,36 @@ bool WorkbookArchive::readCurrentEntry(const std::string& name, std::uint64_t pa
     return !refused;
 }
 
-bool WorkbookArchive::checkEntries(std::string* error) {
-    if (!_handle) return false;
-    // As in unzip(), a refused entry is left out and the others stay readable.
-    bool allFine = true;
+void WorkbookArchive::walkEntries(const std::function<void(const std::string&)>& report,
+                                  const std::function<void(std::string&&)>& accept) {
+    bool failed = false;
     auto fail = [&](const std::string& message) {
-        if (error && allFine) *error = message;
-        allFine = false;
+        failed = true;
+        report(message);
     };
     unzFile file = _handle->file;
-    _handle->entries.clear();
-    _handle->checked = true;
     std::size_t entries = 0;
+    std::unordered_set<std::string> names;
     int status = unzGoToFirstFile(file);
     if (status != UNZ_OK) fail("The workbook holds no readable entry.");
     for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
         if (++entries > kMaxEntries) {
             fail("The workbook holds too many entries.");
-            break;
+            return;
         }
         unz_file_info64 info;
         char rawName[kMaxNameBytes + 1];
-        unz64_file_pos position;
-        if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos64(file, &position) != UNZ_OK) {
+        if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
             fail("An entry of the workbook cannot be read.");
-            break;
+            return;
         }
+        // A name cut to fit the buffer would be another name.
         if (info.size_filename > kMaxNameBytes) {
             fail("A workbook entry has a name longer than " + std::to_string(kMaxNameBytes) + " bytes.");
             continue;
         }
         std::string name(rawName, info.size_filename);
-        if (!name.empty() && name.back() == '/') continue;
+        if (!name.empty() && name.back() == '/') continue;  // a folder: nothing to read
         if (!isSafeEntryName(name)) {
             fail("The workbook entry \"" + name + "\" points outside the workbook.");
             continue;
@@ -164,14 +170,36 @@ bool WorkbookArchive::checkEntries(std::string* error) {
             fail("The workbook entry \"" + name + "\" is a link.");
             continue;
         }
-        // The first of two entries of one name is kept, as unzip() keeps it.
-        if (_handle->entries.contains(name)) {
+        // The first of two entries of one name is kept.
+        if (!names.insert(name).second) {
             fail("The workbook holds two entries named \"" + name + "\".");
             continue;
         }
-        _handle->entries.emplace(std::move(name), position);
+        accept(std::move(name));
     }
-    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE) fail("The workbook is damaged.");
+    // A directory that breaks off is damage of its own only when nothing
+    // before it said what was wrong.
+    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE && !failed) fail("The workbook is damaged.");
+}
+
+bool WorkbookArchive::checkEntries(std::string* error) {
+    if (!_handle) return false;
+    // As in unzip(), a refused entry is left out and the others stay readable.
+    bool allFine = true;
+    auto fail = [&](const std::string& message) {
+        if (error && allFine) *error = message;
+        allFine = false;
+    };
+    _handle->entries.clear();
+    _handle->checked = true;
+    walkEntries(fail, [&](std::string&& name) {
+        unz64_file_pos position;
+        if (unzGetFilePos64(_handle->file, &position) != UNZ_OK) {
+            fail("The workbook entry \"" + name + "\" cannot be read.");
+            return;
+        }
+        _handle->entries.emplace(std::move(name), position);
+    });
     return allFine;
 }
 
@@ -208,55 +236,20 @@ std::shared_ptr<const WorkbookPackage> WorkbookArchive::unzip() {
 
     unzFile file = _handle->file;
     std::uint64_t total = 0;
-    std::size_t entries = 0;
-    std::unordered_set<std::string> names;
-    int status = unzGoToFirstFile(file);
-    if (status != UNZ_OK) fail("The workbook holds no readable entry.");
-    for (; status == UNZ_OK; status = unzGoToNextFile(file)) {
-        if (++entries > kMaxEntries) {
-            fail("The workbook holds too many entries.");
-            break;
-        }
+    walkEntries(fail, [&](std::string&& name) {
         unz_file_info64 info;
-        char rawName[kMaxNameBytes + 1];
-        if (unzGetCurrentFileInfo64(file, &info, rawName, sizeof rawName, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            fail("An entry of the workbook cannot be read.");
-            break;
-        }
-        // A name cut to fit the buffer would be another name.
-        if (info.size_filename > kMaxNameBytes) {
-            fail("A workbook entry has a name longer than " + std::to_string(kMaxNameBytes) + " bytes.");
-            continue;
-        }
-        std::string name(rawName, info.size_filename);
-        if (!name.empty() && name.back() == '/') continue;  // a folder: nothing to read
-        if (!isSafeEntryName(name)) {
-            fail("The workbook entry \"" + name + "\" points outside the workbook.");
-            continue;
-        }
-        if ((info.version >> 8) == kMadeByUnix && ((info.external_fa >> 16) & kUnixTypeMask) == kUnixSymbolicLink) {
-            fail("The workbook entry \"" + name + "\" is a link.");
-            continue;
-        }
-        if (!names.insert(name).second) {
-            fail("The workbook holds two entries named \"" + name + "\".");
-            continue;
-        }
         std::string bytes, problem;
+        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            fail("The workbook entry \"" + name + "\" cannot be read.");
+            return;
+        }
         if (!readCurrentEntry(name, info.compressed_size, info.uncompressed_size, total, bytes, problem)) {
             fail(problem);
-            continue;
-        }
-        // Growing leaves up to half the capacity unused; the package keeps what
-        // is used. (A part read on demand is parsed and dropped instead.)
-        try {
-            bytes.shrink_to_fit();
-        } catch (const std::bad_alloc&) {
+            return;
         }
         total += bytes.size();
         package->add(std::move(name), std::move(bytes));
-    }
-    if (status != UNZ_OK && status != UNZ_END_OF_LIST_OF_FILE && finished) fail("The workbook is damaged.");
+    });
     if (_delegate) _delegate->unzipToPath(package, finished, _object);
     return package;
 }

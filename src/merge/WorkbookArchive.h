@@ -10,8 +10,10 @@
 // kMaxEntrySize once inflated, more than kMaxTotalSize in all, and entries that
 // inflate beyond kMaxRatio times their compressed size (a zip bomb). Sizes are
 // checked on the inflated bytes as they come, never taken from the archive's
-// headers on trust: buffers grow as bytes arrive (the header's size reserves at
-// most kMaxReserve), and an entry that cannot get the memory is refused.
+// headers on trust: an entry's buffer is sized once from its header's size, as
+// far as the limits above allow (so the bytes are not copied as it grows), an
+// entry that inflates to more or fewer bytes than its header says is refused
+// as damaged, and one that cannot get the memory is refused.
 //
 // The limits fit what a label workbook needs with room to spare: one worksheet
 // of about two million cells, and everything the workbook holds at once well
@@ -26,6 +28,7 @@
 #include <any>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,7 +67,6 @@ public:
     static constexpr std::uint64_t kMaxTotalSize = 128ull << 20;    // every entry together
     static constexpr std::uint64_t kMaxRatio = 300;                 // workbook XML packs 5 to 100 times
     static constexpr std::uint64_t kRatioFloor = 1ull << 20;       // small entries may pack as they like
-    static constexpr std::uint64_t kMaxReserve = 4ull << 20;       // reserved on the header's word
 
     explicit WorkbookArchive(WorkbookArchiveDelegate* delegate = nullptr);
     ~WorkbookArchive();
@@ -102,6 +104,11 @@ private:
     struct Handle;
     WorkbookArchiveDelegate* _delegate = nullptr;
     std::any _object;
+    // Walks the entries once, checking each (safe name, short, once, no link,
+    // not too many): `accept` gets every entry that passes, with the archive
+    // standing at it; `fail` each problem.
+    void walkEntries(const std::function<void(const std::string&)>& fail,
+                     const std::function<void(std::string&&)>& accept);
     // Inflates the entry the archive stands at, with the limits above; false
     // with the reason in `error`.
     bool readCurrentEntry(const std::string& name, std::uint64_t packedSize, std::uint64_t unpackedSize,

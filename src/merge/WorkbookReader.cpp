@@ -6,6 +6,8 @@
 
 #include "merge/CellRules.h"
 #include "merge/NumberingFormat.h"
+#include "merge/WorksheetScan.h"
+#include "merge/XmlStream.h"
 #include "platform/MemoryBudget.h"
 
 namespace {
@@ -160,73 +162,147 @@ std::string_view WorkbookReader::columnLetters(std::string_view reference) {
     return reference.substr(0, n);
 }
 
+std::uint64_t WorkbookReader::memoryLeft() const {
+    const std::uint64_t used = (_package ? _package->heldBytes() : 0) + _parsedBytes;
+    return used >= kReaderMemoryBudget ? 0 : kReaderMemoryBudget - used;
+}
+
+std::optional<std::string_view> WorkbookReader::streamedPart(const std::string& name, std::string& owned) {
+    std::string_view text;
+    if (_archive) {
+        std::string problem;
+        auto entry = _archive->unzipEntry(name, &problem);
+        if (!entry) {
+            if (_error.empty() && !problem.empty()) _error = problem;
+            return std::nullopt;
+        }
+        owned = std::move(*entry);
+        text = owned;
+    } else if (const std::string* bytes = _package ? _package->part(name) : nullptr) {
+        text = *bytes;
+    } else {
+        return std::nullopt;
+    }
+    auto refuse = [&](const std::string& message) -> std::optional<std::string_view> {
+        if (_error.empty()) _error = message;
+        owned = std::string();
+        return std::nullopt;
+    };
+    const std::string what = "The workbook part \"" + name + "\"";
+    const std::uint64_t held = (_package ? _package->heldBytes() : 0) + _parsedBytes;
+    if (!withinReaderMemoryBudget(held + owned.size())) return refuse(readerMemoryRefusal(what, held + owned.size()));
+    if (!XmlStream::isUtf8(text)) {
+        // Rare (spreadsheet programs write UTF-8): the tree parser reads the
+        // other encodings and writes the text again as UTF-8.
+        const std::uint64_t needed = held + owned.size() + xmlReader::measure(text).parseMemory;
+        if (!withinReaderMemoryBudget(needed)) return refuse(readerMemoryRefusal(what, needed));
+        std::string problem;
+        std::optional<std::string> converted;
+        try {
+            converted = xmlReader::utf8Text(text, &problem);
+        } catch (const std::bad_alloc&) {
+            problem = "it does not fit in memory.";
+        }
+        if (!converted) return refuse(what + (problem.empty() ? " is damaged." : ": " + problem));
+        owned = std::move(*converted);
+        text = owned;
+    }
+    _parsedBytes += owned.size();
+    return text;
+}
+
+std::optional<std::string_view> WorkbookReader::worksheetText(const WorkbookSheet& sheet) {
+    Worksheet& worksheet = _worksheets[sheet.part];
+    if (!worksheet.loaded) {
+        worksheet.loaded = true;
+        if (auto text = streamedPart(sheet.part, worksheet.owned)) {
+            worksheet.text = *text;
+            worksheet.present = true;
+        }
+    }
+    if (!worksheet.present) return std::nullopt;
+    return worksheet.text;
+}
+
+void WorkbookReader::noteWorksheet(const WorkbookSheet& sheet, bool ok, const std::string& error) {
+    Worksheet& worksheet = _worksheets[sheet.part];
+    if (!worksheet.wellFormed || !ok) worksheet.wellFormed = ok;
+    if (!ok && _error.empty()) _error = "The workbook part \"" + sheet.part + "\": " + error;
+}
+
 bool WorkbookReader::hasWorksheet(const WorkbookSheet& sheet) {
-    return part("sheet " + sheet.part, sheet.part).isInitialized();
+    auto text = worksheetText(sheet);
+    if (!text) return false;
+    Worksheet& worksheet = _worksheets[sheet.part];
+    if (!worksheet.wellFormed) {
+        WorksheetScan scan = WorksheetScan::check(*text);
+        noteWorksheet(sheet, scan.ok, scan.error);
+    }
+    return *worksheet.wellFormed;
 }
 
 std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
-    const xmlReader& worksheet = part("sheet " + sheet.part, sheet.part);
-    std::vector<std::string> names;
-    for (pugi::xml_node row : worksheet.objectsByName("row")) {
-        std::vector<pugi::xml_node> cells = xmlReader::objectsFromElement(row, "c");
-        if (cells.empty()) continue;
-        for (pugi::xml_node cell : cells) {
-            std::string letters(columnLetters(xmlReader::attribute(cell, "r").value()));
-            if (std::find(names.begin(), names.end(), letters) == names.end()) names.push_back(letters);
-        }
-        break;
-    }
-    return names;
+    auto text = worksheetText(sheet);
+    if (!text || _worksheets[sheet.part].wellFormed == false) return {};
+    WorksheetScan scan = WorksheetScan::columns(*text);
+    noteWorksheet(sheet, scan.ok, scan.error);
+    return std::move(scan.texts);
 }
 
 std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std::string_view column) {
-    const xmlReader& worksheet = part("sheet " + sheet.part, sheet.part);
-    std::vector<std::string> texts;
-    std::vector<pugi::xml_node> cells, found;
-    for (pugi::xml_node row : worksheet.objectsByName("row")) {
-        cells.clear();
-        xmlReader::objectsFromElement(row, "c", cells);
-        for (pugi::xml_node cell : cells) {
-            // One pass over the cell's attributes for its reference, type and
-            // style; the first of each name counts.
-            pugi::xml_attribute reference, type, style;
-            for (pugi::xml_attribute a : cell.attributes()) {
-                const std::string_view name = xmlReader::localName(a.name());
-                if (name.size() != 1) continue;
-                if (name[0] == 'r' && !reference) reference = a;
-                else if (name[0] == 't' && !type) type = a;
-                else if (name[0] == 's' && !style) style = a;
-            }
-            if (columnLetters(reference.value()) != column) continue;
-            found.clear();
-            xmlReader::objectsFromElement(cell, "v", found);
-            if (found.empty()) continue;  // an inline string or an empty cell gives no record
-            texts.push_back(cellText(xmlReader::stringValue(found.front()), type.value(), style.value()));
+    auto text = worksheetText(sheet);
+    if (!text || _worksheets[sheet.part].wellFormed == false) return {};
+    // Shared strings repeat in a column, and one cell may name a long one
+    // many times over: the texts are counted as they are made.
+    const std::uint64_t allowed = memoryLeft();
+    WorksheetScan scan = WorksheetScan::values(
+        *text, column, [this](std::string_view v, std::string_view t, std::string_view s) { return cellText(v, t, s); },
+        allowed);
+    if (scan.overMemory) {
+        // Refused, not damaged: the sheet reads as missing from now on, so
+        // that a caller keeps the values it had.
+        const std::uint64_t needed = kReaderMemoryBudget - allowed + scan.heldBytes;
+        if (_error.empty()) {
+            _error = readerMemoryRefusal("The column " + std::string(column) + " of the workbook part \"" +
+                                             sheet.part + "\"",
+                                         needed);
         }
+        _worksheets[sheet.part].wellFormed = false;
+        return {};
     }
-    return texts;
+    noteWorksheet(sheet, scan.ok, scan.error);
+    return std::move(scan.texts);
 }
 
 std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
     if (!_sharedStrings) {
-        const xmlReader& strings = part("sharedStrings", relatedPart("/sharedStrings", "xl/sharedStrings.xml"));
-        _sharedStrings = strings.objectsByName("si");
-    }
-    if (index >= _sharedStrings->size()) return std::nullopt;
-    // A column repeats its shared strings: each is put together once.
-    if (_sharedTexts.size() != _sharedStrings->size()) _sharedTexts.assign(_sharedStrings->size(), std::nullopt);
-    std::optional<std::optional<std::string>>& cached = _sharedTexts[index];
-    if (!cached) {
-        std::vector<pugi::xml_node> runs = xmlReader::objectsFromElement((*_sharedStrings)[index], "t");
-        if (runs.empty()) {
-            cached.emplace(std::nullopt);
-        } else {
-            std::string text;
-            for (pugi::xml_node run : runs) text += xmlReader::stringValue(run);
-            cached.emplace(std::move(text));
+        _sharedStrings.emplace();
+        const std::string name = relatedPart("/sharedStrings", "xl/sharedStrings.xml");
+        std::string owned;
+        if (auto text = streamedPart(name, owned)) {
+            std::string problem;
+            SharedStringTable table;
+            try {
+                table = SharedStringTable::read(*text, &problem);
+            } catch (const std::bad_alloc&) {
+                problem = "it does not fit in memory.";
+            }
+            if (!problem.empty() && _error.empty()) _error = "The workbook part \"" + name + "\": " + problem;
+            // The unpacked text goes; the table stays.
+            _parsedBytes -= owned.size();
+            owned = std::string();
+            const std::uint64_t needed = kReaderMemoryBudget - memoryLeft() + table.heldBytes();
+            if (!withinReaderMemoryBudget(needed)) {
+                if (_error.empty()) _error = readerMemoryRefusal("The workbook part \"" + name + "\"", needed);
+            } else {
+                _parsedBytes += table.heldBytes();
+                *_sharedStrings = std::move(table);
+            }
         }
     }
-    return *cached;
+    std::optional<std::string_view> text = _sharedStrings->text(index);
+    if (!text) return std::nullopt;
+    return std::string(*text);
 }
 
 std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) {
@@ -321,6 +397,9 @@ std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem
     archive->checkEntries(&problem);
     WorkbookReader reader = WorkbookReader::fromArchive(archive, locale);
     auto sheet = reader.sheetNamed(sheetName);
+    // One walk over the sheet reads the column and finds whether it is well formed.
+    std::vector<std::string> values;
+    if (sheet) values = reader.values(*sheet, column);
     if (!sheet || !reader.hasWorksheet(*sheet)) {
         if (error) {
             *error = !reader.error().empty() ? reader.error()
@@ -329,5 +408,5 @@ std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem
         }
         return std::nullopt;
     }
-    return reader.values(*sheet, column);
+    return values;
 }

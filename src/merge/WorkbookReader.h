@@ -4,12 +4,20 @@
 // show them. The barcode panel's workbook picker and the refresh of merge data
 // both read through it, so the same cell gives the same text on both sides.
 //
-// Parts are parsed at most once per reader (the part cache); a missing or
-// malformed part reads as empty: no sheets, no columns, values left as their
-// digits or unformatted. Before a part is parsed its parse is estimated
-// (xmlReader::parseMemoryEstimate); a part that would take what the package
-// holds and the parts parsed so far past the reader memory budget
-// (platform/MemoryBudget.h) is not parsed: it reads as empty and error() says why.
+// The small parts (the workbook, its relationships, the styles) are parsed
+// into trees at most once per reader (the part cache). The large ones are
+// walked instead, keeping only what is asked for: a worksheet once for each
+// read of its columns or values (WorksheetScan), the shared strings once into
+// a table (SharedStringTable). A missing or malformed part reads as empty: no
+// sheets, no columns, values left as their digits or unformatted; error() says
+// why a part that exists was not read.
+//
+// Everything held is counted against the reader memory budget
+// (platform/MemoryBudget.h): what the package holds, the parsed trees (each
+// estimated before it is parsed, xmlReader::measure), the worksheet texts
+// unpacked from an archive, the shared-string table and the texts of a column
+// as they are made. A part that would take it past the budget is not read: it
+// reads as empty and error() says why.
 
 #include <cstdint>
 #include <map>
@@ -20,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "merge/SharedStringTable.h"
 #include "merge/WorkbookArchive.h"
 #include "merge/xmlReader.h"
 
@@ -82,6 +91,16 @@ private:
     };
     const StylePlan& stylePlan(std::uint64_t styleIndex);
     const xmlReader& part(const std::string& key, const std::string& name);
+    // The XML text of a part that is walked rather than parsed: from the
+    // package, or unpacked from the archive (and then kept, counted against
+    // the budget); converted to UTF-8 where it is written otherwise. Nothing
+    // when the part is missing or refused (error() says why).
+    std::optional<std::string_view> streamedPart(const std::string& name, std::string& owned);
+    // A worksheet's text, unpacked once; nothing when it is missing or refused.
+    std::optional<std::string_view> worksheetText(const WorkbookSheet& sheet);
+    // Notes a worksheet's verdict after a walk, and its error.
+    void noteWorksheet(const WorkbookSheet& sheet, bool ok, const std::string& error);
+    std::uint64_t memoryLeft() const;
     std::string relatedPart(std::string_view typeSuffix, const char* fallback);
     void loadWorkbook();
 
@@ -98,8 +117,17 @@ private:
     std::vector<WorkbookSheet> _sheets;
     std::map<std::string, std::string> _workbookRelations;  // id -> part
     std::map<std::string, std::string> _relationTypes;      // part -> relationship type
-    std::optional<std::vector<pugi::xml_node>> _sharedStrings;
-    std::vector<std::optional<std::optional<std::string>>> _sharedTexts;  // texts of the "si" put together so far
+    // Worksheets by part: the text unpacked from an archive (a package keeps
+    // its own), and whether the text is well formed once a walk has told.
+    struct Worksheet {
+        bool loaded = false;
+        bool present = false;
+        std::string owned;
+        std::string_view text;
+        std::optional<bool> wellFormed;
+    };
+    std::map<std::string, Worksheet> _worksheets;
+    std::optional<SharedStringTable> _sharedStrings;
     bool _stylesLoaded = false;
     std::unordered_map<std::string, std::string> _formatCodes;  // custom numFmtId -> formatCode, the last wins
     std::vector<pugi::xml_node> _cellXfs;

@@ -43,6 +43,21 @@ xmlReader xmlReader::initWithFilePath(const std::filesystem::path& path) {
 
 XmlShape xmlReader::measure(std::string_view bytes) { return measureXml(bytes); }
 
+std::optional<std::string> xmlReader::utf8Text(std::string_view bytes, std::string* error) {
+    xmlReader reader(bytes);
+    if (!reader.isInitialized()) {
+        if (error) *error = reader.error();
+        return std::nullopt;
+    }
+    // Written without indentation: no white space is added between elements.
+    struct Collector : pugi::xml_writer {
+        std::string text;
+        void write(const void* data, std::size_t size) override { text.append(static_cast<const char*>(data), size); }
+    } collector;
+    reader._doc->save(collector, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return std::move(collector.text);
+}
+
 std::string_view xmlReader::localName(const char* name) {
     std::string_view text(name);
     std::size_t colon = text.rfind(':');

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ public:
 
     // What the bytes would make of the parser (platform/XmlMeasure.h).
     static XmlShape measure(std::string_view bytes);
+    // The text of a part written in another encoding than UTF-8 (UTF-16, UTF-32,
+    // Latin-1; the parser finds which), as UTF-8 XML that reads the same, for
+    // the readers that walk UTF-8 only (XmlStream); nothing when it does not
+    // parse, with the reason in `error` when there is one.
+    static std::optional<std::string> utf8Text(std::string_view bytes, std::string* error = nullptr);
 
     bool isInitialized() const { return _initialized; }
     // Why the bytes were refused; empty when they parsed or were malformed.

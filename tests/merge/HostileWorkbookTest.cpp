@@ -61,7 +61,8 @@ TEST(HostileWorkbook, EachGivesAClearMessageWithoutTakingTheMemory) {
     struct Case {
         const char* name;
         std::function<std::filesystem::path()> make;
-        std::string expected;
+        std::string expected;  // in the message; empty: the workbook reads, with no message
+        std::uint64_t peak = 160u << 20;
     };
     const Case cases[] = {
         {"a sheet nesting 100,000 elements (700 KB inflated)",
@@ -95,10 +96,10 @@ TEST(HostileWorkbook, EachGivesAClearMessageWithoutTakingTheMemory) {
              return path;
          },
          "two entries named \"xl/workbook.xml\""},
-        {"a sheet whose parse would pass the memory budget",
+        {"a sheet of ten million elements reads without a tree",
          [&] {
-             // 40 MB of empty elements, stored: within the entry cap, but ten
-             // million nodes of the parsed tree.
+             // 40 MB of empty elements, stored: within the entry cap, and
+             // ten million nodes, were the sheet parsed into a tree.
              std::string many;
              many.reserve(40u << 20);
              for (int i = 0; i < (10 << 20); ++i) many += "<c/>";
@@ -112,17 +113,33 @@ TEST(HostileWorkbook, EachGivesAClearMessageWithoutTakingTheMemory) {
              writeZip(path, entries);
              return path;
          },
-         "would need"},
+         ""},
+        {"a column whose shared strings would pass the memory budget",
+         [&] {
+             // 10,000 cells naming one 64 KB string: a 300 KB sheet whose
+             // texts would take 650 MB.
+             std::vector<std::vector<Cell>> rows(10000);
+             for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back({"A" + std::to_string(r + 1), "s", "", "0", ""});
+             WorkbookFixture fixture;
+             fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", worksheetXml(rows)});
+             fixture.sharedStrings = {"<t>" + std::string(64u << 10, 'x') + "</t>"};
+             auto path = folder.path / "Echo.xlsx";
+             writeZip(path, fixture.entries());
+             return path;
+         },
+         "would need", (512u + 100u) << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path path = c.make();
         std::string message;
         const auto growth = peakResidentGrowth([&] { message = readWorkbook(path); });
-        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-        // The stored 40 MB sheet is unpacked before its parse is refused.
+        if (c.expected.empty()) EXPECT_EQ(message, "");
+        else EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        // The stored 40 MB sheet is unpacked whole; the texts of a column are
+        // refused once they reach the budget.
         if (growth) {
-            EXPECT_LT(*growth, 160u << 20);
+            EXPECT_LT(*growth, c.peak);
         }
     }
 }
