@@ -243,10 +243,14 @@ bool WorkbookReader::hasWorksheet(const WorkbookSheet& sheet) {
 
 std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
     auto text = worksheetText(sheet);
-    if (!text || _worksheets[sheet.part].wellFormed == false) return {};
-    WorksheetScan scan = WorksheetScan::columns(*text);
-    noteWorksheet(sheet, scan.ok, scan.error);
-    return std::move(scan.texts);
+    Worksheet& worksheet = _worksheets[sheet.part];
+    if (!text || worksheet.wellFormed == false) return {};
+    if (!worksheet.columns) {
+        WorksheetScan scan = WorksheetScan::columns(*text);
+        noteWorksheet(sheet, scan.ok, scan.error);
+        worksheet.columns = std::move(scan.texts);
+    }
+    return *worksheet.columns;
 }
 
 std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std::string_view column) {

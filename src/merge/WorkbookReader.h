@@ -125,6 +125,8 @@ private:
         std::string owned;
         std::string_view text;
         std::optional<bool> wellFormed;
+        // The column names, once read: the refresh asks for them per object.
+        std::optional<std::vector<std::string>> columns;
     };
     std::map<std::string, Worksheet> _worksheets;
     std::optional<SharedStringTable> _sharedStrings;
