@@ -54,13 +54,16 @@ public:
     std::vector<WorkbookSheet> sheets();
     // The sheet of that name (names are unique in a workbook); nothing when none.
     std::optional<WorkbookSheet> sheetNamed(std::string_view name);
-    // Whether the sheet's worksheet part exists and parses.
+    // Whether the sheet's worksheet part exists and is well formed; false too
+    // once a column of it was refused for the memory budget, so that a caller
+    // that checks after reading keeps the values it had.
     bool hasWorksheet(const WorkbookSheet& sheet);
     // The column names of a sheet: the letters of the cell references of the first
     // row that has cells, each once.
     std::vector<std::string> columns(const WorkbookSheet& sheet);
     // The texts of a column: one per cell of that column (its letters equal the
-    // column name exactly) that has a value element, in document order.
+    // column name exactly) that has a value element, in document order; none
+    // when the sheet is missing, malformed or its texts pass the budget.
     std::vector<std::string> values(const WorkbookSheet& sheet, std::string_view column);
 
     // The text of one cell with value text V, cell type and style index as written.
