@@ -153,7 +153,9 @@ void TextOverlay::load() {
     if (!_object) return;
     _loading = true;
     const AttributedText& text = _object->textStorage();
-    _buffer->set_text(text.string());
+    // The same words are only styled again (a command may have changed their
+    // attributes); other words replace the old without dropping the selection.
+    if (_buffer->get_text(true).raw() != text.string()) replaceBufferText(text.string());
     applyTags(text, {0, text.length()});
     const TextRange sel = _object->selectedRange();
     const std::size_t length = text.length();
@@ -162,6 +164,23 @@ void TextOverlay::load() {
     _buffer->select_range(_buffer->get_iter_at_offset(static_cast<int>(to)),
                           _buffer->get_iter_at_offset(static_cast<int>(from)));
     _loading = false;
+}
+
+void TextOverlay::replaceBufferText(const std::string& text) {
+    // A buffer with selected text holds the display's primary selection; for
+    // a moment without a selection it gives it up, and taking it back at once
+    // is no cure: the display's late notice of the release reads as another
+    // program taking it, on which the buffer clears its selection. So the
+    // selection lasts through the change: all the old text selected, the new
+    // text added after it, the old text removed.
+    if (!_buffer->get_has_selection() || text.empty()) {
+        _buffer->set_text(text);
+        return;
+    }
+    _buffer->select_range(_buffer->end(), _buffer->begin());
+    const int oldLength = _buffer->end().get_offset();
+    _buffer->insert(_buffer->end(), text);
+    _buffer->erase(_buffer->begin(), _buffer->get_iter_at_offset(oldLength));
 }
 
 void TextOverlay::reload() {

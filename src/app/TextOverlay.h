@@ -42,6 +42,7 @@ public:
 
 private:
     void load();
+    void replaceBufferText(const std::string& text);
     void applyTags(const AttributedText& text, TextRange range);
     Glib::RefPtr<Gtk::TextTag> tagFor(const TextAttributes& attributes);
     void inserted(const Gtk::TextBuffer::iterator& end, const Glib::ustring& text);

@@ -133,11 +133,10 @@ TEST(CanvasEditing, DroppedImagesAndColours) {
 
 namespace {
 
-// Off until its intermittent fault is found: now and then the font dialog's
-// choice reaches the canvas but the text box under editing keeps its font.
-// Font… on the selected text of a box under editing is covered by
-// OptionPanes.FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColoursHaveTheirAlpha.
-TEST(CanvasEditing, DISABLED_TheColourAndFontPanelsChangeTheSelection) {
+// The font dialog opened from the menu on selected text of a box under
+// editing: the menu command must leave that text selected while the dialog is
+// open (see TextEditing.ACommandKeepsTheSelectionAndThePrimarySelection).
+TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
     runWindowTest([](GuiSession& s) {
         s.emptyLabel();
         // A text box with a word in it, all of it selected.

@@ -13,6 +13,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -169,6 +171,72 @@ TEST(TextEditing, TheFontPanelChangesTheSelectedRunsAsOneStep) {
         // Undo brings the old font back in one step.
         s.view().undo();
         EXPECT_NE(box->textStorage().attributesAt(0).font.value_or(Font()).family(), "DejaVu Serif");
+    });
+}
+
+// A command chosen while text is selected in the editor (Text > Bold leaves
+// the words as they were, a change from elsewhere replaces them) keeps the
+// selection and the editor's hold on the primary selection: giving it up and
+// taking it back let the display's late notice clear the selection now and
+// then, and a font chosen next went to the caret only.
+TEST(TextEditing, ACommandKeepsTheSelectionAndThePrimarySelection) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Keep this");
+        Gtk::TextView* editor = s.window().canvas().editingTextView();
+        ASSERT_NE(editor, nullptr);
+        auto buffer = editor->get_buffer();
+        auto primary = editor->get_display()->get_primary_clipboard();
+        // Times the editor's text stopped being the primary selection (the
+        // signal also comes when only the selected text changes).
+        GdkContentProvider* held = nullptr;
+        int primaryLosses = 0;
+        auto watch = primary->signal_changed().connect([&] {
+            if (!primary->is_local() || gdk_clipboard_get_content(primary->gobj()) != held) ++primaryLosses;
+        });
+        auto selected = [&] {
+            Gtk::TextBuffer::iterator a, b;
+            buffer->get_selection_bounds(a, b);
+            return std::pair{a.get_offset(), b.get_offset()};
+        };
+
+        struct Case {
+            const char* what;
+            std::function<void()> command;
+            std::string text;
+            std::pair<int, int> selection;
+        };
+        const Case cases[] = {
+            {"Text > Bold", [&] { s.chooseMenuItem(localizedText("Text"), localizedText("Bold")); }, "Keep this",
+             {5, 9}},
+            {"new words from elsewhere",
+             [&] {
+                 AttributedText changed = box->textStorage();
+                 changed.replaceCharacters({0, 4}, "Hold");
+                 box->setContents(changed);
+                 box->setSelectedRange({0, 4});
+                 s.window().canvas().textOverlay().reload();
+             },
+             "Hold this", {0, 4}},
+        };
+        buffer->select_range(buffer->get_iter_at_offset(5), buffer->get_iter_at_offset(9));
+        s.settle();
+        ASSERT_TRUE(primary->is_local());
+        held = gdk_clipboard_get_content(primary->gobj());
+        ASSERT_NE(held, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            primaryLosses = 0;
+            c.command();
+            s.settle(200);
+            EXPECT_EQ(buffer->get_text().raw(), c.text);
+            EXPECT_EQ(selected(), c.selection);
+            EXPECT_EQ(primaryLosses, 0);
+            EXPECT_TRUE(primary->is_local());
+        }
+        EXPECT_TRUE(box->textStorage().attributesAt(6).font.value_or(Font()).isBold());
+        watch.disconnect();
     });
 }
 
