@@ -103,7 +103,8 @@ void MainWindow::buildMenus() {
     // Made with a model: the constructor without one trips an assertion.
     _menuBar = Gtk::make_managed<Gtk::PopoverMenuBar>(Gio::Menu::create());
     _content.prepend(*_menuBar);
-    rebuildMenuModels();
+    // The models are built by the first validation, once the canvas has given
+    // the titles that change with its state: the menus' widgets are made once.
 }
 
 void MainWindow::rebuildMenuModels() {
@@ -176,7 +177,7 @@ void MainWindow::validateCommands() {
         if (action->get_enabled() != enabled) action->set_enabled(enabled);
     }
     // Items whose title changes are replaced in the models.
-    if (retitled) rebuildMenuModels();
+    if (retitled || !_menuBarModel) rebuildMenuModels();
 }
 
 // --- commands ----------------------------------------------------------------------------------
