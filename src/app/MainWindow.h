@@ -291,6 +291,7 @@ private:
     sigc::signal<void()> _navigatorChanged;
     bool _awake = false;
     bool _firstFrameDrawn = false;
+    bool _menuItemsWaiting = false;  // the menu bar shows titles only until the first frame
     std::vector<std::function<void()>> _afterFirstFrame;
     GdkFrameClock* _paintClock = nullptr;
     gulong _firstPaint = 0;  // the handler of the first paint, until it ran
