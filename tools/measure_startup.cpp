@@ -7,12 +7,15 @@
 // its first top-level window is mapped and when that window first shows
 // anything but one colour (the first frame drawn, found by reading the
 // window's pixels back every millisecond or so); then the program is ended.
-// Prints each run and the medians, in milliseconds. Exits 1 when no window
-// appeared within 20 seconds.
+// Prints each run and the medians, in milliseconds, with the processor time
+// the program had used by then (user and system, all its threads): on a busy
+// machine the wall time wanders with the load, the processor time much less.
+// Exits 1 when no window appeared within 20 seconds.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +60,7 @@ bool drawn(Display* display, Window window) {
 struct Times {
     double mapped = 0;
     double firstFrame = 0;
+    double processor = 0;  // user + system time of the program until it was ended
 };
 
 std::optional<Times> measureOnce(Display* display, char** command) {
@@ -105,9 +109,14 @@ std::optional<Times> measureOnce(Display* display, char** command) {
             select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
         }
     }
-    kill(child, SIGTERM);
+    // Stopped at once, so that its processor time is that of the start-up.
+    kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (result)
+        result->processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return result;
@@ -136,18 +145,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display (run it under xvfb-run -a)\n");
         return 2;
     }
-    std::vector<double> mapped, frames;
+    std::vector<double> mapped, frames, processor;
     for (int run = 0; run < runs; ++run) {
         const auto times = measureOnce(display, argv + first);
         if (!times) {
             std::fprintf(stderr, "run %d: no window within 20 s\n", run + 1);
             return 1;
         }
-        std::printf("run %d: window mapped %.1f ms, first frame %.1f ms\n", run + 1, times->mapped, times->firstFrame);
+        std::printf("run %d: window mapped %.1f ms, first frame %.1f ms, processor %.1f ms\n", run + 1, times->mapped,
+                    times->firstFrame, times->processor);
         mapped.push_back(times->mapped);
         frames.push_back(times->firstFrame);
+        processor.push_back(times->processor);
     }
-    std::printf("median of %d: window mapped %.1f ms, first frame %.1f ms\n", runs, median(mapped), median(frames));
+    std::printf("median of %d: window mapped %.1f ms, first frame %.1f ms, processor %.1f ms\n", runs, median(mapped),
+                median(frames), median(processor));
     XCloseDisplay(display);
     return 0;
 }

@@ -143,7 +143,13 @@ void CanvasWidget::buildZoomMenu() {
 
 Gtk::TextView* CanvasWidget::editingTextView() const { return _overlay->textView(); }
 
-void CanvasWidget::setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model) { _contextMenu.set_menu_model(model); }
+void CanvasWidget::setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model) {
+    // The menu's widgets are made when it first pops up, not at start-up;
+    // from then on it follows every new model (a new language, a retitled
+    // item), also while it is open.
+    _contextMenuModel = model;
+    if (_contextMenu.get_menu_model()) _contextMenu.set_menu_model(model);
+}
 
 
 void CanvasWidget::afterEvent() {
@@ -151,7 +157,8 @@ void CanvasWidget::afterEvent() {
 }
 
 void CanvasWidget::showContextMenu(double x, double y) {
-    if (!_contextMenu.get_menu_model()) return;
+    if (!_contextMenuModel) return;
+    if (_contextMenu.get_menu_model() != _contextMenuModel) _contextMenu.set_menu_model(_contextMenuModel);
     afterEvent();  // the items are validated before they show
     Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
     _contextMenu.set_pointing_to(at);

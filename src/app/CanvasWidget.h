@@ -117,6 +117,7 @@ private:
     Gtk::Scrollbar _hbar, _vbar;
     Gtk::MenuButton _zoomButton;
     Gtk::PopoverMenu _contextMenu;
+    Glib::RefPtr<Gio::MenuModel> _contextMenuModel;
     std::unique_ptr<TextOverlay> _overlay;
     Glib::RefPtr<Gio::SimpleActionGroup> _actions;
     Glib::RefPtr<Gio::SimpleAction> _zoomAction;

@@ -23,6 +23,8 @@
 #include "localisation/Language.h"
 #include "platform/Settings.h"
 
+#include <utility>
+
 namespace {
 
 // The divider between the label-format pane and the canvas area stays this
@@ -99,6 +101,7 @@ OptionDrawers& MainWindow::optionDrawers() { return _optionPanes->models(); }
 
 MainWindow::~MainWindow() {
     _alive.reset();
+    if (_firstPaint) g_signal_handler_disconnect(_paintClock, _firstPaint);
     _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
@@ -217,6 +220,37 @@ void MainWindow::awake() {
     // The canvas fits the area it got once GTK has laid the window out.
     _canvas->scheduleFitAfterResize();
     validateCommands();
+}
+
+void MainWindow::afterFirstFrame(std::function<void()> function) {
+    if (_firstFrameDrawn) return function();
+    const bool first = _afterFirstFrame.empty();
+    _afterFirstFrame.push_back(std::move(function));
+    if (!first) return;
+    // The frame clock exists once the window is realized; after its first
+    // paint the frame is on its way to the screen, and the waiting work runs
+    // from the main loop once nothing more urgent is pending.
+    const auto watchPaints = [this] {
+        // gtkmm 4.8 has no wrapper for the frame clock's after-paint signal.
+        _paintClock = gtk_widget_get_frame_clock(GTK_WIDGET(gobj()));
+        _firstPaint = g_signal_connect(_paintClock, "after-paint", G_CALLBACK(firstPaintDone), this);
+    };
+    if (get_realized()) watchPaints();
+    else signal_realize().connect(watchPaints);
+}
+
+void MainWindow::firstPaintDone(GdkFrameClock* clock, gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    g_signal_handler_disconnect(clock, self->_firstPaint);
+    self->_firstPaint = 0;
+    self->_paintClock = nullptr;
+    Glib::signal_idle().connect_once(
+        [self, alive = std::weak_ptr<bool>(self->_alive)] {
+            if (alive.expired()) return;
+            self->_firstFrameDrawn = true;
+            for (auto& waiting : std::exchange(self->_afterFirstFrame, {})) waiting();
+        },
+        Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 void MainWindow::updateToolButtons() {

@@ -129,6 +129,11 @@ public:
     // The start-up of the canvas (RectsView::awakeFromNib) with the
     // window's monitor; run once by the application before launching ends.
     void awake();
+    // Runs the function once the window has drawn its first frame (at once
+    // when it has): work the first sight of the window does not need, such
+    // as making the controls of closed panes, waits until then.
+    void afterFirstFrame(std::function<void()> function);
+    bool hasDrawnFirstFrame() const { return _firstFrameDrawn; }
 
     // "Stripwise::" followed by the localised "Untitled" for an empty path,
     // else the file's display name.
@@ -218,6 +223,7 @@ private:
     // Runs the function from the main loop once the current event has been
     // handled, unless the window is gone by then.
     void later(std::function<void()> function);
+    static void firstPaintDone(GdkFrameClock* clock, gpointer window);
     // A menu of the canvas at the place of the last press (the barcode
     // tool's symbology menu); the answer is the chosen item's tag.
     void popupMenuAtPointer(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done);
@@ -284,6 +290,11 @@ private:
     NavigatorState _navigator;
     sigc::signal<void()> _navigatorChanged;
     bool _awake = false;
+    bool _firstFrameDrawn = false;
+    bool _menuItemsWaiting = false;  // the menu bar shows titles only until the first frame
+    std::vector<std::function<void()>> _afterFirstFrame;
+    GdkFrameClock* _paintClock = nullptr;
+    gulong _firstPaint = 0;  // the handler of the first paint, until it ran
     // Where the pointer was last pressed, in the window's coordinates.
     PointF _lastPress{};
     Gtk::PopoverMenu* _popup = nullptr;

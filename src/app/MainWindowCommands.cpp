@@ -103,14 +103,34 @@ void MainWindow::buildMenus() {
     // Made with a model: the constructor without one trips an assertion.
     _menuBar = Gtk::make_managed<Gtk::PopoverMenuBar>(Gio::Menu::create());
     _content.prepend(*_menuBar);
-    rebuildMenuModels();
+    // The models are built by the first validation, once the canvas has given
+    // the titles that change with its state: the menus' widgets are made once.
 }
 
 void MainWindow::rebuildMenuModels() {
     _menuBarModel = _menus->menuBar(_titleKeys);
     _contextMenu = _menus->contextMenu(_titleKeys);
-    _menuBar->set_menu_model(_menuBarModel);
     _canvas->setContextMenuModel(_contextMenu);
+    if (hasDrawnFirstFrame()) {
+        _menuBar->set_menu_model(_menuBarModel);
+        return;
+    }
+    // The first frame shows only the menus' titles: the bar gets them over
+    // empty menus, and the items (a popover of widgets for every menu) follow
+    // once the window is in sight.
+    auto titles = Gio::Menu::create();
+    for (int i = 0; i < _menuBarModel->get_n_items(); ++i) {
+        const auto label = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(
+            _menuBarModel->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING));
+        titles->append_submenu(label.gobj() ? label.get() : Glib::ustring(), Gio::Menu::create());
+    }
+    _menuBar->set_menu_model(titles);
+    if (_menuItemsWaiting) return;
+    _menuItemsWaiting = true;
+    afterFirstFrame([this] {
+        _menuItemsWaiting = false;
+        _menuBar->set_menu_model(_menuBarModel);
+    });
 }
 
 void MainWindow::installShortcuts() {
@@ -176,7 +196,7 @@ void MainWindow::validateCommands() {
         if (action->get_enabled() != enabled) action->set_enabled(enabled);
     }
     // Items whose title changes are replaced in the models.
-    if (retitled) rebuildMenuModels();
+    if (retitled || !_menuBarModel) rebuildMenuModels();
 }
 
 // --- commands ----------------------------------------------------------------------------------

@@ -102,9 +102,13 @@ Pango::FontDescription PropertiesView::titleFont(const Pango::FontDescription& b
 void PropertiesView::setTitleAttributes(Section& section) {
     Gtk::Label& title = section.header.title();
     Glib::RefPtr<Pango::Context> context = title.get_pango_context();
-    bool verdana = false;
-    for (const Glib::RefPtr<Pango::FontFamily>& family : context->list_families())
-        if (family->get_name().lowercase() == "verdana") verdana = true;
+    // Whether Verdana is installed is asked once: listing the font families
+    // walks every font of the system, and every header asks.
+    static const bool verdana = [&context] {
+        for (const Glib::RefPtr<Pango::FontFamily>& family : context->list_families())
+            if (family->get_name().lowercase() == "verdana") return true;
+        return false;
+    }();
     Pango::AttrList attributes;
     section.titleFont = titleFont(context->get_font_description(), verdana);
     Pango::AttrFontDesc font = Pango::Attribute::create_attr_font_desc(section.titleFont);

@@ -37,9 +37,17 @@ BarcodeOptionsPane::BarcodeOptionsPane(BarcodeDrawer& model) : _model(model) {
     set_transition_type(Gtk::RevealerTransitionType::SLIDE_LEFT);
     set_transition_duration(kSlideMilliseconds);
     set_reveal_child(false);
+    // The frame is made now, its controls once the window is in sight or
+    // when the pane first opens, whichever comes first.
+    buildFrame();
+    _model.setPort(this);
+}
+
+void BarcodeOptionsPane::ensureBuilt() {
+    if (_built) return;
+    _built = true;
     build();
     for (const PaneControlInfo& i : barcodeDrawerControls()) show(static_cast<C>(i.tag));
-    _model.setPort(this);
 }
 
 BarcodeOptionsPane::~BarcodeOptionsPane() {
@@ -229,7 +237,9 @@ void BarcodeOptionsPane::build() {
         _model.selectTab(static_cast<int>(page));
     });
     _content.append(_tabs);
+}
 
+void BarcodeOptionsPane::buildFrame() {
     _content.set_margin(8);
     // The pane asks for its width; when the window has no room for it, it
     // is narrowed (PaneRoom) and scrolls sideways.
@@ -248,6 +258,7 @@ void BarcodeOptionsPane::build() {
 }
 
 Gtk::Widget& BarcodeOptionsPane::widget(C c) {
+    ensureBuilt();
     const C field = fieldOf(c);
     if (auto it = _numbers.find(field); it != _numbers.end()) return *it->second;
     if (auto it = _entries.find(c); it != _entries.end()) return *it->second;
@@ -320,6 +331,12 @@ void BarcodeOptionsPane::show(C c) {
     --_showing;
 }
 
-void BarcodeOptionsPane::controlChanged(C c) { show(c); }
+void BarcodeOptionsPane::controlChanged(C c) {
+    // A pane not made yet shows the whole state when it is made.
+    if (_built) show(c);
+}
 
-void BarcodeOptionsPane::shownChanged(bool shown) { set_reveal_child(shown); }
+void BarcodeOptionsPane::shownChanged(bool shown) {
+    if (shown) ensureBuilt();
+    set_reveal_child(shown);
+}

@@ -9,7 +9,9 @@
 //
 // A field and its stepper are one number field with arrows (UnitSpinButton).
 // The pane is a revealer, closed at start; the model's shownChanged slides
-// it open and shut (View ▸ "Barcode Options").
+// it open and shut (View ▸ "Barcode Options"). Its controls are made after
+// the window's first frame (or earlier, when it opens or a caller asks for
+// one), not at start-up.
 
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
@@ -34,23 +36,55 @@ public:
     // The widgets of the controls (tests drive them as a person would). A
     // stepper's widget is its field's.
     Gtk::Widget& widget(BarcodeDrawerControl c);
-    PaneDropDown& popUp(BarcodeDrawerControl c) { return *_popUps.at(c); }
-    PaneEntry& entry(BarcodeDrawerControl c) { return *_entries.at(c); }
-    UnitSpinButton& numberField(BarcodeDrawerControl field) { return *_numbers.at(field); }
-    PaneCheckButton& checkBox(BarcodeDrawerControl c) { return *_checkBoxes.at(c); }
-    Gtk::Switch& switchOf(BarcodeDrawerControl c) { return *_switches.at(c); }
-    Gtk::Notebook& sequenceTabs() { return _tabs; }
+    PaneDropDown& popUp(BarcodeDrawerControl c) {
+        ensureBuilt();
+        return *_popUps.at(c);
+    }
+    PaneEntry& entry(BarcodeDrawerControl c) {
+        ensureBuilt();
+        return *_entries.at(c);
+    }
+    UnitSpinButton& numberField(BarcodeDrawerControl field) {
+        ensureBuilt();
+        return *_numbers.at(field);
+    }
+    PaneCheckButton& checkBox(BarcodeDrawerControl c) {
+        ensureBuilt();
+        return *_checkBoxes.at(c);
+    }
+    Gtk::Switch& switchOf(BarcodeDrawerControl c) {
+        ensureBuilt();
+        return *_switches.at(c);
+    }
+    Gtk::Notebook& sequenceTabs() {
+        ensureBuilt();
+        return _tabs;
+    }
     Gtk::ScrolledWindow& scroller() { return _scroller; }
-    Gtk::Label& gapLabel() { return _gapLabel; }
-    Gtk::Label& pathLabel() { return _path; }
-    Gtk::Button& browseButton() { return _browse; }
+    Gtk::Label& gapLabel() {
+        ensureBuilt();
+        return _gapLabel;
+    }
+    Gtk::Label& pathLabel() {
+        ensureBuilt();
+        return _path;
+    }
+    Gtk::Button& browseButton() {
+        ensureBuilt();
+        return _browse;
+    }
 
     // BarcodeDrawerPort
     void controlChanged(BarcodeDrawerControl c) override;
     void shownChanged(bool shown) override;
 
+    // Makes the controls and shows the model's state in them, once.
+    void ensureBuilt();
+    bool isBuilt() const { return _built; }
+
 private:
     void build();
+    void buildFrame();
     void show(BarcodeDrawerControl c);
     void showNumberField(BarcodeDrawerControl field);
     Gtk::Label& captionFor(BarcodeDrawerControl c);
@@ -82,4 +116,5 @@ private:
     // person's and is not shown over.
     std::optional<BarcodeDrawerControl> _typing;
     int _showing = 0;
+    bool _built = false;
 };

@@ -30,9 +30,17 @@ GraphicOptionsPane::GraphicOptionsPane(GraphicOptionsDrawer& model) : _model(mod
     set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
     set_transition_duration(kSlideMilliseconds);
     set_reveal_child(false);
+    // The frame is made now, its controls once the window is in sight or
+    // when the pane first opens, whichever comes first.
+    buildFrame();
+    _model.setPort(this);
+}
+
+void GraphicOptionsPane::ensureBuilt() {
+    if (_built) return;
+    _built = true;
     build();
     for (const PaneControlInfo& info : GraphicOptionsDrawer::controls()) show(static_cast<C>(info.tag));
-    _model.setPort(this);
 }
 
 GraphicOptionsPane::~GraphicOptionsPane() { _model.setPort(nullptr); }
@@ -46,13 +54,6 @@ Gtk::Label& GraphicOptionsPane::caption(C c) {
 }
 
 void GraphicOptionsPane::build() {
-    _content.set_margin_start(8);
-    _content.set_margin_end(8);
-    _content.set_margin_top(4);
-    _content.set_margin_bottom(6);
-    _content.set_size_request(static_cast<int>(GraphicOptionsDrawer::kContentSize.width),
-                              static_cast<int>(GraphicOptionsDrawer::kContentSize.height));
-
     // The title, then the alignment and same-size buttons.
     _title.set_markup("<b>" + Glib::Markup::escape_text(localizedText(GraphicOptionsDrawer::kTitle)) + "</b>");
     _title.set_halign(Gtk::Align::START);
@@ -149,6 +150,15 @@ void GraphicOptionsPane::build() {
     _grid.attach(caption(C::YImageScale), 3, 2);
     _grid.attach(*_fields[C::YImageScale], 4, 2);
     _content.append(_grid);
+}
+
+void GraphicOptionsPane::buildFrame() {
+    _content.set_margin_start(8);
+    _content.set_margin_end(8);
+    _content.set_margin_top(4);
+    _content.set_margin_bottom(6);
+    _content.set_size_request(static_cast<int>(GraphicOptionsDrawer::kContentSize.width),
+                              static_cast<int>(GraphicOptionsDrawer::kContentSize.height));
 
     auto frame = std::make_unique<Gtk::Box>(Gtk::Orientation::VERTICAL);
     auto line = std::make_unique<Gtk::Separator>(Gtk::Orientation::HORIZONTAL);
@@ -167,15 +177,25 @@ void GraphicOptionsPane::build() {
 }
 
 Gtk::Widget& GraphicOptionsPane::widget(C c) {
+    ensureBuilt();
     if (auto it = _fields.find(c); it != _fields.end()) return *it->second;
     if (auto it = _checkBoxes.find(c); it != _checkBoxes.end()) return *it->second;
     if (auto it = _buttons.find(c); it != _buttons.end()) return *it->second;
     return _slider;
 }
 
-PaneEntry& GraphicOptionsPane::field(C c) { return *_fields.at(c); }
-PaneCheckButton& GraphicOptionsPane::checkBox(C c) { return *_checkBoxes.at(c); }
-Gtk::Button& GraphicOptionsPane::button(C c) { return *_buttons.at(c); }
+PaneEntry& GraphicOptionsPane::field(C c) {
+    ensureBuilt();
+    return *_fields.at(c);
+}
+PaneCheckButton& GraphicOptionsPane::checkBox(C c) {
+    ensureBuilt();
+    return *_checkBoxes.at(c);
+}
+Gtk::Button& GraphicOptionsPane::button(C c) {
+    ensureBuilt();
+    return *_buttons.at(c);
+}
 
 void GraphicOptionsPane::show(C c) {
     const PaneControlState& s = _model.control(c);
@@ -196,6 +216,12 @@ void GraphicOptionsPane::show(C c) {
     --_showing;
 }
 
-void GraphicOptionsPane::controlChanged(C c) { show(c); }
+void GraphicOptionsPane::controlChanged(C c) {
+    // A pane not made yet shows the whole state when it is made.
+    if (_built) show(c);
+}
 
-void GraphicOptionsPane::shownChanged(bool shown) { set_reveal_child(shown); }
+void GraphicOptionsPane::shownChanged(bool shown) {
+    if (shown) ensureBuilt();
+    set_reveal_child(shown);
+}

@@ -6,7 +6,9 @@
 // hands the person's edits to the model, which acts on the canvas.
 //
 // The pane is a revealer, closed at start; the model's shownChanged slides it
-// open and shut (View ▸ "Graphic Options Pane").
+// open and shut (View ▸ "Graphic Options Pane"). Its controls are made
+// after the window's first frame (or earlier, when it opens or a caller asks
+// for one), not at start-up.
 
 #include "app/panels/PaneWidgets.h"
 #include "panels/GraphicOptionsDrawer.h"
@@ -30,7 +32,10 @@ public:
     Gtk::Widget& widget(GraphicOptionsControl c);
     PaneEntry& field(GraphicOptionsControl c);
     PaneCheckButton& checkBox(GraphicOptionsControl c);
-    Gtk::Scale& lineWidthSlider() { return _slider; }
+    Gtk::Scale& lineWidthSlider() {
+        ensureBuilt();
+        return _slider;
+    }
     Gtk::ScrolledWindow& scroller() { return _scroller; }
     Gtk::Button& button(GraphicOptionsControl c);
 
@@ -38,8 +43,13 @@ public:
     void controlChanged(GraphicOptionsControl c) override;
     void shownChanged(bool shown) override;
 
+    // Makes the controls and shows the model's state in them, once.
+    void ensureBuilt();
+    bool isBuilt() const { return _built; }
+
 private:
     void build();
+    void buildFrame();
     void show(GraphicOptionsControl c);
     Gtk::Label& caption(GraphicOptionsControl c);
 
@@ -55,4 +65,5 @@ private:
     std::map<GraphicOptionsControl, std::unique_ptr<Gtk::Button>> _buttons;
     std::vector<std::unique_ptr<Gtk::Widget>> _parts;  // captions, glyphs, boxes
     int _showing = 0;
+    bool _built = false;
 };

@@ -7,6 +7,20 @@
 
 namespace {
 
+// A row's tip is its whole name (the row may cut it short), asked for when the
+// tip is about to show: setting a tip's text on every bound row makes GTK
+// ask the display where the pointer is, a round trip per row.
+void showNameAsTooltip(Gtk::Label& label) {
+    label.set_has_tooltip(true);
+    label.signal_query_tooltip().connect(
+        [&label](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+            if (label.get_text().empty()) return false;
+            tooltip->set_text(label.get_text());
+            return true;
+        },
+        false);
+}
+
 // One item of the stock database in the outline's models (the database owns it).
 class StockItemObject : public Glib::Object {
 public:
@@ -100,6 +114,7 @@ void LabelFormatsView::buildStockList() {
         label->set_xalign(0);
         label->set_ellipsize(Pango::EllipsizeMode::END);
         label->add_css_class("format-small");
+        showNameAsTooltip(*label);
         expander->set_child(*label);
         listItem->set_child(*expander);
     });
@@ -113,7 +128,6 @@ void LabelFormatsView::buildStockList() {
         if (auto* label = dynamic_cast<Gtk::Label*>(expander->get_child())) {
             const std::string name = _lists->dataSource().objectValue(itemOf(row->get_item()));
             label->set_text(name);
-            label->set_tooltip_text(name);
         }
     });
     factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& listItem) {
@@ -142,6 +156,7 @@ void LabelFormatsView::buildCustomList() {
         label->set_margin_start(6);
         label->set_ellipsize(Pango::EllipsizeMode::END);
         label->add_css_class("format-small");
+        showNameAsTooltip(*label);
         listItem->set_child(*label);
     });
     factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& listItem) {
@@ -149,7 +164,6 @@ void LabelFormatsView::buildCustomList() {
         auto name = std::dynamic_pointer_cast<Gtk::StringObject>(listItem->get_item());
         if (!label || !name) return;
         label->set_text(name->get_string());
-        label->set_tooltip_text(name->get_string());
     });
     _customList = Gtk::make_managed<Gtk::ListView>(_customSelection, factory);
     _customList->set_name("custom-formats");

@@ -17,6 +17,12 @@ OptionPanes::OptionPanes(MainWindow& window)
     auto revealed = [this] { _window.scheduleValidation(); };
     _graphic.property_child_revealed().signal_changed().connect(revealed);
     _barcode.property_child_revealed().signal_changed().connect(revealed);
+    // Both panes' controls are made once the window is in sight, together,
+    // so that the window's layout changes once, to the size it keeps.
+    _window.afterFirstFrame([this] {
+        _graphic.ensureBuilt();
+        _barcode.ensureBuilt();
+    });
 }
 
 OptionPanes::~OptionPanes() {
