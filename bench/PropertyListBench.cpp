@@ -54,6 +54,22 @@ void open(benchmark::State& state, const PropertyList& p, PlistFormat format) {
     state.SetComplexityN(state.range(0));
 }
 
+// Building a flat dictionary key by key, then looking every key up: what the
+// readers, the document writers and the settings do with large dictionaries.
+void BM_FlatBuild(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    std::vector<std::string> keys;
+    for (int i = 0; i < entries; ++i) keys.push_back("Custom" + std::to_string(i));
+    for (auto _ : state) {
+        PlistDictionary d;
+        for (int i = 0; i < entries; ++i) d.set(keys[static_cast<std::size_t>(i)], i);
+        std::int64_t sum = 0;
+        for (const std::string& key : keys) sum += d.find(key)->asInteger();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_DocumentSaveBinary(benchmark::State& s) { save(s, documentOf(static_cast<int>(s.range(0))), PlistFormat::Binary); }
 void BM_DocumentOpenBinary(benchmark::State& s) { open(s, documentOf(static_cast<int>(s.range(0))), PlistFormat::Binary); }
 void BM_DocumentSaveXml(benchmark::State& s) { save(s, documentOf(static_cast<int>(s.range(0))), PlistFormat::Xml); }
@@ -67,6 +83,7 @@ BENCHMARK(BM_DocumentSaveBinary)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentOpenBinary)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentSaveXml)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentOpenXml)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatBuild)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FlatSaveBinary)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FlatOpenBinary)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FlatSaveXml)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

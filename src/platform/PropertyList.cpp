@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/PropertyListFormats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -42,13 +43,13 @@ PlistDictionary::PlistDictionary(std::initializer_list<Entry> entries) {
 }
 
 PlistDictionary::PlistDictionary(const PlistDictionary& other) : entries_(other.entries_) {
-    if (other.index_) index_ = std::make_unique<Index>(*other.index_);
+    if (other.index_) index_ = std::make_unique<KeyIndex>(*other.index_);
 }
 
 PlistDictionary& PlistDictionary::operator=(const PlistDictionary& other) {
     if (this != &other) {
         entries_ = other.entries_;
-        index_ = other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
+        index_ = other.index_ ? std::make_unique<KeyIndex>(*other.index_) : nullptr;
     }
     return *this;
 }
@@ -56,21 +57,47 @@ PlistDictionary& PlistDictionary::operator=(const PlistDictionary& other) {
 PlistDictionary::~PlistDictionary() = default;
 
 std::size_t PlistDictionary::indexOf(std::string_view key) const {
-    if (index_) {
-        auto it = index_->find(key);
-        return it == index_->end() ? npos : it->second;
+    if (!index_) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return npos;
     }
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].first == key) return i;
-    return npos;
+    const std::size_t hash = hashOf(key);
+    const auto tag = static_cast<std::uint32_t>(hash);
+    const KeyIndex::Slot* slots = index_->slots.data();
+    for (std::size_t i = hash & index_->mask;; i = (i + 1) & index_->mask) {
+        const KeyIndex::Slot& slot = slots[i];
+        if (slot.positionPlusOne == 0) return npos;
+        if (slot.hash == tag && entries_[slot.positionPlusOne - 1].first == key) return slot.positionPlusOne - 1;
+    }
 }
 
-void PlistDictionary::rebuildIndex() {
-    index_.reset();
-    if (entries_.size() <= kIndexThreshold) return;
-    index_ = std::make_unique<Index>();
-    index_->reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
+// Indexes the entries afresh in a table with room for `room` keys, or drops
+// the index when the dictionary is small enough to scan.
+void PlistDictionary::rebuildIndex(std::size_t room) {
+    room = std::max(room, entries_.size());
+    if (room <= kIndexThreshold) {
+        index_.reset();
+        return;
+    }
+    std::size_t capacity = 64;
+    while (capacity < room * 2) capacity *= 2;
+    if (!index_) index_ = std::make_unique<KeyIndex>();
+    index_->slots.assign(capacity, KeyIndex::Slot{});
+    index_->mask = capacity - 1;
+    // Positions are 32 bits: a dictionary of four billion entries would not
+    // fit in memory anyway.
+    for (std::size_t p = 0; p < entries_.size(); ++p) {
+        const std::size_t hash = hashOf(entries_[p].first);
+        std::size_t i = hash & index_->mask;
+        while (index_->slots[i].positionPlusOne != 0) i = (i + 1) & index_->mask;
+        index_->slots[i] = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(p + 1)};
+    }
+}
+
+void PlistDictionary::reserve(std::size_t n) {
+    entries_.reserve(n);
+    if (n > kIndexThreshold && (!index_ || index_->slots.size() < n * 2)) rebuildIndex(n);
 }
 
 const PropertyList* PlistDictionary::find(std::string_view key) const {
@@ -84,16 +111,31 @@ PropertyList* PlistDictionary::find(std::string_view key) {
 }
 
 PropertyList& PlistDictionary::set(std::string key, PropertyList value) {
-    std::size_t i = indexOf(key);
-    if (i != npos) {
-        entries_[i].second = std::move(value);
-        return entries_[i].second;
+    if (!index_) {
+        if (std::size_t i = indexOf(key); i != npos) {
+            entries_[i].second = std::move(value);
+            return entries_[i].second;
+        }
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (entries_.size() > kIndexThreshold) rebuildIndex(entries_.size());
+        return entries_.back().second;
+    }
+    // One hash and one probe find the key or the free slot it goes into.
+    if ((entries_.size() + 1) * 2 > index_->slots.size()) rebuildIndex(entries_.size() * 2);
+    const std::size_t hash = hashOf(key);
+    const auto tag = static_cast<std::uint32_t>(hash);
+    std::size_t i = hash & index_->mask;
+    for (;; i = (i + 1) & index_->mask) {
+        KeyIndex::Slot& slot = index_->slots[i];
+        if (slot.positionPlusOne == 0) break;
+        if (slot.hash == tag && entries_[slot.positionPlusOne - 1].first == key) {
+            PropertyList& stored = entries_[slot.positionPlusOne - 1].second;
+            stored = std::move(value);
+            return stored;
+        }
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (index_)
-        index_->emplace(entries_.back().first, entries_.size() - 1);
-    else if (entries_.size() > kIndexThreshold)
-        rebuildIndex();
+    index_->slots[i] = {tag, static_cast<std::uint32_t>(entries_.size())};
     return entries_.back().second;
 }
 
@@ -101,7 +143,9 @@ bool PlistDictionary::remove(std::string_view key) {
     std::size_t i = indexOf(key);
     if (i == npos) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-    rebuildIndex();
+    // Positions after the removed entry moved down; the index is made again
+    // (removing is linear in the size anyway, for the entries that move).
+    if (index_) rebuildIndex(index_->slots.size() / 2);
     return true;
 }
 

@@ -132,18 +132,25 @@ public:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    static std::size_t hashOf(std::string_view key) noexcept { return std::hash<std::string_view>()(key); }
     std::size_t indexOf(std::string_view key) const;
-    void rebuildIndex();
+    void rebuildIndex(std::size_t room);
 
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+    // Key -> position for larger dictionaries (small ones are scanned): open
+    // addressing in one array, at most half full, each slot the low 32 bits of
+    // the key's hash and its position plus one (0: empty). The keys live once,
+    // in entries_; a look-up compares the key of a slot whose hash matches.
+    struct KeyIndex {
+        struct Slot {
+            std::uint32_t hash = 0;
+            std::uint32_t positionPlusOne = 0;
+        };
+        std::vector<Slot> slots;
+        std::size_t mask = 0;
     };
-    using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
 
     std::vector<Entry> entries_;
-    // Key -> position; kept only for larger dictionaries, small ones are scanned.
-    std::unique_ptr<Index> index_;
+    std::unique_ptr<KeyIndex> index_;
 };
 
 class PropertyList {
@@ -299,7 +306,6 @@ private:
 inline std::size_t PlistDictionary::size() const { return entries_.size(); }
 inline bool PlistDictionary::empty() const { return entries_.empty(); }
 inline bool PlistDictionary::contains(std::string_view key) const { return indexOf(key) != npos; }
-inline void PlistDictionary::reserve(std::size_t n) { entries_.reserve(n); }
 inline const PlistDictionary::Entry& PlistDictionary::at(std::size_t i) const { return entries_[i]; }
 inline PlistDictionary::const_iterator PlistDictionary::begin() const { return entries_.cbegin(); }
 inline PlistDictionary::const_iterator PlistDictionary::end() const { return entries_.cend(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,97 @@ PlistData binaryFile(std::vector<std::vector<std::uint8_t>> objects, std::size_t
     be64(top);
     be64(table);
     return out;
+}
+
+// Dictionaries past the size where they keep an index must behave as a plain
+// ordered list of pairs: the same order, the same answers, through growth,
+// replacement, removal, copies and reservation. Checked against such a list.
+TEST(PropertyList, LargeDictionariesBehaveAsAnOrderedListOfPairs) {
+    std::vector<std::pair<std::string, int>> model;
+    PlistDictionary dict;
+    dict.reserve(40);  // an index made before the first key
+    auto modelFind = [&](const std::string& key) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    };
+    auto check = [&](const PlistDictionary& d, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(d.size(), model.size());
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(d.at(i).first, model[i].first);
+            const PropertyList* found = d.find(model[i].first);
+            ASSERT_TRUE(found);
+            ASSERT_EQ(found->asInteger(), model[i].second);
+        }
+        EXPECT_FALSE(d.contains("absent"));
+    };
+    // A fixed pseudo-random walk over 300 keys: mostly new keys and
+    // replacements, some removals, so the dictionary grows past the index
+    // threshold, shrinks back under it and grows again.
+    std::uint32_t state = 12345;
+    for (int step = 0; step < 4000; ++step) {
+        state = state * 1103515245u + 12345u;
+        const std::string key = "key" + std::to_string((state >> 8) % 300);
+        const bool removing = step % 1000 >= 700 ? (state >> 20) % 4 != 0 : (state >> 20) % 5 == 0;
+        if (removing) {
+            auto it = modelFind(key);
+            EXPECT_EQ(dict.remove(key), it != model.end());
+            if (it != model.end()) model.erase(it);
+        } else {
+            dict.set(key, step);
+            if (auto it = modelFind(key); it != model.end())
+                it->second = step;
+            else
+                model.emplace_back(key, step);
+        }
+        if (step % 250 == 0) check(dict, "while building");
+    }
+    check(dict, "built");
+
+    // A copy has an index of its own.
+    PlistDictionary copy = dict;
+    copy.set("only in the copy", 1);
+    copy.remove(model.front().first);
+    check(dict, "original after changing the copy");
+    PlistDictionary moved = std::move(copy);
+    EXPECT_TRUE(moved.contains("only in the copy"));
+    EXPECT_FALSE(moved.contains(model.front().first));
+    dict.clear();
+    EXPECT_FALSE(dict.contains(model.front().first));
+    dict.set("again", 1);
+    EXPECT_EQ(dict.keys(), (std::vector<std::string>{"again"}));
+}
+
+TEST(PropertyList, ARepeatedKeyInALargeDictionaryKeepsItsFirstPlace) {
+    // 40 keys, the fifth repeated at the end, in both readers.
+    std::string xml = "<plist><dict>";
+    for (int i = 0; i < 40; ++i) xml += "<key>k" + std::to_string(i) + "</key><integer>" + std::to_string(i) + "</integer>";
+    xml += "<key>k4</key><integer>-4</integer></dict></plist>";
+    auto fromXml = PropertyList::parse(xml);
+    ASSERT_TRUE(fromXml);
+    ASSERT_EQ(fromXml->size(), 40u);
+    EXPECT_EQ(fromXml->asDictionary().at(4).first, "k4");
+    EXPECT_EQ(fromXml->getInteger("k4"), -4);
+    EXPECT_EQ(fromXml->asDictionary().at(39).first, "k39");
+
+    // The same in the binary form: 41 keys and 41 values, key 41 repeating key 5.
+    std::vector<std::vector<std::uint8_t>> objects;
+    std::vector<std::uint8_t> dict = {0xDF, 0x10, 41};
+    for (int i = 0; i < 41; ++i) dict.push_back(static_cast<std::uint8_t>(1 + (i == 40 ? 4 : i)));
+    for (int i = 0; i < 41; ++i) dict.push_back(static_cast<std::uint8_t>(41 + i));
+    objects.push_back(dict);
+    for (int i = 0; i < 40; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        std::vector<std::uint8_t> o = {static_cast<std::uint8_t>(0x50 | key.size())};
+        o.insert(o.end(), key.begin(), key.end());
+        objects.push_back(o);
+    }
+    for (int i = 0; i < 41; ++i) objects.push_back({0x10, static_cast<std::uint8_t>(i == 40 ? 200 : i)});
+    auto fromBinary = PropertyList::parse(binaryFile(objects));
+    ASSERT_TRUE(fromBinary);
+    ASSERT_EQ(fromBinary->size(), 40u);
+    EXPECT_EQ(fromBinary->asDictionary().at(4).first, "k4");
+    EXPECT_EQ(fromBinary->getInteger("k4"), 200);
+    EXPECT_EQ(fromBinary->getInteger("k39"), 39);
 }
 
 TEST(PropertyListBinary, ReadsHandBuiltFiles) {
