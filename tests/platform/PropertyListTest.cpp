@@ -251,6 +251,11 @@ TEST(PropertyListBinary, ReadsHandBuiltFiles) {
     EXPECT_EQ(p->asDictionary().keys(), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(p->getInteger("a"), 2);
 
+    // A byte above 0x7F in a one-byte string is read as Latin-1.
+    p = PropertyList::parse(binaryFile({{0x57, 'C', 'a', 'f', 0xE9, ' ', 'o', 'k'}}));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->asString(), "Café ok");
+
     p = PropertyList::parse(binaryFile({{0xA6, 1, 2, 3, 4, 5, 6}, big, flt, utf16, longAscii, date, neg}));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->at(0)->asUnsigned(), 0xFFFFFFFFFFFFFFFEull);
