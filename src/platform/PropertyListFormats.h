@@ -14,6 +14,23 @@ std::optional<PropertyList> readXml(std::span<const std::uint8_t> bytes, std::st
 bool writeBinary(const PropertyList& root, PlistData& out, std::string& error);
 bool writeXml(const PropertyList& root, std::string& out, std::string& error);
 
+// The binary form's fixed parts (the layout is described in BinaryPropertyList.cpp).
+inline constexpr std::size_t kHeaderSize = 8;
+inline constexpr std::size_t kTrailerSize = 32;
+
+enum Marker : std::uint8_t {
+    kFalse = 0x08,
+    kTrue = 0x09,
+    kInt = 0x10,
+    kReal = 0x20,
+    kDate = 0x33,
+    kData = 0x40,
+    kAscii = 0x50,
+    kUtf16 = 0x60,
+    kArray = 0xA0,
+    kDict = 0xD0,
+};
+
 // What one value of a read tree costs in memory besides its string or data
 // bytes: the value, its place in its container with the container's room to
 // grow, a dictionary's key and index entry. The readers count it against the
