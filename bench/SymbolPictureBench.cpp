@@ -74,8 +74,10 @@ struct Picture {
 };
 
 Picture drawAndWrite(ColorBarcode& barcode, int type, const std::string& value, const std::string& path,
-                     bool cairoWriter) {
-    barcode.setBarInfo(defaultBarcodeRecord(type, value));
+                     bool cairoWriter, bool text) {
+    TBarInfo record = defaultBarcodeRecord(type, value);
+    if (!text) record.HRT = 0;
+    barcode.setBarInfo(record);
     const RectF area = barcode.frameBounds().insetBy(-12, -12).integral();
     const Colour white = Colour::white();
     auto context = DrawingContext::forImage(area.size(), kDpi, &white);
@@ -86,7 +88,7 @@ Picture drawAndWrite(ColorBarcode& barcode, int type, const std::string& value, 
     return {context->pixelWidth(), context->pixelHeight()};
 }
 
-void symbolPictures(benchmark::State& state, int type, bool cairoWriter) {
+void symbolPictures(benchmark::State& state, int type, bool cairoWriter, bool text = true) {
     TempFolder folder;
     ColorBarcode barcode;
     barcode.setDrawBarcode(true);
@@ -95,7 +97,8 @@ void symbolPictures(benchmark::State& state, int type, bool cairoWriter) {
     for (auto _ : state)
         for (int i = 0; i < kSymbols; ++i)
             picture = drawAndWrite(barcode, type, recordValue(i),
-                                   (folder.path / ("Untitled" + std::to_string(i) + ".png")).string(), cairoWriter);
+                                   (folder.path / ("Untitled" + std::to_string(i) + ".png")).string(), cairoWriter,
+                                   text);
     state.counters["s/symbol"] =
         benchmark::Counter(kSymbols, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(std::to_string(picture.width) + "x" + std::to_string(picture.height) + " px");
@@ -104,6 +107,9 @@ void symbolPictures(benchmark::State& state, int type, bool cairoWriter) {
 void BM_SymbolPictureCode128(benchmark::State& state) { symbolPictures(state, kCode128Auto, state.range(0) != 0); }
 void BM_SymbolPictureQR(benchmark::State& state) { symbolPictures(state, kQRCode, state.range(0) != 0); }
 BENCHMARK(BM_SymbolPictureCode128)->ArgName("cairo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same symbols without their human-readable text: what the text costs.
+void BM_SymbolPictureCode128NoText(benchmark::State& state) { symbolPictures(state, kCode128Auto, false, false); }
+BENCHMARK(BM_SymbolPictureCode128NoText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SymbolPictureQR)->ArgName("cairo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // zint writing the same values, one process per batch: `options` set its

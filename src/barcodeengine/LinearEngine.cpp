@@ -91,6 +91,12 @@ void fillInContext(const BezierPath& path) {
     gBarContext->fill(path, currentColour(), WindingRule::NonZero);
 }
 
+// Bars land on whole pixels in bitmaps (see DrawingContext::fillBars).
+void fillBarsInContext(const BezierPath& path) {
+    if (!gBarContext || path.isEmpty()) return;
+    gBarContext->fillBars(path, currentColour(), WindingRule::NonZero);
+}
+
 // While a symbol is drawn, its bars collect in one path and its glyph outlines
 // in another, each filled once at the end: filling path by path costs far more
 // than the shapes themselves. Bars never overlap one another and glyphs of one
@@ -249,7 +255,7 @@ FillBatches::~FillBatches() {
     gBarBatch = nullptr;
     gGlyphBatch = nullptr;
     gTextBatch = nullptr;
-    fillInContext(_bars);
+    fillBarsInContext(_bars);
     fillInContext(_glyphs);
     showTexts(_texts);
 }
@@ -380,7 +386,7 @@ void drawBar(double y1, double x1, double y2, double x2, double w) {
     }
     path.closePath();
     if (gBarBatch) gBarBatch->appendPath(path);
-    else fillInContext(path);
+    else fillBarsInContext(path);
 }
 
 void drawShortRect(const Rect& r, bool fill, float lineWidth) {

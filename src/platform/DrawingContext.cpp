@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -35,6 +36,82 @@ bool drawable(const BezierPath& path) {
 }
 
 bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The user-to-device matrix of `cr` when it keeps upright rectangles upright
+// (scaling, mirroring, quarter turns), with the terms a quarter turn leaves
+// as rounding noise (cos 90° is 6e-17, not 0) set to zero.
+std::optional<cairo_matrix_t> uprightMatrix(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double tiny = 1e-9 * std::max({std::fabs(m.xx), std::fabs(m.yx), std::fabs(m.xy), std::fabs(m.yy)});
+    if (std::fabs(m.xy) <= tiny && std::fabs(m.yx) <= tiny) m.xy = m.yx = 0;
+    else if (std::fabs(m.xx) <= tiny && std::fabs(m.yy) <= tiny) m.xx = m.yy = 0;
+    else return std::nullopt;
+    return m;
+}
+
+// The path's rectangles in device space with every edge on the nearest pixel
+// boundary, each corner kept in its place in the outline so that a hole traced
+// the other way round stays a hole. Rectangles without area are left out, as
+// they paint nothing. None when the path holds anything but rectangles with
+// upright sides.
+std::optional<std::vector<std::array<PointF, 4>>> snappedRectangles(const BezierPath& path, const cairo_matrix_t& m) {
+    std::vector<std::array<PointF, 4>> rectangles;
+    std::array<PointF, 5> corners{};
+    int count = 0;
+    // Ends the current outline: true when it was a rectangle (or nothing).
+    auto finish = [&]() {
+        if (count == 5 && corners[4] == corners[0]) count = 4;  // closed by a line back to the start
+        if (count <= 1) {
+            count = 0;
+            return true;
+        }
+        if (count != 4) return false;
+        count = 0;
+        double xs[2] = {corners[0].x, corners[0].x}, ys[2] = {corners[0].y, corners[0].y};
+        for (int i = 0; i < 4; ++i) {
+            const PointF& a = corners[static_cast<std::size_t>(i)];
+            const PointF& b = corners[static_cast<std::size_t>((i + 1) % 4)];
+            if (a.x != b.x && a.y != b.y) return false;  // a slanted side
+            xs[0] = std::min(xs[0], a.x), xs[1] = std::max(xs[1], a.x);
+            ys[0] = std::min(ys[0], a.y), ys[1] = std::max(ys[1], a.y);
+        }
+        if (xs[0] == xs[1] || ys[0] == ys[1]) return true;
+        auto snap = [](double (&edges)[2]) {
+            double low = std::floor(edges[0] + 0.5), high = std::floor(edges[1] + 0.5);
+            if (low == high) {
+                low = std::floor((edges[0] + edges[1]) / 2);
+                high = low + 1;
+            }
+            return std::array<double, 2>{low, high};
+        };
+        const std::array<double, 2> x = snap(xs), y = snap(ys);
+        std::array<PointF, 4> snapped;
+        for (std::size_t i = 0; i < 4; ++i)
+            snapped[i] = {corners[i].x == xs[0] ? x[0] : x[1], corners[i].y == ys[0] ? y[0] : y[1]};
+        rectangles.push_back(snapped);
+        return true;
+    };
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+        case PathElementType::MoveTo:
+            if (!finish()) return std::nullopt;
+            [[fallthrough]];
+        case PathElementType::LineTo: {
+            if (count == 5) return std::nullopt;
+            const PointF& p = e.points[0];
+            corners[static_cast<std::size_t>(count++)] = {m.xx * p.x + m.xy * p.y + m.x0, m.yx * p.x + m.yy * p.y + m.y0};
+            break;
+        }
+        case PathElementType::CurveTo: return std::nullopt;
+        case PathElementType::ClosePath:
+            if (!finish()) return std::nullopt;
+            break;
+        }
+    }
+    if (!finish()) return std::nullopt;
+    return rectangles;
+}
 
 }  // namespace
 
@@ -277,6 +354,46 @@ void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingR
 }
 
 void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
+
+void DrawingContext::fillBars(const BezierPath& path, const Colour& colour, WindingRule rule) {
+    if (_kind != SurfaceKind::Image || path.isEmpty() || !drawable(path)) return fill(path, colour, rule);
+    Colour c = drawingColour(colour);
+    paintWithShadow([&](cairo_t* cr) {
+        // The shadow's mask is drawn in points, not pixels: exactly.
+        std::optional<std::vector<std::array<PointF, 4>>> rectangles;
+        if (cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+            if (const std::optional<cairo_matrix_t> m = uprightMatrix(cr)) rectangles = snappedRectangles(path, *m);
+        cairo_new_path(cr);
+        if (rectangles) {
+            // Whole-pixel boxes take Cairo's fast path for pixel-aligned fills.
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            for (const auto& r : *rectangles) {
+                cairo_move_to(cr, r[0].x, r[0].y);
+                for (std::size_t i = 1; i < 4; ++i) cairo_line_to(cr, r[i].x, r[i].y);
+                cairo_close_path(cr);
+            }
+            cairo_restore(cr);
+        } else {
+            cairo_t* saved = _cr;
+            _cr = cr;
+            applyPath(path);
+            _cr = saved;
+        }
+        RGBA v = c.rgba();
+        cairo_set_source_rgba(cr, v.r, v.g, v.b, v.a);
+        cairo_set_fill_rule(cr, cairoFillRule(rule));
+        cairo_fill(cr);
+    });
+    if (_recording) {
+        RecordedOperation op;
+        op.kind = RecordedOperation::Kind::Fill;
+        op.path = path.transformed(currentTransform());
+        op.colour = c;
+        op.rule = rule;
+        record(std::move(op));
+    }
+}
 
 void DrawingContext::stroke(const BezierPath& path, const Colour& colour) {
     if (path.isEmpty() || !drawable(path)) return;

@@ -1,8 +1,9 @@
-// PNG through libpng. libpng reports errors by longjmp: every function that
-// calls setjmp keeps its changing state in a struct owned by its caller, so no
-// local is left indeterminate after the jump. No exception may cross libpng's
-// C frames or skip its clean-up: allocations inside a setjmp region and inside
-// callbacks catch std::bad_alloc and turn it into png_error.
+// PNG: read through libpng, written here with zlib. libpng reports errors by
+// longjmp: every function that calls setjmp keeps its changing state in a
+// struct owned by its caller, so no local is left indeterminate after the
+// jump. No exception may cross libpng's C frames or skip its clean-up:
+// allocations inside a setjmp region and inside callbacks catch
+// std::bad_alloc and turn it into png_error.
 
 #include "platform/ImageCodecs.h"
 
@@ -126,28 +127,6 @@ bool readPng(PngReadState& st) {
     return true;
 }
 
-struct PngWriteState {
-    Bytes out;
-    std::vector<std::uint8_t> row;  // one packed row, reused for every row
-    std::string error;
-};
-
-void pngWriteToMemory(png_structp png, png_bytep data, png_size_t length) {
-    auto* st = static_cast<PngWriteState*>(png_get_io_ptr(png));
-    bool stored = true;
-    try {
-        st->out.insert(st->out.end(), data, data + length);
-    } catch (const std::bad_alloc&) {
-        stored = false;
-    }
-    if (!stored) {
-        st->error = "out of memory";
-        png_error(png, "out of memory");
-    }
-}
-
-void pngFlush(png_structp) {}
-
 // The smallest colour type that holds the picture exactly. Barcodes drawn on
 // white are bilevel: a palette of one or two bits per pixel is an eighth of
 // the grey data to filter and compress. Exported barcodes have no background,
@@ -164,11 +143,21 @@ struct PngLayout {
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
-PngLayout layoutFor(const PixelRows& pixels) {
+// Whether row y holds the same pixels as the row above it. Symbols are mostly
+// rows repeated (a bar's height, a module's side): comparing whole rows is
+// many times faster than looking at their pixels one by one.
+bool repeatsRowAbove(const PixelRows& pixels, int y) {
+    return y > 0 && std::memcmp(pixels.row(y), pixels.row(y - 1), std::size_t(pixels.width) * 4) == 0;
+}
+
+PngLayout layoutFor(const PixelRows& pixels, std::vector<std::uint8_t>& repeated) {
     // One pass without branches per pixel (a picture of 300 dpi has hundreds
     // of thousands): each test is or-ed into a mark for the whole picture.
+    // Rows that repeat the one above add nothing new.
     std::uint32_t black = 0, white = 0, clear = 0, other = 0, translucent = 0, coloured = 0;
     for (int y = 0; y < pixels.height; ++y) {
+        repeated[std::size_t(y)] = repeatsRowAbove(pixels, y);
+        if (repeated[std::size_t(y)]) continue;
         const std::uint32_t* row = pixels.row(y);
         for (int x = 0; x < pixels.width; ++x) {
             const std::uint32_t p = row[x];
@@ -282,62 +271,235 @@ std::size_t packedRowBytes(int width, const PngLayout& layout) {
     return std::size_t(width) * 4;
 }
 
-bool writePng(const PixelRows& pixels, double dpi, PngWriteState& st) {
-    const int w = pixels.width, h = pixels.height;
-    const PngLayout layout = layoutFor(pixels);
-    st.row.resize(packedRowBytes(w, layout));
+// --- writing
+//
+// The writer makes the file itself rather than through libpng: symbols are
+// mostly rows that repeat the row above, and those rows cost nothing to
+// describe. Every row is stored with the Up filter, so a repeated row is its
+// filter byte and zeros; a run of such rows becomes one small deflate block
+// made here (the zeros copied from the byte before), while zlib compresses the
+// other rows. zlib's history is reset before each hand-made block, so it never
+// refers to bytes it did not write itself.
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st.error, pngError, pngWarning);
-    if (!png) {
-        st.error = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        st.error = "out of memory";
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        if (st.error.empty()) st.error = "PNG encoding failed";
-        return false;
-    }
-    png_set_write_fn(png, &st, pngWriteToMemory, pngFlush);
-    // Sequence exports write thousands of files, and compression is most of
-    // the time spent on each. Label pictures are runs of one value whose rows
-    // mostly repeat the row above: the Up filter turns a repeated row into
-    // zeros, and run-length matching at the fastest level compresses runs
-    // about as well as level 6 does, several times faster.
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), layout.bitDepth, pngColourType(layout.kind),
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (layout.kind == PngLayout::Kind::Palette) {
-        png_color palette[3];
-        for (int i = 0; i < layout.entryCount; ++i) {
-            const std::uint8_t v = std::uint8_t(layout.entries[i]);  // black, white, or clear shown as black
-            palette[i] = {v, v, v};
+// Deflate's fixed Huffman code, bits written least significant first.
+class DeflateBits {
+public:
+    explicit DeflateBits(Bytes& out) : _out(out) {}
+    void bits(std::uint32_t value, int count) {
+        _buffer |= std::uint64_t(value) << _filled;
+        _filled += count;
+        while (_filled >= 8) {
+            _out.push_back(std::uint8_t(_buffer));
+            _buffer >>= 8;
+            _filled -= 8;
         }
-        png_set_PLTE(png, info, palette, layout.entryCount);
+    }
+    // Huffman codes go most significant bit first.
+    void code(std::uint32_t value, int length) {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) reversed |= ((value >> i) & 1u) << (length - 1 - i);
+        bits(reversed, length);
+    }
+    void symbol(int s) {
+        if (s < 144) code(0x30u + std::uint32_t(s), 8);
+        else if (s < 256) code(0x190u + std::uint32_t(s - 144), 9);
+        else if (s < 280) code(std::uint32_t(s - 256), 7);
+        else code(0xC0u + std::uint32_t(s - 280), 8);
+    }
+    // A copy of `length` (3 to 258) bytes from one byte back.
+    void copyPrevious(int length) {
+        // Match lengths 3 to 257 by their base and extra bits; 258 has a code of its own.
+        static constexpr std::uint16_t kBase[28] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23,
+                                                    27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227};
+        static constexpr std::uint8_t kExtra[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
+                                                    2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+        if (length == 258) {
+            symbol(285);
+        } else {
+            int i = 27;
+            while (kBase[i] > length) --i;
+            symbol(257 + i);
+            bits(std::uint32_t(length - kBase[i]), kExtra[i]);
+        }
+        code(0, 5);  // distance 1
+    }
+    // Pads to a whole byte with an empty stored block, so that the next
+    // block may start at a byte boundary.
+    void align() {
+        bits(0, 3);  // not final, stored
+        if (_filled) bits(0, 8 - _filled);
+        for (unsigned b : {0x00u, 0x00u, 0xFFu, 0xFFu}) _out.push_back(std::uint8_t(b));
+    }
+
+private:
+    Bytes& _out;
+    std::uint64_t _buffer = 0;
+    int _filled = 0;
+};
+
+// `count` repeated rows (each its Up filter byte and zeros) as one block of
+// fixed codes: each row's filter byte and a first zero as they are, the other
+// zeros copied from one byte back.
+void writeRepeatedRows(Bytes& out, std::size_t rowBytes, int count) {
+    DeflateBits block(out);
+    block.bits(0, 1);  // not the final block
+    block.bits(1, 2);  // fixed codes
+    for (int row = 0; row < count; ++row) {
+        block.symbol(2);
+        if (rowBytes == 0) continue;
+        block.symbol(0);
+        std::size_t left = rowBytes - 1;
+        for (; left >= 3; left -= std::min<std::size_t>(left, 258)) block.copyPrevious(int(std::min<std::size_t>(left, 258)));
+        for (; left > 0; --left) block.symbol(0);
+    }
+    block.symbol(256);  // end of block
+    block.align();
+}
+
+void appendBigEndian(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+// One chunk: its length, type and data, and the CRC of type and data.
+void appendChunk(Bytes& out, const char type[5], const std::uint8_t* data, std::size_t length) {
+    appendBigEndian(out, std::uint32_t(length));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (length) out.insert(out.end(), data, data + length);
+    appendBigEndian(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+// The image data's chunks, written as the compressed bytes arrive: a chunk is
+// closed when it reaches a size well inside the format's 2 GB limit.
+class ImageDataChunks {
+public:
+    explicit ImageDataChunks(Bytes& out) : _out(out) { open(); }
+    Bytes& bytes() { return _out; }
+    // Closes the open chunk if it has grown large enough, and opens the next.
+    void rollOver() {
+        if (_out.size() - _start < (1u << 30)) return;
+        close();
+        open();
+    }
+    void close() {
+        const std::size_t length = _out.size() - _start - 8;
+        for (int i = 0; i < 4; ++i) _out[_start + std::size_t(i)] = std::uint8_t(length >> (24 - 8 * i));
+        const auto crc = crc32(0, _out.data() + _start + 4, uInt(length + 4));
+        appendBigEndian(_out, std::uint32_t(crc));
+    }
+
+private:
+    void open() {
+        _start = _out.size();
+        for (char b : {'\0', '\0', '\0', '\0', 'I', 'D', 'A', 'T'}) _out.push_back(std::uint8_t(b));
+    }
+    Bytes& _out;
+    std::size_t _start = 0;
+};
+
+struct DeflateStream {
+    z_stream z{};
+    bool open = false;
+    std::vector<std::uint8_t> scratch = std::vector<std::uint8_t>(64 * 1024);
+    ~DeflateStream() {
+        if (open) deflateEnd(&z);
+    }
+};
+
+// Runs zlib over `input` (none for a flush alone) into the image data.
+bool deflateInto(DeflateStream& stream, ImageDataChunks& chunks, const std::uint8_t* input, std::size_t length,
+                 int flush) {
+    Bytes& out = chunks.bytes();
+    stream.z.next_in = const_cast<Bytef*>(input);
+    stream.z.avail_in = uInt(length);
+    for (;;) {
+        stream.z.next_out = stream.scratch.data();
+        stream.z.avail_out = uInt(stream.scratch.size());
+        const int status = deflate(&stream.z, flush);
+        if (status == Z_STREAM_ERROR) return false;
+        out.insert(out.end(), stream.scratch.data(), stream.z.next_out);
+        chunks.rollOver();
+        if (stream.z.avail_out != 0 && stream.z.avail_in == 0) return true;
+        if (status == Z_STREAM_END) return true;
+    }
+}
+
+std::string writePng(const PixelRows& pixels, double dpi, Bytes& out) {
+    const int w = pixels.width, h = pixels.height;
+    std::vector<std::uint8_t> repeated(static_cast<std::size_t>(h));
+    const PngLayout layout = layoutFor(pixels, repeated);
+    const std::size_t rowBytes = packedRowBytes(w, layout);
+    // The row being written, the one above it, and the filtered row.
+    std::vector<std::uint8_t> row(rowBytes), above(rowBytes), filtered(rowBytes + 1);
+
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    std::uint8_t header[13];
+    for (int i = 0; i < 4; ++i) {
+        header[i] = std::uint8_t(std::uint32_t(w) >> (24 - 8 * i));
+        header[4 + i] = std::uint8_t(std::uint32_t(h) >> (24 - 8 * i));
+    }
+    header[8] = std::uint8_t(layout.bitDepth);
+    header[9] = std::uint8_t(pngColourType(layout.kind));
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
+    appendChunk(out, "IHDR", header, sizeof header);
+    if (layout.kind == PngLayout::Kind::Palette) {
+        std::uint8_t palette[9];
+        for (int i = 0; i < layout.entryCount; ++i)  // black, white, or clear shown as black
+            palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = std::uint8_t(layout.entries[i]);
+        appendChunk(out, "PLTE", palette, std::size_t(layout.entryCount) * 3);
         if (layout.entries[0] == 0) {
-            png_byte clear = 0;
-            png_set_tRNS(png, info, &clear, 1, nullptr);
+            const std::uint8_t clear = 0;
+            appendChunk(out, "tRNS", &clear, 1);
         }
     }
     if (dpi > 0) {
-        const auto ppm = png_uint_32(std::lround(dpi / 0.0254));
-        png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+        const auto ppm = std::uint32_t(std::lround(dpi / 0.0254));
+        std::uint8_t physical[9];
+        for (int i = 0; i < 4; ++i) physical[i] = physical[4 + i] = std::uint8_t(ppm >> (24 - 8 * i));
+        physical[8] = 1;  // per metre
+        appendChunk(out, "pHYs", physical, sizeof physical);
     }
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        packRow(pixels.row(y), w, layout, st.row.data());
-        png_write_row(png, st.row.data());
+
+    ImageDataChunks chunks(out);
+    // Label pictures are runs of one value: run-length matching at the
+    // fastest level compresses them about as well as level 6, several times faster.
+    DeflateStream stream;
+    if (deflateInit2(&stream.z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return "out of memory";
+    stream.open = true;
+    out.push_back(0x78);  // zlib header: deflate, 32 KB window, fastest level
+    out.push_back(0x01);
+    uLong adler = adler32(0, nullptr, 0);
+    // The Adler-32 sum of one repeated row, joined to the total per row.
+    std::vector<std::uint8_t> zeros(rowBytes + 1, 0);
+    zeros[0] = 2;
+    const uLong repeatedRowSum = adler32(adler32(0, nullptr, 0), zeros.data(), uInt(rowBytes + 1));
+    bool zlibHasInput = false;
+    for (int y = 0; y < h;) {
+        if (repeated[std::size_t(y)]) {
+            int count = 0;
+            while (y < h && repeated[std::size_t(y)]) ++count, ++y;
+            if (zlibHasInput && !deflateInto(stream, chunks, nullptr, 0, Z_FULL_FLUSH)) return "compression failed";
+            zlibHasInput = false;
+            writeRepeatedRows(out, rowBytes, count);
+            for (int i = 0; i < count; ++i) adler = adler32_combine(adler, repeatedRowSum, z_off_t(rowBytes + 1));
+            chunks.rollOver();
+            continue;
+        }
+        packRow(pixels.row(y), w, layout, row.data());
+        filtered[0] = 2;  // Up
+        for (std::size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = std::uint8_t(row[i] - above[i]);
+        adler = adler32(adler, filtered.data(), uInt(rowBytes + 1));
+        if (!deflateInto(stream, chunks, filtered.data(), rowBytes + 1, Z_NO_FLUSH)) return "compression failed";
+        zlibHasInput = true;
+        row.swap(above);
+        ++y;
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    if (!deflateInto(stream, chunks, nullptr, 0, Z_FINISH)) return "compression failed";
+    appendBigEndian(out, std::uint32_t(adler));
+    chunks.close();
+    appendChunk(out, "IEND", nullptr, 0);
+    return {};
 }
 
 }  // namespace
@@ -351,16 +513,15 @@ ImageResult decodePNG(ByteSpan bytes) {
 
 Encoded encodePNG(const PixelRows& pixels, double dpi) {
     if (!pixels.data || !imageSizeAllowed(pixels.width, pixels.height)) return {{}, "PNG: no picture to write"};
-    PngWriteState st;
+    Bytes out;
     try {
         // Room for a typical compressed picture, so the output grows in few steps.
-        st.out.reserve(std::size_t(pixels.width) * std::size_t(pixels.height) / 16 + 1024);
-        if (!writePng(pixels, dpi, st)) return {{}, "PNG: " + st.error};
+        out.reserve(std::size_t(pixels.width) * std::size_t(pixels.height) / 16 + 1024);
+        if (std::string error = writePng(pixels, dpi, out); !error.empty()) return {{}, "PNG: " + error};
     } catch (const std::bad_alloc&) {
-        // Only the buffers, made before libpng starts, can throw here.
         return {{}, "PNG: out of memory"};
     }
-    return {std::move(st.out), {}};
+    return {std::move(out), {}};
 }
 
 Encoded encodePNG(const Image& image, double dpi) {
