@@ -9,8 +9,8 @@
 // Every type is drawn by a barcode object in its own frame, with the settings
 // of a new barcode (1-inch bars, 14-mil modules, every text and check option
 // on, centred text in the 12-point user font). The user's own settings are
-// neither read nor changed: the tool keeps its settings in a folder of its own
-// for the run. Data that a symbol class or encoder refuses prints the message
+// neither read nor changed: the tool keeps its settings in memory for the run.
+// Data that a symbol class or encoder refuses prints the message
 // the object would draw in the symbol's place (or its alert) and exits 1.
 
 #include "barcodeengine/BarcodeTypes.h"
@@ -18,42 +18,16 @@
 #include "barcodeengine/LinearEngine.h"
 #include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 namespace {
-
-// A settings folder of the tool's own for the run, removed at the end, so a
-// new barcode starts from the defaults and writes nothing into the user's.
-class PrivateSettings {
-public:
-    PrivateSettings() {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) return;
-        std::string pattern = (base / "render_symbol.XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        _folder = pattern;
-        setenv("XDG_CONFIG_HOME", _folder.c_str(), 1);
-    }
-    ~PrivateSettings() {
-        std::error_code error;
-        if (!_folder.empty()) std::filesystem::remove_all(_folder, error);
-    }
-    PrivateSettings(const PrivateSettings&) = delete;
-    PrivateSettings& operator=(const PrivateSettings&) = delete;
-    bool ok() const { return !_folder.empty(); }
-
-private:
-    std::filesystem::path _folder;
-};
 
 // The fewest modules a 2-D symbol has across its narrower side, so that its
 // ink over this count bounds the module from above.
@@ -70,31 +44,36 @@ int fewestModulesAcross(int type) {
     }
 }
 
-// The box of every pixel that is not white, in points, from a picture at
+// The box of every pixel that is not clear, in points, from a picture at
 // `dpi` whose top-left corner is at `origin`; none for a blank picture.
 std::optional<RectF> inkBox(DrawingContext& context, PointF origin, double dpi) {
-    const std::vector<std::uint8_t> grey = context.greyscalePixels();
+    const unsigned char* pixels = context.pixels();
+    if (!pixels) return std::nullopt;
     const int w = context.pixelWidth(), h = context.pixelHeight();
     int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(y) * context.stride());
         for (int x = 0; x < w; ++x)
-            if (grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] < 255) {
+            if (row[x] >> 24) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
+    }
     if (right < 0) return std::nullopt;
     const double scale = 72.0 / dpi;
     return RectF(origin.x + left * scale, origin.y + top * scale, (right + 1 - left) * scale, (bottom + 1 - top) * scale);
 }
 
-// Draws the object into a white picture of the area (in canvas points).
-std::unique_ptr<DrawingContext> drawObject(ColorBarcode& barcode, const RectF& area, double dpi) {
+// Draws the object into a picture of the area (in canvas points), on white
+// or on nothing.
+std::unique_ptr<DrawingContext> drawObject(ColorBarcode& barcode, const RectF& area, double dpi, bool onWhite) {
     // Whole pixels, so that the white ground covers the last row and column too.
     const auto whole = [dpi](double points) { return std::ceil(points * dpi / 72 - 1e-9) * 72 / dpi; };
     const Colour white = Colour::white();
-    auto context = DrawingContext::forImage(SizeF{whole(area.width), whole(area.height)}, dpi, &white);
+    auto context =
+        DrawingContext::forImage(SizeF{whole(area.width), whole(area.height)}, dpi, onWhite ? &white : nullptr);
     if (!context || !context->ok()) return nullptr;
     context->translate(-area.x, -area.y);
     barcode.drawFrame(*context, nullptr, barcode.frameBounds(), false);
@@ -128,15 +107,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const PrivateSettings settings;
-    if (!settings.ok()) {
-        std::fprintf(stderr, "cannot make a temporary settings folder\n");
-        return 2;
-    }
+    // The user's settings are neither read nor changed, and nothing is saved.
+    Settings::keepStandardInMemory();
 
-    ColorBarcode barcode;
     const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
-    barcode.setBarInfo(record);
+    ColorBarcode barcode(record);
     barcode.setDrawBarcode(true);
     barcode.setStrokeColor(Colour::black());
     if (const auto message = refusedDataMessage(barcode.getBarInfo(), barcode.drawingHost())) {
@@ -145,11 +120,11 @@ int main(int argc, char** argv) {
     }
 
     // Where the object's drawing lands, text that overhangs its frame included:
-    // drawn once at screen resolution with room all round.
+    // drawn once at screen resolution on nothing, with room all round.
     const RectF frame = barcode.frameBounds();
     const double room = std::max({100.0, frame.width, frame.height});
     const RectF probeArea(frame.x - room, frame.y - room, frame.width + 2 * room, frame.height + 2 * room);
-    auto probe = drawObject(barcode, probeArea, 72);
+    auto probe = drawObject(barcode, probeArea, 72, false);
     if (!probe) {
         std::fprintf(stderr, "cannot make the image\n");
         return 2;
@@ -173,7 +148,7 @@ int main(int argc, char** argv) {
         module = std::min(ink->width, ink->height) / across;
     const double margin = std::max(12.0, std::ceil(10 * module));
 
-    auto context = drawObject(barcode, symbol.insetBy(-margin, -margin), dpi);
+    auto context = drawObject(barcode, symbol.insetBy(-margin, -margin), dpi, true);
     if (!context) {
         std::fprintf(stderr, "cannot make the image\n");
         return 2;

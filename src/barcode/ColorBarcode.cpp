@@ -52,7 +52,16 @@ Colour ColorBarcode::Host::strokeColor() const {
     return _owner.strokeColor() ? *_owner.strokeColor() : Colour::black();
 }
 
-ColorBarcode::ColorBarcode(const RectF& frame) : ColorRect(frame) {
+ColorBarcode::ColorBarcode(const RectF& frame) : ColorBarcode(frame, true) {}
+
+ColorBarcode::ColorBarcode(const TBarInfo& record, const RectF& frame) : ColorBarcode(frame, false) {
+    // A PDF417 symbol takes the width of the frame it is given: that of a new
+    // barcode, as when the type is chosen after the object is made.
+    if (record.type == kPDF417) updateframeSize();
+    setBarInfo(record);
+}
+
+ColorBarcode::ColorBarcode(const RectF& frame, bool measure) : ColorRect(frame) {
     (void)kRegistered;
     _fill = false;
     _isscalewithbox = false;
@@ -113,7 +122,7 @@ ColorBarcode::ColorBarcode(const RectF& frame) : ColorRect(frame) {
     }
     _barInfo.font = std::make_shared<const Font>(font);
     // 12: the frame fits the symbol.
-    updateframeSize();
+    if (measure) updateframeSize();
     // 13: ITF-14 text groups.
     if (defaults.hasKey("itf14TextGroups")) {
         std::int64_t groups = defaults.integerForKey("itf14TextGroups");

@@ -34,6 +34,9 @@ class ColorBarcode : public ColorRect {
 public:
     // The settings of a new barcode, then the user defaults (see the .cpp).
     explicit ColorBarcode(const RectF& frame = {});
+    // A new barcode given `record` at once (as setBarInfo does), measured once
+    // for it rather than first for the default data.
+    explicit ColorBarcode(const TBarInfo& record, const RectF& frame = {});
     ~ColorBarcode() override;
 
     std::string className() const override { return "ColorBarcode"; }
@@ -196,6 +199,8 @@ public:
     std::optional<Alert> takeAlertSheet();
 
 private:
+    // `measure` off leaves the frame as given, for a record that follows at once.
+    ColorBarcode(const RectF& frame, bool measure);
     class Host final : public BarcodeDrawingHost {
     public:
         explicit Host(ColorBarcode& owner) : _owner(owner) {}

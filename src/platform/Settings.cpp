@@ -1,10 +1,13 @@
 #include "platform/Settings.h"
 
+#include <atomic>
+
 #include "platform/FileUtil.h"
 #include "platform/StringValues.h"
 
 #include "platform/Log.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <pwd.h>
@@ -57,9 +60,23 @@ Settings::Settings(std::filesystem::path folder) : file_(folder.empty() ? std::f
     }
 }
 
+namespace {
+std::atomic<bool> gStandardInMemory{false};
+std::atomic<bool> gStandardMade{false};
+}  // namespace
+
 Settings& Settings::standard() {
-    static Settings instance(defaultFolder());
+    static Settings instance = [] {
+        gStandardMade = true;
+        return gStandardInMemory ? Settings(InMemory{}) : Settings(defaultFolder());
+    }();
     return instance;
+}
+
+bool Settings::keepStandardInMemory() {
+    if (gStandardMade) return false;
+    gStandardInMemory = true;
+    return true;
 }
 
 std::filesystem::path Settings::defaultFolder() {
@@ -190,7 +207,7 @@ PlistDictionary Settings::dictionaryRepresentation() const {
 
 bool Settings::synchronize() {
     std::lock_guard lock(mutex_);
-    if (!dirty_) return true;
+    if (!dirty_ || inMemory_) return true;
     if (file_.empty()) {
         lastError_ = "No folder for the settings: the user has no home folder";
         return false;

@@ -55,6 +55,10 @@ public:
 
     // The process-wide instance, created on first use.
     static Settings& standard();
+    // Makes the process-wide instance one that reads and writes no file, when
+    // called before its first use: for tools that must neither see nor change
+    // the user's settings. False when the instance exists already.
+    static bool keepStandardInMemory();
     // "$XDG_CONFIG_HOME/Stripwise", or "<home>/.config/Stripwise"; empty when
     // the user has no home.
     static std::filesystem::path defaultFolder();
@@ -95,6 +99,8 @@ public:
 
 private:
     const PropertyList* lookup(std::string_view key) const;
+    struct InMemory {};
+    explicit Settings(InMemory) : inMemory_(true) {}
 
     mutable std::mutex mutex_;
     std::filesystem::path file_;
@@ -102,5 +108,6 @@ private:
     PropertyList registered_ = PropertyList::makeDictionary();
     bool dirty_ = false;
     bool unreadableFile_ = false;
+    bool inMemory_ = false;
     std::string lastError_;
 };
