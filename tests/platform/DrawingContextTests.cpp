@@ -286,6 +286,101 @@ TEST(DrawingContext, FillRuleDecidesTheHolesOfAFill) {
     EXPECT_EQ(alphaAt(*ctx, 52, 20), 255);
 }
 
+TEST(DrawingContext, BarsLandOnWholePixelsInBitmaps) {
+    // At 100 dpi a point is 1.389 pixels: no bar edge below falls on a pixel
+    // boundary. Each edge moves to the nearest one; a bar of 0.28 pixels
+    // keeps the pixel its centre lies in; a hole traced the other way round
+    // stays a hole.
+    constexpr double kScale = 100.0 / 72;
+    struct Bar {
+        double x, width;
+    };
+    const Bar bars[] = {{3.1, 1.7}, {7.3, 0.2}, {10, 3.35}, {20.2, 6}};
+    BezierPath path;
+    for (const Bar& b : bars) path.appendRect({b.x, 2, b.width, 10});
+    path.moveTo({21, 4});  // the hole inside the last bar: 21.0 to 25.0 points, 4 to 8 points
+    path.lineTo({21, 8});
+    path.lineTo({25, 8});
+    path.lineTo({25, 4});
+    path.closePath();
+    auto ctx = DrawingContext::forImage({40, 14}, 100);
+    ctx->fillBars(path, Colour::black(), WindingRule::NonZero);
+    auto covered = [](double from, double to, int pixel) {
+        int low = int(std::floor(from * kScale + 0.5)), high = int(std::floor(to * kScale + 0.5));
+        if (low == high) low = int(std::floor((from + to) / 2 * kScale)), high = low + 1;
+        return pixel >= low && pixel < high;
+    };
+    for (int x = 0; x < ctx->pixelWidth(); ++x) {
+        bool inBar = false;
+        for (const Bar& b : bars) inBar = inBar || covered(b.x, b.x + b.width, x);
+        EXPECT_EQ(ctx->pixelAt(x, 4)[3], inBar ? 255 : 0) << "column " << x;
+        const bool inHole = covered(21, 25, x);
+        EXPECT_EQ(ctx->pixelAt(x, int(6 * kScale))[3], inBar && !inHole ? 255 : 0) << "column " << x;
+    }
+    // Rows too: 2 to 12 points are rows 3 to 16.
+    EXPECT_EQ(ctx->pixelAt(5, 2)[3], 0);
+    EXPECT_EQ(ctx->pixelAt(5, 3)[3], 255);
+    EXPECT_EQ(ctx->pixelAt(5, 16)[3], 255);
+    EXPECT_EQ(ctx->pixelAt(5, 17)[3], 0);
+}
+
+TEST(DrawingContext, BarsKeepTheirExactShapeWhereTheyCannotSnap) {
+    // Pixels are either covered or not when the bars land on whole pixels; a
+    // turn that is not a quarter turn, or a curve among the bars, draws the
+    // path as it stands (antialiased edges), and nothing goes missing.
+    auto partlyCovered = [](DrawingContext& ctx) {
+        int partial = 0, full = 0;
+        for (int y = 0; y < ctx.pixelHeight(); ++y)
+            for (int x = 0; x < ctx.pixelWidth(); ++x) {
+                const int a = ctx.pixelAt(x, y)[3];
+                partial += a > 0 && a < 255;
+                full += a == 255;
+            }
+        return std::pair{partial, full};
+    };
+    struct Case {
+        const char* name;
+        double degrees;
+        bool withCurve;
+        bool crisp;
+    };
+    const Case cases[] = {
+        {"upright", 0, false, true},
+        {"quarter turn", 90, false, true},
+        {"mirrored half turn", 180, false, true},
+        {"turned 30 degrees", 30, false, false},
+        {"a curve among the bars", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BezierPath path;
+        for (int i = 0; i < 5; ++i) path.appendRect({4.3 + i * 3.7, 4.1, 1.9, 20.2});
+        if (c.withCurve) path.appendOval({25, 25, 6.3, 6.3});
+        auto ctx = DrawingContext::forImage({80, 80}, 300);
+        ctx->translate(40, 40);
+        ctx->rotate(c.degrees);
+        if (c.degrees == 180) ctx->scale(-1, 1);
+        ctx->translate(-20, -20);
+        ctx->fillBars(path, Colour::black(), WindingRule::NonZero);
+        const auto [partial, full] = partlyCovered(*ctx);
+        EXPECT_GE(full + partial, 5 * 7 * 80);  // five bars of about 8 by 84 pixels
+        if (c.crisp) EXPECT_EQ(partial, 0);
+        else EXPECT_GT(partial, 0);
+    }
+    // Recordings keep the geometry as given, on a bitmap too.
+    BezierPath bar = BezierPath::rect({3.1, 2, 1.7, 10});
+    for (const bool bitmap : {false, true}) {
+        auto ctx = bitmap ? DrawingContext::forImage({40, 14}, 100) : DrawingContext::forRecording({40, 14});
+        ctx->setRecording(true);
+        ctx->fillBars(bar, Colour::black(), WindingRule::NonZero);
+        ASSERT_EQ(ctx->recording().size(), 1u);
+        const RectF bounds = ctx->recording()[0].path.bounds();
+        EXPECT_NEAR(bounds.x, 3.1, 1e-9);
+        EXPECT_NEAR(bounds.width, 1.7, 1e-9);
+        EXPECT_NEAR(bounds.height, 10, 1e-9);
+    }
+}
+
 TEST(DrawingContext, ImagesWithOpacityTintMaskAndTiles) {
     const std::uint32_t red = 0xffff0000, blue = 0xff0000ff, clear = 0;
     // Opacity.

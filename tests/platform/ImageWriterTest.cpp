@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 
 using namespace imagetest;
 
@@ -628,6 +630,58 @@ TEST(ImageWriter, BilevelPicturesAreStoredAsSmallPalettes) {
                 << i;
         }
     }
+}
+
+TEST(ImageWriter, RowsRepeatingTheRowAboveReadBackExactly) {
+    // Symbols are mostly rows that repeat the row above; the writer describes
+    // those itself and leaves the other rows to zlib. libpng must read every
+    // pixel back, in each colour type, for row lengths around the longest copy
+    // deflate knows (258 bytes) and for runs at the start, middle and end.
+    constexpr int kGroups[] = {0, 0, 0, 1, 2, 2, 3, 3, 3, 3};  // rows of a group repeat the first
+    constexpr int kHeight = int(std::size(kGroups));
+    using Colour = std::uint32_t (*)(int x, int group);
+    struct Case {
+        const char* name;
+        Colour colour;  // straight ARGB
+        std::vector<int> widths;
+        int colourType;
+    };
+    const Case cases[] = {
+        {"black and white", [](int x, int g) { return (x / 3 + g) % 2 ? 0xFF000000u : 0xFFFFFFFFu; },
+         {1, 8, 9, 2064, 2065, 2072, 2080, 4128}, 3},
+        {"black, white and clear",
+         [](int x, int g) { return std::array{0xFF000000u, 0xFFFFFFFFu, 0u}[std::size_t(x / 2 + g) % 3]; },
+         {1, 4, 1032, 1036, 1040}, 3},
+        {"grey", [](int x, int g) { return 0xFF000000u | 0x010101u * std::uint32_t((x * 7 + g * 50) & 255); },
+         {1, 2, 4, 259, 260, 261, 262, 517}, 0},
+        {"grey and alpha",
+         [](int x, int g) { return std::uint32_t((x * 3 + g * 40) & 255) << 24 | 0x010101u * std::uint32_t(x & 255); },
+         {1, 130, 131, 259}, 4},
+        {"colour", [](int x, int g) { return 0xFF000000u | std::uint32_t(x & 255) << 16 | std::uint32_t(g * 40) << 8 | 7; },
+         {1, 86, 87, 300}, 2},
+        {"colour and alpha",
+         [](int x, int g) { return std::uint32_t(254 - (x & 127)) << 24 | std::uint32_t(x & 255) << 16 | std::uint32_t(g) << 8; },
+         {1, 64, 65, 300}, 6},
+    };
+    for (const Case& c : cases)
+        for (int width : c.widths) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(width) + " wide");
+            ImagePtr picture = Image::create(width, kHeight, 300);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < width; ++x) picture->setStraightPixel(x, y, c.colour(x, kGroups[y]));
+            auto bytes = encodeImageFile(*picture, kTypePNG, 300);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ((*bytes)[25], c.colourType);
+            const PngFile p = readPng(*bytes);
+            ASSERT_EQ(p.width, width);
+            ASSERT_EQ(p.height, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* q = &p.rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+                    ASSERT_EQ(std::uint32_t(q[3]) << 24 | q[0] << 16 | q[1] << 8 | q[2], picture->straightPixel(x, y))
+                        << x << "," << y;
+                }
+        }
 }
 
 TEST(ImageWriter, JpegRecordsDensityAndShowsTransparencyOnWhite) {
