@@ -169,6 +169,26 @@ TEST(SettingsStandard, LivesUnderTheXdgConfigFolder) {
     EXPECT_EQ(&Settings::standard(), &Settings::standard());
 }
 
+TEST(SettingsStandard, KeptInMemoryItNeitherReadsNorWritesTheFile) {
+    // Run in a fresh process: the shared instance must not exist yet.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Settings file(Settings::defaultFolder());
+            file.setBool(true, "planted");
+            if (!file.synchronize()) std::_Exit(1);
+            if (!Settings::keepStandardInMemory()) std::_Exit(2);
+            Settings& standard = Settings::standard();
+            if (standard.hasKey("planted")) std::_Exit(3);
+            standard.setInteger(7, "BarcodeTag");
+            if (!standard.synchronize() || standard.integerForKey("BarcodeTag") != 7) std::_Exit(4);
+            if (Settings(Settings::defaultFolder()).hasKey("BarcodeTag")) std::_Exit(5);
+            if (Settings::keepStandardInMemory()) std::_Exit(6);  // too late once it exists
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 #ifdef HAVE_EXPAT
 // Whether expat, a strict XML 1.0 parser, takes the text as well-formed.
 bool wellFormedXml(const std::string& text) {
