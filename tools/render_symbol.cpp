@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     Settings::keepStandardInMemory();
 
     const TBarInfo record = defaultBarcodeRecord(*type, argv[2]);
-    ColorBarcode barcode(record);
+    ColorBarcode barcode(record, RectF{});
     barcode.setDrawBarcode(true);
     barcode.setStrokeColor(Colour::black());
     if (const auto message = refusedDataMessage(barcode.getBarInfo(), barcode.drawingHost())) {

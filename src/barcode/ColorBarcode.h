@@ -36,7 +36,7 @@ public:
     explicit ColorBarcode(const RectF& frame = {});
     // A new barcode given `record` at once (as setBarInfo does), measured once
     // for it rather than first for the default data.
-    explicit ColorBarcode(const TBarInfo& record, const RectF& frame = {});
+    ColorBarcode(const TBarInfo& record, const RectF& frame);
     ~ColorBarcode() override;
 
     std::string className() const override { return "ColorBarcode"; }
