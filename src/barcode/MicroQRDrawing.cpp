@@ -38,7 +38,7 @@ bool draw_QRcodeMicro(DrawingContext& ctx, const std::vector<std::uint8_t>* grid
             path.lineTo({mx + size, my});
             path.closePath();
         }
-    ctx.fillBars(path, colour, WindingRule::NonZero);
+    ctx.fillModules(path, colour, WindingRule::NonZero);
     return true;
 }
 

@@ -91,12 +91,6 @@ void fillInContext(const BezierPath& path) {
     gBarContext->fill(path, currentColour(), WindingRule::NonZero);
 }
 
-// Bars land on whole pixels in bitmaps (see DrawingContext::fillBars).
-void fillBarsInContext(const BezierPath& path) {
-    if (!gBarContext || path.isEmpty()) return;
-    gBarContext->fillBars(path, currentColour(), WindingRule::NonZero);
-}
-
 // While a symbol is drawn, its bars collect in one path and its glyph outlines
 // in another, each filled once at the end: filling path by path costs far more
 // than the shapes themselves. Bars never overlap one another and glyphs of one
@@ -255,7 +249,7 @@ FillBatches::~FillBatches() {
     gBarBatch = nullptr;
     gGlyphBatch = nullptr;
     gTextBatch = nullptr;
-    fillBarsInContext(_bars);
+    fillInContext(_bars);
     fillInContext(_glyphs);
     showTexts(_texts);
 }
@@ -386,7 +380,7 @@ void drawBar(double y1, double x1, double y2, double x2, double w) {
     }
     path.closePath();
     if (gBarBatch) gBarBatch->appendPath(path);
-    else fillBarsInContext(path);
+    else fillInContext(path);
 }
 
 void drawShortRect(const Rect& r, bool fill, float lineWidth) {

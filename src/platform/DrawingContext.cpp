@@ -355,7 +355,7 @@ void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingR
 
 void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
 
-void DrawingContext::fillBars(const BezierPath& path, const Colour& colour, WindingRule rule) {
+void DrawingContext::fillModules(const BezierPath& path, const Colour& colour, WindingRule rule) {
     if (_kind != SurfaceKind::Image || path.isEmpty() || !drawable(path)) return fill(path, colour, rule);
     Colour c = drawingColour(colour);
     paintWithShadow([&](cairo_t* cr) {

@@ -144,15 +144,16 @@ public:
     void fill(const BezierPath& path, const Colour& colour);                   // path's winding rule
     void fill(const BezierPath& path, const Colour& colour, WindingRule rule);
     void fillRect(const RectF& r, const Colour& colour);
-    // A barcode's bars or 2-D modules: rectangles with upright sides (any other
-    // shape in the path is filled as it stands). On a bitmap target, while the
+    // A 2-D symbol's modules: rectangles with upright sides (any other shape
+    // in the path is filled as it stands). On a bitmap target, while the
     // transform keeps them upright, every edge moves to the nearest whole
-    // device pixel, as dedicated barcode generators draw: crisp bars print and
-    // scan better than grey antialiased edges, and as no edge moves more than
-    // half a pixel, widths never drift along the symbol. A rectangle narrower
-    // than that keeps one pixel rather than vanish. Screens, printers, vector
-    // files and recordings get the exact geometry (recorded exactly too).
-    void fillBars(const BezierPath& path, const Colour& colour, WindingRule rule);
+    // device pixel, as dedicated barcode generators draw: crisp modules print
+    // and scan better than grey antialiased edges, and as no edge moves more
+    // than half a pixel, nothing drifts along the symbol and modules that
+    // touch keep touching. A rectangle narrower than that keeps one pixel
+    // rather than vanish. Screens, printers, vector files and recordings get
+    // the exact geometry (recorded exactly too).
+    void fillModules(const BezierPath& path, const Colour& colour, WindingRule rule);
     // Width, cap, join, miter limit and dash come from the path.
     void stroke(const BezierPath& path, const Colour& colour);
     // Axial gradient from `from` at `start` to `to` at `end`, extended with the

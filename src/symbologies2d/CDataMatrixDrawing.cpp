@@ -68,7 +68,7 @@ std::vector<BezierPath> CDataMatrix::modulePaths(const RectF& rect) const {
 
 void CDataMatrix::draw(DrawingContext& context, const RectF& rect, const Colour& colour) const {
     if (!hasBitmap()) return;
-    context.fillBars(symbolPath(rect), colour, WindingRule::NonZero);
+    context.fillModules(symbolPath(rect), colour, WindingRule::NonZero);
 }
 
 void CDataMatrix::drawModules(DrawingContext& context, const RectF& rect, const Colour& colour) const {

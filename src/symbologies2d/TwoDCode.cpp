@@ -60,6 +60,6 @@ AffineTransform TwoDCode::placement(const RectF& bounds, const RectF& rect) {
 bool TwoDCode::fillPlaced(DrawingContext& context, BezierPath path, const RectF& rect, const Colour& colour) {
     if (path.isEmpty()) return false;
     path.transform(placement(path.bounds(), rect));
-    context.fillBars(path, colour, path.windingRule());
+    context.fillModules(path, colour, path.windingRule());
     return true;
 }

@@ -286,9 +286,9 @@ TEST(DrawingContext, FillRuleDecidesTheHolesOfAFill) {
     EXPECT_EQ(alphaAt(*ctx, 52, 20), 255);
 }
 
-TEST(DrawingContext, BarsLandOnWholePixelsInBitmaps) {
-    // At 100 dpi a point is 1.389 pixels: no bar edge below falls on a pixel
-    // boundary. Each edge moves to the nearest one; a bar of 0.28 pixels
+TEST(DrawingContext, ModulesLandOnWholePixelsInBitmaps) {
+    // At 100 dpi a point is 1.389 pixels: no edge below falls on a pixel
+    // boundary. Each edge moves to the nearest one; a module of 0.28 pixels
     // keeps the pixel its centre lies in; a hole traced the other way round
     // stays a hole.
     constexpr double kScale = 100.0 / 72;
@@ -298,13 +298,13 @@ TEST(DrawingContext, BarsLandOnWholePixelsInBitmaps) {
     const Bar bars[] = {{3.1, 1.7}, {7.3, 0.2}, {10, 3.35}, {20.2, 6}};
     BezierPath path;
     for (const Bar& b : bars) path.appendRect({b.x, 2, b.width, 10});
-    path.moveTo({21, 4});  // the hole inside the last bar: 21.0 to 25.0 points, 4 to 8 points
+    path.moveTo({21, 4});  // the hole inside the last rectangle: 21.0 to 25.0 points, 4 to 8 points
     path.lineTo({21, 8});
     path.lineTo({25, 8});
     path.lineTo({25, 4});
     path.closePath();
     auto ctx = DrawingContext::forImage({40, 14}, 100);
-    ctx->fillBars(path, Colour::black(), WindingRule::NonZero);
+    ctx->fillModules(path, Colour::black(), WindingRule::NonZero);
     auto covered = [](double from, double to, int pixel) {
         int low = int(std::floor(from * kScale + 0.5)), high = int(std::floor(to * kScale + 0.5));
         if (low == high) low = int(std::floor((from + to) / 2 * kScale)), high = low + 1;
@@ -324,9 +324,9 @@ TEST(DrawingContext, BarsLandOnWholePixelsInBitmaps) {
     EXPECT_EQ(ctx->pixelAt(5, 17)[3], 0);
 }
 
-TEST(DrawingContext, BarsKeepTheirExactShapeWhereTheyCannotSnap) {
-    // Pixels are either covered or not when the bars land on whole pixels; a
-    // turn that is not a quarter turn, or a curve among the bars, draws the
+TEST(DrawingContext, ModulesKeepTheirExactShapeWhereTheyCannotSnap) {
+    // Pixels are either covered or not when the modules land on whole pixels;
+    // a turn that is not a quarter turn, or a curve among them, draws the
     // path as it stands (antialiased edges), and nothing goes missing.
     auto partlyCovered = [](DrawingContext& ctx) {
         int partial = 0, full = 0;
@@ -349,7 +349,7 @@ TEST(DrawingContext, BarsKeepTheirExactShapeWhereTheyCannotSnap) {
         {"quarter turn", 90, false, true},
         {"mirrored half turn", 180, false, true},
         {"turned 30 degrees", 30, false, false},
-        {"a curve among the bars", 0, true, false},
+        {"a curve among the modules", 0, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,9 +361,9 @@ TEST(DrawingContext, BarsKeepTheirExactShapeWhereTheyCannotSnap) {
         ctx->rotate(c.degrees);
         if (c.degrees == 180) ctx->scale(-1, 1);
         ctx->translate(-20, -20);
-        ctx->fillBars(path, Colour::black(), WindingRule::NonZero);
+        ctx->fillModules(path, Colour::black(), WindingRule::NonZero);
         const auto [partial, full] = partlyCovered(*ctx);
-        EXPECT_GE(full + partial, 5 * 7 * 80);  // five bars of about 8 by 84 pixels
+        EXPECT_GE(full + partial, 5 * 7 * 80);  // five columns of about 8 by 84 pixels
         if (c.crisp) EXPECT_EQ(partial, 0);
         else EXPECT_GT(partial, 0);
     }
@@ -372,7 +372,7 @@ TEST(DrawingContext, BarsKeepTheirExactShapeWhereTheyCannotSnap) {
     for (const bool bitmap : {false, true}) {
         auto ctx = bitmap ? DrawingContext::forImage({40, 14}, 100) : DrawingContext::forRecording({40, 14});
         ctx->setRecording(true);
-        ctx->fillBars(bar, Colour::black(), WindingRule::NonZero);
+        ctx->fillModules(bar, Colour::black(), WindingRule::NonZero);
         ASSERT_EQ(ctx->recording().size(), 1u);
         const RectF bounds = ctx->recording()[0].path.bounds();
         EXPECT_NEAR(bounds.x, 3.1, 1e-9);
