@@ -1,7 +1,5 @@
 #include "platform/Settings.h"
 
-#include <atomic>
-
 #include "platform/FileUtil.h"
 #include "platform/StringValues.h"
 
