@@ -328,6 +328,16 @@ void DrawingContext::setAntialias(bool on) { cairo_set_antialias(_cr, on ? CAIRO
 
 void DrawingContext::record(RecordedOperation op) { _ops.push_back(std::move(op)); }
 
+void DrawingContext::recordFill(const BezierPath& path, const Colour& c, WindingRule rule) {
+    if (!_recording) return;
+    RecordedOperation op;
+    op.kind = RecordedOperation::Kind::Fill;
+    op.path = path.transformed(currentTransform());
+    op.colour = c;
+    op.rule = rule;
+    record(std::move(op));
+}
+
 void DrawingContext::fill(const BezierPath& path, const Colour& colour) { fill(path, colour, path.windingRule()); }
 
 void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingRule rule) {
@@ -343,14 +353,7 @@ void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingR
         cairo_set_fill_rule(cr, cairoFillRule(rule));
         cairo_fill(cr);
     });
-    if (_recording) {
-        RecordedOperation op;
-        op.kind = RecordedOperation::Kind::Fill;
-        op.path = path.transformed(currentTransform());
-        op.colour = c;
-        op.rule = rule;
-        record(std::move(op));
-    }
+    recordFill(path, c, rule);
 }
 
 void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
@@ -385,14 +388,7 @@ void DrawingContext::fillModules(const BezierPath& path, const Colour& colour, W
         cairo_set_fill_rule(cr, cairoFillRule(rule));
         cairo_fill(cr);
     });
-    if (_recording) {
-        RecordedOperation op;
-        op.kind = RecordedOperation::Kind::Fill;
-        op.path = path.transformed(currentTransform());
-        op.colour = c;
-        op.rule = rule;
-        record(std::move(op));
-    }
+    recordFill(path, c, rule);
 }
 
 void DrawingContext::stroke(const BezierPath& path, const Colour& colour) {

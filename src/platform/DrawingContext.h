@@ -247,6 +247,8 @@ private:
     DrawingContext() = default;
     static std::unique_ptr<DrawingContext> forVector(SurfaceKind kind, std::unique_ptr<Sink> sink, SizeF page);
     void record(RecordedOperation op);
+    // Records a fill in device space when the context records its drawing.
+    void recordFill(const BezierPath& path, const Colour& colour, WindingRule rule);
     void paintWithShadow(const std::function<void(cairo_t*)>& paint);
     void applyPath(const BezierPath& path);
     void applyStroke(const BezierPath& path);
