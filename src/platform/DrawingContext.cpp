@@ -341,34 +341,26 @@ void DrawingContext::recordFill(const BezierPath& path, const Colour& c, Winding
 void DrawingContext::fill(const BezierPath& path, const Colour& colour) { fill(path, colour, path.windingRule()); }
 
 void DrawingContext::fill(const BezierPath& path, const Colour& colour, WindingRule rule) {
-    if (path.isEmpty() || !drawable(path)) return;
-    Colour c = drawingColour(colour);
-    paintWithShadow([&](cairo_t* cr) {
-        cairo_t* saved = _cr;
-        _cr = cr;
-        applyPath(path);
-        _cr = saved;
-        RGBA v = c.rgba();
-        cairo_set_source_rgba(cr, v.r, v.g, v.b, v.a);
-        cairo_set_fill_rule(cr, cairoFillRule(rule));
-        cairo_fill(cr);
-    });
-    recordFill(path, c, rule);
+    fillPath(path, colour, rule, false);
 }
 
 void DrawingContext::fillRect(const RectF& r, const Colour& colour) { fill(BezierPath::rect(r), colour); }
 
 void DrawingContext::fillModules(const BezierPath& path, const Colour& colour, WindingRule rule) {
-    if (_kind != SurfaceKind::Image || path.isEmpty() || !drawable(path)) return fill(path, colour, rule);
+    fillPath(path, colour, rule, _kind == SurfaceKind::Image);
+}
+
+void DrawingContext::fillPath(const BezierPath& path, const Colour& colour, WindingRule rule, bool onWholePixels) {
+    if (path.isEmpty() || !drawable(path)) return;
     Colour c = drawingColour(colour);
     paintWithShadow([&](cairo_t* cr) {
         // The shadow's mask is drawn in points, not pixels: exactly.
         std::optional<std::vector<std::array<PointF, 4>>> rectangles;
-        if (cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+        if (onWholePixels && cairo_surface_get_type(cairo_get_group_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
             if (const std::optional<cairo_matrix_t> m = uprightMatrix(cr)) rectangles = snappedRectangles(path, *m);
-        cairo_new_path(cr);
         if (rectangles) {
             // Whole-pixel boxes take Cairo's fast path for pixel-aligned fills.
+            cairo_new_path(cr);
             cairo_save(cr);
             cairo_identity_matrix(cr);
             for (const auto& r : *rectangles) {

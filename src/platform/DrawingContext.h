@@ -249,6 +249,9 @@ private:
     void record(RecordedOperation op);
     // Records a fill in device space when the context records its drawing.
     void recordFill(const BezierPath& path, const Colour& colour, WindingRule rule);
+    // Fills the path; with onWholePixels, on an upright image surface, its
+    // rectangles with their edges moved to the nearest pixel.
+    void fillPath(const BezierPath& path, const Colour& colour, WindingRule rule, bool onWholePixels);
     void paintWithShadow(const std::function<void(cairo_t*)>& paint);
     void applyPath(const BezierPath& path);
     void applyStroke(const BezierPath& path);
