@@ -10,7 +10,7 @@
 //     that unpacks and parses the workbook), shared strings and dates; and
 //     of a workbook with a second, larger sheet that is never read.
 
-#include "../tests/merge/XlsxFixture.h"
+#include "LargeWorkbook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,7 +120,6 @@ BENCHMARK(BM_RenderSymbolCode128)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::filesystem::path largeWorkbook(const std::string& name, int extraRows) {
     const std::filesystem::path path = folder().file(name);
     if (std::filesystem::exists(path)) return path;
-    constexpr int kRows = 100000;
     WorkbookFixture fixture;
     if (extraRows > 0) {
         std::string other = "<?xml version=\"1.0\"?><worksheet><sheetData>";
@@ -132,17 +131,7 @@ std::filesystem::path largeWorkbook(const std::string& name, int extraRows) {
         }
         fixture.sheets.push_back({"Other", 2, "worksheets/sheet2.xml", other + "</sheetData></worksheet>"});
     }
-    std::string xml = "<?xml version=\"1.0\"?><worksheet><sheetData>";
-    for (int r = 1; r <= kRows; ++r) {
-        const std::string n = std::to_string(r);
-        xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + std::to_string(r % 1000) + "</v></c><c r=\"B" +
-               n + "\" s=\"1\"><v>" + std::to_string(40000 + r % 5000) + "</v></c><c r=\"C" + n + "\"><v>" +
-               std::to_string(r) + ".25</v></c></row>";
-    }
-    fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", xml + "</sheetData></worksheet>"});
-    for (int i = 0; i < 1000; ++i) fixture.sharedStrings.push_back("<t>Item " + std::to_string(i) + "</t>");
-    fixture.numFmts = {{164, "m/d/yyyy"}};
-    fixture.cellXfs = {0, 164};
+    addLargeDataSheet(fixture);
     writeZip(path, fixture.entries());
     return path;
 }
