@@ -44,8 +44,13 @@ void SheetPreviewArea::draw(const Cairo::RefPtr<Cairo::Context>& cr, int, int) {
 
 void SheetPreviewArea::pressed(int, double x, double y) {
     std::vector<std::uint8_t>& flags = _canvas.getEnableLabelFlags();
+    if (flags.empty()) return;
+    const std::vector<std::uint8_t> before = flags;
     const unsigned modifiers = CanvasControllers::modifiersOf(_click->get_current_event_state());
-    if (testPreview::mouseDown(previewBounds(), _canvas.pageSetup().paperSize(), _canvas.getLabel(),
-                               flags.empty() ? nullptr : &flags, {x - kInset, y - kInset}, modifiers))
-        queue_draw();
+    testPreview::mouseDown(previewBounds(), _canvas.pageSetup().paperSize(), _canvas.getLabel(), &flags,
+                           {x - kInset, y - kInset}, modifiers);
+    if (flags == before) return;
+    // The skip flags are saved with the document: closing must ask.
+    _canvas.wasChanged();
+    queue_draw();
 }

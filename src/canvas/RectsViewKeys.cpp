@@ -18,6 +18,11 @@ namespace {
 constexpr double kNudge = 1;
 constexpr double kShiftNudge = 10;
 
+// The one selected object when it is a text under editing, else null.
+ColorRect* textUnderEditing(const std::vector<GraphicPtr>& selection) {
+    return selection.size() == 1 && selection.front()->isEditable() ? selection.front().get() : nullptr;
+}
+
 }  // namespace
 
 void RectsView::keyCommand(KeyCommand command) {
@@ -107,19 +112,32 @@ void RectsView::moveSelectedGraphicsByPoint(double dx, double dy) {
     wasChanged();
 }
 
+// The alignment of the text under editing; the file keeps it, so the
+// document is marked changed.
 void RectsView::alignLeft() {
-    if (_selectedObjects.size() == 1 && _selectedObjects.front()->isEditable()) _selectedObjects.front()->alignLeft();
+    if (ColorRect* o = textUnderEditing(_selectedObjects)) {
+        o->alignLeft();
+        wasChanged();
+    }
 }
 
 void RectsView::alignRight() {
-    if (_selectedObjects.size() == 1 && _selectedObjects.front()->isEditable()) _selectedObjects.front()->alignRight();
+    if (ColorRect* o = textUnderEditing(_selectedObjects)) {
+        o->alignRight();
+        wasChanged();
+    }
 }
 
 void RectsView::alignCenter() {
-    if (_selectedObjects.size() == 1 && _selectedObjects.front()->isEditable()) _selectedObjects.front()->alignCenter();
+    if (ColorRect* o = textUnderEditing(_selectedObjects)) {
+        o->alignCenter();
+        wasChanged();
+    }
 }
 
 void RectsView::alignJustified() {
-    if (_selectedObjects.size() == 1 && _selectedObjects.front()->isEditable())
-        _selectedObjects.front()->alignJustified();
+    if (ColorRect* o = textUnderEditing(_selectedObjects)) {
+        o->alignJustified();
+        wasChanged();
+    }
 }

@@ -289,6 +289,8 @@ GroupPtr RectsView::group_(const std::vector<GraphicPtr>& objects, bool ordered)
     invalidateGraphic(nullptr);
     if (objectInfo) objectInfo->enableControls();
     registerUndo([this, g] { ungroup_(g); });
+    // The groups are saved with the document: closing must ask.
+    wasChanged();
     return g;
 }
 
@@ -313,6 +315,7 @@ void RectsView::ungroup_(const GroupPtr& group) {
     for (ColorRect* m : group->getObjects())
         if (m->getGroup() == group.get()) m->setGroup(nullptr);
     invalidateGraphic(nullptr);
+    wasChanged();
 }
 
 void RectsView::insertGroup(const GroupPtr& group, std::int64_t index) {

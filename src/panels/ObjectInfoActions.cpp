@@ -118,6 +118,8 @@ void ObjectInfo::alignObjectEdges(int code) {
         o->moveBy({target.x - current.x, target.y - current.y});
     }
     redrawAll();
+    // The objects moved: closing must ask.
+    changed();
 }
 
 // --- same size --------------------------------------------------------------------------------
@@ -165,4 +167,5 @@ void ObjectInfo::setObjectSize(int code) {
         o->setFrameBounds(frame);
     }
     redrawAll();
+    changed();
 }
