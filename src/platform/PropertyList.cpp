@@ -458,9 +458,13 @@ std::optional<std::string> PropertyList::toXml(std::string* error) const {
 
 std::optional<PlistData> PropertyList::serialize(PlistFormat format, std::string* error) const {
     if (format == PlistFormat::Binary) return toBinary(error);
-    auto xml = toXml(error);
-    if (!xml) return std::nullopt;
-    return PlistData(xml->begin(), xml->end());
+    PlistData out;
+    std::string err;
+    if (!plist_detail::writeXml(*this, out, err)) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    return out;
 }
 
 bool PropertyList::fitsXml() const { return plist_detail::fitsXml(*this); }

@@ -13,6 +13,7 @@ std::optional<PropertyList> readXml(std::span<const std::uint8_t> bytes, std::st
                                     const PlistLimits& limits);
 bool writeBinary(const PropertyList& root, PlistData& out, std::string& error);
 bool writeXml(const PropertyList& root, std::string& out, std::string& error);
+bool writeXml(const PropertyList& root, PlistData& out, std::string& error);
 
 // The binary form's fixed parts (the layout is described in BinaryPropertyList.cpp).
 inline constexpr std::size_t kHeaderSize = 8;

@@ -285,9 +285,12 @@ private:
 
 // ------------------------------------------------------------------ writer
 
+// Writes into the caller's bytes (a string for toXml, the byte vector a file is
+// written from for serialize), so that the text is made once and never copied.
+template <class Bytes>
 class XmlWriter {
 public:
-    XmlWriter(std::string& out, std::string& error) : out_(out), error_(error) {}
+    XmlWriter(Bytes& out, std::string& error) : out_(out), error_(error) {}
 
     bool write(const PropertyList& root) {
         if (!fitsXml(root, 0)) {
@@ -295,50 +298,58 @@ public:
                      "binary form";
             return false;
         }
-        out_ +=
+        put(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
             "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-            "<plist version=\"1.0\">\n";
+            "<plist version=\"1.0\">\n");
         if (!value(root, 0)) return false;
-        out_ += "</plist>\n";
+        put("</plist>\n");
         return true;
     }
 
 private:
-    void indent(std::size_t depth) { out_.append(depth, '\t'); }
+    void put(std::string_view text) { out_.insert(out_.end(), text.begin(), text.end()); }
+    void put(char c) { out_.push_back(static_cast<typename Bytes::value_type>(c)); }
+    void putUtf8(char32_t c) {
+        std::string bytes;
+        appendUtf8(bytes, c);
+        put(bytes);
+    }
+
+    void indent(std::size_t depth) { out_.insert(out_.end(), depth, '\t'); }
 
     void escaped(std::string_view s) {
         std::size_t i = 0;
         while (i < s.size()) {
             unsigned char c = static_cast<unsigned char>(s[i]);
             if (c >= 0x80) {
-                appendUtf8(out_, decodeUtf8(s, i));
+                putUtf8(decodeUtf8(s, i));
                 continue;
             }
             ++i;
             switch (c) {
-            case '&': out_ += "&amp;"; break;
-            case '<': out_ += "&lt;"; break;
-            case '>': out_ += "&gt;"; break;
-            case '\r': out_ += "&#13;"; break;  // kept through end-of-line normalisation
-            default: out_.push_back(static_cast<char>(c));  // write() refused what XML cannot carry
+            case '&': put("&amp;"); break;
+            case '<': put("&lt;"); break;
+            case '>': put("&gt;"); break;
+            case '\r': put("&#13;"); break;  // kept through end-of-line normalisation
+            default: put(static_cast<char>(c));  // write() refused what XML cannot carry
             }
         }
     }
 
     void element(std::size_t depth, const char* tag, std::string_view text, bool escape) {
         indent(depth);
-        out_ += '<';
-        out_ += tag;
-        out_ += '>';
+        put('<');
+        put(tag);
+        put('>');
         if (escape)
             escaped(text);
         else
-            out_ += text;
-        out_ += "</";
-        out_ += tag;
-        out_ += ">\n";
+            put(text);
+        put("</");
+        put(tag);
+        put(">\n");
     }
 
     bool value(const PropertyList& v, std::size_t depth) {
@@ -353,7 +364,7 @@ private:
             return false;
         case PropertyList::Type::Boolean:
             indent(d);
-            out_ += v.asBool() ? "<true/>\n" : "<false/>\n";
+            put(v.asBool() ? "<true/>\n" : "<false/>\n");
             return true;
         case PropertyList::Type::Integer:
             element(d, "integer",
@@ -367,30 +378,30 @@ private:
             const PlistArray& a = v.asArray();
             indent(d);
             if (a.empty()) {
-                out_ += "<array/>\n";
+                put("<array/>\n");
                 return true;
             }
-            out_ += "<array>\n";
+            put("<array>\n");
             for (const PropertyList& item : a)
                 if (!value(item, depth + 1)) return false;
             indent(d);
-            out_ += "</array>\n";
+            put("</array>\n");
             return true;
         }
         case PropertyList::Type::Dictionary: {
             const PlistDictionary& dict = v.asDictionary();
             indent(d);
             if (dict.empty()) {
-                out_ += "<dict/>\n";
+                put("<dict/>\n");
                 return true;
             }
-            out_ += "<dict>\n";
+            put("<dict>\n");
             for (const auto& [key, item] : dict) {
                 element(d + 1, "key", key, true);
                 if (!value(item, depth + 1)) return false;
             }
             indent(d);
-            out_ += "</dict>\n";
+            put("</dict>\n");
             return true;
         }
         }
@@ -399,37 +410,37 @@ private:
 
     void data(const PlistData& bytes, std::size_t depth) {
         indent(depth);
-        out_ += "<data>\n";
+        put("<data>\n");
         // 68 characters a line, like the files of the platform.
         constexpr std::size_t kLine = 68;
         std::size_t col = 0;
-        auto put = [&](char c) {
+        auto encoded = [&](char c) {
             if (col == 0) indent(depth);
-            out_.push_back(c);
+            put(c);
             if (++col == kLine) {
-                out_ += '\n';
+                put('\n');
                 col = 0;
             }
         };
         std::size_t i = 0;
         for (; i + 3 <= bytes.size(); i += 3) {
             std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
-            put(kBase64[n >> 18]);
-            put(kBase64[(n >> 12) & 63]);
-            put(kBase64[(n >> 6) & 63]);
-            put(kBase64[n & 63]);
+            encoded(kBase64[n >> 18]);
+            encoded(kBase64[(n >> 12) & 63]);
+            encoded(kBase64[(n >> 6) & 63]);
+            encoded(kBase64[n & 63]);
         }
         if (std::size_t rest = bytes.size() - i) {
             std::uint32_t n = bytes[i] << 16;
             if (rest == 2) n |= bytes[i + 1] << 8;
-            put(kBase64[n >> 18]);
-            put(kBase64[(n >> 12) & 63]);
-            put(rest == 2 ? kBase64[(n >> 6) & 63] : '=');
-            put('=');
+            encoded(kBase64[n >> 18]);
+            encoded(kBase64[(n >> 12) & 63]);
+            encoded(rest == 2 ? kBase64[(n >> 6) & 63] : '=');
+            encoded('=');
         }
-        if (col != 0) out_ += '\n';
+        if (col != 0) put('\n');
         indent(depth);
-        out_ += "</data>\n";
+        put("</data>\n");
     }
 
     static std::string formatReal(double d) {
@@ -470,9 +481,35 @@ private:
         return s;
     }
 
-    std::string& out_;
+    Bytes& out_;
     std::string& error_;
 };
+
+// About as many bytes as the text form of the tree takes, a little more for
+// the characters that are escaped, so that the output is allocated once.
+std::size_t xmlSizeEstimate(const PropertyList& v, std::size_t depth) {
+    constexpr std::size_t kTags = 24;  // "<string></string>\n" and the like
+    if (depth > kMaxWriteDepth) return 0;
+    switch (v.type()) {
+    case PropertyList::Type::String: return depth + kTags + v.asString().size() + v.asString().size() / 8;
+    case PropertyList::Type::Data: {
+        const std::size_t encoded = (v.asData().size() + 2) / 3 * 4;
+        return 2 * (depth + kTags) + encoded + (encoded / 68 + 1) * (depth + 1);
+    }
+    case PropertyList::Type::Array: {
+        std::size_t n = 2 * (depth + kTags);
+        for (const PropertyList& item : v.asArray()) n += xmlSizeEstimate(item, depth + 1);
+        return n;
+    }
+    case PropertyList::Type::Dictionary: {
+        std::size_t n = 2 * (depth + kTags);
+        for (const auto& [key, item] : v.asDictionary())
+            n += depth + 1 + kTags + key.size() + key.size() / 8 + xmlSizeEstimate(item, depth + 1);
+        return n;
+    }
+    default: return depth + kTags + 32;
+    }
+}
 
 }  // namespace
 
@@ -510,9 +547,14 @@ bool fitsXml(const PropertyList& value, std::size_t depth) {
     }
 }
 
-bool writeXml(const PropertyList& root, std::string& out, std::string& error) {
+template <class Bytes>
+bool writeXmlInto(const PropertyList& root, Bytes& out, std::string& error) {
     out.clear();
-    return XmlWriter(out, error).write(root);
+    out.reserve(256 + xmlSizeEstimate(root, 0));
+    return XmlWriter<Bytes>(out, error).write(root);
 }
+
+bool writeXml(const PropertyList& root, std::string& out, std::string& error) { return writeXmlInto(root, out, error); }
+bool writeXml(const PropertyList& root, PlistData& out, std::string& error) { return writeXmlInto(root, out, error); }
 
 }  // namespace plist_detail
