@@ -15,7 +15,10 @@
 
 #include "canvas/RectsView.h"
 #include "localisation/Language.h"
+#include "objects/ColorRect.h"
+#include "objects/SequenceDataFile.h"
 #include "platform/DrawingContext.h"
+#include "platform/FileUtil.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
 
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -75,6 +79,35 @@ std::optional<long long> number(std::string_view text) {
 int usage(const char* program) {
     std::fprintf(stderr, "usage: %s DOC.stwd OUT.pdf|OUT.png [--dpi N] [--page N] [--range FROM-TO]\n", program);
     return 2;
+}
+
+// Why nothing was merged from a data file: the reader itself says only that
+// it could not, so the file is looked at again the way it reads it.
+std::string dataFileProblem(const std::string& path) {
+    std::string error;
+    const auto bytes = readFileBytes(path, kSequenceDataFileMaxBytes, &error);
+    if (!bytes) {
+        if (error.starts_with("File too large")) {
+            return "it is larger than " + std::to_string(kSequenceDataFileMaxBytes >> 20) + " MB";
+        }
+        return error;
+    }
+    if (!sequenceRecordsFromBytes(*bytes)) return "it is neither UTF-8 nor UTF-16 text";
+    return "it could not be read";
+}
+
+// The lines that say what the pages lack, each on stderr, while the exit
+// status stays 0 when the pages are written: every data file nothing was
+// merged from (once, however many objects name it).
+void reportWhatWasLeftOut(const RectsView& canvas) {
+    std::set<std::string> reported;
+    for (const GraphicPtr& object : canvas.getRects()) {
+        const Sequence& sequence = object->getSequence();
+        if (!object->fileSequenceEnabled() || !sequence.dataFileFailed()) continue;
+        if (!reported.insert(sequence.path()).second) continue;
+        std::fprintf(stderr, "nothing merged from the data file %s: %s\n", sequence.path().c_str(),
+                     dataFileProblem(sequence.path()).c_str());
+    }
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -130,6 +163,7 @@ int main(int argc, char** argv) {
     canvas.setDialogPort(&alerts);
     canvas.setTLabel(TLabel(), true);
     if (!canvas.open(document)) return 1;
+    reportWhatWasLeftOut(canvas);
 
     SheetOptions options = canvas.sheetOptions(RectsView::SheetOutput::Plain);
     options.range = range;

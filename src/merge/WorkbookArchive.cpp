@@ -16,6 +16,25 @@ constexpr unsigned long kUnixTypeMask = 0170000;
 constexpr unsigned long kUnixSymbolicLink = 0120000;
 constexpr int kMadeByUnix = 3;
 
+// The name under which an entry would be unpacked and looked up: the parts
+// of a package are named without regard to ASCII case, and an unpacking tool
+// writes "xl/./a.xml" and "xl//a.xml" to the same file as "xl/a.xml". Two
+// entries with one such name are one part given twice.
+std::string partKey(std::string_view name) {
+    std::string key;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        std::string_view piece = name.substr(start, slash - start);
+        start = slash + 1;
+        if (piece.empty() || piece == ".") continue;
+        if (!key.empty()) key += '/';
+        for (char c : piece) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
 }  // namespace
 
 struct WorkbookArchive::Handle {
@@ -171,7 +190,7 @@ void WorkbookArchive::walkEntries(const std::function<void(const std::string&)>&
             continue;
         }
         // The first of two entries of one name is kept.
-        if (!names.insert(name).second) {
+        if (!names.insert(partKey(name)).second) {
             fail("The workbook holds two entries named \"" + name + "\".");
             continue;
         }
@@ -191,7 +210,6 @@ bool WorkbookArchive::checkEntries(std::string* error) {
         allFine = false;
     };
     _handle->entries.clear();
-    _handle->checked = true;
     walkEntries(fail, [&](std::string&& name) {
         unz64_file_pos position;
         if (unzGetFilePos64(_handle->file, &position) != UNZ_OK) {
@@ -200,6 +218,10 @@ bool WorkbookArchive::checkEntries(std::string* error) {
         }
         _handle->entries.emplace(std::move(name), position);
     });
+    // Only an archive that passed reads on demand: every path into a
+    // workbook refuses what unzip() refuses.
+    _handle->checked = allFine;
+    if (!allFine) _handle->entries.clear();
     return allFine;
 }
 

@@ -6,7 +6,7 @@
 // and the unpacking refuses entries whose names would leave the archive's own
 // tree ("..", absolute names, drive letters, back slashes), names longer than
 // kMaxNameBytes, a name that comes twice (which of the two would a reader
-// mean?), symbolic links, more than kMaxEntries entries, entries larger than
+// mean? Names compare as parts do: without ASCII case, "." and empty steps), symbolic links, more than kMaxEntries entries, entries larger than
 // kMaxEntrySize once inflated, more than kMaxTotalSize in all, and entries that
 // inflate beyond kMaxRatio times their compressed size (a zip bomb). Sizes are
 // checked on the inflated bytes as they come, never taken from the archive's
@@ -89,9 +89,10 @@ public:
     // workbook, its relationships, styles, shared strings and one sheet):
     // checks every entry's name as unzip() does (safe, short, once, no link,
     // not too many) without unpacking any; false with the first problem in
-    // `error`, or when no archive is open.
+    // `error`, or when no archive is open. An archive that fails the check
+    // unpacks nothing on demand, just as unzip() fails as a whole.
     bool checkEntries(std::string* error = nullptr);
-    // Unpacks one entry, checked by checkEntries(), with the limits of unzip():
+    // Unpacks one entry, passed by checkEntries(), with the limits of unzip():
     // kMaxEntrySize, kMaxRatio and kMaxTotalSize over every entry unpacked
     // this way. Nothing when there is no such entry (`error` left empty) or it
     // is refused (`error` says why).

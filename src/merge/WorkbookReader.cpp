@@ -167,13 +167,15 @@ std::uint64_t WorkbookReader::memoryLeft() const {
     return used >= kReaderMemoryBudget ? 0 : kReaderMemoryBudget - used;
 }
 
-std::optional<std::string_view> WorkbookReader::streamedPart(const std::string& name, std::string& owned) {
+std::optional<std::string_view> WorkbookReader::streamedPart(const std::string& name, std::string& owned,
+                                                             std::string* why) {
     std::string_view text;
     if (_archive) {
         std::string problem;
         auto entry = _archive->unzipEntry(name, &problem);
         if (!entry) {
             if (_error.empty() && !problem.empty()) _error = problem;
+            if (why) *why = problem;
             return std::nullopt;
         }
         owned = std::move(*entry);
@@ -185,6 +187,7 @@ std::optional<std::string_view> WorkbookReader::streamedPart(const std::string& 
     }
     auto refuse = [&](const std::string& message) -> std::optional<std::string_view> {
         if (_error.empty()) _error = message;
+        if (why) *why = message;
         owned = std::string();
         return std::nullopt;
     };
@@ -254,6 +257,8 @@ std::vector<std::string> WorkbookReader::columns(const WorkbookSheet& sheet) {
 }
 
 std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std::string_view column) {
+    _valuesError.clear();
+    _valuesProblem.clear();
     auto text = worksheetText(sheet);
     if (!text || _worksheets[sheet.part].wellFormed == false) return {};
     // Shared strings repeat in a column, and one cell may name a long one
@@ -272,41 +277,60 @@ std::vector<std::string> WorkbookReader::values(const WorkbookSheet& sheet, std:
                                          needed);
         }
         _worksheets[sheet.part].wellFormed = false;
+        _valuesError = _error;
         return {};
     }
     noteWorksheet(sheet, scan.ok, scan.error);
+    if (scan.ok && !_valuesProblem.empty()) {
+        // A text cell whose string cannot be had: no text of the column is
+        // trusted, and the sheet's other columns stay readable.
+        _valuesError = "The column " + std::string(column) + " cannot be read. " + _valuesProblem;
+        if (_error.empty()) _error = _valuesError;
+        return {};
+    }
     return std::move(scan.texts);
 }
 
-std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
-    if (!_sharedStrings) {
-        _sharedStrings.emplace();
-        const std::string name = relatedPart("/sharedStrings", "xl/sharedStrings.xml");
-        std::string owned;
-        if (auto text = streamedPart(name, owned)) {
-            std::string problem;
-            SharedStringTable table;
-            try {
-                table = SharedStringTable::read(*text, &problem);
-            } catch (const std::bad_alloc&) {
-                problem = "it does not fit in memory.";
-            }
-            if (!problem.empty() && _error.empty()) _error = "The workbook part \"" + name + "\": " + problem;
-            // The unpacked text goes; the table stays.
-            _parsedBytes -= owned.size();
-            owned = std::string();
-            const std::uint64_t needed = kReaderMemoryBudget - memoryLeft() + table.heldBytes();
-            if (!withinReaderMemoryBudget(needed)) {
-                if (_error.empty()) _error = readerMemoryRefusal("The workbook part \"" + name + "\"", needed);
-            } else {
-                _parsedBytes += table.heldBytes();
-                *_sharedStrings = std::move(table);
-            }
-        }
+void WorkbookReader::loadSharedStrings() {
+    if (_sharedStrings) return;
+    _sharedStrings.emplace();
+    const std::string name = relatedPart("/sharedStrings", "xl/sharedStrings.xml");
+    const std::string what = "The workbook part \"" + name + "\"";
+    std::string owned, refused;
+    auto text = streamedPart(name, owned, &refused);
+    if (!text) {
+        _sharedStringsProblem = refused.empty() ? what + " is missing." : refused;
+        return;
     }
-    std::optional<std::string_view> text = _sharedStrings->text(index);
-    if (!text) return std::nullopt;
-    return std::string(*text);
+    std::string problem;
+    SharedStringTable table;
+    try {
+        table = SharedStringTable::read(*text, &problem);
+    } catch (const std::bad_alloc&) {
+        problem = "it does not fit in memory.";
+    }
+    if (!problem.empty()) {
+        _sharedStringsProblem = what + ": " + problem;
+        if (_error.empty()) _error = _sharedStringsProblem;
+    }
+    // The unpacked text goes; the table stays.
+    _parsedBytes -= owned.size();
+    owned = std::string();
+    const std::uint64_t needed = kReaderMemoryBudget - memoryLeft() + table.heldBytes();
+    if (!withinReaderMemoryBudget(needed)) {
+        _sharedStringsProblem = readerMemoryRefusal(what, needed);
+        if (_error.empty()) _error = _sharedStringsProblem;
+    } else {
+        _parsedBytes += table.heldBytes();
+        *_sharedStrings = std::move(table);
+    }
+}
+
+std::optional<std::string> WorkbookReader::sharedString(std::uint64_t index) {
+    loadSharedStrings();
+    if (index >= _sharedStrings->size()) return std::nullopt;
+    // A string without a run is an empty string.
+    return std::string(_sharedStrings->text(index).value_or(std::string_view()));
 }
 
 std::optional<std::string> WorkbookReader::checkStyle(std::uint64_t styleIndex) {
@@ -377,12 +401,29 @@ std::string WorkbookReader::cellText(std::string_view value, std::string_view ty
         _formattedTexts.emplace(std::move(key), text);
         return text;
     }
-    if (type == "s" && CellRules::isNumber(text)) {
-        if (auto index = unsignedValue(text)) {
-            if (auto shared = sharedString(*index)) return *shared;
-        }
-    }
+    if (type == "s") return sharedCellText(value);
     return text;
+}
+
+std::string WorkbookReader::sharedCellText(std::string_view value) {
+    // The value of a text cell is an index into the shared strings, never a
+    // text of its own: when the string cannot be had, the column is refused
+    // (values() reports _valuesProblem) rather than showing the index.
+    // Spaces around it are allowed, as around any integer in the format.
+    constexpr std::string_view kSpace = " \t\r\n";
+    const std::size_t first = value.find_first_not_of(kSpace);
+    const std::string_view digits =
+        first == std::string_view::npos ? std::string_view() : value.substr(first, value.find_last_not_of(kSpace) + 1 - first);
+    auto fail = [&](std::string reason) {
+        if (_valuesProblem.empty()) _valuesProblem = std::move(reason);
+        return std::string();
+    };
+    std::optional<std::uint64_t> index = CellRules::isNumber(digits) ? unsignedValue(digits) : std::nullopt;
+    if (!index) return fail("A text cell names the shared string \"" + std::string(value.substr(0, 32)) + "\", which is no index.");
+    if (auto shared = sharedString(*index)) return std::move(*shared);
+    if (!_sharedStringsProblem.empty()) return fail(_sharedStringsProblem);
+    return fail("A text cell names the shared string " + std::to_string(*index) + ", but the workbook has only " +
+                std::to_string(_sharedStrings->size()) + ".");
 }
 
 std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem::path& workbook,
@@ -397,18 +438,23 @@ std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem
         if (error) *error = "The file is no workbook.";
         return std::nullopt;
     }
-    // A part-way check still gives what it could read, as the refresh expects.
-    archive->checkEntries(&problem);
+    // The same rules as a whole unpack: a workbook with a refused entry name
+    // (outside the tree, twice, a link, too many) is not read at all, since
+    // another program may read it otherwise.
+    if (!archive->checkEntries(&problem)) {
+        if (error) *error = problem;
+        return std::nullopt;
+    }
     WorkbookReader reader = WorkbookReader::fromArchive(archive, locale);
     auto sheet = reader.sheetNamed(sheetName);
     // One walk over the sheet reads the column and finds whether it is well formed.
     std::vector<std::string> values;
     if (sheet) values = reader.values(*sheet, column);
-    if (!sheet || !reader.hasWorksheet(*sheet)) {
+    if (!sheet || !reader.hasWorksheet(*sheet) || !reader.valuesError().empty()) {
         if (error) {
-            *error = !reader.error().empty() ? reader.error()
-                     : !problem.empty()      ? problem
-                                             : "The workbook has no sheet \"" + std::string(sheetName) + "\".";
+            *error = !reader.valuesError().empty() ? reader.valuesError()
+                     : !reader.error().empty()     ? reader.error()
+                                                   : "The workbook has no sheet \"" + std::string(sheetName) + "\".";
         }
         return std::nullopt;
     }

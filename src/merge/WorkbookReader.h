@@ -9,8 +9,10 @@
 // walked instead, keeping only what is asked for: a worksheet once for each
 // read of its columns or values (WorksheetScan), the shared strings once into
 // a table (SharedStringTable). A missing or malformed part reads as empty: no
-// sheets, no columns, values left as their digits or unformatted; error() says
-// why a part that exists was not read.
+// sheets, no columns, values unformatted; error() says why a part that exists
+// was not read. Text cells are the exception: their values are indexes into
+// the shared strings, so a column with one whose string cannot be had is
+// refused (valuesError()) rather than read as numbers.
 //
 // Everything held is counted against the reader memory budget
 // (platform/MemoryBudget.h): what the package holds, the parsed trees (each
@@ -63,12 +65,19 @@ public:
     std::vector<std::string> columns(const WorkbookSheet& sheet);
     // The texts of a column: one per cell of that column (its letters equal the
     // column name exactly) that has a value element, in document order; none
-    // when the sheet is missing, malformed or its texts pass the budget.
+    // when the sheet is missing, malformed or its texts pass the budget, and
+    // none when a text cell of the column names a shared string that cannot
+    // be had (the shared strings missing, damaged, refused, or the index no
+    // number or past their end): an index is never shown as a text.
     std::vector<std::string> values(const WorkbookSheet& sheet, std::string_view column);
+    // Why the last values() gave no texts although the sheet read (the budget,
+    // or a shared string that cannot be had); empty otherwise.
+    const std::string& valuesError() const { return _valuesError; }
 
     // The text of one cell with value text V, cell type and style index as written.
     std::string cellText(std::string_view value, std::string_view type, std::string_view style);
-    // Shared string K: the texts of all its runs joined; nothing when K is out of range.
+    // Shared string K: the texts of all its runs joined (empty when it has
+    // none); nothing when K is out of range or the shared strings cannot be read.
     std::optional<std::string> sharedString(std::uint64_t index);
     // The format code of cell style X: a custom code of the styles part (the last
     // of that id wins) or the built-in one; nothing when there is none.
@@ -97,8 +106,9 @@ private:
     // The XML text of a part that is walked rather than parsed: from the
     // package, or unpacked from the archive (and then kept, counted against
     // the budget); converted to UTF-8 where it is written otherwise. Nothing
-    // when the part is missing or refused (error() says why).
-    std::optional<std::string_view> streamedPart(const std::string& name, std::string& owned);
+    // when the part is missing or refused (error() and `why` say why).
+    std::optional<std::string_view> streamedPart(const std::string& name, std::string& owned,
+                                                 std::string* why = nullptr);
     // A worksheet's text, unpacked once; nothing when it is missing or refused.
     std::optional<std::string_view> worksheetText(const WorkbookSheet& sheet);
     // Notes a worksheet's verdict after a walk, and its error.
@@ -106,6 +116,9 @@ private:
     std::uint64_t memoryLeft() const;
     std::string relatedPart(std::string_view typeSuffix, const char* fallback);
     void loadWorkbook();
+    void loadSharedStrings();
+    // The text of a cell of type "s"; notes in _valuesProblem when the string cannot be had.
+    std::string sharedCellText(std::string_view value);
 
     std::shared_ptr<const WorkbookPackage> _package;
     std::shared_ptr<WorkbookArchive> _archive;
@@ -133,6 +146,10 @@ private:
     };
     std::map<std::string, Worksheet> _worksheets;
     std::optional<SharedStringTable> _sharedStrings;
+    // Why the shared strings could not be read (missing, damaged, refused); empty when they were.
+    std::string _sharedStringsProblem;
+    // The first shared string a walk of values() could not have, and the verdict of the last values().
+    std::string _valuesProblem, _valuesError;
     bool _stylesLoaded = false;
     std::unordered_map<std::string, std::string> _formatCodes;  // custom numFmtId -> formatCode, the last wins
     std::vector<pugi::xml_node> _cellXfs;

@@ -26,6 +26,9 @@ struct FileDescriptor {
     }
 };
 
+// The name of an open descriptor in /proc, which linkat follows to the file.
+std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 // Six random letters or digits: 36^6 names, tried afresh on every collision.
 std::string randomSuffix() {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -50,6 +53,7 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
         _options = other._options;
         _destination = std::move(other._destination);
         _temporary = std::move(other._temporary);
+        _dir = std::move(other._dir);
         _error = std::move(other._error);
         other._temporary.clear();
     }
@@ -59,6 +63,67 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
 void AtomicFileWriter::fail(const std::string& what, int err) {
     _failed = true;
     _error = describe(what, _destination, err);
+}
+
+// An unnamed file in the folder: nothing is left behind when the process dies
+// before the commit. It can be given a name later only through /proc (linkat
+// from a descriptor needs a privilege); without /proc the named rule is used.
+bool AtomicFileWriter::openUnnamed(const std::filesystem::path& dir, unsigned mode) {
+#ifdef O_TMPFILE
+    FileDescriptor fd{::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)};
+    if (fd.fd < 0) return false;  // not every file system has unnamed files
+    if (::access(procPath(fd.fd).c_str(), F_OK) != 0) return false;
+    _fd = std::exchange(fd.fd, -1);
+    _dir = dir;
+    return true;
+#else
+    (void)dir;
+    (void)mode;
+    return false;
+#endif
+}
+
+// A hidden file with a fresh random name, created exclusively.
+bool AtomicFileWriter::openNamed(const std::filesystem::path& dir, unsigned mode) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::filesystem::path candidate = hiddenName(dir);
+        // O_EXCL: a name that exists (a planted file or link) is never opened.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            _fd = fd;
+            _temporary = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST) {
+            _error = describe("Could not create file at path", _destination, errno);
+            return false;
+        }
+    }
+    _error = describe("Could not create file at path", _destination, EEXIST);
+    return false;
+}
+
+std::filesystem::path AtomicFileWriter::hiddenName(const std::filesystem::path& dir) const {
+    return dir / ("." + _destination.filename().string() + "." + randomSuffix());
+}
+
+// Gives the unnamed file a fresh hidden name beside the target, for the rename.
+bool AtomicFileWriter::linkUnnamed() {
+    const std::string source = procPath(_fd);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::filesystem::path candidate = hiddenName(_dir);
+        // linkat never replaces a name: a planted file or link is left alone.
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            _temporary = std::move(candidate);
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail("Could not replace file", errno);
+            return false;
+        }
+    }
+    fail("Could not replace file", EEXIST);
+    return false;
 }
 
 bool AtomicFileWriter::open(const std::filesystem::path& target, FileReplaceOptions options) {
@@ -91,24 +156,7 @@ bool AtomicFileWriter::open(const std::filesystem::path& target, FileReplaceOpti
     // An existing file's mode is set below. A new file is created 0666 and the
     // kernel takes the umask off; reading the umask would mean changing it.
     const mode_t createMode = exists ? 0600 : 0666;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = dir / ("." + _destination.filename().string() + "." + randomSuffix());
-        // O_EXCL: a name that exists (a planted file or link) is never opened.
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
-        if (fd >= 0) {
-            _fd = fd;
-            _temporary = std::move(candidate);
-            break;
-        }
-        if (errno != EEXIST) {
-            _error = describe("Could not create file at path", _destination, errno);
-            return false;
-        }
-    }
-    if (_fd < 0) {
-        _error = describe("Could not create file at path", _destination, EEXIST);
-        return false;
-    }
+    if (!openUnnamed(dir, createMode) && !openNamed(dir, createMode)) return false;
     if (exists && S_ISREG(old.st_mode) && ::fchmod(_fd, old.st_mode & 07777) != 0) {
         fail("Could not set the permissions of", errno);
         discard();
@@ -144,11 +192,13 @@ bool AtomicFileWriter::commit() {
         return false;
     }
     if (!_failed && _options.flush && ::fsync(_fd) != 0) fail("Could not write file", errno);
+    // An unnamed file gets its name only now, just before the rename.
+    if (!_failed && _temporary.empty()) linkUnnamed();
     const int fd = std::exchange(_fd, -1);
     if (::close(fd) != 0 && !_failed) fail("Could not write file", errno);
     if (!_failed && ::rename(_temporary.c_str(), _destination.c_str()) != 0) fail("Could not replace file", errno);
     if (_failed) {
-        ::unlink(_temporary.c_str());
+        if (!_temporary.empty()) ::unlink(_temporary.c_str());
         _temporary.clear();
         return false;
     }

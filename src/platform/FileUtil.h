@@ -4,14 +4,22 @@
 // Replacing a file: every file the program writes (documents, settings,
 // exports, images) goes through AtomicFileWriter or writeFileAtomically, the one
 // place that knows the rules:
-//   - The bytes go to a new temporary file beside the target (same folder, so
-//     the final rename stays on one file system and is atomic). Its name is
-//     random and it is created exclusively: a file or link planted under any
-//     name is never opened, followed or truncated.
+//   - The bytes go to a new temporary file in the target's folder (so the final
+//     rename stays on one file system and is atomic). Where the file system
+//     has unnamed files (O_TMPFILE) and /proc is mounted, the file has no name
+//     while it is written: a writer killed or crashed before its commit leaves
+//     nothing behind. The commit links it under a fresh random hidden name
+//     ".NAME.XXXXXX" and renames that over the target at once, so the name
+//     exists only between those two calls. Elsewhere the file is created under
+//     such a name from the start, and only a writer that ends normally removes it.
+//   - A hidden name is random and made exclusively (O_EXCL, or linkat, which
+//     never replaces a name): a file or link planted under any name is never
+//     opened, followed or truncated.
 //   - Only a complete write is renamed over the target; a failed or abandoned
 //     one removes the temporary file, and the old file stays as it was.
 //   - An existing file keeps its permission bits; a new one gets 0666 less the
-//     process's umask, which the kernel applies at creation (the umask is never
+//     process's umask (or the folder's default ACL), which the kernel applies
+//     at creation of a named or an unnamed file alike (the umask is never
 //     changed, so other threads creating files at the same time are unaffected).
 //   - A symbolic link at the target stays a link: the file it points to (after
 //     every link in the chain) is replaced. A link a user keeps to a file
@@ -64,15 +72,22 @@ public:
     const std::string& error() const { return _error; }
     // The file that a commit replaces (the target with its links followed).
     const std::filesystem::path& destination() const { return _destination; }
-    // The temporary file while the writer is open.
+    // The temporary file's name while the writer is open; empty while it is
+    // an unnamed file (it is named only inside commit()).
     const std::filesystem::path& temporaryPath() const { return _temporary; }
 
 private:
+    // How many fresh random names are tried before giving up (36^6 names).
+    static constexpr int kNameAttempts = 100;
+    bool openUnnamed(const std::filesystem::path& dir, unsigned mode);
+    bool openNamed(const std::filesystem::path& dir, unsigned mode);
+    std::filesystem::path hiddenName(const std::filesystem::path& dir) const;
+    bool linkUnnamed();
     void fail(const std::string& what, int err);
     int _fd = -1;
     bool _failed = false;
     FileReplaceOptions _options;
-    std::filesystem::path _destination, _temporary;
+    std::filesystem::path _destination, _temporary, _dir;
     std::string _error;
 };
 

@@ -7,6 +7,7 @@
 #include "OutputReaders.h"
 
 #include "barcode/ColorBarcode.h"
+#include "objects/SequenceDataFile.h"
 #include "platform/FileUtil.h"
 
 #include <glib.h>
@@ -227,6 +228,58 @@ TEST_F(DocumentOutputTest, RenderDocumentDrawsEverySheetOfADataFile) {
     EXPECT_EQ(run("'" + document + "' '" + (folder / "p.png") + "' --dpi 0").first, 2);
     EXPECT_EQ(run("'" + document + "' '" + (folder / "p.png") + "' --range 9-3").first, 2);
     EXPECT_EQ(run("").first, 2);
+}
+
+// A data file nothing is merged from leaves its labels without records; the
+// tool says so for each file, and still writes the pages.
+TEST_F(DocumentOutputTest, RenderDocumentNamesEachDataFileNothingWasMergedFrom) {
+    const std::string good = folder / "good.txt";
+    const std::string missing = folder / "missing.txt";
+    const std::string huge = folder / "huge.txt";
+    const std::string binary = folder / "binary.txt";
+    const std::string directory = folder / "a folder";
+    ASSERT_TRUE(writeFileAtomically(good, std::string_view("A\nB")));
+    ASSERT_TRUE(writeFileAtomically(binary, std::string_view("\x80\x81\x82")));  // odd length: no UTF-16 either
+    std::filesystem::create_directory(directory);
+    {
+        std::FILE* file = std::fopen(huge.c_str(), "wb");  // sparse: costs no disk
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, long(kSequenceDataFileMaxBytes), SEEK_SET);
+        std::fputc('x', file);
+        std::fclose(file);
+    }
+    struct Case {
+        std::string path;
+        std::string reason;  // in the tool's line; empty: merged, no line
+    } cases[] = {
+        {good, ""},
+        {missing, "No such file"},
+        {huge, "larger than 64 MB"},
+        {binary, "neither UTF-8 nor UTF-16"},
+        {directory, "Not a regular file"},
+        {missing, ""},  // named by a second object: one line for the file
+    };
+    double x = 10;
+    for (const Case& c : cases) {
+        auto barcode = addNumberedBarcode({x, 10, 10, 10});
+        x += 40;
+        barcode->getSequence().setIsFile(true);
+        barcode->getSequence().setPath(c.path);
+    }
+    saveAsTo(folder / "sources", 1);
+    auto [status, out] = run("'" + (folder / "sources.stwd") + "' '" + (folder / "sources.pdf") + "'");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(folder / "sources.pdf"));
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = out.find("nothing merged from the data file ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 4u) << out;
+    for (const Case& c : cases) {
+        if (c.reason.empty()) continue;
+        const std::size_t line = out.find("nothing merged from the data file " + c.path + ": ");
+        ASSERT_NE(line, std::string::npos) << c.path << "\n" << out;
+        EXPECT_NE(out.substr(line, out.find('\n', line) - line).find(c.reason), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find(good), std::string::npos) << out;
 }
 #endif
 

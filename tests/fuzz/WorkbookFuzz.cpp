@@ -81,14 +81,22 @@ std::optional<std::vector<Entry>> unpack(const std::filesystem::path& path) {
     return entries;
 }
 
+// Deflate with a 512-byte window and the smallest hash tables: zlib's default
+// state takes about 268 KB for every entry packed, which under the address
+// sanitizer (fresh pages for every allocation) cost more than reading the
+// whole workbook. The entries stay deflated, so the readers still inflate.
+constexpr int kPackWindowBits = -9;  // raw deflate, as zip entries are
+constexpr int kPackMemoryLevel = 1;
+
 bool pack(const std::filesystem::path& path, const std::vector<Entry>& entries) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!zip) return false;
     bool ok = true;
     for (const Entry& entry : entries) {
         zip_fileinfo info{};
-        ok = ok && zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                         Z_BEST_SPEED, 0) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                           Z_BEST_SPEED, 0, kPackWindowBits, kPackMemoryLevel, Z_DEFAULT_STRATEGY,
+                                           nullptr, 0, 0, 0, 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, entry.bytes.data(), unsigned(entry.bytes.size())) == ZIP_OK;
         ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
     }

@@ -23,10 +23,16 @@ inline std::size_t readEverything(const std::filesystem::path& path) {
     std::shared_ptr<const WorkbookPackage> complete = unpackWorkbook(path, &error);
     if (!complete && error.empty()) std::abort();
 
-    // The refresh reads from a part-way unpack too.
-    WorkbookArchive archive;
-    if (!archive.UnzipOpenFile(path)) return 0;
-    WorkbookReader reader(archive.unzip(), "en_US");
+    // The reader also gets what a part-way unpack left (no reader of the
+    // program is given that), to reach it from more inputs; a complete
+    // unpack is not made twice.
+    std::shared_ptr<const WorkbookPackage> package = complete;
+    if (!package) {
+        WorkbookArchive archive;
+        if (!archive.UnzipOpenFile(path)) return 0;
+        package = archive.unzip();
+    }
+    WorkbookReader reader(package, "en_US");
     std::size_t texts = 0;
     constexpr std::size_t kColumnsRead = 8;  // a hostile sheet may name thousands
     for (const WorkbookSheet& sheet : reader.sheets()) {

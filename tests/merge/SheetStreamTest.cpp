@@ -259,7 +259,7 @@ TEST(SheetStream, PackagesAndArchivesReadTheSameSheets) {
     WorkbookFixture fixture;
     fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml",
                               worksheetXml({{{"A1", "s", "", "0", ""}}, {{"A2", "s", "", "1", ""}},
-                                            {{"A3", "", "", "3 &amp; 4", ""}}, {{"A4", "s", "", "9", ""}}})});
+                                            {{"A3", "", "", "3 &amp; 4", ""}}, {{"A4", "", "", "9", ""}}})});
     fixture.sheets.push_back({"Wide", 2, "worksheets/sheet2.xml",
                               utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet><sheetData><row>"
                                     u"<c r=\"A1\"><v>caf\u00E9 \u20AC</v></c></row></sheetData></worksheet>")});

@@ -5,6 +5,8 @@
 
 #include "XlsxFixture.h"
 #include "merge/WorkbookArchive.h"
+#include "merge/WorkbookPicker.h"
+#include "merge/WorkbookReader.h"
 
 namespace {
 
@@ -70,6 +72,60 @@ TEST(WorkbookArchive, EntriesOutsideTheTreeAndLinksAreRefused) {
     const Case cases[] = {{"xl/workbook.xml", true}, {"a..b/c", true}, {"..", false}, {"a/../../b", false},
                           {"/abs", false}, {"a\\b", false}, {"", false}, {"D:/x", false}};
     for (const Case& c : cases) EXPECT_EQ(WorkbookArchive::isSafeEntryName(c.name), c.safe) << c.name;
+}
+
+// The picker and the refresh of merge data (a whole unpack) and the
+// one-column refresh (entries unpacked on demand) refuse the same archives
+// with the same first reason. A workbook holding one sheet twice once read 42
+// on demand where unzip and other programs, which keep the last, read 666.
+TEST(WorkbookArchive, EveryReaderRefusesTheSameArchives) {
+    auto sheet = [](const char* value) { return worksheetXml({{{"A1", "", "", value, ""}}}); };
+    WorkbookFixture fixture;
+    fixture.sheets.push_back({"Data", 1, "worksheets/sheet1.xml", sheet("42")});
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> extra;
+        std::string reason;  // in every reader's message
+    };
+    std::vector<ZipEntry> many;
+    for (std::size_t i = 0; i < WorkbookArchive::kMaxEntries; ++i) many.push_back({"xl/media/" + std::to_string(i), ""});
+    const Case cases[] = {
+        {"one sheet twice", {{"xl/worksheets/sheet1.xml", sheet("666")}}, "two entries named \"xl/worksheets/sheet1.xml\""},
+        {"one sheet twice, by case", {{"XL/Worksheets/Sheet1.xml", sheet("666")}}, "two entries named"},
+        {"one sheet twice, by an empty step", {{"xl/./worksheets//sheet1.xml", sheet("666")}}, "two entries named"},
+        {"a name outside the tree", {{"xl/../../evil.xml", "x"}}, "points outside the workbook"},
+        {"a link", {{"xl/link", "/etc/passwd", false, 0120777}}, "is a link"},
+        {"more entries than a workbook holds", many, "too many entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::filesystem::path path = folder.path / "Book.xlsx";
+        auto entries = fixture.entries();
+        entries.insert(entries.end(), c.extra.begin(), c.extra.end());
+        ASSERT_TRUE(writeZip(path, entries));
+
+        std::string unpackError, columnError;
+        EXPECT_EQ(unpackWorkbook(path, &unpackError), nullptr);
+        EXPECT_EQ(readWorkbookColumn(path, "Data", "A", "en_US", &columnError), std::nullopt);
+        WorkbookPicker picker;
+        picker.setZipFile(path.string());
+        EXPECT_FALSE(picker.hasWorkbook());
+        WorkbookArchive archive;
+        ASSERT_TRUE(archive.UnzipOpenFile(path));
+        EXPECT_FALSE(archive.checkEntries());
+        EXPECT_EQ(archive.unzipEntry("xl/workbook.xml"), std::nullopt);  // nothing on demand either
+        for (const std::string* message : std::initializer_list<const std::string*>{&unpackError, &columnError, &picker.error()}) {
+            EXPECT_NE(message->find(c.reason), std::string::npos) << *message;
+        }
+        EXPECT_EQ(columnError, unpackError);
+    }
+    // The sound workbook reads on every path.
+    TemporaryFolder folder;
+    const std::filesystem::path path = folder.path / "Book.xlsx";
+    ASSERT_TRUE(writeZip(path, fixture.entries()));
+    EXPECT_NE(unpackWorkbook(path), nullptr);
+    EXPECT_EQ(readWorkbookColumn(path, "Data", "A", "en_US"), std::vector<std::string>{"42"});
 }
 
 TEST(WorkbookArchive, ZipBombIsRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "XlsxFixture.h"
 #include "merge/CellRules.h"
 #include "merge/NumberingFormat.h"
@@ -67,19 +69,20 @@ TEST(WorkbookReader, CellKindsAndRecords) {
         {{"A5", "inlineStr", "", nullptr, "<is><t>inline</t></is>"}},  // no value element: no record
         {{"A6", "b", "", "1", ""}},                                // a boolean stays 1, no shared string
         {{"A7", "s", "", "1", ""}},                                // a shared string of two runs
-        {{"A8", "s", "", "9", ""}},                                // out of range: the digits stay
+        {{"A8", "s", "", "3", ""}},                                // a string without a run: empty
         {{"A9", "str", "", "formula text", ""}},
-        {{"A10", "s", "", " 2", ""}},                              // not only digits: stays
+        {{"A10", "s", "", " 2\n", ""}},                            // spaces around an index, as around any integer
         {{"A11", "s", "", "2", ""}},                               // a space kept as it is
     });
     fixture.sharedStrings = {"<t>Name</t>", "<r><t>Ab</t></r><r><rPr><b/></rPr><t>cd</t></r>",
-                          "<t xml:space=\"preserve\"> </t>"};
+                          "<t xml:space=\"preserve\"> </t>", ""};
     TemporaryFolder folder;
     WorkbookReader reader(roundTrip(fixture, folder), "en_US");
     auto sheet = reader.sheets().at(0);
     EXPECT_EQ(reader.columns(sheet), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(reader.values(sheet, "A"),
-              (std::vector<std::string>{"Name", "", "1", "Abcd", "9", "formula text", " 2", " "}));
+              (std::vector<std::string>{"Name", "", "1", "Abcd", "", "formula text", " ", " "}));
+    EXPECT_EQ(reader.valuesError(), "");
     EXPECT_EQ(reader.values(sheet, "B"), (std::vector<std::string>{"7", "8"}));
 }
 
@@ -174,11 +177,65 @@ TEST(WorkbookReader, MissingPartsReadAsEmpty) {
     auto sheets = reader.sheets();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].part, "xl/worksheets/sheet4.xml");  // without relationships: by its id
-    EXPECT_EQ(reader.values(sheets[0], "A"), std::vector<std::string>{"0"});
+    // A text cell without shared strings has no text: its index is no value.
+    EXPECT_EQ(reader.values(sheets[0], "A"), std::vector<std::string>{});
+    EXPECT_NE(reader.valuesError().find("\"xl/sharedStrings.xml\" is missing"), std::string::npos)
+        << reader.valuesError();
     EXPECT_EQ(reader.values(sheets[0], "B"), std::vector<std::string>{"2.5"});
 
     WorkbookReader none(nullptr);
     EXPECT_TRUE(none.sheets().empty());
+}
+
+// A text cell's value is an index into the shared strings. When the string
+// cannot be had, the column is refused with the reason by the picker's reader
+// and by the refresh alike; the index never stands in for the text (a damaged
+// part once read "0" and "42" and reported success). Columns without text
+// cells still read.
+TEST(WorkbookReader, TextCellsWhoseStringCannotBeHadRefuseTheColumn) {
+    std::string deep = "<si><t>deep</t></si>";
+    for (int i = 0; i < 5000; ++i) deep = "<x>" + deep + "</x>";
+    struct Case {
+        const char* name;
+        std::optional<std::string> sharedStrings;  // the part's XML; nothing: no part
+        const char* index;
+        std::string reason;  // in the message; empty: the column reads
+    } cases[] = {
+        {"sound", "<sst><si><t>Anna</t></si></sst>", "0", ""},
+        {"malformed part", "<sst><si><t>Anna</t></si>", "0", "xl/sharedStrings.xml"},
+        {"missing part", std::nullopt, "0", "\"xl/sharedStrings.xml\" is missing"},
+        {"part nested too deep", "<sst>" + deep + "</sst>", "0", "levels deep"},
+        {"index past the end", "<sst><si><t>Anna</t></si></sst>", "42", "shared string 42, but the workbook has only 1"},
+        {"index no number", "<sst><si><t>Anna</t></si></sst>", "zero", "no index"},
+        {"empty index", "<sst><si><t>Anna</t></si></sst>", "", "no index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookFixture fixture = oneSheet({{{"A1", "s", "", c.index, ""}, {"B1", "", "", "7", ""}}});
+        auto entries = fixture.entries();
+        std::erase_if(entries, [](const ZipEntry& e) { return e.name == "xl/sharedStrings.xml"; });
+        if (c.sharedStrings) entries.push_back({"xl/sharedStrings.xml", *c.sharedStrings});
+        TemporaryFolder folder;
+        const std::filesystem::path path = folder.path / "Book.xlsx";
+        ASSERT_TRUE(writeZip(path, entries));
+
+        WorkbookReader reader(unpackWorkbook(path), "en_US");
+        const WorkbookSheet sheet = reader.sheets().at(0);
+        std::string error;
+        const auto refreshed = readWorkbookColumn(path, "Sheet1", "A", "en_US", &error);
+        if (c.reason.empty()) {
+            EXPECT_EQ(reader.values(sheet, "A"), std::vector<std::string>{"Anna"});
+            EXPECT_EQ(refreshed, std::vector<std::string>{"Anna"}) << error;
+        } else {
+            EXPECT_EQ(reader.values(sheet, "A"), std::vector<std::string>{});
+            EXPECT_NE(reader.valuesError().find(c.reason), std::string::npos) << reader.valuesError();
+            EXPECT_EQ(refreshed, std::nullopt);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+        EXPECT_EQ(reader.values(sheet, "B"), std::vector<std::string>{"7"});
+        EXPECT_EQ(reader.valuesError(), "");
+        EXPECT_EQ(readWorkbookColumn(path, "Sheet1", "B", "en_US"), std::vector<std::string>{"7"});
+    }
 }
 
 TEST(CellRules, DateRecognitionAndPatterns) {

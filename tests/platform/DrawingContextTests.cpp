@@ -552,11 +552,20 @@ TEST(DrawingContext, VectorFilesStreamIntoATemporaryFileThatReplacesTheTargetWhe
             for (int i = 0; i < 50; ++i) pdf->fillRect({double(i), double(page), 3, 3}, Colour::deviceRGB(0, 0, i / 50.0));
             pdf->showPage();
         }
-        // The pages so far are on disk beside the target, not in memory, and
-        // the old file is still what the target holds.
+        // The pages so far are on disk in the target's folder (in a file
+        // without a name where the file system allows, found through the
+        // process's descriptors), not in memory, and the old file is still
+        // what the target holds.
         std::uintmax_t written = 0;
         for (const auto& f : files())
             if (f != target) written += std::filesystem::file_size(f);
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+            std::error_code unreadable;
+            const std::filesystem::path file = std::filesystem::read_symlink(fd.path(), unreadable);
+            if (!unreadable && file.parent_path() == dir && file.filename().string().starts_with("#"))
+                written += std::filesystem::file_size(fd.path(), unreadable);
+        }
         EXPECT_GT(written, 10000u);
         EXPECT_EQ(readFile(target), "old sheet");
         EXPECT_TRUE(pdf->finish());

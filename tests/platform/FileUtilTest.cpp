@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -64,8 +67,22 @@ struct Folder {
     }
 };
 
+// Whether the folder's file system makes unnamed files (and /proc can name
+// them): then a writer leaves no name at all before its commit.
+bool unnamedFilesIn(const fs::path& dir) {
+#ifdef O_TMPFILE
+    const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return ::access("/proc/self/fd", F_OK) == 0;
+#else
+    return false;
+#endif
+}
+
 TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
     Folder folder;
+    const bool unnamed = unnamedFilesIn(folder.path);
     const fs::path target = folder.path / "label.pdf";
     ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
 
@@ -83,10 +100,17 @@ TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
         {
             AtomicFileWriter writer;
             ASSERT_TRUE(writer.open(target)) << writer.error();
-            EXPECT_EQ(writer.temporaryPath().parent_path(), folder.path);
             EXPECT_TRUE(writer.write(std::string_view("chunk one, ")));
             EXPECT_TRUE(writer.write(std::string_view("chunk two")));
             EXPECT_EQ(contents(target), "old") << c.name;  // nothing shows before the commit
+            if (unnamed) {
+                // The bytes so far have no name in the folder.
+                EXPECT_TRUE(writer.temporaryPath().empty()) << c.name;
+                EXPECT_EQ(folder.names(), std::vector<std::string>{"label.pdf"}) << c.name;
+            } else {
+                EXPECT_EQ(writer.temporaryPath().parent_path(), folder.path) << c.name;
+                EXPECT_EQ(writer.temporaryPath().filename().string().rfind(".label.pdf.", 0), 0u) << c.name;
+            }
             c.finish(writer);
         }
         EXPECT_EQ(contents(target), c.expected) << c.name;
@@ -98,7 +122,7 @@ TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
     AtomicFileWriter first, second;
     ASSERT_TRUE(first.open(target));
     ASSERT_TRUE(second.open(target));
-    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    if (!unnamed) EXPECT_NE(first.temporaryPath(), second.temporaryPath());
     first.write(std::string_view("first export"));
     second.write(std::string_view("second"));
     EXPECT_TRUE(first.commit());
@@ -112,6 +136,46 @@ TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
     EXPECT_FALSE(refused.open(folder.path / "missing" / "label.pdf"));
     EXPECT_FALSE(refused.error().empty());
     EXPECT_FALSE(refused.commit());
+}
+
+// An export killed part-way (a crash, the session ending) must not leave a
+// hidden partial file beside the target. The writer is killed with SIGKILL, so
+// no destructor runs.
+TEST(AtomicFileWriter, AWriterKilledMidWriteLeavesNoFile) {
+    Folder folder;
+    if (!unnamedFilesIn(folder.path)) GTEST_SKIP() << "the file system has no unnamed files";
+    for (bool replacing : {false, true}) {
+        const fs::path target = folder.path / "label.pdf";
+        fs::remove(target);
+        if (replacing) ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            AtomicFileWriter writer;
+            const std::string chunk(1 << 16, 'x');
+            if (!writer.open(target) || !writer.write(std::string_view(chunk))) ::_exit(1);
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+            for (;;) {
+                writer.write(std::string_view(chunk.data(), 16));  // goes on writing until killed
+                ::usleep(1000);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(started) << "replacing " << replacing;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(folder.names(), replacing ? std::vector<std::string>{"label.pdf"} : std::vector<std::string>{});
+        if (replacing) EXPECT_EQ(contents(target), "old");
+    }
 }
 
 TEST(AtomicFileWriter, NewFilesTakeTheUmaskWhichStaysAsItWas) {
