@@ -14,12 +14,10 @@ namespace {
 
 // Columns: log domain, part of the message, why the walk allows it.
 constexpr AllowedMessage kAllowedMessages[] = {
-    // The test display has no desktop session bus: settings portals and the
-    // file chooser's recent-files and volume monitors cannot reach it.
-    {"GLib-GIO", "session bus", "no D-Bus session on the virtual display"},
-    {"dconf", "", "no dconf service on the test machine; settings go to the memory backend"},
-    // Xvfb offers no input method; the GTK simple method stands in for it.
-    {"Gtk", "IM module", "no input method on the virtual display"},
+    // GTK 4.8's own popover menu bar: a press on a menu title dragged off it
+    // while the menu opens leaves the toolkit's count of pressed widgets off
+    // by one (the toolkit warns from its own code; the menus work on).
+    {"Gtk", "Broken accounting of active state", "GTK 4.8's menu bar, a press on a title dragged away"},
 };
 
 // The event file's descriptor and path for the signal handler (which may

@@ -9,6 +9,9 @@
 //                                             ("1,2,3"; 1 when unset)
 //   STRIPWISE_WALK_SEED=7 test_random_walk    replays one seed
 //   STRIPWISE_WALK_EVENTS=5000                events per seed (1,500 when unset)
+//   STRIPWISE_WALK_UNDOABLE=1                 leaves out the commands without an
+//                                             undo step too, so that undo to the
+//                                             start is always checked
 //
 // The events go to an event file in the walk's scratch folder before each is
 // sent; on a fatal signal the handler prints the seed and that file.
@@ -139,7 +142,7 @@ void walkOneSeed(std::uint32_t seed, int events) {
     runWindowTest(
         [&](GuiSession& s) {
             s.window().setUriOpener([](const std::string& uri) { Record::instance().note("URI opened: " + uri); });
-            walk::RandomWalker walker(s, seed);
+            walk::RandomWalker walker(s, seed, numberFromEnvironment("STRIPWISE_WALK_UNDOABLE", 0) != 0);
             walker.settle(50, 500);
             ObjectsAndGroups start = objectsAndGroups(s.view());
             bool replaced = false;

@@ -89,12 +89,15 @@ std::uint64_t Random::next() {
     return z ^ (z >> 31);
 }
 
-RandomWalker::RandomWalker(GuiSession& session, std::uint32_t seed) : _s(session), _random(seed) {
+RandomWalker::RandomWalker(GuiSession& session, std::uint32_t seed, bool undoableOnly)
+    : _s(session), _random(seed), _undoableOnly(undoableOnly) {
     for (const char* key : kLeftOutTitles) _excludedTexts.insert(localizedText(key));
     for (const MenuEntry& entry : allMenuCommands()) {
         if (std::string_view(entry.accel).empty()) continue;
         bool leftOut = false;
         for (const char* action : kLeftOutActions) leftOut = leftOut || std::string_view(entry.action) == action;
+        if (undoableOnly)
+            for (const char* action : kWithoutUndoActions) leftOut = leftOut || std::string_view(entry.action) == action;
         if (leftOut) continue;
         guint key = 0;
         GdkModifierType mods{};
@@ -189,7 +192,7 @@ bool RandomWalker::excluded(Gtk::Widget& widget) const {
     // A menu item or button whose text is a left-out command, or anything inside one.
     for (Gtk::Widget* at = &widget; at && at != &w; at = at->get_parent())
         if (_excludedTexts.count(itemText(*at))) return true;
-    return false;
+    return _undoableOnly && !withoutUndo(&widget, chosenText(&widget)).empty();
 }
 
 std::vector<Gtk::Widget*> RandomWalker::candidates(Gtk::Widget& root) const {
@@ -271,7 +274,7 @@ std::string RandomWalker::describe(const Target& target, PointF at) const {
 
 // Commands without an undo step, by the widget a pointer event aims at or the
 // menu item it chooses; New, by its item.
-void RandomWalker::noteWithoutUndo(Gtk::Widget* widget, const std::string& menuText) {
+std::string RandomWalker::withoutUndo(Gtk::Widget* widget, const std::string& menuText) const {
     MainWindow& w = _s.window();
     const std::pair<const char*, Gtk::Widget*> places[] = {
         {"label format", &w.labelFormatSlot()},
@@ -283,9 +286,14 @@ void RandomWalker::noteWithoutUndo(Gtk::Widget* widget, const std::string& menuT
         {"numbering location", &w.numberingView().locationField()},
     };
     for (const auto& [name, place] : places)
-        if (place && widget && isInside(widget, place)) _withoutUndo.insert(name);
+        if (place && widget && isInside(widget, place)) return name;
     for (const char* key : kWithoutUndoTitles)
-        if (!menuText.empty() && menuText == localizedText(key)) _withoutUndo.insert(key);
+        if (!menuText.empty() && menuText == localizedText(key)) return key;
+    return {};
+}
+
+void RandomWalker::noteWithoutUndo(Gtk::Widget* widget, const std::string& menuText) {
+    if (std::string name = withoutUndo(widget, menuText); !name.empty()) _withoutUndo.insert(name);
     if (!menuText.empty() && menuText == localizedText("New")) _documentReplaced = true;
 }
 

@@ -42,7 +42,9 @@ private:
 
 class RandomWalker {
 public:
-    RandomWalker(GuiSession& session, std::uint32_t seed);
+    // `undoableOnly` leaves out the commands without an undo step as well,
+    // so that undoing everything must give back the start.
+    RandomWalker(GuiSession& session, std::uint32_t seed, bool undoableOnly = false);
 
     // One event (or the answer to an open dialog), then the main loop settles.
     void step();
@@ -71,6 +73,8 @@ private:
     Target pickTarget();
     std::vector<Gtk::Widget*> candidates(Gtk::Widget& root) const;
     bool excluded(Gtk::Widget& widget) const;
+    // The name of the command without an undo step that a widget or menu text stands for, or "".
+    std::string withoutUndo(Gtk::Widget* widget, const std::string& menuText) const;
     void noteWithoutUndo(Gtk::Widget* widget, const std::string& menuText);
     std::string describe(const Target& target, PointF at) const;
     PointF randomPoint(Gtk::Widget& widget);
@@ -94,6 +98,7 @@ private:
     std::vector<std::string> _shortcutNames;
     std::set<std::string> _withoutUndo;
     bool _documentReplaced = false;
+    bool _undoableOnly = false;
     Gtk::Window* _answering = nullptr;
     int _answers = 0;
 };
