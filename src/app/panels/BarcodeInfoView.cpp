@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PropertiesView.h"
+#include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "localisation/Language.h"
 
@@ -17,6 +18,8 @@ using K = BarcodeControlKind;
 // field grows down over the address-book table, which it hides).
 constexpr int kDataHeight = 84;
 constexpr int kDisclosedExtra = 310;
+// The style class of the data text while it only shows the data.
+constexpr const char* kReadOnlyClass = "read-only";
 
 // The label controls and the control each captions: a caption greys with it.
 struct CaptionPair {
@@ -245,6 +248,9 @@ void BarcodeInfoView::buildBarcodePage(Page& page) {
     // barcodes and shows their data again; the view's own undo would only
     // make another edit of them.
     _dataView.get_buffer()->set_enable_undo(false);
+    auto readOnly = Gtk::CssProvider::create();
+    readOnly->load_from_data(std::string("textview.") + kReadOnlyClass + " text { caret-color: transparent; }");
+    _dataView.get_style_context()->add_provider(readOnly, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     _dataView.get_buffer()->signal_changed().connect([this] { dataChanged(); });
     _dataScroller.set_child(_dataView);
     _dataScroller.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
@@ -519,18 +525,24 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
             break;
     }
     if (info.kind == K::TextView) {
-        // Disabled, the data stays readable and can be copied: only typing is off.
+        // Disabled, the data stays readable and can be copied: only typing is
+        // off, and the caret is drawn transparent. The view's cursor itself is
+        // never switched off: GTK 4.8 goes on blinking a text view's cursor
+        // after the view lost the keyboard (switching the cursor off stops the
+        // blink only while the view has the keyboard), and a blink that finds
+        // the cursor switched off aborts the program.
         _dataView.set_editable(enabled);
-        _dataView.set_cursor_visible(enabled);
+        if (enabled) _dataView.remove_css_class(kReadOnlyClass);
+        else _dataView.add_css_class(kReadOnlyClass);
     } else {
-        w->set_sensitive(enabled);
+        setPaneSensitive(*w, enabled);
     }
-    w->set_visible(!hidden);
+    setPaneVisible(*w, !hidden);
     if (Gtk::Label* caption = _captions[controlIndex(info.field)]) {
         caption->set_sensitive(enabled);
         caption->set_visible(!hidden);
     }
-    if (Gtk::Widget* rowBox = _rowBoxes[controlIndex(c)]) rowBox->set_visible(!hidden);
+    if (Gtk::Widget* rowBox = _rowBoxes[controlIndex(c)]) setPaneVisible(*rowBox, !hidden);
     --_showing;
     if (c == C::itf14Pattern || c == C::lblGrouping) placeGrouping();
     // A caption greys with the control it names.

@@ -284,7 +284,7 @@ void BarcodeOptionsPane::showNumberField(C field) {
                            stepper.step > 0 ? stepper.step : 1);
     number.showValue(f.text, stepper.value);
     setPaneSensitive(number, f.enabled);
-    number.set_visible(!f.hidden);
+    setPaneVisible(number, !f.hidden);
     if (auto it = _captions.find(field); it != _captions.end()) it->second->set_visible(!f.hidden);
     --_showing;
 }
@@ -324,7 +324,7 @@ void BarcodeOptionsPane::show(C c) {
         _gapLabel.set_visible(!s.hidden);
     } else {
         setPaneSensitive(w, s.enabled);
-        w.set_visible(!s.hidden);
+        setPaneVisible(w, !s.hidden);
         if (auto it = _captions.find(c); it != _captions.end() && c != C::GapOrAttachment)
             it->second->set_visible(!s.hidden);
     }

@@ -5,6 +5,7 @@
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/DragDropTextField.h"
 #include "app/panels/NavigatorBar.h"
+#include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "app/panels/WorkbookSettingsDialog.h"
 #include "canvas/RectsView.h"
@@ -302,8 +303,8 @@ void NumberingView::show(BarcodeInfoControl c) {
             }
             break;
     }
-    w->set_sensitive(enabled);
-    w->set_visible(!hidden);
+    setPaneSensitive(*w, enabled);
+    setPaneVisible(*w, !hidden);
     if (Gtk::Label* caption = _captions[controlIndex(fieldControl)]) {
         caption->set_sensitive(enabled);
         caption->set_visible(!hidden);

@@ -4,6 +4,7 @@
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
 #include "app/PropertiesView.h"
+#include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "localisation/Language.h"
 #include "objects/CDashArray.h"
@@ -443,7 +444,7 @@ void ObjectInfoView::show(ObjectInfoControl c) {
         if (stepper && stepper->maximum > stepper->minimum)
             spin->setStepperRange(stepper->minimum, stepper->maximum, stepper->step);
         spin->showValue(field.text, stepper ? stepper->value : field.value);
-        spin->set_sensitive(field.enabled);
+        setPaneSensitive(*spin, field.enabled);
         break;
     }
     case ControlKind::Slider: {
@@ -451,35 +452,35 @@ void ObjectInfoView::show(ObjectInfoControl c) {
         if (state.maximum > state.minimum) scale->set_range(state.minimum, state.maximum);
         scale->set_increments(1, 10);
         scale->set_value(state.value);
-        scale->set_sensitive(state.enabled);
+        setPaneSensitive(*scale, state.enabled);
         break;
     }
     case ControlKind::CheckBox: {
         auto* check = static_cast<Gtk::CheckButton*>(w);
         check->set_inconsistent(state.state < 0);
         check->set_active(state.state > 0);
-        check->set_sensitive(state.enabled);
+        setPaneSensitive(*check, state.enabled);
         break;
     }
     case ControlKind::ColourWell: {
         auto* button = static_cast<Gtk::ColorButton*>(w);
         button->set_rgba(toRGBA(state.colour.value_or(kLightGrey)));
-        button->set_sensitive(state.enabled);
+        setPaneSensitive(*button, state.enabled);
         break;
     }
     case ControlKind::PopUp: {
         auto* dropDown = static_cast<Gtk::DropDown*>(w);
         dropDown->set_selected(static_cast<guint>(std::max(state.state, 0)));
-        dropDown->set_sensitive(state.enabled);
+        setPaneSensitive(*dropDown, state.enabled);
         break;
     }
     case ControlKind::Segments: {
         if (Gtk::ToggleButton* segment = alignmentSegment(state.state)) segment->set_active(true);
-        w->set_sensitive(state.enabled);
+        setPaneSensitive(*w, state.enabled);
         break;
     }
     case ControlKind::Button:
-        w->set_sensitive(state.enabled);
+        setPaneSensitive(*w, state.enabled);
         break;
     }
     --_showing;

@@ -9,12 +9,26 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text) {
     widget.update_property(Gtk::Accessible::Property::LABEL, value);
 }
 
+namespace {
+
+void giveUpFocus(Gtk::Widget& widget) {
+    const bool focused = (widget.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
+    if (focused)
+        if (Gtk::Root* root = widget.get_root()) root->unset_focus();
+}
+
+}  // namespace
+
 void setPaneSensitive(Gtk::Widget& widget, bool enabled) {
     if (widget.get_sensitive() == enabled) return;
-    const bool focused = (widget.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
-    if (!enabled && focused)
-        if (Gtk::Root* root = widget.get_root()) root->unset_focus();
+    if (!enabled) giveUpFocus(widget);
     widget.set_sensitive(enabled);
+}
+
+void setPaneVisible(Gtk::Widget& widget, bool visible) {
+    if (widget.get_visible() == visible) return;
+    if (!visible) giveUpFocus(widget);
+    widget.set_visible(visible);
 }
 
 // --- PaneEntry ---------------------------------------------------------------------------------

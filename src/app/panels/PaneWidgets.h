@@ -25,6 +25,8 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text);
 // Enables or disables a control. A control that has the keyboard gives it
 // up first, so that its text field hears that it lost it.
 void setPaneSensitive(Gtk::Widget& widget, bool enabled);
+// Shows or hides a control; hidden, it gives up the keyboard first as above.
+void setPaneVisible(Gtk::Widget& widget, bool visible);
 
 class PaneEntry : public Gtk::Entry {
 public:
