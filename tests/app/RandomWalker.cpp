@@ -425,6 +425,13 @@ void RandomWalker::typeText() {
 void RandomWalker::pressKey() {
     if (focusOnLeftOut()) return;
     const char* name = kKeys[_random.below(std::size(kKeys))];
+    // GTK 4.8's menu bar on a display without a window manager: Left or
+    // Right in an open menu moves to the next menu, whose popover then
+    // closes and reopens without end. The walk presses Down there instead.
+    const std::string_view key(name);
+    if (key == "Left" || key == "Right")
+        for (Gtk::Popover* p : GuiSession::findAll<Gtk::Popover>(_s.window().menuBar()))
+            if (p->get_mapped()) name = "Down";
     const unsigned modifiers = _random.chance(0.15) ? ModifierShift : 0u;
     Gtk::Widget* focus = focusedWidget(_s.window());
     Record::instance().event(std::string("key ") + (modifiers ? "Shift+" : "") + name + " to " +
