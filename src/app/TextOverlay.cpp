@@ -8,6 +8,7 @@
 
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -118,7 +119,11 @@ Glib::RefPtr<Gtk::TextTag> TextOverlay::tagFor(const TextAttributes& attributes)
         const RGBA c = attributes.colour->rgba();
         tag->property_foreground_rgba() = Gdk::RGBA(c.r, c.g, c.b, c.a);
     }
-    if (attributes.kerning) tag->property_letter_spacing() = static_cast<int>(std::lround(*attributes.kerning * PANGO_SCALE));
+    // A text tag's letter spacing takes no negative value (GTK warns and
+    // drops it): tightened text shows untightened while it is edited; the
+    // text keeps its kerning, which the tags never give back.
+    if (attributes.kerning)
+        tag->property_letter_spacing() = static_cast<int>(std::lround(std::max(0.0, *attributes.kerning) * PANGO_SCALE));
     if (attributes.paragraphStyle) {
         tag->property_justification() = justificationOf(attributes.paragraphStyle->alignment);
         tag->property_pixels_inside_wrap() = static_cast<int>(std::lround(attributes.paragraphStyle->lineSpacing));

@@ -22,8 +22,11 @@ using C = ObjectInfoControl;
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
 // Lengths the geometry fields take, in points either way of the label's
-// origin: the limit documents keep object coordinates within.
-constexpr float kLengthBound = 65535;
+// origin: one point inside the limit a document keeps object coordinates
+// within (ColorRect::checkBounds puts 65535 and more back at 0 when a file is
+// read), so that a field taken to its end, rounded by its unit, still opens
+// as saved.
+constexpr float kLengthBound = 65534;
 // The kerning stepper's maximum while no barcode limits it (2^63, what a
 // barcode answers when it has no limit).
 constexpr double kNoKerningLimit = 9.223372036854775808e18;

@@ -329,7 +329,8 @@ void GuiSession::setDark(bool dark) {
     settle(200);
 }
 
-void runWindowTest(const std::function<void(GuiSession&)>& body, const std::function<void(Settings&)>& prepare) {
+void runWindowTest(const std::function<void(GuiSession&)>& body, const std::function<void(Settings&)>& prepare,
+                   int seconds) {
     Settings& settings = Settings::standard();
     for (const std::string& key : settings.dictionaryRepresentation().keys()) settings.removeObjectForKey(key);
     if (prepare) prepare(settings);
@@ -363,7 +364,7 @@ void runWindowTest(const std::function<void(GuiSession&)>& body, const std::func
             app->quit();
             return false;
         },
-        120);
+        static_cast<unsigned>(seconds));
     char name[] = "stripwise";
     char* argv[] = {name, nullptr};
     app->run(1, argv);

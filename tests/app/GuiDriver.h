@@ -95,7 +95,8 @@ public:
     // The wheel: one notch up (zoom in with Ctrl) or down.
     void wheel(Gtk::Widget& widget, bool up, unsigned modifiers = 0);
 
-private:
+    // The pointer onto a point of a widget, and modifier keys down or up,
+    // sent at once without running the main loop.
     void pointerTo(Gtk::Widget& widget, PointF at);
     void pressModifiers(unsigned modifiers, bool down);
 
@@ -104,9 +105,10 @@ private:
 
 // Runs the application on emptied settings (`prepare` may write some before
 // the start), calls `body` once the window is on screen, then quits if the
-// body has not. Fails the test when the window never shows.
+// body has not. Fails the test when the window never shows or the body runs
+// longer than `seconds`.
 void runWindowTest(const std::function<void(GuiSession&)>& body,
-                   const std::function<void(Settings& settings)>& prepare = {});
+                   const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120);
 
 // The folder the settings are saved in.
 std::filesystem::path settingsFolder();

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +152,37 @@ TEST(Inspector, GeometryFieldsTakeTypedLengthsInTheUnitAndStepTenPointsWithCtrl)
         EXPECT_FLOAT_EQ(box->originX(), 47);
         EXPECT_EQ(x.get_text(), "47.00 pt");
     });
+}
+
+// A geometry field taken to its end stops at a bound a saved document keeps:
+// the object opens where it stood (at the file's limit itself, the reader
+// would put it back at 0).
+TEST(Inspector, AnOriginAtTheFieldsEndOpensAgainWhereItWasSaved) {
+    const auto file = std::filesystem::temp_directory_path() / ("stripwise-bound-" + std::to_string(getpid()) + ".stwd");
+    runWindowTest([&](GuiSession& s) {
+        auto box = lay(s, {{100, 50, 80, 40}}).front();
+        openOnly(s, ObjectInfoPage::Geometry);
+        // Ctrl+Page Up and Ctrl+Page Down take a spin button to its ends.
+        for (auto [c, key] : {std::pair{C::tvOriginX, "Page_Up"}, std::pair{C::tvOriginY, "Page_Down"}}) {
+            UnitSpinButton& f = field(s, c);
+            s.click(f, PointF{20, f.get_height() / 2.0});
+            s.key(key, ModifierCtrl);
+            s.key("Tab");
+        }
+        const PointF typed{box->originX(), box->originY()};
+        EXPECT_GT(typed.x, 60000);
+        EXPECT_LT(typed.y, -60000);
+
+        s.view().setFilePath(file.string());
+        bool saved = false;
+        s.view().save([&](bool ok) { saved = ok; });
+        ASSERT_TRUE(s.waitUntil([&] { return saved; }));
+        ASSERT_TRUE(s.view().open(file.string()));
+        ASSERT_EQ(s.view().getRects().size(), 1u);
+        EXPECT_FLOAT_EQ(s.view().getRects().front()->originX(), typed.x);
+        EXPECT_FLOAT_EQ(s.view().getRects().front()->originY(), typed.y);
+    });
+    std::filesystem::remove(file);
 }
 
 TEST(Inspector, AnAngleTypedForThreeObjectsTurnsThemAllAsOneStep) {
