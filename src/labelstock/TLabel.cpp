@@ -69,6 +69,13 @@ std::optional<int64_t> integerOf(const PropertyList* value) {
 
 }  // namespace
 
+bool TLabel::holdsTooManyCells(const PlistDictionary& d, const TLabelKeys& keys) {
+    const auto across = integerOf(d.find(keys.num_label));
+    const auto down = integerOf(d.find(keys.num_downlabel));
+    if (!across || !down || *across < 1 || *down < 1) return false;
+    return !fitsCellLimit(*across, *down);
+}
+
 PropertyList TLabel::labelRepresentation(const std::vector<uint8_t>* cellFlags) const {
     PlistDictionary dictionary;
     for (auto& [key, value] : entries(kDocumentLabelKeys)) dictionary.set(std::move(key), PropertyList(std::move(value)));
@@ -106,8 +113,12 @@ TLabel TLabel::labelWithDictionary(const PlistDictionary& d, const TLabelKeys& k
     }
     auto across = integerOf(d.find(keys.num_label));
     auto down = integerOf(d.find(keys.num_downlabel));
-    if (across && *across >= 1 && *across <= kMaxLabelsPerAxis) label.num_label = static_cast<int16_t>(*across);
-    if (down && *down >= 1 && *down <= kMaxLabelsPerAxis) label.num_downlabel = static_cast<int16_t>(*down);
+    // Counts that together pass the cell limit are used neither (the readers
+    // of documents and formats refuse such a sheet before it gets here).
+    if (!holdsTooManyCells(d, keys)) {
+        if (across && *across >= 1 && *across <= kMaxLabelsPerAxis) label.num_label = static_cast<int16_t>(*across);
+        if (down && *down >= 1 && *down <= kMaxLabelsPerAxis) label.num_downlabel = static_cast<int16_t>(*down);
+    }
     if (auto v = integerOf(d.find(keys.units))) label.units = static_cast<int16_t>(*v);
     if (auto v = integerOf(d.find(keys.deleted))) label.deleted = static_cast<int16_t>(*v);
     if (auto v = integerOf(d.find(keys.shape))) label.shape = static_cast<int16_t>(*v);
