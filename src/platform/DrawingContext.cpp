@@ -193,6 +193,13 @@ bool DrawingContext::ok() const {
            (!_surface || cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS);
 }
 
+std::string DrawingContext::statusText() const {
+    if (!_cr) return cairo_status_to_string(CAIRO_STATUS_NULL_POINTER);
+    const cairo_status_t status = cairo_status(_cr);
+    if (status != CAIRO_STATUS_SUCCESS || !_surface) return cairo_status_to_string(status);
+    return cairo_status_to_string(cairo_surface_status(_surface));
+}
+
 // --- graphics state
 
 void DrawingContext::save() {

@@ -141,9 +141,10 @@ TEST(HostileFile, DeclaredSizesAreRefusedBeforeTheMemoryIsTaken) {
 
 TEST(HostileFile, TheBudgetLetsLabelPicturesThrough) {
     // What the budget admits: a 600 dpi A4 page (4961 x 7016) in every decoder
-    // working with 8 bytes a pixel or less, and not twice the pixel cap.
+    // working with 8 bytes a pixel or less, and not twice the pixel cap (its
+    // 763 MB and the 92 MB of copies for drawing).
     EXPECT_EQ(imagecodec::decodeMemoryRefusal(4961, 7016, 8), "");
-    EXPECT_NE(imagecodec::decodeMemoryRefusal(10000, 10000, 8).find("would need 763 MB"), std::string::npos);
+    EXPECT_NE(imagecodec::decodeMemoryRefusal(10000, 10000, 8).find("would need 854 MB"), std::string::npos);
 }
 
 // The address space of the process limited to what it uses now plus `room`
