@@ -8,8 +8,8 @@
 
 #include "canvas/DocumentDictionary.h"
 #include "labelstock/TLabel.h"
+#include "support/BlankPng.h"
 
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,28 +71,6 @@ Bytes gifScreenOf10000Square() {
             ';'};
 }
 
-// An 8000 x 8000 grey PNG of blank rows, a few kilobytes, written by libpng.
-Bytes pngOf8000Square() {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-            o->insert(o->end(), data, data + n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, 8000, 8000, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    Bytes row(8000, 0x80);
-    for (int y = 0; y < 8000; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 struct HostileDocumentTest : OutputFixture {
     // The canvas's document with one text box, changed by `edit`, written as
     // a binary property list.
@@ -121,7 +99,7 @@ TEST_F(HostileDocumentTest, HugePicturesAreRefusedOrDrawnScaledWithinTheBudget) 
         {"GIF screen of 10000 x 10000", gifScreenOf10000Square(), 64},
         // 512 MB decoded and the copies do not: refused when read (it took
         // 509 MB and 16 s).
-        {"PNG of 8000 x 8000", pngOf8000Square(), 16384},
+        {"PNG of 8000 x 8000", blankGreyPng(8000, 8000, 8), 16384},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
