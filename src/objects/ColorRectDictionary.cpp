@@ -66,9 +66,9 @@ std::unique_ptr<ColorRect> ColorRect::graphicWithPropertyListRepresentation(cons
     if (!name || !name->isString()) return nullptr;
     auto it = graphicClasses().find(name->asString());
     if (it == graphicClasses().end()) return nullptr;
-    // The archive holds at least the text's bytes: only a large one is
-    // decoded here to be measured.
-    if (const PropertyList* text = dict.get("Text"); text && text->isData() && text->asData().size() > kMaxTextBytes) {
+    // The archive holds at least two thirds of the text's UTF-8 bytes (it may
+    // store the text as UTF-16): only a large one is decoded here to be measured.
+    if (const PropertyList* text = dict.get("Text"); text && text->isData() && text->asData().size() * 2 > kMaxTextBytes) {
         if (auto t = unarchivedValue<AttributedText>(dict, "Text"); t && *t && (*t)->string().size() > kMaxTextBytes) {
             if (refusal) *refusal = kTextTooLongMessage;
             return nullptr;
