@@ -91,7 +91,9 @@ TEST_F(CanvasFixture, DocumentsWithATextPastTheBoundAreRefused) {
         {"at the bound", std::string(ColorRect::kMaxTextBytes - 2, 'x') + "\xC3\xA9", true},
         {"one byte past it", std::string(ColorRect::kMaxTextBytes + 1, 'x'), false},
         {"50 MB", std::string(50u << 20, 'x'), false},
+        {"CJK past it, shorter as UTF-16", {}, false},
     };
+    for (int i = 0; i < 21846; ++i) cases[3].text += "\xE4\xB8\xAD";  // 65,538 bytes
     auto o = addRow(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
