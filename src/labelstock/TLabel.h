@@ -59,8 +59,10 @@ public:
     static bool fitsCellLimit(std::int64_t across, std::int64_t down) {
         return across >= 1 && down >= 1 && across <= kMaxCells && down <= kMaxCells && across * down <= kMaxCells;
     }
-    // True when the dictionary's counts across and down are both numbers whose
-    // product exceeds kMaxCells (then the counts are not used).
+    // The labels across and down a stored format gives: each count that is a
+    // whole number from 1 to 1,000, else the new format's.
+    static std::pair<std::int64_t, std::int64_t> countsOf(const PlistDictionary& d, const TLabelKeys& keys);
+    // True when those counts make more than kMaxCells (then neither is used).
     static bool holdsTooManyCells(const PlistDictionary& d, const TLabelKeys& keys);
 
     // A new format: "Untitled" (localised), 4 x 2 in, margins 0.15 in, gaps 0.2 in,
