@@ -50,6 +50,7 @@ std::shared_ptr<specImage> specImage::withImage(const ImagePtr& image) {
 std::shared_ptr<specImage> specImage::copy() const {
     auto result = std::make_shared<specImage>(_size);
     result->_source = _source;
+    result->_drawnSource = drawn();
     result->tintColor = tintColor;
     result->tint = tint;
     result->isMono = isMono;
@@ -62,7 +63,13 @@ std::shared_ptr<specImage> specImage::copy() const {
 
 void specImage::addRepresentation(const ImagePtr& image) {
     _source = image;
+    _drawnSource.reset();
     preparedImage.reset();
+}
+
+const ImagePtr& specImage::drawn() const {
+    if (!_drawnSource && _source) _drawnSource = drawnSource(_source);
+    return _drawnSource;
 }
 
 bool specImage::isValid() const {
@@ -147,7 +154,7 @@ ImagePtr specImage::prepareImage() {
     if (preparedImage) return preparedImage;
     if (!isValid()) return nullptr;
 
-    ImagePtr result = drawnSource(_source);
+    ImagePtr result = drawn();
     if (!result) return nullptr;
     const int w = result->pixelsWide(), h = result->pixelsHigh();
     const SizeF points = result->size();

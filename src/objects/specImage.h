@@ -78,6 +78,9 @@ public:
     // of the same size in points from at most that many pixels; null when
     // memory ran out.
     static ImagePtr drawnSource(const ImagePtr& source);
+    // This picture's drawnSource, made once and shared with its copies (the
+    // sheet draws a copy of the object on every label).
+    const ImagePtr& drawn() const;
     void clearPrepared() { preparedImage.reset(); }
     bool hasPrepared() const { return preparedImage != nullptr; }
 
@@ -114,6 +117,7 @@ private:
     float _imageTile = 1;
 
     ImagePtr _source;
+    mutable ImagePtr _drawnSource;  // drawn(): the source, or its scaled copy
     SizeF _size{};
 };
 
