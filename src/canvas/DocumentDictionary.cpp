@@ -56,7 +56,8 @@ std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::
     return parsed;
 }
 
-RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary) {
+RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary,
+                                                   std::string* refusal) {
     RebuiltGraphics rebuilt;
     // Loading sets every attribute afresh; none of that is a step to undo.
     UndoRegistrationPause pause(view.undoManager());
@@ -70,8 +71,10 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
         for (std::size_t i = 0; i < count; ++i) {
             const PropertyList& entry = (*list)[i];
             GraphicPtr object;
+            std::string why;
             if (entry.isDictionary())
-                object = GraphicPtr(ColorRect::graphicWithPropertyListRepresentation(entry, &view).release());
+                object = GraphicPtr(ColorRect::graphicWithPropertyListRepresentation(entry, &view, &why).release());
+            if (!why.empty() && refusal && refusal->empty()) *refusal = why;
             byPosition.push_back(std::move(object));
         }
     }
@@ -142,6 +145,8 @@ std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<cons
     const PropertyList* labels = root.find("TLabel");
     const PropertyList* label = labels && !labels->asArray().empty() ? &labels->asArray().front() : nullptr;
     if (label && !label->isDictionary()) return refuse("\"TLabel\" holds no label dictionary");
+    if (label && TLabel::holdsTooManyCells(label->asDictionary(), kDocumentLabelKeys))
+        return refuse(TLabel::kTooManyCellsMessage);
 
     DrawDocument document;
     std::vector<std::uint8_t> flags;
@@ -167,6 +172,11 @@ std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<cons
         if (std::optional<std::vector<PlistData>> list = unarchivedBookmarks(bookmarks->asData()))
             document.bookmarks = std::move(*list);
 
-    document.graphics = graphicsFromDrawDocumentDictionary(view, *parsed);
+    std::string refusal;
+    document.graphics = graphicsFromDrawDocumentDictionary(view, *parsed, &refusal);
+    if (!refusal.empty()) {
+        if (reason) *reason = refusal;
+        return std::nullopt;
+    }
     return document;
 }

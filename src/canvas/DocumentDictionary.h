@@ -78,8 +78,11 @@ std::optional<PlistData> drawDocumentDataForGraphics(const RectsView& view, cons
 std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::uint8_t> data,
                                                            std::size_t maxBytes = PlistLimits{}.maxInputBytes);
 // New objects of the canvas (its main view) and their groups. Building them
-// leaves no undo step.
-RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary);
+// leaves no undo step. An object past a hard limit (a text longer than
+// ColorRect::kMaxTextBytes) is left out, and its reason given in `refusal`
+// (the first one, when asked).
+RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary,
+                                                   std::string* refusal = nullptr);
 
 // A whole document file, read and checked, not yet on the canvas.
 struct DrawDocument {
@@ -101,7 +104,8 @@ struct DrawDocument {
 };
 
 // Reads a document from property-list data of either form (at most
-// kMaxDocumentBytes). Nothing, with the reason, when the file is refused; the
+// kMaxDocumentBytes). Nothing, with the reason, when the file is refused (also
+// when an object in it breaks a hard limit); the
 // objects are built only once the structure has passed, with the canvas as
 // their main view and without an undo step.
 std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,

@@ -166,7 +166,11 @@ bool RectsView::open(const std::string& path) {
     if (documentCommandsBlocked()) return false;
     auto refuse = [this, &path](const std::string& reason) {
         logMessage("The document %s could not be opened: %s", path.c_str(), reason.c_str());
-        _dialogs->alert(localizedText("Open Document:"), localizedText("Could not Open Document!"));
+        std::string message = localizedText("Could not Open Document!");
+        // A document past a limit of the program's own says which.
+        if (reason == ColorRect::kTextTooLongMessage || reason == TLabel::kTooManyCellsMessage)
+            message += "\n" + localizedText(reason);
+        _dialogs->alert(localizedText("Open Document:"), message);
         return false;
     };
     std::string reason;
@@ -397,8 +401,8 @@ std::optional<PlistData> RectsView::EPSRepresentationForDoc() {
     if (!ctx || !ctx->ok()) return std::nullopt;
     ctx->setDocumentInfo(documentTitle(), creatorName());
     const bool drawn = drawSheetPage(*ctx, 1, sheetOptions(SheetOutput::Plain));
-    ctx->showPage();
-    if (!ctx->finish() || !drawn) return std::nullopt;
+    const bool shown = ctx->showPage();
+    if (!ctx->finish() || !drawn || !shown) return std::nullopt;
     return out;
 }
 
@@ -435,7 +439,13 @@ std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const Shee
                 logMessage("Sheet page %d could not be drawn: %s", page, e.what());
                 if (drawingError.empty()) drawingError = e.what();
             }
-            ctx->showPage();
+            // A failed surface draws nothing more: stop with the reason
+            // rather than go on through the pages left.
+            if (!ctx->showPage()) {
+                ctx->finish();
+                logMessage("Sheet page %d could not be written: %s", page, ctx->statusText().c_str());
+                return fail(localizedText("There is not enough memory to write the sheets."));
+            }
         }
     }
     if (!ctx->finish()) return fail("The file could not be written");

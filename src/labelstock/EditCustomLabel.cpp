@@ -151,6 +151,10 @@ bool EditCustomLabel::setValue(Field field, double value) {
     if (isCount(field)) {
         double count = std::trunc(value);
         if (count < 1 || count > LabelStockReader::kMaxLabelsPerAxis) return false;
+        const auto n = static_cast<std::int64_t>(count);
+        const bool across = field == Field::NumberX;
+        if (!TLabel::fitsCellLimit(across ? n : _tlabel.getnum_label(), across ? _tlabel.getnum_downlabel() : n))
+            return false;
         if (field == Field::NumberX) _tlabel.setnum_label(static_cast<int16_t>(count));
         else _tlabel.setnum_downlabel(static_cast<int16_t>(count));
         return true;

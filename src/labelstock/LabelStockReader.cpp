@@ -43,6 +43,7 @@ std::optional<std::string_view> nextColumn(std::string_view& rest) {
 bool LabelStockReader::isSound(const TLabelType& e) {
     if (e.numberAcross < 1 || e.numberAcross > kMaxLabelsPerAxis) return false;
     if (e.numberDown < 1 || e.numberDown > kMaxLabelsPerAxis) return false;
+    if (!TLabel::fitsCellLimit(e.numberAcross, e.numberDown)) return false;
     for (double length : {e.labelHeight, e.labelWidth, e.labelRadius, e.topMargin, e.leftMargin, e.horPitch,
                           e.verPitch}) {
         if (!std::isfinite(length) || length < 0 || length > kMaxLength) return false;

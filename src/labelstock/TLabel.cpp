@@ -69,6 +69,20 @@ std::optional<int64_t> integerOf(const PropertyList* value) {
 
 }  // namespace
 
+std::pair<int64_t, int64_t> TLabel::countsOf(const PlistDictionary& d, const TLabelKeys& keys) {
+    const TLabel defaults;
+    auto count = [&d](const char* key, int64_t fallback) {
+        const auto n = integerOf(d.find(key));
+        return n && *n >= 1 && *n <= kMaxLabelsPerAxis ? *n : fallback;
+    };
+    return {count(keys.num_label, defaults.num_label), count(keys.num_downlabel, defaults.num_downlabel)};
+}
+
+bool TLabel::holdsTooManyCells(const PlistDictionary& d, const TLabelKeys& keys) {
+    const auto [across, down] = countsOf(d, keys);
+    return !fitsCellLimit(across, down);
+}
+
 PropertyList TLabel::labelRepresentation(const std::vector<uint8_t>* cellFlags) const {
     PlistDictionary dictionary;
     for (auto& [key, value] : entries(kDocumentLabelKeys)) dictionary.set(std::move(key), PropertyList(std::move(value)));
@@ -104,10 +118,12 @@ TLabel TLabel::labelWithDictionary(const PlistDictionary& d, const TLabelKeys& k
         if (isSize && !(stored > 0)) continue;
         label.*length.field = stored;
     }
-    auto across = integerOf(d.find(keys.num_label));
-    auto down = integerOf(d.find(keys.num_downlabel));
-    if (across && *across >= 1 && *across <= kMaxLabelsPerAxis) label.num_label = static_cast<int16_t>(*across);
-    if (down && *down >= 1 && *down <= kMaxLabelsPerAxis) label.num_downlabel = static_cast<int16_t>(*down);
+    // Counts that together pass the cell limit are used neither (the reader
+    // of documents refuses such a sheet before it gets here).
+    if (const auto [across, down] = countsOf(d, keys); fitsCellLimit(across, down)) {
+        label.num_label = static_cast<int16_t>(across);
+        label.num_downlabel = static_cast<int16_t>(down);
+    }
     if (auto v = integerOf(d.find(keys.units))) label.units = static_cast<int16_t>(*v);
     if (auto v = integerOf(d.find(keys.deleted))) label.deleted = static_cast<int16_t>(*v);
     if (auto v = integerOf(d.find(keys.shape))) label.shape = static_cast<int16_t>(*v);

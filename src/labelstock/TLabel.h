@@ -46,6 +46,25 @@ enum TLabelShape : int16_t {
 
 class TLabel {
 public:
+    // Labels on one sheet beyond this many are refused: in documents, label-
+    // stock lists, custom formats and the format editor. The largest delivered
+    // stock holds 270 (10 x 27); a sheet's cost grows faster than its cells
+    // (a PDF page's analysis in Cairo with the square of the shapes drawn, so
+    // 10,000 cells took 3.4 s a page, and the window's sheet preview records
+    // every cell), while 2,500 cells write a page of boxes within a second.
+    static constexpr std::int64_t kMaxCells = 2500;
+    // The message a document or format with more cells is refused with.
+    static constexpr const char* kTooManyCellsMessage = "The sheet holds more than 2,500 labels.";
+    // Whether across x down labels fit within kMaxCells (both counts at least 1).
+    static bool fitsCellLimit(std::int64_t across, std::int64_t down) {
+        return across >= 1 && down >= 1 && across <= kMaxCells && down <= kMaxCells && across * down <= kMaxCells;
+    }
+    // The labels across and down a stored format gives: each count that is a
+    // whole number from 1 to 1,000, else the new format's.
+    static std::pair<std::int64_t, std::int64_t> countsOf(const PlistDictionary& d, const TLabelKeys& keys);
+    // True when those counts make more than kMaxCells (then neither is used).
+    static bool holdsTooManyCells(const PlistDictionary& d, const TLabelKeys& keys);
+
     // A new format: "Untitled" (localised), 4 x 2 in, margins 0.15 in, gaps 0.2 in,
     // 2 across, 5 down, a plain rectangle.
     TLabel();

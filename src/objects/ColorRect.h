@@ -78,6 +78,18 @@ public:
     static constexpr float kHandleHalfWidth = 2;
     // The platform's not-found index.
     static constexpr std::int64_t notFound = std::numeric_limits<std::int64_t>::max();
+    // The most text one object holds, in UTF-8 bytes: some thirty pages of
+    // small print, far above any label. An object read with a longer text is
+    // refused (and with it the document).
+    static constexpr std::size_t kMaxTextBytes = 64 * 1024;
+    // The most text of one object that is laid out and drawn. Pango's cost
+    // grows faster than the text on long words (one word of 1 MB took 137 MB
+    // and 6 s; of 8 KB, under 0.5 s), so a longer text (typed, pasted, a merge
+    // value) is drawn up to here: three pages of small print, more than a
+    // label shows. The text itself is kept whole.
+    static constexpr std::size_t kMaxDrawnTextBytes = 8 * 1024;
+    // The message an object (and its document) is refused with past it.
+    static constexpr const char* kTextTooLongMessage = "A text box holds more than 65,536 bytes of text.";
 
     // --- creation and copying -------------------------------------------------
     // Every field at its creation value; the frame becomes the frame bounds.
@@ -366,9 +378,11 @@ public:
     virtual void loadPropertyListRepresentation(const PropertyList& dict);
     // A new object of the class named by "Class" (ColorRect, ColorLine,
     // ColorOval or ColorBarcode), given the canvas and loaded from the
-    // dictionary; null for any other or a missing class name.
+    // dictionary; null for any other or a missing class name, and null with
+    // the reason in `refusal` (when given) for a text past kMaxTextBytes.
     static std::unique_ptr<ColorRect> graphicWithPropertyListRepresentation(const PropertyList& dict,
-                                                                            RectsViewServices* view);
+                                                                            RectsViewServices* view,
+                                                                            std::string* refusal = nullptr);
     // Makes a new object of one of the drawing classes with its creation
     // values. ColorRect, ColorLine and ColorOval are known from the start; the
     // barcode module registers "ColorBarcode". Names outside the four are refused.

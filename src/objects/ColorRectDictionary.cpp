@@ -60,11 +60,20 @@ bool ColorRect::registerGraphicClass(std::string_view className, GraphicFactory 
 }
 
 std::unique_ptr<ColorRect> ColorRect::graphicWithPropertyListRepresentation(const PropertyList& dict,
-                                                                          RectsViewServices* view) {
+                                                                          RectsViewServices* view,
+                                                                          std::string* refusal) {
     const PropertyList* name = dict.get("Class");
     if (!name || !name->isString()) return nullptr;
     auto it = graphicClasses().find(name->asString());
     if (it == graphicClasses().end()) return nullptr;
+    // The archive holds at least two thirds of the text's UTF-8 bytes (it may
+    // store the text as UTF-16): only a large one is decoded here to be measured.
+    if (const PropertyList* text = dict.get("Text"); text && text->isData() && text->asData().size() * 2 > kMaxTextBytes) {
+        if (auto t = unarchivedValue<AttributedText>(dict, "Text"); t && *t && (*t)->string().size() > kMaxTextBytes) {
+            if (refusal) *refusal = kTextTooLongMessage;
+            return nullptr;
+        }
+    }
     std::unique_ptr<ColorRect> graphic = it->second();
     if (!graphic) return nullptr;
     graphic->setMainView(view);
@@ -185,7 +194,7 @@ void ColorRect::loadPropertyListRepresentation(const PropertyList& d) {
     if (auto v = measureValue(d, "ImageYScale")) setYImageScale(static_cast<float>(*v));
     if (d.contains("IsText")) setEdit(isYes(d, "IsText"));
     if (auto t = unarchivedValue<AttributedText>(d, "Text"))
-        if (*t) setContents(**t);
+        if (*t && (*t)->string().size() <= kMaxTextBytes) setContents(**t);
     if (d.contains("IsLocked")) setLocked(isYes(d, "IsLocked"));
     if (d.contains("IsResizable")) setResizable(isYes(d, "IsResizable"));
     if (auto v = measureValue(d, "Rotation")) {

@@ -16,7 +16,9 @@
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
+#include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +26,18 @@ namespace {
 
 // Padding the text container keeps on both sides of its lines.
 constexpr double kLineFragmentPadding = 5;
+
+// The part of a text that is laid out: all of it up to ColorRect::kMaxDrawnTextBytes,
+// else its first characters within that many bytes.
+const AttributedText& drawnPart(const AttributedText& text, std::optional<AttributedText>& cut) {
+    const std::string& s = text.string();
+    if (s.size() <= ColorRect::kMaxDrawnTextBytes) return text;
+    const std::size_t bytes = utf8SafeCut(s, ColorRect::kMaxDrawnTextBytes);
+    const auto characters = static_cast<std::size_t>(
+        std::count_if(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(bytes), [](char c) { return (c & 0xC0) != 0x80; }));
+    cut = text.substring({0, characters});
+    return *cut;
+}
 
 // The shadow a pass installs: `d` points toward the shadow angle (0 right,
 // positive clockwise on screen), blurred by `blur`; none without a colour.
@@ -148,7 +162,8 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
         if (!_text.empty()) {
             const double w = std::trunc(_lineWidth);
             const double width = _textFrame.width - 2 * w;
-            TextLayout layout(_text, width, kLineFragmentPadding);
+            std::optional<AttributedText> cut;
+            const TextLayout layout(drawnPart(_text, cut), width, kLineFragmentPadding);
             if (layout.hasGlyphs()) {
                 ctx.save();
                 ctx.clipToRect(_frameBounds.insetBy(kHandleWidth, kHandleWidth));

@@ -6,6 +6,7 @@
 #include "objects/PanelServices.h"
 #include "objects/RectsViewServices.h"
 #include "objects/SequenceDataFile.h"
+#include "platform/Log.h"
 
 #include <limits>
 
@@ -28,10 +29,13 @@ bool ColorRect::fileSequenceEnabled() const {
 RecordRule ColorRect::recordRule() const { return RecordRule::Lines; }
 
 std::int32_t ColorRect::getseq_datafile() {
-    if (SharedRecords records = SequenceRecordsCache::shared().load(_seqInfo.path(), recordRule())) {
+    std::string reason;
+    if (SharedRecords records = SequenceRecordsCache::shared().load(_seqInfo.path(), recordRule(), &reason)) {
         _seqInfo.setSharedSdata(std::move(records));
         _seqInfo.setDataFileFailed(false);
     } else {
+        if (!_seqInfo.dataFileFailed() && !_seqInfo.path().empty())
+            logMessage("The data file %s is not merged: %s", _seqInfo.path().c_str(), reason.c_str());
         _seqInfo.setDataFileFailed(true);
     }
     std::size_t count = _seqInfo.sdata().size();

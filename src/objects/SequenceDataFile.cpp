@@ -4,6 +4,7 @@
 #include "platform/Utf8.h"
 
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -79,29 +80,50 @@ std::optional<std::string> decodeUtf16(std::span<const std::uint8_t> s) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes) {
-    std::string text;
+namespace {
+
+// Calls `take` with each line of the text, the one place that knows how a
+// file splits: at CR LF, CR and LF, empty pieces included.
+template <typename Take>
+void forEachLine(std::string_view text, Take take) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        take(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    take(text.substr(start));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes,
+                                                                 std::string* reason) {
+    auto refuse = [reason](const char* why) -> std::optional<std::vector<std::string>> {
+        if (reason) *reason = why;
+        return std::nullopt;
+    };
+    // UTF-8 is split where it lies; only UTF-16 is decoded into a copy.
+    std::string decoded;
+    std::string_view text;
     if (isValidUtf8(bytes)) {
         std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-        text.assign(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
-    } else if (std::optional<std::string> decoded = decodeUtf16(bytes)) {
-        text = std::move(*decoded);
+        text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
+    } else if (std::optional<std::string> utf16 = decodeUtf16(bytes)) {
+        decoded = std::move(*utf16);
+        text = decoded;
     } else {
-        return std::nullopt;
+        return refuse("The data file is neither UTF-8 nor UTF-16 text");
     }
+    // Counted before a record is made, so that a refused file costs no records.
+    std::size_t lines = 0;
+    forEachLine(text, [&lines](std::string_view) { ++lines; });
+    if (lines > kSequenceDataFileMaxRecords) return refuse("The data file holds more than 2,000,000 lines");
     std::vector<std::string> records;
-    std::string current;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            records.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    records.push_back(std::move(current));
+    records.reserve(lines);
+    forEachLine(text, [&records](std::string_view line) { records.emplace_back(line); });
     return records;
 }
 
@@ -160,12 +182,17 @@ void SequenceRecordsCache::clear() {
     _entries.clear();
 }
 
-SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rule) {
+SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rule, std::string* reason) {
     static DataFileAccess files;
     std::lock_guard lock(_mutex);
     DataFileAccess& access = _access ? *_access : files;
+    auto refuse = [reason](const char* why) -> SharedRecords {
+        if (reason) *reason = why;
+        return nullptr;
+    };
     const std::optional<DataFileStamp> stamp = access.stamp(path);
-    if (!stamp || stamp->size > kSequenceDataFileMaxBytes) return nullptr;
+    if (!stamp) return refuse("The data file is no regular file");
+    if (stamp->size > kSequenceDataFileMaxBytes) return refuse("The data file is larger than 64 MB");
     for (auto it = _entries.begin(); it != _entries.end(); ++it) {
         if (it->path != path || it->rule != rule) continue;
         if (it->stamp == *stamp) {
@@ -176,8 +203,8 @@ SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rul
         break;
     }
     std::optional<std::vector<std::uint8_t>> bytes = access.read(path);
-    if (!bytes) return nullptr;
-    std::optional<std::vector<std::string>> lines = sequenceRecordsFromBytes(*bytes);
+    if (!bytes) return refuse("The data file cannot be read");
+    std::optional<std::vector<std::string>> lines = sequenceRecordsFromBytes(*bytes, reason);
     if (!lines) return nullptr;
     auto records = std::make_shared<const std::vector<std::string>>(recordsFromLines(std::move(*lines), rule));
     _entries.push_front({path, rule, *stamp, records});
@@ -185,11 +212,13 @@ SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rul
     return records;
 }
 
-std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path, std::string* reason) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kSequenceDataFileMaxBytes);
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        if (reason) *reason = "The data file is no regular file";
+        return std::nullopt;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kSequenceDataFileMaxBytes, reason);
     if (!bytes) return std::nullopt;
-    return sequenceRecordsFromBytes(*bytes);
+    return sequenceRecordsFromBytes(*bytes, reason);
 }

@@ -15,16 +15,26 @@
 // Files larger than this are refused: a data file is a list of label texts.
 inline constexpr std::size_t kSequenceDataFileMaxBytes = 64u * 1024 * 1024;
 
-// The records of the file, or nothing when the path is empty, names no
-// regular file, cannot be read, is larger than the cap or decodes neither as
-// UTF-8 nor as UTF-16.
-std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path);
+// Files of more lines than this are refused before a record is made. Each
+// record is a string of its own (32 bytes, and a heap block past 15 bytes of
+// text), so a file of bare line ends would cost about 35 times its size; two
+// million records, far more labels than a print run holds, keep the records
+// of the largest file within about 200 MB beside its text.
+inline constexpr std::size_t kSequenceDataFileMaxRecords = 2'000'000;
+
+// The records of the file, or nothing (with the reason when asked) when the
+// path is empty, names no regular file, cannot be read, is larger than the
+// cap, decodes neither as UTF-8 nor as UTF-16 or holds too many lines.
+std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path, std::string* reason = nullptr);
 
 // The records of file contents: decoded as UTF-8 (a leading byte-order mark
 // dropped), else as UTF-16 (a byte-order mark gives the byte order; without
 // one the order whose high bytes are mostly zero is taken, big-endian on a
 // tie); CR LF and CR become LF; split at every LF, empty pieces included.
-std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes);
+// Nothing (with the reason when asked) when the bytes decode as neither or
+// hold more than kSequenceDataFileMaxRecords lines.
+std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes,
+                                                                 std::string* reason = nullptr);
 
 // How a file's lines become records: one record per line, or blocks of lines
 // ended by an empty line (the 2-D codes whose data holds several lines).
@@ -62,9 +72,9 @@ class SequenceRecordsCache {
 public:
     static SequenceRecordsCache& shared();
 
-    // The records of the file under the rule; nothing when the file cannot be
-    // read or decoded (see readSequenceDataFile).
-    SharedRecords load(const std::string& path, RecordRule rule);
+    // The records of the file under the rule; nothing (with the reason when
+    // asked) when the file cannot be read or decoded (see readSequenceDataFile).
+    SharedRecords load(const std::string& path, RecordRule rule, std::string* reason = nullptr);
     // The records of the last load of the file under the rule, from memory:
     // the file system is not asked; nothing when none is kept.
     SharedRecords loaded(const std::string& path, RecordRule rule);

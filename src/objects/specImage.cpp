@@ -50,6 +50,7 @@ std::shared_ptr<specImage> specImage::withImage(const ImagePtr& image) {
 std::shared_ptr<specImage> specImage::copy() const {
     auto result = std::make_shared<specImage>(_size);
     result->_source = _source;
+    result->_drawnSource = drawn();
     result->tintColor = tintColor;
     result->tint = tint;
     result->isMono = isMono;
@@ -62,7 +63,13 @@ std::shared_ptr<specImage> specImage::copy() const {
 
 void specImage::addRepresentation(const ImagePtr& image) {
     _source = image;
+    _drawnSource.reset();
     preparedImage.reset();
+}
+
+const ImagePtr& specImage::drawn() const {
+    if (!_drawnSource && _source) _drawnSource = drawnSource(_source);
+    return _drawnSource;
 }
 
 bool specImage::isValid() const {
@@ -125,23 +132,42 @@ void specImage::setRotation(std::int32_t degrees) {
 
 // --- the prepared picture ------------------------------------------------------------
 
+ImagePtr specImage::drawnSource(const ImagePtr& source) {
+    const std::int64_t w = source->pixelsWide(), h = source->pixelsHigh();
+    if (w * h <= kMaxDrawnImagePixels) return source;
+    // The same size in points from fewer pixels: both sides shrink alike.
+    const double k = std::sqrt(double(kMaxDrawnImagePixels) / double(w * h));
+    const int sw = std::max(1, static_cast<int>(std::floor(double(w) * k)));
+    const int sh = std::max(1, static_cast<int>(std::floor(double(h) * k)));
+    ImagePtr scaled = Image::create(sw, sh);
+    if (!scaled) return nullptr;
+    scaled->setResolution(source->dpiX() * sw / double(w), source->dpiY() * sh / double(h));
+    auto ctx = DrawingContext::forImage(scaled);
+    if (!ctx || !ctx->ok()) return nullptr;
+    const SizeF points = scaled->size();
+    ctx->drawImage(source, {0, 0, points.width, points.height});
+    ctx.reset();
+    return scaled;
+}
+
 ImagePtr specImage::prepareImage() {
     if (preparedImage) return preparedImage;
     if (!isValid()) return nullptr;
 
-    ImagePtr result = _source;
-    const int w = _source->pixelsWide(), h = _source->pixelsHigh();
-    const SizeF points = _source->size();
+    ImagePtr result = drawn();
+    if (!result) return nullptr;
+    const int w = result->pixelsWide(), h = result->pixelsHigh();
+    const SizeF points = result->size();
 
     // Tiling. NaN counts as one tile; huge counts are bounded.
     float t = std::isnan(_imageTile) ? 1.0f : std::min(_imageTile, kMaxTiles);
     if (t != 1) {
         ImagePtr tiled = Image::create(w, h);
         if (!tiled) return nullptr;
-        tiled->setResolution(_source->dpiX(), _source->dpiY());
+        tiled->setResolution(result->dpiX(), result->dpiY());
         if (t > 0) {
             auto ctx = DrawingContext::forImage(tiled);
-            if (ctx) ctx->drawImageTiled(_source, {0, 0, points.width, points.height}, t);
+            if (ctx) ctx->drawImageTiled(result, {0, 0, points.width, points.height}, t);
         }
         result = tiled;
     }

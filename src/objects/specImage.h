@@ -71,8 +71,16 @@ public:
     void setMono(bool on) { isMono = on; }
 
     // --- the prepared picture
-    // Tiled, masked and tinted as set; null when the image is not valid.
+    // Scaled down to kMaxDrawnImagePixels when larger, then tiled, masked and
+    // tinted as set; null when the image is not valid or memory ran out.
     ImagePtr prepareImage();
+    // The source when it has at most kMaxDrawnImagePixels, else a copy of it
+    // of the same size in points from at most that many pixels; null when
+    // memory ran out.
+    static ImagePtr drawnSource(const ImagePtr& source);
+    // This picture's drawnSource, made once and shared with its copies (the
+    // sheet draws a copy of the object on every label).
+    const ImagePtr& drawn() const;
     void clearPrepared() { preparedImage.reset(); }
     bool hasPrepared() const { return preparedImage != nullptr; }
 
@@ -109,6 +117,7 @@ private:
     float _imageTile = 1;
 
     ImagePtr _source;
+    mutable ImagePtr _drawnSource;  // drawn(): the source, or its scaled copy
     SizeF _size{};
 };
 

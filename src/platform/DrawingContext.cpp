@@ -193,6 +193,13 @@ bool DrawingContext::ok() const {
            (!_surface || cairo_surface_status(_surface) == CAIRO_STATUS_SUCCESS);
 }
 
+std::string DrawingContext::statusText() const {
+    if (!_cr) return cairo_status_to_string(CAIRO_STATUS_NULL_POINTER);
+    const cairo_status_t status = cairo_status(_cr);
+    if (status != CAIRO_STATUS_SUCCESS || !_surface) return cairo_status_to_string(status);
+    return cairo_status_to_string(cairo_surface_status(_surface));
+}
+
 // --- graphics state
 
 void DrawingContext::save() {
@@ -583,7 +590,7 @@ void DrawingContext::drawImage(const ImagePtr& image, const RectF& source, const
                                bool smooth) {
     RectF dest = destIn.standardized();
     if (!image || dest.isEmpty() || source.isEmpty() || opacity <= 0) return;
-    SurfacePtr surface(image->newCairoSurface());
+    SurfacePtr surface(_sink ? _sink->surfaceOf(image) : image->newCairoSurface());
     if (!surface) return;
     paintWithShadow([&](cairo_t* cr) { paintImagePart(cr, surface.get(), *image, source, dest, opacity, smooth); });
     if (_recording) {
@@ -616,7 +623,7 @@ void DrawingContext::drawImageMasked(const ImagePtr& image, const ImagePtr& mask
             cov[y * covStride + x] = static_cast<unsigned char>(std::clamp(255.0 - grey, 0.0, 255.0) + 0.5);
         }
     cairo_surface_mark_dirty(coverage.get());
-    SurfacePtr surface(image->newCairoSurface());
+    SurfacePtr surface(_sink ? _sink->surfaceOf(image) : image->newCairoSurface());
     if (!surface) return;
     SizeF size = image->size();
     paintWithShadow([&](cairo_t* cr) {
@@ -657,7 +664,7 @@ void DrawingContext::drawImageTiled(const ImagePtr& image, const RectF& destIn, 
     if (tiles == 1) return drawImage(image, dest, opacity);
     int n = static_cast<int>(std::ceil(std::min(tiles, 1000.0)));
     double w = dest.width / tiles, h = dest.height / tiles;
-    SurfacePtr surface(image->newCairoSurface());
+    SurfacePtr surface(_sink ? _sink->surfaceOf(image) : image->newCairoSurface());
     if (!surface) return;
     SizeF size = image->size();
     paintWithShadow([&](cairo_t* cr) {

@@ -101,6 +101,9 @@ public:
     cairo_t* cairo() const { return _cr; }
     cairo_surface_t* surface() const;
     bool ok() const;
+    // Cairo's words for the first failure of the context or its surface
+    // ("out of memory"); "no error" while ok().
+    std::string statusText() const;
 
     // --- output mode and colour hooks
     OutputMode outputMode() const { return _outputMode; }
@@ -211,8 +214,10 @@ public:
 
     // --- output
     // Ends the page and starts the next one (vector surfaces), optionally with
-    // another page size.
-    void showPage();
+    // another page size. False when the surface has failed (Cairo ran out of
+    // memory writing the page, or an earlier drawing call failed): nothing
+    // more can be drawn on it.
+    bool showPage();
     void setNextPageSize(SizeF size);
     // PDF document information (title, creator, author; empty ones are left
     // out); PostScript files take title and creator as DSC comments. Call

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct CairoSurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -46,6 +47,20 @@ struct DrawingContext::Sink {
 
     struct EpsFilter;
     std::unique_ptr<EpsFilter> epsFilter;
+
+    // One surface per picture for the whole file: Cairo embeds a picture
+    // drawn from the same surface once and keeps no copy of it per drawing
+    // (a picture on every label of a sheet would otherwise be copied and
+    // embedded once a cell). Each surface keeps its picture alive until the
+    // file is done, so an address never names two pictures; pictures are not
+    // changed while a file is written.
+    std::unordered_map<const Image*, SurfacePtr> pictures;
+    // A new reference to the picture's surface; null when Cairo has no memory.
+    cairo_surface_t* surfaceOf(const ImagePtr& image) {
+        SurfacePtr& kept = pictures[image.get()];
+        if (!kept) kept.reset(image->newCairoSurface());
+        return kept ? cairo_surface_reference(kept.get()) : nullptr;
+    }
 
     Sink();
     ~Sink();

@@ -180,9 +180,11 @@ std::unique_ptr<DrawingContext> DrawingContext::forPostScript(WriteFunction out,
     return forVector(eps ? SurfaceKind::EPS : SurfaceKind::PostScript, std::move(sink), page);
 }
 
-void DrawingContext::showPage() {
+bool DrawingContext::showPage() {
+    if (!ok()) return false;
     if (_kind == SurfaceKind::PDF || _kind == SurfaceKind::PostScript || _kind == SurfaceKind::EPS)
         cairo_show_page(_cr);
+    return ok();
 }
 
 void DrawingContext::setNextPageSize(SizeF size) {

@@ -27,7 +27,12 @@ void rgbToCmyk8(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t* cm
 std::string decodeMemoryRefusal(std::int64_t width, std::int64_t height, double bytesPerPixel,
                                 std::uint64_t extraBytes) {
     const double pixels = double(std::max<std::int64_t>(width, 0)) * double(std::max<std::int64_t>(height, 0));
-    const double needed = pixels * bytesPerPixel + double(extraBytes);
+    // The copies drawing makes count too: a picture that fits only while it
+    // is decoded would run the program out of memory when it is drawn.
+    const double drawing = double(imageDrawingCopiesBytes(pixels >= double(kMaxDrawnImagePixels)
+                                                               ? kMaxDrawnImagePixels
+                                                               : static_cast<std::int64_t>(pixels)));
+    const double needed = pixels * bytesPerPixel + double(extraBytes) + drawing;
     if (needed <= double(kReaderMemoryBudget)) return {};
     const std::uint64_t bytes = needed >= 1.8e19 ? UINT64_MAX : std::uint64_t(needed);
     return readerMemoryRefusal("the picture", bytes);
@@ -113,6 +118,11 @@ ImagePtr Image::copy() const {
 cairo_surface_t* Image::newCairoSurface() {
     cairo_surface_t* s =
         cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_, height_, stride_);
+    // Out of memory, Cairo hands back an inert surface in an error state.
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
     // The surface holds a reference to the image so the pixels outlive any
     // drawing that still uses them.
     auto* owner = new std::shared_ptr<Image>(shared_from_this());

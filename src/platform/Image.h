@@ -29,6 +29,22 @@
 inline constexpr int kMaxImageSide = 32768;
 inline constexpr std::int64_t kMaxImagePixels = 100'000'000;
 
+// Pictures are drawn from at most this many pixels: a larger one is scaled
+// down once for drawing (specImage keeps the result beside the source, which
+// is saved as it came), so that tinting, masking, tiling and the copy a PDF
+// or PostScript file embeds each hold at most 32 MB. Eight million pixels
+// cover a 4 x 6 inch label at 600 dpi.
+inline constexpr std::int64_t kMaxDrawnImagePixels = 8'000'000;
+
+// The working copies drawing makes of a picture of `pixels`, each of at most
+// kMaxDrawnImagePixels at 4 bytes a pixel: the scaled copy, the prepared
+// (tiled, masked, tinted) copy and the copy a vector output embeds. Decoders
+// count them with their own working memory against the one reader budget.
+inline std::uint64_t imageDrawingCopiesBytes(std::int64_t pixels) {
+    const std::int64_t drawn = pixels < kMaxDrawnImagePixels ? (pixels > 0 ? pixels : 0) : kMaxDrawnImagePixels;
+    return 3 * 4 * static_cast<std::uint64_t>(drawn);
+}
+
 // Resolution given to pixels whose file records none.
 inline constexpr double kDefaultImageDpi = 72.0;
 

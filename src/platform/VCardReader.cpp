@@ -72,19 +72,19 @@ std::string_view rawValue(const std::string& value) {
     return raw;
 }
 
-// Splits the text into physical lines (CR LF, LF or CR end a line).
-std::vector<std::string_view> physicalLines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Calls `take` with each physical line of the text (CR LF, LF or CR end a
+// line), one at a time: a file of millions of line ends keeps no list of them.
+template <typename Take>
+void forEachPhysicalLine(std::string_view text, Take take) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
+            take(text.substr(start, i - start));
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             start = i + 1;
         }
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
+    if (start < text.size()) take(text.substr(start));
 }
 
 // True when the parameters of the line (the part before its first colon) ask
@@ -95,32 +95,46 @@ bool isQuotedPrintable(std::string_view line) {
     return head.find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
-// Joins folded lines into content lines.
-std::vector<std::string> contentLines(std::string_view text) {
+// Joins folded lines into content lines and calls `take` with each complete
+// one; a content line keeps at most maxContentLineBytes.
+template <typename Take>
+void forEachContentLine(std::string_view text, Take take) {
     if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) text.remove_prefix(3);
-    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;             // a content line is being joined
     bool quotedPrintable = false;  // the current line's value is quoted-printable
     bool softBreak = false;        // and its last physical line ended in a soft break "="
-    for (std::string_view line : physicalLines(text)) {
-        if (!lines.empty() && softBreak) {
-            lines.back().append(line);
-        } else if (!lines.empty() && !line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-            lines.back().append(line.substr(1));
+    // True when the whole piece was kept.
+    auto append = [&current](std::string_view piece) {
+        const std::size_t room = VCardReader::maxContentLineBytes - current.size();
+        current.append(piece.substr(0, std::min(piece.size(), room)));
+        return piece.size() <= room;
+    };
+    forEachPhysicalLine(text, [&](std::string_view line) {
+        bool kept = true;  // the line's last byte is the content line's last byte
+        if (open && softBreak) {
+            kept = append(line);
+        } else if (open && !line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            kept = append(line.substr(1));
         } else {
+            if (open) take(std::string_view(current));
+            open = false;
+            current.clear();
             if (line.empty()) {
                 softBreak = false;
-                continue;
+                return;
             }
-            lines.emplace_back(line);
+            kept = append(line);
+            open = true;
             // Decided once per content line: rescanning a growing line at every
             // continuation would make long folded values quadratic.
-            quotedPrintable = isQuotedPrintable(line);
+            quotedPrintable = isQuotedPrintable(current);
         }
-        std::string& current = lines.back();
-        softBreak = quotedPrintable && !current.empty() && current.back() == '=';
-        if (softBreak) current.pop_back();
-    }
-    return lines;
+        // A soft break is the "=" ending the physical line; a cut line drops it.
+        softBreak = quotedPrintable && !line.empty() && line.back() == '=';
+        if (softBreak && kept && !current.empty()) current.pop_back();
+    });
+    if (open) take(std::string_view(current));
 }
 
 int hexValue(char c) {
@@ -182,6 +196,7 @@ void addParameter(Property& property, std::string_view text) {
             if (i < rest.size() && rest[i] == '"') quoted = !quoted;
             if (i == rest.size() || (rest[i] == ',' && !quoted)) {
                 parameter.values.push_back(parameterValue(rest.substr(start, i - start)));
+                if (parameter.values.size() == VCardReader::maxValuesPerParameter) break;
                 start = i + 1;
             }
         }
@@ -200,10 +215,13 @@ std::vector<std::string> types(const Property& property) {
     std::vector<std::string> out;
     for (const Parameter& parameter : property.parameters)
         if (parameter.name == "TYPE")
-            for (const std::string& value : parameter.values)
+            for (const std::string& value : parameter.values) {
                 // A quoted list ("cell,voice") is a list too.
-                for (const std::string& type : VCardReader::splitComponents(value, ','))
+                const std::size_t room = VCardReader::maxValuesPerParameter - out.size();
+                for (const std::string& type : VCardReader::splitComponents(value, ',', room))
                     out.push_back(lowerAscii(trimBlanks(type)));
+                if (out.size() == VCardReader::maxValuesPerParameter) return out;
+            }
     return out;
 }
 
@@ -507,34 +525,34 @@ VCardContents VCardReader::read(std::string_view text) {
     bool overflow = false;
     std::vector<Property> properties;
     std::size_t cards = 0;
-    for (const std::string& line : contentLines(text)) {
+    forEachContentLine(text, [&](std::string_view line) {
         Property property;
-        if (!parseContentLine(line, property)) continue;  // not a content line: ignored
+        if (!parseContentLine(line, property)) return;  // not a content line: ignored
         if (property.name == "BEGIN" && upperAscii(trimBlanks(property.value)) == "VCARD") {
             if (inCard) ++contents.skippedCards;  // the card before never ended
             inCard = true;
             overflow = false;
             properties.clear();
-            continue;
+            return;
         }
-        if (!inCard) continue;
+        if (!inCard) return;
         if (property.name == "END" && upperAscii(trimBlanks(property.value)) == "VCARD") {
             inCard = false;
             if (overflow || cards >= maxCards) {
                 ++contents.skippedCards;
-                continue;
+                return;
             }
             ++cards;
             convertCard(properties, contents);
             properties.clear();
-            continue;
+            return;
         }
         if (properties.size() >= maxPropertiesPerCard) {
             overflow = true;
-            continue;
+            return;
         }
         properties.push_back(std::move(property));
-    }
+    });
     if (inCard) ++contents.skippedCards;
     return contents;
 }

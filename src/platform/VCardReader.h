@@ -47,6 +47,15 @@ public:
     static constexpr std::size_t maxRawValueBytes = 16 * maxValueBytes;
     // Parameters of one property beyond these are ignored.
     static constexpr std::size_t maxParametersPerProperty = 64;
+    // Values of one parameter ("TYPE=work,voice,pref") and types of one
+    // property beyond these are ignored: a property names a handful of types,
+    // and each value kept costs a string of its own.
+    static constexpr std::size_t maxValuesPerParameter = 64;
+    // A content line (folded and soft-broken lines joined) is cut here: room
+    // for the raw value and as much again for the name and parameters. Past it
+    // the continuations are consumed but not kept, so a file of soft breaks
+    // costs no more than its lines' scan.
+    static constexpr std::size_t maxContentLineBytes = 2 * maxRawValueBytes;
 
     static VCardContents read(std::string_view text);
 

@@ -80,6 +80,41 @@ TEST_F(CanvasFixture, RefusedEntriesKeepTheGroupsPositions) {
               (std::vector<ColorRect*>{rebuilt.objects[0].get(), rebuilt.objects[1].get()}));
 }
 
+TEST_F(CanvasFixture, DocumentsWithATextPastTheBoundAreRefused) {
+    // A 50 MB text once opened and took gigabytes to draw; a label's text is
+    // far below the bound, which counts UTF-8 bytes (a cut never matters here).
+    struct Case {
+        const char* name;
+        std::string text;
+        bool opens;
+    } cases[] = {
+        {"at the bound", std::string(ColorRect::kMaxTextBytes - 2, 'x') + "\xC3\xA9", true},
+        {"one byte past it", std::string(ColorRect::kMaxTextBytes + 1, 'x'), false},
+        {"50 MB", std::string(50u << 20, 'x'), false},
+        {"CJK past it, shorter as UTF-16", {}, false},
+    };
+    for (int i = 0; i < 21846; ++i) cases[3].text += "\xE4\xB8\xAD";  // 65,538 bytes
+    auto o = addRow(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        o[1]->setContents(AttributedText(c.text));
+        std::optional<PlistData> data = drawDocumentDataForGraphics(*view, view->getRects());
+        ASSERT_TRUE(data);
+        std::string reason;
+        std::optional<DrawDocument> document = drawDocumentFromData(*view, *data, &reason);
+        EXPECT_EQ(document.has_value(), c.opens) << reason;
+        if (document) {
+            ASSERT_EQ(document->graphics.objects.size(), 2u);
+            EXPECT_EQ(document->graphics.objects[1]->textStorage().string(), c.text);
+        } else {
+            EXPECT_EQ(reason, ColorRect::kTextTooLongMessage);
+        }
+        // The object alone (as the clipboard reads it) is left out.
+        EXPECT_EQ(ColorRect::graphicWithPropertyListRepresentation(o[1]->propertyListRepresentation(), view.get()) != nullptr,
+                  c.opens);
+    }
+}
+
 TEST(DocumentDictionary, DataThatIsNoDictionaryOrTooLargeIsRefused) {
     const std::string array = PropertyList::makeArray({PropertyList(1)}).toXml().value();
     const std::string dict = PropertyList::makeDictionary({{"ObjectsList", PropertyList::makeArray()}}).toXml().value();

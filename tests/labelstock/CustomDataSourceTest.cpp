@@ -57,7 +57,9 @@ TEST(CustomDataSource, ReadsEntriesByTheirNumberAndNarrowsEachLikeADocument) {
         {entry({{"width", "nan"}, {"height", "1e40"}}), 4.0f, 2.0f, 2, 5, 1},
         {entry({{"width", 1e-300}, {"height", "1e-50"}}), 4.0f, 2.0f, 2, 5, 1},  // 0 in single precision
         {entry({{"num_label", "0"}, {"num_downlabel", "1001"}}), 4.0f, 2.0f, 2, 5, 1},
-        {entry({{"num_label", "1000"}, {"num_downlabel", "3.5"}, {"shape", "3"}}), 4.0f, 2.0f, 1000, 3, 3},
+        {entry({{"num_label", "800"}, {"num_downlabel", "3.5"}, {"shape", "3"}}), 4.0f, 2.0f, 800, 3, 3},
+        // 3,000 cells, past the limit of a sheet: neither count is used.
+        {entry({{"num_label", "1000"}, {"num_downlabel", "3"}}), 4.0f, 2.0f, 2, 5, 1},
         {entry({{"width", 2.5}, {"num_label", 7}, {"name", 12}}), 2.5f, 2.0f, 7, 5, 1},  // numbers read too
         {entry({{"width", PropertyList::makeArray()}, {"num_label", "many"}}), 4.0f, 2.0f, 2, 5, 1},
     };

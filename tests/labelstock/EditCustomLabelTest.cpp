@@ -88,15 +88,17 @@ TEST(EditCustomLabel, TypedLengthsAreStoredInInchesAndShownAgainInTheUnit) {
         {Field::NumberX, "0", false, "3"},
         {Field::NumberX, "1001", false, "3"},
         {Field::NumberX, "-2", false, "3"},
-        {Field::NumberY, "1000", true, "1000"},
-        {Field::NumberY, "ten", false, "1000"},
+        {Field::NumberY, "1000", false, "5"},  // 3 x 1000 cells: past the limit of a sheet
+        {Field::NumberY, "833", true, "833"},   // 2,499 cells
+        {Field::NumberX, "4", false, "3"},      // 3,332 cells
+        {Field::NumberY, "ten", false, "833"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor.setText(c.field, c.text), c.accepted) << c.text;
         EXPECT_EQ(editor.text(c.field), c.shown) << c.text;
     }
     EXPECT_EQ(editor.label().getnum_label(), 3);
-    EXPECT_EQ(editor.label().getnum_downlabel(), 1000);
+    EXPECT_EQ(editor.label().getnum_downlabel(), 833);
 
     // The setters take a stepper's value the same way.
     EXPECT_TRUE(editor.setCornerRadius(0.635));

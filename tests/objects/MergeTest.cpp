@@ -4,6 +4,7 @@
 #include "objects/ColorRect.h"
 #include "objects/SequenceDataFile.h"
 #include "support/CountingDataFiles.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,47 @@ TEST(MergeDataFile, Decoding) {
         {"odd length", "\xFF\xFE\x41", {"<undecodable>"}},
     };
     for (const Case& c : cases) EXPECT_EQ(recordsOf(c.bytes), c.expected) << c.name;
+}
+
+TEST(MergeDataFile, FilesOfTooManyLinesAreRefusedBeforeTheRecordsAreMade) {
+    // 60 MB of line ends once became 63 million strings (2.2 GB); now the
+    // lines are counted first and the file is refused whole.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t records;  // 0: refused
+    } cases[] = {
+        {"at the bound", std::string(kSequenceDataFileMaxRecords - 1, '\n'), kSequenceDataFileMaxRecords},
+        {"CR LF counts once", std::string("\r\n", 2) + std::string(kSequenceDataFileMaxRecords - 2, '\r'),
+         kSequenceDataFileMaxRecords},
+        {"one line past it", std::string(kSequenceDataFileMaxRecords, '\n'), 0},
+        {"60 MB of line ends", std::string(60u << 20, '\n'), 0},
+        {"60 MB of UTF-16 line ends", {}, 0},
+    };
+    // UTF-16 little-endian: each LF followed by its zero high byte.
+    std::string& utf16 = cases[4].bytes;
+    utf16 = "\xFF\xFE";
+    for (int i = 0; i < (60 << 20) / 2; ++i) utf16.append("\n\0", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::vector<std::string>> records;
+        std::string reason;
+        const auto growth = peakResidentGrowth([&] {
+            records = sequenceRecordsFromBytes({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()},
+                                               &reason);
+        });
+        if (c.records) {
+            ASSERT_TRUE(records);
+            EXPECT_EQ(records->size(), c.records);
+        } else {
+            EXPECT_FALSE(records);
+            EXPECT_NE(reason.find("more than 2,000,000 lines"), std::string::npos) << reason;
+            // Nothing but the decoded copy of UTF-16 text is made.
+            if (growth) {
+                EXPECT_LT(*growth, 40u << 20);
+            }
+        }
+    }
 }
 
 TEST(MergeDataFile, FileModeValuesAndPageCounts) {

@@ -11,6 +11,7 @@
 #include "objects/specImage.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +421,24 @@ TEST(Rendering, OutputDrawsABoxUnderEditingAsIfItWereNot) {
     EXPECT_TRUE(o.isEditable());
     o.print();
     EXPECT_TRUE(c.view.called("print"));
+}
+
+TEST(Rendering, ALongTextIsLaidOutOnlyUpToTheBound) {
+    // A 1 MB word (a merge value or a paste: documents refuse such texts)
+    // once cost 137 MB and 6 s to lay out; the layout now stops at the bound.
+    // The start of the text is drawn.
+    Canvas c({0, 0, 200, 100});
+    ColorRect& o = *c.object;
+    o.setEdit(true);
+    o.setContents(AttributedText(std::string(1u << 20, 'W')));
+    std::unique_ptr<DrawingContext> ctx;
+    const auto growth = peakResidentGrowth([&] { ctx = c.render({200, 100}); });
+    ASSERT_TRUE(ctx && ctx->ok());
+    int ink = 0;  // in the first line's band
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 200; ++x) ink += inked(*ctx, x, y);
+    EXPECT_GT(ink, 100);
+    if (growth) {
+        EXPECT_LT(*growth, 48u << 20);
+    }
 }

@@ -4,6 +4,7 @@
 // tests/CMakeLists.txt). Each file is made here, by hand or with the format's
 // own library.
 
+#include "support/BlankPng.h"
 #include "support/PeakMemory.h"
 
 #include "platform/Image.h"
@@ -11,7 +12,6 @@
 #include "platform/PropertyList.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/resource.h>
 
@@ -47,27 +47,7 @@ Bytes jpeg2000Declaring10000Square() {
 }
 
 // A 10000 x 10000 one-bit grey PNG of about 12 KB, written by libpng.
-Bytes pngOf10000SquareBits() {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-            o->insert(o->end(), data, data + n);
-        },
-        nullptr);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, 10000, 10000, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(1250, 0);
-    for (int y = 0; y < 10000; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+Bytes pngOf10000SquareBits() { return blankGreyPng(10000, 10000, 1); }
 
 // A 35-byte GIF whose screen and first frame are 9999 x 9999.
 Bytes gifOf35Bytes() {
@@ -141,9 +121,10 @@ TEST(HostileFile, DeclaredSizesAreRefusedBeforeTheMemoryIsTaken) {
 
 TEST(HostileFile, TheBudgetLetsLabelPicturesThrough) {
     // What the budget admits: a 600 dpi A4 page (4961 x 7016) in every decoder
-    // working with 8 bytes a pixel or less, and not twice the pixel cap.
+    // working with 8 bytes a pixel or less, and not twice the pixel cap (its
+    // 763 MB and the 92 MB of copies for drawing).
     EXPECT_EQ(imagecodec::decodeMemoryRefusal(4961, 7016, 8), "");
-    EXPECT_NE(imagecodec::decodeMemoryRefusal(10000, 10000, 8).find("would need 763 MB"), std::string::npos);
+    EXPECT_NE(imagecodec::decodeMemoryRefusal(10000, 10000, 8).find("would need 854 MB"), std::string::npos);
 }
 
 // The address space of the process limited to what it uses now plus `room`

@@ -283,6 +283,52 @@ TEST(VCardReader, HugeValuesAreCutBeforeTheyAreSplit) {
     }
 }
 
+TEST(VCardReader, LongTypeListsAndSoftBreaksStayWithinTheLineBound) {
+    // A 16 MB list of types once kept every value twice (800 MB); 31 MB of
+    // soft breaks kept a view of every physical line (290 MB). Each is now
+    // bounded by the content line and the values kept per parameter.
+    std::string manyTypes;
+    for (int i = 0; i < 8000000; ++i) manyTypes += "a,";
+    std::string someTypes = "work,";
+    for (int i = 0; i < 100000; ++i) someTypes += "a,";
+    std::string softBreaks;
+    for (int i = 0; i < 10000000; ++i) softBreaks += "A=\r\n";
+    const std::string next = "BEGIN:VCARD\nFN:Next\nEND:VCARD\n";
+    struct Case {
+        const char* name;
+        std::string cards;
+        std::function<void(const ContactPerson&)> check;
+    } cases[] = {
+        {"16 MB of types: the line is cut and its property dropped",
+         "BEGIN:VCARD\nFN:x\nTEL;TYPE=" + manyTypes + "cell:555\nTEL;TYPE=cell:556\nEND:VCARD\n" + next,
+         [](const ContactPerson& p) {
+             ASSERT_EQ(p.phones.size(), 1u);
+             EXPECT_EQ(p.phones[0].value, "556");
+         }},
+        {"100,000 types: the first ones count",
+         "BEGIN:VCARD\nFN:x\nTEL;TYPE=\"" + someTypes + "fax\":555\nEND:VCARD\n" + next,
+         [](const ContactPerson& p) {
+             ASSERT_EQ(p.phones.size(), 1u);
+             EXPECT_EQ(p.phones[0].label, kABWorkLabel);  // "fax" lies past the values read
+         }},
+        {"30 MB of quoted-printable soft breaks",
+         "BEGIN:VCARD\nFN:x\nNOTE;ENCODING=QUOTED-PRINTABLE:" + softBreaks + "B\nEND:VCARD\n" + next,
+         [](const ContactPerson& p) { EXPECT_EQ(p.note, std::string(VCardReader::maxValueBytes, 'A')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VCardContents contents;
+        const auto growth = peakResidentGrowth([&] { contents = VCardReader::read(c.cards); });
+        // The continuation lines were consumed as such: the next card reads.
+        ASSERT_EQ(contents.people.size(), 2u);
+        EXPECT_EQ(contents.people[1].firstName, "Next");
+        c.check(contents.people.front());
+        if (growth) {
+            EXPECT_LT(*growth, 32u << 20);
+        }
+    }
+}
+
 TEST(VCardReader, TheCommittedFuzzSeedsRead) {
     int seeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(STRIPWISE_SOURCE_DIR "/tests/fuzz/corpus/vcard")) {

@@ -3,8 +3,11 @@
 #include "labelstock/TLabel.h"
 #include "objects/PointerEvent.h"
 #include "platform/DrawingContext.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -149,3 +152,33 @@ TEST(PreviewTest, DrawsPageAndCells) {
     testPreview::drawRect(*ctx, kView, {0, 0}, label, &flags, false);
     EXPECT_TRUE(ctx->recording().empty());
 }
+
+namespace {
+
+TEST(Preview, ASheetAtTheCellLimitRecordsInAFewMegabytes) {
+    // The window's sheet preview is recorded by Cairo as the toolkit draws it,
+    // every cell's outline a command of its own: a sheet of a million cells
+    // took the window to 1.1 GB, and no sheet past the limit opens.
+    TLabel label = twoByFive();
+    label.setnum_label(50);
+    label.setnum_downlabel(static_cast<int16_t>(TLabel::kMaxCells / 50));
+    label.setwidth(0.15f);
+    label.setheight(0.2f);
+    label.setshape(kLabelShapeRounded);
+    label.setround_param(0.05f);
+    ASSERT_TRUE(TLabel::fitsCellLimit(label.getnum_label(), label.getnum_downlabel()));
+    std::vector<std::uint8_t> flags(TLabel::kMaxCells, 0);
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    const auto growth = peakResidentGrowth([&] {
+        auto ctx = DrawingContext::wrapping(cr.get(), kView);
+        testPreview::drawRect(*ctx, kView, kLetter, label, &flags, false);
+    });
+    EXPECT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
+    if (growth) {
+        EXPECT_LT(*growth, 16u << 20);
+    }
+}
+
+}  // namespace
