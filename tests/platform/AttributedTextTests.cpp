@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include <cctype>
+
 #ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
@@ -193,5 +195,43 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
     ASSERT_EQ(boxes.size(), 2u);
     double left = boxes.front().bbox().left(), right = boxes.back().bbox().right();
     EXPECT_NEAR((left + right) / 2, 150, 1.5);
+}
+#endif
+
+#ifdef HAVE_POPPLERCPP
+// A word wider than its box breaks between characters and is printed with its
+// own characters only: no hyphen nobody typed, and a typed one kept.
+TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
+    struct Case {
+        const char* text;
+        double width;  // points, narrower than the longest word
+        const char* letters;  // what the page holds, white space left out
+    };
+    const Case cases[] = {
+        {"Boxing", 22, "Boxing"},
+        {"Warehouse shelving", 30, "Warehouseshelving"},
+        {"two-part", 20, "two-part"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const AttributedText text(c.text, {.font = kBody});
+        const TextLayout layout(text, c.width);
+        ASSERT_GT(layout.lines().size(), 1u);  // it did break
+        std::vector<char> bytes;
+        {
+            auto pdf = DrawingContext::forPDF([&](const unsigned char* d, std::size_t n) {
+                bytes.insert(bytes.end(), d, d + n);
+                return true;
+            }, {200, 200});
+            layout.draw(*pdf, {10, 10});
+        }
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
+        ASSERT_TRUE(doc);
+        std::unique_ptr<poppler::page> page(doc->create_page(0));
+        std::string letters;
+        for (char ch : page->text().to_latin1())
+            if (!std::isspace(static_cast<unsigned char>(ch))) letters += ch;
+        EXPECT_EQ(letters, c.letters);
+    }
 }
 #endif
