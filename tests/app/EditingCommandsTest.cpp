@@ -10,6 +10,7 @@
 #include "app/PanelsOfTheWindow.h"
 #include "app/TextOverlay.h"
 #include "localisation/Language.h"
+#include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/AttributedText.h"
 

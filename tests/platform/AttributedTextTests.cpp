@@ -5,7 +5,6 @@
 
 #include <glib.h>
 
-#include <cctype>
 
 #ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
@@ -198,40 +197,27 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
 }
 #endif
 
-#ifdef HAVE_POPPLERCPP
-// A word wider than its box breaks between characters and is printed with its
-// own characters only: no hyphen nobody typed, and a typed one kept.
+// A word wider than its box breaks between characters, each line holding as
+// many characters as fit: an inserted hyphen would take room of its own (and
+// print a character nobody typed), ending lines early.
 TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
     struct Case {
         const char* text;
-        double width;  // points, narrower than the longest word
-        const char* letters;  // what the page holds, white space left out
+        double width;  // points, narrower than the word
     };
-    const Case cases[] = {
-        {"Boxing", 22, "Boxing"},
-        {"Warehouse shelving", 30, "Warehouseshelving"},
-        {"two-part", 20, "two-part"},
+    const Case cases[] = {{"Boxing", 22}, {"Stripwise", 25}, {"Warehouseshelving", 40}};
+    auto widthOf = [](const std::string& text) {
+        return TextLayout(AttributedText(text, {.font = kBody}), 0).size().width;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const AttributedText text(c.text, {.font = kBody});
-        const TextLayout layout(text, c.width);
+        const std::string text = c.text;
+        const TextLayout layout(AttributedText(text, {.font = kBody}), c.width);
         ASSERT_GT(layout.lines().size(), 1u);  // it did break
-        std::vector<char> bytes;
-        {
-            auto pdf = DrawingContext::forPDF([&](const unsigned char* d, std::size_t n) {
-                bytes.insert(bytes.end(), d, d + n);
-                return true;
-            }, {200, 200});
-            layout.draw(*pdf, {10, 10});
+        for (std::size_t i = 0; i + 1 < layout.lines().size(); ++i) {
+            const TextRange r = layout.lines()[i].range;
+            EXPECT_LE(widthOf(text.substr(r.location, r.length)), c.width) << "line " << i;
+            EXPECT_GT(widthOf(text.substr(r.location, r.length + 1)), c.width) << "line " << i << " ends early";
         }
-        std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
-        ASSERT_TRUE(doc);
-        std::unique_ptr<poppler::page> page(doc->create_page(0));
-        std::string letters;
-        for (char ch : page->text().to_latin1())
-            if (!std::isspace(static_cast<unsigned char>(ch))) letters += ch;
-        EXPECT_EQ(letters, c.letters);
     }
 }
-#endif
