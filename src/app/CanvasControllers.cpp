@@ -4,6 +4,7 @@
 #include "canvas/KeyCommand.h"
 #include "canvas/RectsView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -117,13 +118,19 @@ CanvasControllers::CanvasControllers(CanvasWidget& canvas) : _canvas(canvas) {
             return false;
         },
         false);
-    // Alt (the platform's Control) held or let go.
-    _key->signal_modifiers().connect(
-        [this](Gdk::ModifierType state) {
-            _canvas.rectsView().flagsChanged(modifiersOf(state));
+    // Alt (the platform's Control) held or let go. The modifiers signal and a
+    // key event's state give the modifiers as they were before the event (on
+    // X11 pressing Alt reports no Alt, letting it go reports Alt), so the
+    // modifier keys themselves are followed: Alt counts as held from its
+    // press to its release. The handlers let every key go on (menus' mnemonics).
+    _key->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType state) {
+            modifierKey(keyval, state, true);
             return false;
         },
         false);
+    _key->signal_key_released().connect(
+        [this](guint keyval, guint, Gdk::ModifierType state) { modifierKey(keyval, state, false); }, false);
     area.add_controller(_key);
 
     _drop = Gtk::DropTarget::create(G_TYPE_INVALID, Gdk::DragAction::COPY);
@@ -210,6 +217,22 @@ void CanvasControllers::released(bool cancelled) {
     _canvas.afterEvent();
 }
 
+void CanvasControllers::modifierKey(guint keyval, Gdk::ModifierType state, bool pressed) {
+    // Shift+Alt is Meta on the usual keymaps: both name the Alt keys.
+    static constexpr guint kAltKeys[] = {GDK_KEY_Alt_L, GDK_KEY_Alt_R, GDK_KEY_Meta_L, GDK_KEY_Meta_R};
+    static constexpr guint kOtherModifierKeys[] = {GDK_KEY_Shift_L,   GDK_KEY_Shift_R, GDK_KEY_Control_L,
+                                                   GDK_KEY_Control_R, GDK_KEY_Super_L, GDK_KEY_Super_R};
+    const bool isAlt = std::find(std::begin(kAltKeys), std::end(kAltKeys), keyval) != std::end(kAltKeys);
+    if (!isAlt && std::find(std::begin(kOtherModifierKeys), std::end(kOtherModifierKeys), keyval) ==
+                      std::end(kOtherModifierKeys))
+        return;
+    unsigned mods = modifiersOf(state) & ~static_cast<unsigned>(ModifierAlt);
+    // Another modifier key: the state before it tells whether Alt is held.
+    const bool altDown = isAlt ? pressed : (modifiersOf(state) & ModifierAlt) != 0;
+    if (altDown) mods |= ModifierAlt;
+    _canvas.rectsView().flagsChanged(mods);
+}
+
 void CanvasControllers::wheel(double dx, double dy, Gdk::ScrollUnit unit) {
     const unsigned mods = modifiersOf(_scroll->get_current_event_state());
     if (mods & ModifierCtrl) {
@@ -224,5 +247,8 @@ void CanvasControllers::wheel(double dx, double dy, Gdk::ScrollUnit unit) {
         return;
     }
     const double factor = unit == Gdk::ScrollUnit::SURFACE ? 1.0 : kWheelStep;
+    // With Shift a wheel that turns up and down scrolls sideways, as
+    // everywhere on the desktop; a sideways turn stays sideways.
+    if ((mods & ModifierShift) && dx == 0) std::swap(dx, dy);
     _canvas.scrollBy(dx * factor, dy * factor);
 }

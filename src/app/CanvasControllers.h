@@ -5,8 +5,8 @@
 //                   release at the last point), with the click count
 //   button 3        the context menu; the selection stays as it is
 //   motion          hover, for the pointer shapes
-//   wheel           scrolling; with Ctrl the zoom, smooth deltas summed to
-//                   whole steps, d = −(dx + dy)
+//   wheel           scrolling, sideways with Shift; with Ctrl the zoom,
+//                   smooth deltas summed to whole steps, d = −(dx + dy)
 //   pinch, rotate   zoom by the scale's change; turns in degrees, clockwise
 //                   on screen turning clockwise
 //   keys            arrows, Shift+arrows, BackSpace and Delete; Alt (the
@@ -33,6 +33,8 @@ private:
     void dragged(double dx, double dy);
     void released(bool cancelled);
     void wheel(double dx, double dy, Gdk::ScrollUnit unit);
+    // A modifier key pressed or let go: the canvas learns the modifiers now held.
+    void modifierKey(guint keyval, Gdk::ModifierType state, bool pressed);
     PointerEvent event(PointerPhase phase, double x, double y) const;
     int clickCount(double x, double y);
 

@@ -143,12 +143,19 @@ void CanvasWidget::buildZoomMenu() {
 
 Gtk::TextView* CanvasWidget::editingTextView() const { return _overlay->textView(); }
 
-void CanvasWidget::setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model) {
+void CanvasWidget::setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model,
+                                       std::function<void(Gtk::PopoverMenu&)> addCustomChildren) {
     // The menu's widgets are made when it first pops up, not at start-up;
     // from then on it follows every new model (a new language, a retitled
     // item), also while it is open.
     _contextMenuModel = model;
-    if (_contextMenu.get_menu_model()) _contextMenu.set_menu_model(model);
+    _contextMenuChildren = std::move(addCustomChildren);
+    if (_contextMenu.get_menu_model()) takeContextMenuModel();
+}
+
+void CanvasWidget::takeContextMenuModel() {
+    _contextMenu.set_menu_model(_contextMenuModel);
+    if (_contextMenuChildren) _contextMenuChildren(_contextMenu);
 }
 
 
@@ -158,7 +165,7 @@ void CanvasWidget::afterEvent() {
 
 void CanvasWidget::showContextMenu(double x, double y) {
     if (!_contextMenuModel) return;
-    if (_contextMenu.get_menu_model() != _contextMenuModel) _contextMenu.set_menu_model(_contextMenuModel);
+    if (_contextMenu.get_menu_model() != _contextMenuModel) takeContextMenuModel();
     afterEvent();  // the items are validated before they show
     Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
     _contextMenu.set_pointing_to(at);

@@ -44,8 +44,12 @@ public:
     Gtk::TextView* editingTextView() const;
     const CanvasCursor& currentCursor() const { return _cursor; }
 
-    // The context menu's model (the window builds it from the menu tables).
-    void setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model);
+    // The context menu's model (the window builds it from the menu tables);
+    // `addCustomChildren` puts the model's custom items in each time the menu
+    // takes the model.
+    void setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model,
+                             std::function<void(Gtk::PopoverMenu&)> addCustomChildren = {});
+    Gtk::PopoverMenu& contextMenu() { return _contextMenu; }
     // Called after each pointer, key or wheel event the canvas handled, and
     // after each drop: the window re-validates its commands.
     void setAfterEvent(std::function<void()> callback) { _afterEvent = std::move(callback); }
@@ -101,6 +105,7 @@ private:
     void afterEvent();
     void buildZoomMenu();
     void showContextMenu(double x, double y);
+    void takeContextMenuModel();
     void dropFiles(const std::vector<std::string>& paths, PointF at);
     void dropColour(const Colour& colour, PointF at);
     void scrollBy(double dx, double dy);
@@ -118,6 +123,7 @@ private:
     Gtk::MenuButton _zoomButton;
     Gtk::PopoverMenu _contextMenu;
     Glib::RefPtr<Gio::MenuModel> _contextMenuModel;
+    std::function<void(Gtk::PopoverMenu&)> _contextMenuChildren;
     std::unique_ptr<TextOverlay> _overlay;
     Glib::RefPtr<Gio::SimpleActionGroup> _actions;
     Glib::RefPtr<Gio::SimpleAction> _zoomAction;

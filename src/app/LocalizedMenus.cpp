@@ -1,10 +1,19 @@
 #include "app/LocalizedMenus.h"
 
+#include "app/MixedCheckMenuItem.h"
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
+
+std::string localizedMenuTitle(const MenuTitle& title) {
+    if (title.key.find("%@") == std::string::npos) return localizedText(title.key);
+    const std::string arguments[] = {title.argument};
+    return fillPlaceholders(localizedText(title.key), title.key, arguments);
+}
 
 namespace {
 
-void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std::map<std::string, std::string>& titles) {
+void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std::map<std::string, MenuTitle>& titles,
+          const std::set<std::string>& mixed) {
     auto section = Gio::Menu::create();
     for (const auto& item : table.entries()) {
         const MenuEntry& e = item->entry();
@@ -16,15 +25,18 @@ void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std
             case MenuEntry::Kind::Command: {
                 const std::string name = menuActionName(e);
                 auto replaced = titles.find(name);
-                const std::string label = replaced != titles.end() ? localizedText(replaced->second) : item->title();
+                const std::string label = replaced != titles.end() ? localizedMenuTitle(replaced->second) : item->title();
                 auto entry = Gio::MenuItem::create(label, "win." + name);
                 if (*e.accel) entry->set_attribute_value("accel", Glib::Variant<Glib::ustring>::create(e.accel));
+                if (mixed.count(name))
+                    entry->set_attribute_value(
+                        "custom", Glib::Variant<Glib::ustring>::create(MixedCheckMenuItem::customId(name)));
                 section->append_item(entry);
                 break;
             }
             case MenuEntry::Kind::Submenu: {
                 auto sub = Gio::Menu::create();
-                fill(sub, *item->tableSubmenu(), titles);
+                fill(sub, *item->tableSubmenu(), titles, mixed);
                 section->append_submenu(item->title(), sub);
                 break;
             }
@@ -91,18 +103,20 @@ LocalizedMenuBar::LocalizedMenuBar(std::function<void()> changed) {
     }
 }
 
-Glib::RefPtr<Gio::Menu> LocalizedMenuBar::menuBar(const std::map<std::string, std::string>& titles) const {
+Glib::RefPtr<Gio::Menu> LocalizedMenuBar::menuBar(const std::map<std::string, MenuTitle>& titles,
+                                                  const std::set<std::string>& mixed) const {
     auto bar = Gio::Menu::create();
     for (const auto& m : _menus) {
         auto menu = Gio::Menu::create();
-        fill(menu, *m, titles);
+        fill(menu, *m, titles, mixed);
         bar->append_submenu(m->title(), menu);
     }
     return bar;
 }
 
-Glib::RefPtr<Gio::Menu> LocalizedMenuBar::contextMenu(const std::map<std::string, std::string>& titles) const {
+Glib::RefPtr<Gio::Menu> LocalizedMenuBar::contextMenu(const std::map<std::string, MenuTitle>& titles,
+                                                      const std::set<std::string>& mixed) const {
     auto menu = Gio::Menu::create();
-    fill(menu, *_context, titles);
+    fill(menu, *_context, titles, mixed);
     return menu;
 }

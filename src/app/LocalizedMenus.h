@@ -13,10 +13,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class TableMenu;
+
+// A title that a command's state gives its items: a key of the string tables
+// and, for a key with "%@", the text put in its place (the name of an undo
+// step, already in the interface's language).
+struct MenuTitle {
+    std::string key;
+    std::string argument;
+    bool operator==(const MenuTitle&) const = default;
+};
+// The title in the current language.
+std::string localizedMenuTitle(const MenuTitle& title);
 
 class TableMenuItem : public LocalizedMenuItem {
 public:
@@ -55,10 +67,14 @@ class LocalizedMenuBar {
 public:
     explicit LocalizedMenuBar(std::function<void()> changed);
 
-    // The Gio models; `titles` replaces the titles of some commands by their
-    // action name (a key of the string tables, translated here).
-    Glib::RefPtr<Gio::Menu> menuBar(const std::map<std::string, std::string>& titles) const;
-    Glib::RefPtr<Gio::Menu> contextMenu(const std::map<std::string, std::string>& titles) const;
+    // The Gio models; `titles` gives some commands, by their action name, the
+    // title their state asks for (translated here). The commands in `mixed`
+    // are checked items in their mixed state: each is a place for a custom
+    // widget (id MixedCheckMenuItem::customId of the action name).
+    Glib::RefPtr<Gio::Menu> menuBar(const std::map<std::string, MenuTitle>& titles,
+                                    const std::set<std::string>& mixed = {}) const;
+    Glib::RefPtr<Gio::Menu> contextMenu(const std::map<std::string, MenuTitle>& titles,
+                                        const std::set<std::string>& mixed = {}) const;
     const std::vector<std::unique_ptr<TableMenu>>& menus() const { return _menus; }
 
 private:

@@ -29,6 +29,7 @@
 //   setUriOpener             how web pages and the help page are opened
 
 #include "app/CanvasWidget.h"
+#include "app/LocalizedMenus.h"
 #include "app/MeasurementButton.h"
 #include "app/WindowToolbar.h"
 #include "canvas/AboutSession.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class AppearanceWatcher;
@@ -211,6 +213,10 @@ private:
     void buildLayout();
     void buildMenus();
     void rebuildMenuModels();
+    // The bar's model with the widgets of the mixed items in their places.
+    void setMenuBarItems();
+    // A new widget for a checked item in its mixed state.
+    Gtk::Widget& mixedMenuItem(const std::string& name);
     void buildActions();
     void installShortcuts();
     void connectHooks();
@@ -254,7 +260,8 @@ private:
     Glib::RefPtr<Gio::Menu> _contextMenu;
     std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> _actions;  // by action name
     std::map<std::string, MenuEntry> _entries;                          // by action name
-    std::map<std::string, std::string> _titleKeys;                      // titles the state gave
+    std::map<std::string, MenuTitle> _titleKeys;                        // titles the state gave
+    std::set<std::string> _mixedItems;                                  // checked items now mixed
     std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> _toolbarActions;  // by command
     sigc::connection _validation;
     sigc::connection _endOfEvent;

@@ -12,8 +12,10 @@
 #include "app/AboutWindow.h"
 #include "app/LocalizedMenus.h"
 #include "app/MainWindow.h"
+#include "app/MixedCheckMenuItem.h"
 #include "app/TextOverlay.h"
 #include "app/Version.h"
+#include "localisation/Language.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
 
@@ -38,6 +40,11 @@ constexpr ToolbarCommand kToolbarCommands[] = {
 
 // How long the About box waits for input before it checks again.
 constexpr unsigned kAboutTickMilliseconds = 1000;
+
+// "Undo" or "Redo" with the step's name ("Undo %@"), plain for a nameless step.
+MenuTitle undoTitle(const std::string& command, const std::string& stepName) {
+    return stepName.empty() ? MenuTitle{command, {}} : MenuTitle{command + " %@", stepName};
+}
 
 }  // namespace
 
@@ -108,11 +115,13 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::rebuildMenuModels() {
-    _menuBarModel = _menus->menuBar(_titleKeys);
-    _contextMenu = _menus->contextMenu(_titleKeys);
-    _canvas->setContextMenuModel(_contextMenu);
+    _menuBarModel = _menus->menuBar(_titleKeys, _mixedItems);
+    _contextMenu = _menus->contextMenu(_titleKeys, _mixedItems);
+    _canvas->setContextMenuModel(_contextMenu, [this](Gtk::PopoverMenu& menu) {
+        for (const std::string& name : _mixedItems) menu.add_child(mixedMenuItem(name), MixedCheckMenuItem::customId(name));
+    });
     if (hasDrawnFirstFrame()) {
-        _menuBar->set_menu_model(_menuBarModel);
+        setMenuBarItems();
         return;
     }
     // The first frame shows only the menus' titles: the bar gets them over
@@ -129,8 +138,18 @@ void MainWindow::rebuildMenuModels() {
     _menuItemsWaiting = true;
     afterFirstFrame([this] {
         _menuItemsWaiting = false;
-        _menuBar->set_menu_model(_menuBarModel);
+        setMenuBarItems();
     });
+}
+
+void MainWindow::setMenuBarItems() {
+    _menuBar->set_menu_model(_menuBarModel);
+    for (const std::string& name : _mixedItems) _menuBar->add_child(mixedMenuItem(name), MixedCheckMenuItem::customId(name));
+}
+
+Gtk::Widget& MainWindow::mixedMenuItem(const std::string& name) {
+    const MenuEntry& entry = _entries.at(name);
+    return *Gtk::make_managed<MixedCheckMenuItem>(localizedText(entry.titleKey), "win." + name, entry.accel);
 }
 
 void MainWindow::installShortcuts() {
@@ -171,21 +190,30 @@ void MainWindow::scheduleValidation() {
 void MainWindow::validateCommands() {
     _validation.disconnect();
     bool retitled = false;
+    std::set<std::string> mixed;
     for (const auto& [name, action] : _actions) {
         const MenuEntry& entry = _entries.at(name);
         const MenuItemState state = _view->menuItemState({entry.action, entry.tag});
         if (action->get_enabled() != state.enabled) action->set_enabled(state.enabled);
         if (state.state) {
-            // A mixed state shows unchecked; choosing the item then turns it on.
+            // A mixed state is unchecked for the action, so choosing the item
+            // turns it on; the menus show the mixed mark in its place.
             const bool on = *state.state == 1;
+            if (*state.state == -1) mixed.insert(name);
             bool current = false;
             action->get_state(current);
             if (current != on) action->change_state(on);
         }
-        if (state.titleKey) {
-            std::string& key = _titleKeys[name];
-            if (key != *state.titleKey) {
-                key = *state.titleKey;
+        std::optional<MenuTitle> wanted;
+        if (state.titleKey) wanted = MenuTitle{*state.titleKey, {}};
+        // Undo and Redo name the step they take back or do again; a step
+        // without a name leaves the plain command.
+        if (entry.action == std::string_view("undo")) wanted = undoTitle("Undo", _view->undoManager()->undoActionName());
+        if (entry.action == std::string_view("redo")) wanted = undoTitle("Redo", _view->undoManager()->redoActionName());
+        if (wanted) {
+            MenuTitle& title = _titleKeys[name];
+            if (title != *wanted) {
+                title = *wanted;
                 retitled = true;
             }
         }
@@ -195,7 +223,11 @@ void MainWindow::validateCommands() {
         auto& action = _toolbarActions.at(t.command);
         if (action->get_enabled() != enabled) action->set_enabled(enabled);
     }
-    // Items whose title changes are replaced in the models.
+    if (mixed != _mixedItems) {
+        _mixedItems = std::move(mixed);
+        retitled = true;
+    }
+    // Items whose title or mixed state changes are replaced in the models.
     if (retitled || !_menuBarModel) rebuildMenuModels();
 }
 

@@ -109,6 +109,8 @@ Glib::RefPtr<Gtk::TextTag> TextOverlay::tagFor(const TextAttributes& attributes)
     const std::string key = keyOf(attributes);
     if (auto it = _tags.find(key); it != _tags.end()) return it->second;
     auto tag = _buffer->create_tag();
+    // Words break as on the label: without a hyphen.
+    tag->property_insert_hyphens() = false;
     if (attributes.font) {
         // Absolute sizes: one point of the label is one unit of the view,
         // which the layer scales by the zoom.

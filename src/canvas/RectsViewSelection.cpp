@@ -14,11 +14,25 @@
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "objects/PanelServices.h"
+#include "platform/AffineTransform.h"
 #include "platform/UndoManager.h"
 
 #include <algorithm>
 
 namespace {
+
+// What a group's selection frame covers on the canvas at zoom z: its box,
+// turned by its angle, with the handles at the corners and edge middles
+// reaching half a handle out and their shadows one point further (sizes on
+// screen, so divided by the zoom), plus a point for antialiased edges.
+RectF groupFrameArea(const Group& group, double z) {
+    if (!(z > 0)) z = 1;
+    const RectF box = group.bounds();
+    const RectF turned =
+        group.angle() != 0 ? AffineTransform::rotation(group.angle(), box.center()).apply(box) : box;
+    const double reach = (ColorRect::kHandleHalfWidth + 2) / z;
+    return turned.insetBy(-reach, -reach);
+}
 
 // A group taken off the canvas, kept for Undo together with its members, once
 // for every copy of the step that holds it. The group still lists its members
@@ -192,7 +206,11 @@ void RectsView::clearSelection() {
         for (const GraphicPtr& o : _selectedObjects) {
             invalidateGraphic(o.get());
             if (o->isEditable()) endEditing(*o);
-            if (o->getGroup()) setSelectedGroup(nullptr);
+            // A group's frame and handles reach past its members' areas.
+            if (Group* g = o->getGroup()) {
+                setNeedsDisplayInRect(groupFrameArea(*g, getZoom()));
+                setSelectedGroup(nullptr);
+            }
         }
         // Registered last first, so that Undo selects again in the old order.
         for (auto it = _selectedObjects.rbegin(); it != _selectedObjects.rend(); ++it) {

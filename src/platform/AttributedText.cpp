@@ -255,6 +255,10 @@ TextLayout::TextLayout(const AttributedText& text, double containerWidth, double
         pango_layout_set_text(layout, para.data(), static_cast<int>(para.size()));
 
         AttrListPtr attrs(pango_attr_list_new());
+        // A word broken at the box's edge goes on without a hyphen: only the
+        // characters of the text are drawn. Measuring, the screen and every
+        // output share this layout, so they break alike.
+        pango_attr_list_insert(attrs.get(), pango_attr_insert_hyphens_new(FALSE));
         for (const auto& run : text.runs()) {
             std::size_t s0 = std::max(run.range.location, charIndex);
             std::size_t s1 = std::min(run.range.end(), charIndex + paraChars);

@@ -222,6 +222,16 @@ void GuiSession::key(const std::string& keyName, unsigned modifiers) {
     settle(120);
 }
 
+void GuiSession::holdKey(const std::string& keyName, bool down) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    ASSERT_NE(sym, static_cast<KeySym>(NoSymbol)) << keyName;
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
+    XFlush(d);
+    settle(120);
+}
+
 void GuiSession::type(const std::string& text) {
     Display* d = xDisplay();
     ASSERT_NE(d, nullptr);

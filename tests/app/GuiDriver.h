@@ -68,6 +68,8 @@ public:
     // A key by its name ("z", "Delete", "Left", "Return", "Escape") with
     // modifiers held (PointerModifier flags).
     void key(const std::string& keyName, unsigned modifiers = 0);
+    // A key pressed and held, or let go ("Alt_L"), then the main loop runs.
+    void holdKey(const std::string& keyName, bool down);
     void type(const std::string& text);
 
     // The first button whose label is the text, inside the widget (dialogs,

@@ -4,6 +4,10 @@
 #include "localisation/Language.h"
 #include "objects/ColorLine.h"
 #include "objects/Group.h"
+#include "objects/Knob.h"
+#include "platform/AffineTransform.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +84,44 @@ TEST_F(CanvasFixture, ClearSelectionEndsEditingAndUndoRestoresTheOrder) {
     EXPECT_FALSE(o[2]->isEditable());
     EXPECT_EQ(selection().size(), 2u);
     EXPECT_EQ(undo.undoCount(), steps);
+}
+
+// Deselecting a group redraws wherever its frame and handles were drawn: they
+// reach past the members (here over the gap between them) and, at a small
+// zoom or turned, further still.
+TEST_F(CanvasFixture, ClearSelectionRedrawsTheWholeGroupFrame) {
+    struct Case {
+        float zoom;
+        float angle;
+    };
+    const Case cases[] = {{1, 0}, {0.25f, 0}, {1, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", angle " << c.angle);
+        while (!view->getRects().empty()) view->removeGraphicAtIndex(0);
+        view->zoomChange(c.zoom);
+        auto o = addRow(2);
+        GroupPtr g = view->group_({o[0], o[1]}, false);
+        ASSERT_TRUE(g);
+        if (c.angle != 0) g->setAngle(c.angle, false);
+        view->selectRect(o[0]);
+        ASSERT_TRUE(view->isSelectedGroup(*g));
+        host.resetCounts();
+        view->clearSelection();
+        ASSERT_EQ(host.invalidatedAll, 0);  // only areas: the test looks at which
+        auto redrawn = [&](PointF p) {
+            return std::any_of(host.invalidated.begin(), host.invalidated.end(),
+                               [&](const RectF& r) { return r.contains(p); });
+        };
+        // Every handle, all four corners of it, where drawSelect puts it.
+        const AffineTransform turn = AffineTransform::rotation(g->angle(), g->bounds().center());
+        const double half = ColorRect::kHandleHalfWidth / view->getZoom();
+        for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id) {
+            const PointF k = knobPosition(id, g->bounds());
+            for (PointF d : {PointF{-half, -half}, PointF{half, -half}, PointF{-half, half}, PointF{half, half}})
+                EXPECT_TRUE(redrawn(turn.apply(PointF{k.x + d.x, k.y + d.y}))) << "knob " << id;
+        }
+        view->ungroup_(g);
+    }
 }
 
 TEST_F(CanvasFixture, StackingMovesKeepRelativeOrderAndUndo) {

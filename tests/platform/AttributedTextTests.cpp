@@ -5,6 +5,7 @@
 
 #include <glib.h>
 
+
 #ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
@@ -195,3 +196,28 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
     EXPECT_NEAR((left + right) / 2, 150, 1.5);
 }
 #endif
+
+// A word wider than its box breaks between characters, each line holding as
+// many characters as fit: an inserted hyphen would take room of its own (and
+// print a character nobody typed), ending lines early.
+TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
+    struct Case {
+        const char* text;
+        double width;  // points, narrower than the word
+    };
+    const Case cases[] = {{"Boxing", 22}, {"Stripwise", 25}, {"Warehouseshelving", 40}};
+    auto widthOf = [](const std::string& text) {
+        return TextLayout(AttributedText(text, {.font = kBody}), 0).size().width;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        const TextLayout layout(AttributedText(text, {.font = kBody}), c.width);
+        ASSERT_GT(layout.lines().size(), 1u);  // it did break
+        for (std::size_t i = 0; i + 1 < layout.lines().size(); ++i) {
+            const TextRange r = layout.lines()[i].range;
+            EXPECT_LE(widthOf(text.substr(r.location, r.length)), c.width) << "line " << i;
+            EXPECT_GT(widthOf(text.substr(r.location, r.length + 1)), c.width) << "line " << i << " ends early";
+        }
+    }
+}
