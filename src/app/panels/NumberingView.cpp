@@ -5,6 +5,7 @@
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/DragDropTextField.h"
 #include "app/panels/NavigatorBar.h"
+#include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "app/panels/WorkbookSettingsDialog.h"
 #include "canvas/RectsView.h"
@@ -207,6 +208,7 @@ void NumberingView::build() {
     for (const BarcodeInfo::PopUpItem& item : BarcodeInfo::popUpItems(C::pbLabelAlignment))
         alignments.emplace_back(item.title);
     _alignment = Gtk::make_managed<Gtk::DropDown>(alignments);
+    showBlankWhenNoneChosen(*_alignment);
     _widgets[controlIndex(C::pbLabelAlignment)] = _alignment;
     _alignment->property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;

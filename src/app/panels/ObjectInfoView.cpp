@@ -4,6 +4,7 @@
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
 #include "app/PropertiesView.h"
+#include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "localisation/Language.h"
 #include "objects/CDashArray.h"
@@ -342,6 +343,7 @@ void ObjectInfoView::addPopUp(Page& page, ObjectInfoControl popUp) {
         dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
     }
     dropDown->set_hexpand(true);
+    showBlankWhenNoneChosen(*dropDown);
     _widgets[controlIndex(popUp)] = dropDown;
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
         const guint selected = dropDown->get_selected();

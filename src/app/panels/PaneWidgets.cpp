@@ -1,6 +1,7 @@
 #include "app/panels/PaneWidgets.h"
 
 #include <algorithm>
+#include <functional>
 
 void setAccessibleLabel(Gtk::Widget& widget, const std::string& text) {
     Glib::Value<Glib::ustring> value;
@@ -15,6 +16,21 @@ void setPaneSensitive(Gtk::Widget& widget, bool enabled) {
     if (!enabled && focused)
         if (Gtk::Root* root = widget.get_root()) root->unset_focus();
     widget.set_sensitive(enabled);
+}
+
+void showBlankWhenNoneChosen(Gtk::DropDown& dropDown) {
+    // The drop-down's button holds a stack of the chosen item and a label
+    // for no item (the page named "empty"); its list lives in a popover.
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+        if (GTK_IS_POPOVER(widget.gobj())) return;
+        if (GTK_IS_STACK(widget.gobj())) {
+            GtkWidget* empty = gtk_stack_get_child_by_name(GTK_STACK(widget.gobj()), "empty");
+            if (empty && GTK_IS_LABEL(empty)) gtk_label_set_text(GTK_LABEL(empty), "");
+            return;
+        }
+        for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(dropDown);
 }
 
 // --- PaneEntry ---------------------------------------------------------------------------------
@@ -51,6 +67,7 @@ void PaneEntry::endEditing() {
 
 PaneDropDown::PaneDropDown() : _model(Gtk::StringList::create({})) {
     set_model(_model);
+    showBlankWhenNoneChosen(*this);
     property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const guint index = get_selected();

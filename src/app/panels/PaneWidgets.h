@@ -26,6 +26,12 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text);
 // up first, so that its text field hears that it lost it.
 void setPaneSensitive(Gtk::Widget& widget, bool enabled);
 
+// A drop-down with no item chosen (a mixed selection, or nothing the list
+// applies to) shows an empty title, as a pop-up button without a selected
+// item does, in place of the toolkit's "(None)", a word of its own that does
+// not follow the program's language.
+void showBlankWhenNoneChosen(Gtk::DropDown& dropDown);
+
 class PaneEntry : public Gtk::Entry {
 public:
     PaneEntry();
