@@ -19,9 +19,11 @@
 #include "labelstock/LabelTypes.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
+#include "panels/AboutBox.h"
 #include "panels/BarcodeInfo.h"
 #include "platform/Bundle.h"
 #include "platform/FileUtil.h"
+#include "platform/ImageFormats.h"
 #include "platform/PropertyList.h"
 #include "platform/StringsTable.h"
 
@@ -37,9 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Texts that read the same in every language: the program's name, unit
-// symbols, and words the translators kept.
+// symbols, colour models, line ends and the Codabar start and stop characters
+// and QR correction levels, single capitals.
 const std::set<std::string> kSameEverywhere = {
-    "Stripwise", "Stripwise::", "cm", "pt", "pc", "px", "dpi", "OK", "PDF", "EPS", "PNG", "JPEG", "TIFF", "GIF", "BMP",
+    "Stripwise", "Stripwise::", "cm", "pt", "pc", "RGB", "CMYK", "CR LF",
+    "A", "B", "C", "D", "L", "M", "Q", "H",
 };
 
 std::map<std::string, std::string> readPlistTable(const fs::path& file) {
@@ -94,6 +98,10 @@ public:
         // The names that are the same in every language.
         _names = kSameEverywhere;
         for (const BarcodeInfo::PopUpItem& item : BarcodeInfo::barTypeMenu()) _names.insert(item.title);
+        for (std::string_view format : exportFormatNames) _names.insert(std::string(format));
+        _names.insert(AboutBox::linkText());
+        // The window's title: the program's name before the document's.
+        _prefixes.push_back("Stripwise::");
         const LabelTypes stock;
         for (const TCategory& category : stock.getCategories()) _names.insert(category.getName());
         for (const TLabelType& type : stock.allLabelTypes()) _names.insert(type.getName());
@@ -108,6 +116,8 @@ public:
         while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back()))) t.pop_back();
         while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front()))) t.erase(0, 1);
         if (t.empty() || !hasLetters(t)) return;
+        for (const std::string& prefix : _prefixes)
+            if (t.size() > prefix.size() && t.compare(0, prefix.size(), prefix) == 0) t.erase(0, prefix.size());
         if (_values.count(t) || _names.count(t)) return;
         for (const std::regex& pattern : _patterns)
             if (std::regex_match(t, pattern)) return;
@@ -118,8 +128,15 @@ public:
 
     void walk(Gtk::Widget& widget, const std::string& where) {
         const std::string type = G_OBJECT_TYPE_NAME(widget.gobj());
+        // The toolkit writes out shortcuts and names its own icons (a search
+        // field's clear button) in the system's language.
+        if (std::string_view(gtk_widget_get_css_name(widget.gobj())) == "accelerator") return;
+        if (GTK_IS_IMAGE(widget.gobj()) && widget.get_parent() && GTK_IS_SEARCH_ENTRY(widget.get_parent()->gobj()))
+            return;
         if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) see(label->get_text(), where + " " + type);
-        if (auto* entry = dynamic_cast<Gtk::Entry*>(&widget)) see(entry->get_placeholder_text(), where + " placeholder");
+        if (GTK_IS_ENTRY(widget.gobj()))
+            if (const char* placeholder = gtk_entry_get_placeholder_text(GTK_ENTRY(widget.gobj())))
+                see(placeholder, where + " placeholder");
         if (GTK_IS_SEARCH_ENTRY(widget.gobj())) {
             gchar* placeholder = nullptr;
             g_object_get(widget.gobj(), "placeholder-text", &placeholder, nullptr);
@@ -138,13 +155,13 @@ public:
 
     void walk(const Glib::RefPtr<Gio::MenuModel>& menu, const std::string& where) {
         for (int i = 0; i < menu->get_n_items(); ++i) {
-            auto label = menu->get_item_attribute(i, Gio::MenuAttribute::LABEL, Glib::VARIANT_TYPE_STRING);
+            auto label = menu->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING);
             std::string title;
             if (label) {
                 title = Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(label).get();
                 see(title, where);
             }
-            for (const char* link : {"section", "submenu"})
+            for (auto link : {Gio::MenuModel::Link::SECTION, Gio::MenuModel::Link::SUBMENU})
                 if (auto inner = menu->get_item_link(i, link)) walk(inner, where + " > " + title);
         }
     }
@@ -167,6 +184,7 @@ private:
     std::vector<std::regex> _patterns;
     std::map<std::string, std::string> _translated;
     std::set<std::string> _names;
+    std::vector<std::string> _prefixes;
     std::set<std::string> _faults;
 };
 
@@ -204,7 +222,7 @@ void censusOfCommand(GuiSession& s, Census& census, const std::string& action) {
     s.waitUntil([&] { return !ownDialogs(s).empty(); }, 2000);
     s.settle(100);
     for (Gtk::Window* dialog : ownDialogs(s)) {
-        census.walk(*dialog, action);
+        census.walk(*dialog, action + " " + G_OBJECT_TYPE_NAME(dialog->gobj()));
         dialog->close();
     }
     s.settle(100);

@@ -15,6 +15,9 @@ using C = BarcodeInfoControl;
 // The people table shows this many rows before it scrolls.
 constexpr int kTableHeight = 140;
 
+// The empty book's note wraps at about this many characters.
+constexpr int kNoteLineLength = 24;
+
 // The position of the item with this tag, or none.
 unsigned positionOfTag(const std::vector<BarcodeInfo::PopUpItem>& items, int tag) {
     const auto found = std::find_if(items.begin(), items.end(), [tag](const auto& i) { return i.tag == tag; });
@@ -104,7 +107,7 @@ void AddressBookControls::build() {
     box.append(_useAddressBook);
 
     _templates = Gtk::make_managed<Gtk::DropDown>(titlesOf(BarcodeInfo::popUpItems(C::pbQRCodeTemplate)));
-    showBlankWhenNoneChosen(*_templates);
+    useOwnWords(*_templates);
     _templates->property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const auto items = BarcodeInfo::popUpItems(C::pbQRCodeTemplate);
@@ -134,7 +137,7 @@ void AddressBookControls::build() {
 
     _groupTitles = Gtk::StringList::create({});
     _groups = Gtk::make_managed<Gtk::DropDown>(_groupTitles, Glib::RefPtr<Gtk::Expression<Glib::ustring>>());
-    showBlankWhenNoneChosen(*_groups);
+    useOwnWords(*_groups);
     _groups->property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const auto items = _info.groupItems();
@@ -184,6 +187,9 @@ void AddressBookControls::build() {
     // its slashes or anywhere, and it can be selected and copied.
     _placeholder.set_xalign(0);
     _placeholder.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    // Its natural width stays inside the page; a wrapping label would
+    // otherwise ask for the whole note on one line and widen the panel.
+    _placeholder.set_max_width_chars(kNoteLineLength);
     _placeholder.set_selectable(true);
     _placeholder.add_css_class("dim-label");
     box.append(_placeholder);

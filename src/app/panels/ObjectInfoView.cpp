@@ -343,7 +343,7 @@ void ObjectInfoView::addPopUp(Page& page, ObjectInfoControl popUp) {
         dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
     }
     dropDown->set_hexpand(true);
-    showBlankWhenNoneChosen(*dropDown);
+    useOwnWords(*dropDown);
     _widgets[controlIndex(popUp)] = dropDown;
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
         const guint selected = dropDown->get_selected();

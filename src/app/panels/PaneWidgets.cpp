@@ -1,5 +1,7 @@
 #include "app/panels/PaneWidgets.h"
 
+#include "localisation/Language.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -18,16 +20,17 @@ void setPaneSensitive(Gtk::Widget& widget, bool enabled) {
     widget.set_sensitive(enabled);
 }
 
-void showBlankWhenNoneChosen(Gtk::DropDown& dropDown) {
+void useOwnWords(Gtk::DropDown& dropDown) {
     // The drop-down's button holds a stack of the chosen item and a label
-    // for no item (the page named "empty"); its list lives in a popover.
+    // for no item (the page named "empty"); its list's popover holds the
+    // search field.
+    const std::string search = localizedText("Search");
     std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
-        if (GTK_IS_POPOVER(widget.gobj())) return;
         if (GTK_IS_STACK(widget.gobj())) {
             GtkWidget* empty = gtk_stack_get_child_by_name(GTK_STACK(widget.gobj()), "empty");
             if (empty && GTK_IS_LABEL(empty)) gtk_label_set_text(GTK_LABEL(empty), "");
-            return;
         }
+        if (GTK_IS_SEARCH_ENTRY(widget.gobj())) g_object_set(widget.gobj(), "placeholder-text", search.c_str(), nullptr);
         for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
     };
     walk(dropDown);
@@ -67,7 +70,7 @@ void PaneEntry::endEditing() {
 
 PaneDropDown::PaneDropDown() : _model(Gtk::StringList::create({})) {
     set_model(_model);
-    showBlankWhenNoneChosen(*this);
+    useOwnWords(*this);
     property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const guint index = get_selected();

@@ -26,11 +26,12 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text);
 // up first, so that its text field hears that it lost it.
 void setPaneSensitive(Gtk::Widget& widget, bool enabled);
 
-// A drop-down with no item chosen (a mixed selection, or nothing the list
-// applies to) shows an empty title, as a pop-up button without a selected
-// item does, in place of the toolkit's "(None)", a word of its own that does
-// not follow the program's language.
-void showBlankWhenNoneChosen(Gtk::DropDown& dropDown);
+// The toolkit's own words in a drop-down, which do not follow the program's
+// language, replaced by the program's: with no item chosen (a mixed
+// selection, or nothing the list applies to) the drop-down shows an empty
+// title, as a pop-up button without a selected item does, in place of
+// "(None)"; its list's search field asks for a search in the tables' words.
+void useOwnWords(Gtk::DropDown& dropDown);
 
 class PaneEntry : public Gtk::Entry {
 public:
