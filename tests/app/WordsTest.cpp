@@ -241,17 +241,21 @@ TEST_P(WindowWords, EveryTextTheWindowShowsComesFromTheTables) {
         census.walk(w.menuBarModel(), "menu");
         census.walk(w.contextMenuModel(), "context menu");
         // Every section of the side panel open, with the default barcode selected.
-        for (int section = 1; section <= 8; ++section) w.perform("openProperties", section);
+        for (int section = 1; section <= 8; ++section)
+            if (!w.propertiesView().isOpen(section)) w.perform("openProperties", section);
         s.settle(300);
         census.walk(w, "window");
         // The side panel from top to bottom, for a person to look at.
-        auto scroll = w.propertiesView().get_vadjustment();
-        for (int step = 0; step < 4; ++step) {
-            scroll->set_value(scroll->get_lower() + (scroll->get_upper() - scroll->get_page_size()) * step / 3);
-            s.settle(100);
-            s.screenshot("words-" + language + "-side-panel-" + std::to_string(step));
-        }
-        scroll->set_value(scroll->get_lower());
+        auto pictures = [&](const std::string& name) {
+            auto scroll = w.propertiesView().get_vadjustment();
+            for (int step = 0; step < 4; ++step) {
+                scroll->set_value(scroll->get_lower() + (scroll->get_upper() - scroll->get_page_size()) * step / 3);
+                s.settle(100);
+                s.screenshot("words-" + language + "-" + name + "-" + std::to_string(step));
+            }
+            scroll->set_value(scroll->get_lower());
+        };
+        pictures("side-panel");
 
         // Two merge records: the navigator shows over the canvas.
         {
@@ -273,7 +277,7 @@ TEST_P(WindowWords, EveryTextTheWindowShowsComesFromTheTables) {
         s.view().clearSelection();
         s.settle(150);
         census.walk(w, "window, nothing selected");
-        s.screenshot("words-" + language + "-nothing-selected");
+        pictures("nothing-selected");
 
         for (const char* action : {"runAbout", "preferences", "print", "exportSeqBarcode"})
             censusOfCommand(s, census, action);
