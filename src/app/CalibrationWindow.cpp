@@ -1,6 +1,7 @@
 #include "app/CalibrationWindow.h"
 
 #include "app/Appearance.h"
+#include "app/panels/PaneWidgets.h"
 #include "localisation/Language.h"
 #include "platform/DrawingContext.h"
 #include "print/PrintingPanel.h"
@@ -61,6 +62,7 @@ void CalibrationWindow::buildLayout() {
         field->set_width_chars(9);
     }
     _unit.set_model(Gtk::StringList::create({localizedText("Inches"), localizedText("Centimeters")}));
+    useOwnWords(_unit);
     _crop.set_label(localizedText("Crop Marks"));
     _trim.set_label(localizedText("Trim Marks"));
 

@@ -1,5 +1,7 @@
 #include "app/ExportPanels.h"
 
+#include "app/panels/PaneWidgets.h"
+
 #include "localisation/Language.h"
 #include "platform/ImageFormats.h"
 
@@ -126,6 +128,7 @@ void ExportPanels::requestSequenceExport(const SequenceExportRequest& request,
     });
 
     auto* format = Gtk::make_managed<Gtk::DropDown>(std::vector<Glib::ustring>(formatTitles()));
+    useOwnWords(*format);
     format->set_selected(static_cast<unsigned>(clampedTag(request.formatTag)));
     const double first = static_cast<double>(std::max<std::int64_t>(1, request.firstRecord));
     const double last = static_cast<double>(std::max<std::int64_t>(request.firstRecord, request.lastRecord));

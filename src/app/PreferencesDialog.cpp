@@ -121,6 +121,7 @@ Gtk::DropDown& PreferencesDialog::makePopUp(PreferencesControl popUp) {
     std::vector<Glib::ustring> titles;
     for (const Preferences::Item& item : Preferences::items(popUp)) titles.emplace_back(item.title);
     auto* dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
+    useOwnWords(*dropDown);
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
         if (_showing > 0) return;
         const std::vector<Preferences::Item> items = Preferences::items(popUp);

@@ -1,6 +1,8 @@
 #include "canvas/ExportBuilders.h"
 
 #include "canvas/RectsView.h"
+#include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "platform/DrawingContext.h"
 #include "platform/FileUtil.h"
@@ -19,17 +21,22 @@ constexpr int kTagPDF = 7;
 constexpr int kTagEPS = 8;
 constexpr int kTagHEIC = 9;
 
-void setError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
+// The reasons are English keys of the string tables; the person reads them
+// in the interface language.
+void setError(std::string* error, std::string_view reason) {
+    if (error) *error = localizedText(reason);
 }
 
 // The reason an image of this many pixels cannot be made, or nothing.
 std::optional<std::string> imageSizeProblem(double pixelsWide, double pixelsHigh) {
     if (!std::isfinite(pixelsWide) || !std::isfinite(pixelsHigh) || pixelsWide > kMaxImageSide ||
         pixelsHigh > kMaxImageSide ||
-        !imageSizeAllowed(static_cast<std::int64_t>(pixelsWide), static_cast<std::int64_t>(pixelsHigh)))
-        return "The image would be " + std::to_string(static_cast<long long>(pixelsWide)) + " x " +
-               std::to_string(static_cast<long long>(pixelsHigh)) + " pixels, more than an image may hold.";
+        !imageSizeAllowed(static_cast<std::int64_t>(pixelsWide), static_cast<std::int64_t>(pixelsHigh))) {
+        static constexpr std::string_view kTooLarge = "The image would be %@ x %@ pixels, more than an image may hold.";
+        return fillPlaceholders(localizedText(kTooLarge), kTooLarge,
+                                {std::to_string(static_cast<long long>(pixelsWide)),
+                                 std::to_string(static_cast<long long>(pixelsHigh))});
+    }
     return std::nullopt;
 }
 
@@ -110,7 +117,7 @@ ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string
         return nullptr;
     }
     if (auto problem = imageSizeProblem(std::ceil(size.width * s), std::ceil(size.height * s))) {
-        setError(error, *problem);
+        if (error) *error = *problem;
         return nullptr;
     }
     const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
@@ -138,7 +145,7 @@ ImagePtr ExportBuilders::createObjectNSImage(double dpi, std::string_view format
     const double s = dpi / 72.0;
     if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
     if (auto problem = imageSizeProblem(std::ceil(bounds.width * s), std::ceil(bounds.height * s))) {
-        setError(error, *problem);
+        if (error) *error = *problem;
         return nullptr;
     }
     std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage(bounds.size(), dpi);
@@ -169,7 +176,7 @@ CmykBitmapPtr ExportBuilders::createObjectNSImageCMYK(double dpi, std::string_vi
     const double pixelsWide = std::trunc(bounds.width * s), pixelsHigh = std::trunc(bounds.height * s);
     if (!(pixelsWide >= 1) || !(pixelsHigh >= 1) || !(s > 0)) return nullptr;
     if (auto problem = imageSizeProblem(pixelsWide, pixelsHigh)) {
-        setError(error, *problem);
+        if (error) *error = *problem;
         return nullptr;
     }
     ImagePtr rgb = Image::create(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), dpi);
@@ -213,7 +220,7 @@ ExportWrite ExportBuilders::writeLabel(const std::string& path, int formatTag, d
         if (!ok) result = {ExportWrite::Status::FileFailed, reason};
         return result;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, "Unknown export format."};
+    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
     ImagePtr image = createObjectImage(dpi, exportFormatNames[formatTag], &reason);
     if (!image) return {ExportWrite::Status::ImageFailed, reason};
     if (formatTag == kTagHEIC) {
@@ -234,7 +241,7 @@ ExportWrite ExportBuilders::writeObject(ColorRect& object, const std::string& pa
             result = {ExportWrite::Status::FileFailed, reason};
         return result;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, "Unknown export format."};
+    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
     const std::string_view title = exportFormatNames[formatTag];
     if (cmyk) {
         CmykBitmapPtr bitmap = createObjectNSImageCMYK(dpi, title, &reason);

@@ -416,7 +416,7 @@ std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const Shee
         if (error) *error = std::move(reason);
         return std::nullopt;
     };
-    if (!_pageSetup.hasArea()) return fail("The paper has no area");
+    if (!_pageSetup.hasArea()) return fail(localizedText("The paper has no area"));
     // One renderer for the whole file: one state of the document, the data
     // files read once.
     SheetRenderer renderer(sheetContent());
@@ -427,7 +427,7 @@ std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const Shee
         return fail(e.what());
     }
     auto ctx = DrawingContext::forPDF(path, _pageSetup.paperSize());
-    if (!ctx || !ctx->ok()) return fail("The file could not be created");
+    if (!ctx || !ctx->ok()) return fail(localizedText("The file could not be created"));
     ctx->setDocumentInfo(documentTitle(), creatorName(), authorName());
     std::string drawingError;
     if (_hasLabel) {
@@ -448,7 +448,7 @@ std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const Shee
             }
         }
     }
-    if (!ctx->finish()) return fail("The file could not be written");
+    if (!ctx->finish()) return fail(localizedText("The file could not be written"));
     if (!drawingError.empty()) return fail(drawingError);
     return pages;
 }

@@ -4,10 +4,11 @@
 #include "canvas/RectsView.h"
 
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
 
-#include <cstdio>
+#include <string>
 
 void RectsView::windowDidBecomeKey() { updateSequentialObjects(); }
 
@@ -33,11 +34,9 @@ NavigatorState RectsView::sequenceNavigatorState() {
     if (count == 0) return state;
     state.previous = state.first = _sequenceIndex > 0;
     state.next = state.last = _sequenceIndex < count - 1;
-    // The caption is the same in every language.
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "Label %lld of %lld", static_cast<long long>(_sequenceIndex + 1),
-                  static_cast<long long>(count));
-    state.caption = caption;
+    static constexpr const char* kCaption = "Label %ld of %ld";
+    state.caption = fillPlaceholders(localizedText(kCaption), kCaption,
+                                     {std::to_string(_sequenceIndex + 1), std::to_string(count)});
     return state;
 }
 

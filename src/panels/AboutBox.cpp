@@ -1,9 +1,13 @@
 #include "panels/AboutBox.h"
 
+#include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "platform/WebSite.h"
 
 std::string AboutBox::versionText(std::string_view version) {
-    return "version " + (version.empty() ? std::string("last") : std::string(version));
+    static constexpr std::string_view kVersion = "version %@";
+    return fillPlaceholders(localizedText(kVersion), kVersion,
+                            {version.empty() ? localizedText("last") : std::string(version)});
 }
 
 std::string AboutBox::linkText() { return std::string(kWebSiteHost); }

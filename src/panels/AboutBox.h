@@ -21,7 +21,8 @@ public:
 
 class AboutBox {
 public:
-    // "version " and the program's version; "version last" without one.
+    // "version " and the program's version ("last" without one), in the
+    // interface language.
     static std::string versionText(std::string_view version);
     // The link as shown: the site's host, without scheme.
     static std::string linkText();

@@ -393,11 +393,24 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_TRUE(book.placeholder().get_visible());
         s.settle(50);
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
-        EXPECT_NE(book.placeholder().get_tooltip_text().raw().find(contacts.folder.string()), std::string::npos);
         EXPECT_FALSE(book.useAddressBook().get_sensitive());
         EXPECT_FALSE(book.table().get_mapped());
         scrollIntoSight(s, book.placeholder());
         s.screenshot("address-book-empty");
+
+        // The whole folder, wrapped inside the page and selectable: nothing
+        // is cut off or left out, and no line runs past the label.
+        Gtk::Label& note = book.placeholder();
+        EXPECT_NE(note.get_text().raw().find(contacts.folder.string()), std::string::npos);
+        EXPECT_TRUE(note.get_selectable());
+        auto layout = note.get_layout();
+        EXPECT_FALSE(layout->is_ellipsized());
+        int layoutWidth = 0, layoutHeight = 0;
+        layout->get_pixel_size(layoutWidth, layoutHeight);
+        EXPECT_LE(layoutWidth, note.get_width());
+        EXPECT_LE(layoutHeight, note.get_height());
+        EXPECT_GT(layout->get_line_count(), 2);
+        EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
     });
 }
 

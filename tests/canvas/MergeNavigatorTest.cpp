@@ -65,6 +65,20 @@ TEST_F(MergeNavigatorTest, NavigatorFollowsTheRecords) {
     }
 }
 
+TEST_F(MergeNavigatorTest, CaptionSpeaksTheInterfaceLanguage) {
+    GraphicPtr o = numbered({"one", "two", "three"});
+    view->navigate(4);
+    struct Case {
+        const char* language;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"de", "Etikett 3 von 3"}, Case{"es", "Etiqueta 3 de 3"}, Case{"ru", "Этикетка 3 из 3"},
+                          Case{"zh", "第 3 张标签，共 3 张"}, Case{"en", "Label 3 of 3"}}) {
+        Language::setLanguage(c.language);
+        EXPECT_EQ(view->sequenceNavigatorState().caption, c.caption) << c.language;
+    }
+}
+
 TEST_F(MergeNavigatorTest, ActivationReadsAChangedWorkbookAndAlertsOnceForABrokenOne) {
     TemporaryFolder folder;
     const std::filesystem::path book = folder.path / "Stock.xlsx";

@@ -12,6 +12,7 @@
 // person's choices back. The people come from the program's address book
 // (Contacts::shared(), the vCard files of the contacts folder).
 
+#include "app/panels/WrappingLabel.h"
 #include "panels/BarcodeInfo.h"
 #include "panels/PeopleList.h"
 
@@ -48,6 +49,10 @@ public:
     std::vector<std::string> rows() const;
 
 private:
+    // The narrowest the barcode page lays the note out (the side panel's
+    // width less the page's margins); the note asks for its height there.
+    static constexpr int kNoteLeastWidth = 180;
+
     void build();
     void show(BarcodeInfoControl control);
     void showAll();
@@ -73,7 +78,7 @@ private:
     Gtk::ListView* _table = nullptr;
     Glib::RefPtr<Gtk::StringList> _names;
     Glib::RefPtr<Gtk::SingleSelection> _selection;
-    Gtk::Label _placeholder;
+    WrappingLabel _placeholder{kNoteLeastWidth};
     // The rows that hold a captioned control, shown and hidden with it.
     std::array<Gtk::Widget*, kBarcodeInfoControlCount> _rowOf{};
 

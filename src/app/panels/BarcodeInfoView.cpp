@@ -402,6 +402,7 @@ Gtk::DropDown& BarcodeInfoView::makePopUp(BarcodeInfoControl popUp) {
     for (const BarcodeInfo::PopUpItem& item : BarcodeInfo::popUpItems(popUp)) titles.emplace_back(item.title);
     auto* dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
     dropDown->set_hexpand(true);
+    useOwnWords(*dropDown);
     if (popUp == C::pbBarType) {
         // The symbologies are many: typing in the list narrows it to the
         // names that begin with the text typed.

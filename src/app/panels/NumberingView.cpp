@@ -208,6 +208,7 @@ void NumberingView::build() {
     for (const BarcodeInfo::PopUpItem& item : BarcodeInfo::popUpItems(C::pbLabelAlignment))
         alignments.emplace_back(item.title);
     _alignment = Gtk::make_managed<Gtk::DropDown>(alignments);
+    useOwnWords(*_alignment);
     _widgets[controlIndex(C::pbLabelAlignment)] = _alignment;
     _alignment->property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;

@@ -343,6 +343,7 @@ void ObjectInfoView::addPopUp(Page& page, ObjectInfoControl popUp) {
         dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
     }
     dropDown->set_hexpand(true);
+    useOwnWords(*dropDown);
     _widgets[controlIndex(popUp)] = dropDown;
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
         const guint selected = dropDown->get_selected();

@@ -1,6 +1,9 @@
 #include "app/panels/PaneWidgets.h"
 
+#include "localisation/Language.h"
+
 #include <algorithm>
+#include <functional>
 
 void setAccessibleLabel(Gtk::Widget& widget, const std::string& text) {
     Glib::Value<Glib::ustring> value;
@@ -29,6 +32,22 @@ void setPaneVisible(Gtk::Widget& widget, bool visible) {
     if (widget.get_visible() == visible) return;
     if (!visible) giveUpFocus(widget);
     widget.set_visible(visible);
+}
+
+void useOwnWords(Gtk::DropDown& dropDown) {
+    // The drop-down's button holds a stack of the chosen item and a label
+    // for no item (the page named "empty"); its list's popover holds the
+    // search field.
+    const std::string search = localizedText("Search");
+    std::function<void(Gtk::Widget&)> walk = [&](Gtk::Widget& widget) {
+        if (GTK_IS_STACK(widget.gobj())) {
+            GtkWidget* empty = gtk_stack_get_child_by_name(GTK_STACK(widget.gobj()), "empty");
+            if (empty && GTK_IS_LABEL(empty)) gtk_label_set_text(GTK_LABEL(empty), "");
+        }
+        if (GTK_IS_SEARCH_ENTRY(widget.gobj())) g_object_set(widget.gobj(), "placeholder-text", search.c_str(), nullptr);
+        for (Gtk::Widget* child = widget.get_first_child(); child; child = child->get_next_sibling()) walk(*child);
+    };
+    walk(dropDown);
 }
 
 // --- PaneEntry ---------------------------------------------------------------------------------
@@ -65,6 +84,7 @@ void PaneEntry::endEditing() {
 
 PaneDropDown::PaneDropDown() : _model(Gtk::StringList::create({})) {
     set_model(_model);
+    useOwnWords(*this);
     property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const guint index = get_selected();

@@ -28,6 +28,13 @@ void setPaneSensitive(Gtk::Widget& widget, bool enabled);
 // Shows or hides a control; hidden, it gives up the keyboard first as above.
 void setPaneVisible(Gtk::Widget& widget, bool visible);
 
+// The toolkit's own words in a drop-down, which do not follow the program's
+// language, replaced by the program's: with no item chosen (a mixed
+// selection, or nothing the list applies to) the drop-down shows an empty
+// title, as a pop-up button without a selected item does, in place of
+// "(None)"; its list's search field asks for a search in the tables' words.
+void useOwnWords(Gtk::DropDown& dropDown);
+
 class PaneEntry : public Gtk::Entry {
 public:
     PaneEntry();

@@ -1,5 +1,7 @@
 #include "app/panels/WorkbookSettingsDialog.h"
 
+#include "app/panels/PaneWidgets.h"
+
 #include "localisation/Language.h"
 
 void fillListBox(Gtk::ListBox& list, const std::vector<std::string>& rows) {
@@ -55,6 +57,8 @@ WorkbookSettingsDialog::WorkbookSettingsDialog(Gtk::Window& parent, NumberingInf
     _columnItems = Gtk::StringList::create({});
     _sheets.set_model(_sheetItems);
     _columns.set_model(_columnItems);
+    useOwnWords(_sheets);
+    useOwnWords(_columns);
     _grid.attach(*caption("Sheet:"), 0, row);
     _grid.attach(_sheets, 1, row++, 2, 1);
     _grid.attach(*caption("Column:"), 0, row);
