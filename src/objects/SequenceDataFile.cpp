@@ -101,7 +101,11 @@ std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const
             current += c;
         }
     }
-    records.push_back(std::move(current));
+    // The line end at the very end of a file closes its last line and starts
+    // no record of its own (nearly every text file ends with one); a file
+    // that is empty or holds only that line end is one empty record.
+    const bool endsWithLineEnd = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    if (!endsWithLineEnd) records.push_back(std::move(current));
     return records;
 }
 

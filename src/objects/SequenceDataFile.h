@@ -23,7 +23,8 @@ std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& 
 // The records of file contents: decoded as UTF-8 (a leading byte-order mark
 // dropped), else as UTF-16 (a byte-order mark gives the byte order; without
 // one the order whose high bytes are mostly zero is taken, big-endian on a
-// tie); CR LF and CR become LF; split at every LF, empty pieces included.
+// tie); CR LF and CR become LF; one LF at the very end is dropped; split at
+// every LF, empty pieces included.
 std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes);
 
 // How a file's lines become records: one record per line, or blocks of lines
