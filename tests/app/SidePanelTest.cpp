@@ -397,7 +397,23 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_FALSE(book.useAddressBook().get_sensitive());
         EXPECT_FALSE(book.table().get_mapped());
         scrollIntoSight(s, book.placeholder());
+        // The whole folder path is on the page, wrapped within it, and can be
+        // selected and copied as it stands.
+        Gtk::Label& note = book.placeholder();
+        EXPECT_NE(note.get_text().raw().find(contacts.folder.string()), std::string::npos);
+        EXPECT_TRUE(note.get_selectable());
+        PangoLayout* layout = gtk_label_get_layout(note.gobj());
+        EXPECT_FALSE(pango_layout_is_ellipsized(layout));
+        int layoutWidth = 0, layoutHeight = 0;
+        pango_layout_get_pixel_size(layout, &layoutWidth, &layoutHeight);
+        EXPECT_LE(layoutWidth, note.get_width());
+        EXPECT_LE(layoutHeight, note.get_height());
+        EXPECT_LE(note.get_width(), s.window().propertiesView().get_width());
         s.screenshot("address-book-empty");
+        s.setDark(true);
+        scrollIntoSight(s, note);
+        s.screenshot("address-book-empty-dark");
+        s.setDark(false);
     });
 }
 

@@ -15,26 +15,8 @@ using C = BarcodeInfoControl;
 // The people table shows this many rows before it scrolls.
 constexpr int kTableHeight = 140;
 
-// The empty book's note, in lines of about this many characters.
-constexpr std::size_t kNoteLineLength = 30;
-
-// The text with each space after which a line would pass `length` bytes
-// turned into a line break (a word longer than that keeps its line).
-std::string brokenIntoLines(const std::string& text, std::size_t length) {
-    std::string out = text;
-    std::size_t lineStart = 0, lastSpace = std::string::npos;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i] == ' ') {
-            if (i - lineStart > length && lastSpace != std::string::npos && lastSpace > lineStart) {
-                out[lastSpace] = '\n';
-                lineStart = lastSpace + 1;
-            }
-            lastSpace = i;
-        }
-    }
-    if (out.size() - lineStart > length && lastSpace != std::string::npos && lastSpace > lineStart) out[lastSpace] = '\n';
-    return out;
-}
+// The empty book's note wraps at about this many characters.
+constexpr int kNoteLineLength = 30;
 
 // The position of the item with this tag, or none.
 unsigned positionOfTag(const std::vector<BarcodeInfo::PopUpItem>& items, int tag) {
@@ -198,13 +180,14 @@ void AddressBookControls::build() {
     _scroller.set_has_frame(true);
     box.append(_scroller);
 
-    // Broken into lines here rather than wrapped by the label: a wrapping
-    // label's height depends on its width, which the window's divider does
-    // not expect. A line too long for the page (a deep folder) is shortened
-    // in its middle; the tooltip holds the whole note.
+    // The note names the folder to put cards into, so all of it is shown and
+    // can be copied: it wraps between words, and a path longer than a line
+    // (a deep folder) wraps inside itself, where the text holds no break
+    // that a copy would carry along.
     _placeholder.set_xalign(0);
-    _placeholder.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
-    _placeholder.set_max_width_chars(static_cast<int>(kNoteLineLength));
+    _placeholder.set_wrap(true);
+    _placeholder.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    _placeholder.set_max_width_chars(kNoteLineLength);
     _placeholder.set_selectable(true);
     _placeholder.add_css_class("dim-label");
     box.append(_placeholder);
@@ -277,7 +260,7 @@ void AddressBookControls::showRows() {
 
 void AddressBookControls::showPlaceholder() {
     const std::string note = _info.peoplePlaceholder();
-    _placeholder.set_text(brokenIntoLines(note, kNoteLineLength));
+    _placeholder.set_text(note);
     _placeholder.set_tooltip_text(note);
     // Beside the codes that can carry a contact, while the book lists nobody.
     _placeholder.set_visible(!note.empty() && !_info.control(C::btnABdata).hidden);
