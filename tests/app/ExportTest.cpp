@@ -206,7 +206,9 @@ TEST(Export, TheChosenFormatReplacesAnotherFormatsExtension) {
             ASSERT_TRUE(chooser);
             chooser->set_current_folder(Gio::File::create_for_path(folder.string()));
             s.focus(*panel);
-            if (!c.typed) EXPECT_EQ(chooser->get_current_name().raw(), localizedText("Untitled") + ".pdf");
+            if (!c.typed) {
+                EXPECT_EQ(chooser->get_current_name().raw(), localizedText("Untitled") + ".pdf");
+            }
             auto typeName = [&] {
                 s.focus(*panel);
                 // Into the name field, wherever the keyboard is after the format's choice.
@@ -217,10 +219,11 @@ TEST(Export, TheChosenFormatReplacesAnotherFormatsExtension) {
             };
             if (c.typed && !c.typedLast) typeName();
             chooseFormat(s, *panel, c.format);
-            if (c.typedLast)
+            if (c.typedLast) {
                 typeName();
-            else
+            } else {
                 EXPECT_EQ(chooser->get_current_name().raw(), c.written);  // the name follows at once
+            }
             s.clickButtonLabelled(*panel, localizedText("Export"));
             ASSERT_TRUE(s.waitUntil([&] { return std::filesystem::exists(folder / c.written); }, 5000));
             EXPECT_TRUE(s.waitUntil([&] { return !s.window().exportPanels().filePanel(); }));
