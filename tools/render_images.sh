@@ -110,4 +110,17 @@ done
 render about     about/about     - 0 "1 2"
 render stripwise about/stripwise - 0 "1"
 
+# Desktop icons for the hicolor theme, installed under share/icons: the
+# program's (named after it) and its document type's (named after the MIME type
+# application/x-stripwise-document), at the theme's usual sizes. The scalable
+# forms are the two sources themselves.
+icons=$top/resources/icons/hicolor
+rm -rf "$icons"
+for size in 16 24 32 48 64 128 256; do
+    mkdir -p "$icons/${size}x${size}/apps" "$icons/${size}x${size}/mimetypes"
+    rsvg-convert -w "$size" -h "$size" "$src/about/stripwise.svg" -o "$icons/${size}x${size}/apps/stripwise.png"
+    rsvg-convert -w "$size" -h "$size" "$src/desktop/document.svg" \
+        -o "$icons/${size}x${size}/mimetypes/application-x-stripwise-document.png"
+done
+
 echo "render_images: $(ls "$out"/*.png | wc -l) images in $out"

@@ -2,6 +2,7 @@
 
 #include "app/panels/PaneWidgets.h"
 
+#include "canvas/ExportFileNames.h"
 #include "localisation/Language.h"
 #include "platform/ImageFormats.h"
 
@@ -75,7 +76,19 @@ void ExportPanels::selectFormatInFallbackDialog(int tag) {
                 if (Gtk::DropDown* found = find(*c)) return found;
             return nullptr;
         };
-        if (Gtk::DropDown* formats = find(*window)) formats->set_selected(static_cast<unsigned>(tag));
+        Gtk::DropDown* formats = find(*window);
+        if (!formats) continue;
+        formats->set_selected(static_cast<unsigned>(tag));
+        // The name shows the extension the file will be written with (the
+        // same rule settles it when the panel answers).
+        formats->property_selected().signal_changed().connect([this, formats] {
+            const unsigned chosen = formats->get_selected();
+            if (!_filePanel || chosen >= exportFormatNames.size()) return;
+            const std::string name = _filePanel->get_current_name().raw();
+            if (name.empty()) return;
+            const std::string renamed = pathWithExportExtension(name, static_cast<int>(chosen));
+            if (renamed != name) _filePanel->set_current_name(renamed);
+        });
     }
 }
 

@@ -28,6 +28,8 @@ public:
     Gtk::Dialog* sequenceDialog() const { return _sequenceDialog.get(); }
 
 private:
+    // Selects the format in GTK's own dialog and has the name's extension
+    // follow the formats chosen there.
     void selectFormatInFallbackDialog(int tag);
 
     Gtk::Window& _parent;

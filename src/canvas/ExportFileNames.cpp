@@ -37,14 +37,17 @@ std::string_view utf8SafeTail(std::string_view text, std::size_t limit) {
     return text.substr(start);
 }
 
+// ASCII case only: extensions are ASCII.
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 bool endsWithExtension(std::string_view path, std::string_view extension) {
     if (extension.empty() || path.size() < extension.size() + 1) return false;
     const std::string_view tail = path.substr(path.size() - extension.size() - 1);
-    if (tail[0] != '.') return false;
-    return std::equal(extension.begin(), extension.end(), tail.begin() + 1, [](char a, char b) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
+    return tail[0] == '.' && equalIgnoringCase(tail.substr(1), extension);
 }
 
 }  // namespace
@@ -85,11 +88,28 @@ bool hasExportExtension(std::string_view path, int formatTag) {
     return false;
 }
 
-std::string pathWithExportExtension(std::string_view path, int formatTag) {
+bool isKnownExportExtension(std::string_view extension) {
+    auto same = [extension](std::string_view known) { return equalIgnoringCase(extension, known); };
+    for (int tag = 0; tag < static_cast<int>(exportFormatNames.size()); ++tag)
+        if (same(exportExtensionForTag(tag))) return true;
+    return std::any_of(kExtensionAliases.begin(), kExtensionAliases.end(),
+                       [&](const ExtensionAlias& alias) { return same(alias.extension); });
+}
+
+std::string pathWithReplacedExtension(std::string_view path, std::string_view extension,
+                                      bool (*isKnown)(std::string_view extension)) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
     std::string out(path);
-    const std::string_view extension = exportExtensionForTag(formatTag);
-    if (extension.empty() || hasExportExtension(path, formatTag)) return out;
+    if (dot != std::string_view::npos && dot > nameStart && isKnown(path.substr(dot + 1))) out.erase(dot);
     out += '.';
     out += extension;
     return out;
+}
+
+std::string pathWithExportExtension(std::string_view path, int formatTag) {
+    const std::string_view extension = exportExtensionForTag(formatTag);
+    if (extension.empty() || hasExportExtension(path, formatTag)) return std::string(path);
+    return pathWithReplacedExtension(path, extension, isKnownExportExtension);
 }

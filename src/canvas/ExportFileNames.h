@@ -41,5 +41,19 @@ std::string exportNameFromText(std::string_view text, std::string_view extension
 // Whether the file name of `path` ends with "." and the extension of the
 // format (case not regarded; "jpg" counts for JPEG and "tif" for TIFF).
 bool hasExportExtension(std::string_view path, int formatTag);
-// The path with the format's extension appended unless it already has it.
+// The path as the format writes it: unchanged when it has the format's
+// extension; a known export extension of another format (see
+// isKnownExportExtension) replaced by the format's; any other extension kept
+// and the format's added after it.
 std::string pathWithExportExtension(std::string_view path, int formatTag);
+
+// Whether `extension` (without the dot, case not regarded) is one an export
+// format is known by: the ten formats' own, "jpg" and "tif".
+bool isKnownExportExtension(std::string_view extension);
+
+// The path with "." and `extension` at the end of its file name, in place of
+// a final extension that `isKnown` accepts; any other final extension stays.
+// A file name that is only a dot and an extension (".pdf") keeps it, so that
+// a name is never emptied. Callers first check that the path lacks `extension`.
+std::string pathWithReplacedExtension(std::string_view path, std::string_view extension,
+                                      bool (*isKnown)(std::string_view extension));

@@ -6,6 +6,7 @@
 #include "canvas/RectsView.h"
 
 #include "canvas/DocumentDictionary.h"
+#include "canvas/ExportFileNames.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -49,16 +50,24 @@ std::string extensionOf(const std::string& path) {
     return extension;
 }
 
-// The path with the type's extension unless its name ends with it already.
-// Documents compare exactly, as opening tells a document by "stwd" alone; the
-// sheet outputs ignore case and take "tif" for TIFF.
+// Whether an extension (any case) is one a Save As type is known by.
+bool isKnownSaveAsExtension(std::string_view extension) {
+    const std::string lower = lowercase(std::string(extension));
+    return lower == "tif" || std::any_of(kSaveAsTypes.begin(), kSaveAsTypes.end(),
+                                         [&](const SaveAsType& type) { return lower == type.extension; });
+}
+
+// The path with the type's extension unless its name ends with it already;
+// the extension of another type is replaced, any other kept. Documents
+// compare exactly, as opening tells a document by "stwd" alone; the sheet
+// outputs ignore case and take "tif" for TIFF.
 std::string withTypeExtension(const std::string& path, const SaveAsType& type) {
     const std::string extension = extensionOf(path);
     const std::string_view wanted = type.extension;
     const bool has = wanted == kDocumentExtension
                          ? extension == wanted
                          : lowercase(extension) == wanted || (wanted == "tiff" && lowercase(extension) == "tif");
-    return has ? path : path + "." + std::string(wanted);
+    return has ? path : pathWithReplacedExtension(path, wanted, isKnownSaveAsExtension);
 }
 
 bool fileExists(const std::string& path) {

@@ -117,6 +117,13 @@ std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const
     } else {
         return refuse("The data file is neither UTF-8 nor UTF-16 text");
     }
+    // The line end at the very end of a file closes its last line and starts
+    // no record of its own (nearly every text file ends with one); a file
+    // that is empty or holds only that line end is one empty record.
+    if (text.ends_with("\r\n"))
+        text.remove_suffix(2);
+    else if (text.ends_with('\n') || text.ends_with('\r'))
+        text.remove_suffix(1);
     // Counted before a record is made, so that a refused file costs no records.
     std::size_t lines = 0;
     forEachLine(text, [&lines](std::string_view) { ++lines; });

@@ -30,9 +30,10 @@ std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& 
 // The records of file contents: decoded as UTF-8 (a leading byte-order mark
 // dropped), else as UTF-16 (a byte-order mark gives the byte order; without
 // one the order whose high bytes are mostly zero is taken, big-endian on a
-// tie); CR LF and CR become LF; split at every LF, empty pieces included.
-// Nothing (with the reason when asked) when the bytes decode as neither or
-// hold more than kSequenceDataFileMaxRecords lines.
+// tie); CR LF and CR become LF; one LF at the very end is dropped; split at
+// every LF, empty pieces included. Nothing (with the reason when asked) when
+// the bytes decode as neither or hold more than kSequenceDataFileMaxRecords
+// lines.
 std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes,
                                                                  std::string* reason = nullptr);
 

@@ -60,6 +60,7 @@ Encoded encodePNG(const Image& image, double dpi);
 Encoded encodeJPEG(const Image& image, double dpi, int quality = 90);
 // LZW, straight alpha when not opaque; `dpiY` 0 means the same as `dpi`.
 Encoded encodeTIFF(const Image& image, double dpi, double dpiY = 0);
+// No resolution: GIF has no field for one.
 Encoded encodeGIF(const Image& image);
 Encoded encodeBMP(const Image& image, double dpi);
 Encoded encodeJPEG2000(const Image& image, double dpi);

@@ -71,6 +71,9 @@ std::optional<std::vector<std::uint8_t>> encodeImageFile(const Image& image, std
     if (type == kTypeJPEG) e = encodeJPEG(image, dpi);
     else if (type == kTypeJPEG2000) e = encodeJPEG2000(image, dpi);
     else if (type == kTypeTIFF) e = encodeTIFF(image, dpi);
+    // GIF has no field for a resolution (its logical screen holds a size in
+    // pixels and an aspect ratio only), so the chosen one is not recorded:
+    // readers take GIF files at their own default, mostly 72 or 96 dpi.
     else if (type == kTypeGIF) e = encodeGIF(image);
     else if (type == kTypePNG) e = encodePNG(image, dpi);
     else if (type == kTypeBMP) e = encodeBMP(image, dpi);

@@ -18,14 +18,17 @@ struct LoadedModule {
     std::string error;
 };
 
-// Beside the running program (the build's bin/ folder, or an installed
-// program's folder); else wherever the dynamic loader's search finds it.
+// Beside the running program (the build's bin/ folder), in an installed
+// program's lib/stripwise/ folder, else wherever the dynamic loader's search
+// finds it.
 LoadedModule load() {
     LoadedModule loaded;
     std::error_code ignored;
-    const std::filesystem::path beside =
-        std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / kModuleFile;
-    void* handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+    void* handle = nullptr;
+    for (const std::filesystem::path& candidate :
+         {folder / kModuleFile, folder / ".." / "lib" / "stripwise" / kModuleFile})
+        if (!handle) handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) handle = dlopen(kModuleFile, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();

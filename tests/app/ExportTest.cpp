@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace dialogtest;
 
@@ -173,5 +176,62 @@ TEST(Export, SequenceOfFiveFilesThenCancelKeepsAnExistingFile) {
         EXPECT_EQ(outputjudges::readText((folder / "Untitled3.png").string()), "kept");
         EXPECT_FALSE(s.view().isChanged());
         EXPECT_TRUE(s.window().commandAction("exportSeqBarcode")->get_enabled());
+    });
+}
+
+// The chosen format settles the name's extension: the proposed name's and a
+// typed one of another format give way to it, in the name field at once and in
+// the file written.
+TEST(Export, TheChosenFormatReplacesAnotherFormatsExtension) {
+    const auto folder = freshFolder("stripwise-export-names");
+    struct Case {
+        const char* typed;  // nullptr: the name the panel proposes
+        const char* format;
+        bool typedLast;     // the name typed after the format was chosen
+        const char* written;
+    };
+    const Case cases[] = {
+        {nullptr, "JPEG", false, "Untitled.jpeg"},
+        {"label.png", "PDF", false, "label.pdf"},
+        {"label.v2", "PNG", false, "label.v2.png"},
+        {"tag.png", "GIF", true, "tag.gif"},
+    };
+    runWindowTest([&](GuiSession& s) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.written);
+            s.chooseMenuItem(localizedText("File"), {localizedText("Export"), localizedText("Label…")});
+            Gtk::Window* panel = nullptr;
+            ASSERT_TRUE(s.waitUntil([&] { return (panel = toplevelOfType("GtkFileChooserDialog")) != nullptr; }));
+            auto chooser = s.window().exportPanels().filePanel();
+            ASSERT_TRUE(chooser);
+            chooser->set_current_folder(Gio::File::create_for_path(folder.string()));
+            s.focus(*panel);
+            if (!c.typed) {
+                EXPECT_EQ(chooser->get_current_name().raw(), localizedText("Untitled") + ".pdf");
+            }
+            auto typeName = [&] {
+                s.focus(*panel);
+                // Into the name field, wherever the keyboard is after the format's choice.
+                for (Gtk::Entry* entry : GuiSession::findAll<Gtk::Entry>(*panel))
+                    if (entry->get_mapped() && entry->get_text() == chooser->get_current_name()) s.click(*entry);
+                s.key("a", ModifierCtrl);
+                s.type(c.typed);
+            };
+            if (c.typed && !c.typedLast) typeName();
+            chooseFormat(s, *panel, c.format);
+            if (c.typedLast) {
+                typeName();
+            } else {
+                EXPECT_EQ(chooser->get_current_name().raw(), c.written);  // the name follows at once
+            }
+            s.clickButtonLabelled(*panel, localizedText("Export"));
+            ASSERT_TRUE(s.waitUntil([&] { return std::filesystem::exists(folder / c.written); }, 5000));
+            EXPECT_TRUE(s.waitUntil([&] { return !s.window().exportPanels().filePanel(); }));
+            s.settle(100);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"Untitled.jpeg", "label.pdf", "label.v2.png", "tag.gif"}));
     });
 }

@@ -411,6 +411,10 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_LE(layoutHeight, note.get_height());
         EXPECT_GT(layout->get_line_count(), 2);
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
+        s.setDark(true);
+        scrollIntoSight(s, note);
+        s.screenshot("address-book-empty-dark");
+        s.setDark(false);
     });
 }
 

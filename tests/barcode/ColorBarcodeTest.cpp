@@ -348,6 +348,10 @@ TEST_F(ColorBarcodeTest, DataFileRecords) {
     ColorBarcode linear;
     setData(linear, "X", kCode128B);
     linear.getSequence().setPath(writeFile("lines.txt", "A\r\nB\r\n"));
+    EXPECT_EQ(linear.getseq_datafile(), 2);
+    EXPECT_EQ(linear.getSequence().sdata(), (std::vector<std::string>{"A", "B"}));
+    // The file's final line end makes no record; an empty line before it does.
+    linear.getSequence().setPath(writeFile("empty-last.txt", "A\nB\n\n"));
     EXPECT_EQ(linear.getseq_datafile(), 3);
     EXPECT_EQ(linear.getSequence().sdata(), (std::vector<std::string>{"A", "B", ""}));
 
@@ -356,6 +360,9 @@ TEST_F(ColorBarcodeTest, DataFileRecords) {
     qr.getSequence().setPath(writeFile("blocks.txt", "first\r\nsecond\r\n\r\nthird"));
     EXPECT_EQ(qr.getseq_datafile(), 2);
     EXPECT_EQ(qr.getSequence().sdata(), (std::vector<std::string>{"first\nsecond", "third"}));
+    qr.getSequence().setPath(writeFile("blocks-ended.txt", "A\n\nB\n"));
+    EXPECT_EQ(qr.getseq_datafile(), 2);
+    EXPECT_EQ(qr.getSequence().sdata(), (std::vector<std::string>{"A", "B"}));
 
     // An unreadable file keeps the records loaded before.
     qr.getSequence().setPath("/nonexistent/records.txt");

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace outputtest;
 
@@ -116,6 +118,30 @@ TEST_F(DocumentOutputTest, AnAddedExtensionAsksBeforeReplacingItsFile) {
     documentDialogs.confirmations.clear();
     saveAsTo(existing, 2);
     EXPECT_TRUE(documentDialogs.confirmations.empty());
+}
+
+// A typed extension of another Save As type gives way to the chosen type's;
+// one no type knows is kept.
+TEST_F(DocumentOutputTest, TheChosenTypeReplacesAnotherTypesExtension) {
+    thirtyUpWithBarcode();
+    struct Case {
+        const char* typed;
+        int tag;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a.stwd", 2, "a.pdf"},  {"b.pdf", 1, "b.stwd"}, {"c.TIF", 3, "c.ps"},   {"d.ps", 4, "d.tiff"},
+        {"e.STWD", 1, "e.stwd"}, {"f.tif", 4, "f.tif"},  {"g.v2", 2, "g.v2.pdf"}, {"h.png", 3, "h.png.ps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::filesystem::path sub = folder.path / ("type" + std::to_string(&c - cases));
+        std::filesystem::create_directories(sub);
+        saveAsTo((sub / c.typed).string(), c.tag);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(sub)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{c.written});
+    }
 }
 
 TEST_F(DocumentOutputTest, TiffIsTheFirstSheetAt72DotsPerInch) {

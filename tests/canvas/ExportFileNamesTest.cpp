@@ -86,7 +86,9 @@ TEST(ExportFileNamesTest, LongNamesStayWithin255BytesOnCharacterBoundaries) {
     EXPECT_TRUE(isWholeUtf8(proposal));
 }
 
-TEST(ExportFileNamesTest, FormatExtensionIsAddedUnlessTheNameHasIt) {
+// The format's extension is added; another format's extension is replaced by
+// it, an extension no format knows is kept.
+TEST(ExportFileNamesTest, FormatExtensionIsAddedOrReplacesAnotherFormats) {
     struct Case {
         const char* path;
         int tag;
@@ -96,11 +98,27 @@ TEST(ExportFileNamesTest, FormatExtensionIsAddedUnlessTheNameHasIt) {
         {"/tmp/label", 4, "/tmp/label.png"},
         {"/tmp/label.png", 4, "/tmp/label.png"},
         {"/tmp/label.PNG", 4, "/tmp/label.PNG"},
-        {"/tmp/label.png", 0, "/tmp/label.png.jpeg"},
+        {"/tmp/label.png", 0, "/tmp/label.jpeg"},
         {"/tmp/label.jpg", 0, "/tmp/label.jpg"},
         {"/tmp/label.JPEG", 0, "/tmp/label.JPEG"},
         {"/tmp/label.tif", 2, "/tmp/label.tif"},
-        {"/tmp/label.tif", 4, "/tmp/label.tif.png"},
+        {"/tmp/label.tif", 4, "/tmp/label.png"},
+        {"/tmp/Untitled.pdf", 0, "/tmp/Untitled.jpeg"},
+        {"/tmp/label.png", 7, "/tmp/label.pdf"},
+        {"/tmp/label.JPG", 3, "/tmp/label.gif"},
+        {"/tmp/label.HEIC", 1, "/tmp/label.jp2"},
+        {"/tmp/label.Jp2", 5, "/tmp/label.bmp"},
+        {"/tmp/label.eps", 6, "/tmp/label.icns"},
+        {"/tmp/label.icns", 8, "/tmp/label.eps"},
+        {"/tmp/label.tiff", 9, "/tmp/label.heic"},
+        {"/tmp/label.gif", 2, "/tmp/label.tiff"},
+        {"/tmp/label.bmp", 4, "/tmp/label.png"},
+        {"/tmp/label.jpeg.png", 7, "/tmp/label.jpeg.pdf"},  // only the last extension
+        {"/tmp/label.v2", 7, "/tmp/label.v2.pdf"},          // unknown: kept
+        {"/tmp/label.pdfx", 7, "/tmp/label.pdfx.pdf"},
+        {"/tmp/label.", 7, "/tmp/label..pdf"},
+        {"/tmp/.png", 7, "/tmp/.png.pdf"},  // the whole name is never dropped
+        {"/tmp/a.png/label", 7, "/tmp/a.png/label.pdf"},  // a folder's dot is no extension
         {"/tmp/label", 1, "/tmp/label.jp2"},
         {"/tmp/label", 6, "/tmp/label.icns"},
         {"/tmp/label", 7, "/tmp/label.pdf"},

@@ -112,9 +112,17 @@ TEST(MergeDataFile, Decoding) {
         std::string bytes;
         V expected;
     } cases[] = {
-        {"line ends", "X\r\nY\rZ\n", {"X", "Y", "Z", ""}},
+        // One line end at the very end of the file closes the last line and
+        // makes no record of its own; an empty line before it is a record.
+        {"line ends", "X\r\nY\rZ\n", {"X", "Y", "Z"}},
         {"no final line end", "A\nB", {"A", "B"}},
+        {"final CR LF", "A\r\nB\r\n", {"A", "B"}},
+        {"final CR", "A\rB\r", {"A", "B"}},
+        {"empty last line", "A\nB\n\n", {"A", "B", ""}},
         {"empty file", "", {""}},
+        {"only a line end", "\n", {""}},
+        {"only CR LF", "\r\n", {""}},
+        {"two line ends", "\n\n", {"", ""}},
         {"blank lines kept", "A\n\nB", {"A", "", "B"}},
         {"UTF-8", "Grüße\n€", {"Grüße", "€"}},
         {"UTF-8 with byte-order mark", "\xEF\xBB\xBFZ", {"Z"}},
@@ -191,10 +199,10 @@ TEST(MergeDataFile, FileModeValuesAndPageCounts) {
     lines.setSdata(std::vector<std::string>());
     o.getSequence() = lines;
     EXPECT_EQ(o.getPageCount(), 0);  // nothing loaded yet: counting reads no file
-    EXPECT_EQ(o.getseq_datafile(), 4);
-    EXPECT_EQ(o.getPageCount(), 4);
+    EXPECT_EQ(o.getseq_datafile(), 3);
+    EXPECT_EQ(o.getPageCount(), 3);
     EXPECT_EQ(o.makeSeqData(2), "Z");
-    EXPECT_EQ(o.makeSeqData(3), "");
+    EXPECT_EQ(o.makeSeqData(3), std::nullopt);
 
     // The workbook column wins over the text file and is what is counted.
     o.ed().setArray({"r1", "r2", "r3", "r4", "r5"});

@@ -20,7 +20,10 @@
 #include <array>
 #include <cmath>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,14 +162,16 @@ struct Jp2File {
     bool lastIsAlpha = false;
     std::vector<std::vector<int>> planes;
     double resolutionDpi = 0;  // from 'resc'
+    double displayDpi = 0;     // from 'resd'
 };
 
 void quiet(const char*, void*) {}
 
-double jp2CaptureDpi(const std::vector<std::uint8_t>& b) {
-    // Look for the 'resc' box anywhere (it sits in 'res ' in 'jp2h').
+// The horizontal resolution of a 'resc' or 'resd' box, in dpi; 0 without one.
+double jp2ResolutionDpi(const std::vector<std::uint8_t>& b, const char* type) {
+    // Look for the box anywhere (it sits in 'res ' in 'jp2h').
     for (std::size_t i = 4; i + 14 <= b.size(); ++i)
-        if (std::memcmp(&b[i], "resc", 4) == 0) {
+        if (std::memcmp(&b[i], type, 4) == 0) {
             const std::uint8_t* p = &b[i + 4];
             const double hn = p[4] << 8 | p[5], hd = p[6] << 8 | p[7];
             const int he = std::int8_t(p[9]);
@@ -198,7 +203,8 @@ Jp2File readJp2(const std::string& path) {
     opj_image_destroy(image);
     if (stream) opj_stream_destroy(stream);
     opj_destroy_codec(codec);
-    f.resolutionDpi = jp2CaptureDpi(readBytes(path));
+    f.resolutionDpi = jp2ResolutionDpi(readBytes(path), "resc");
+    f.displayDpi = jp2ResolutionDpi(readBytes(path), "resd");
     return f;
 }
 
@@ -535,6 +541,7 @@ TEST(ImageWriter, LosslessFormatsKeepPixelsSizeAndResolution) {
         EXPECT_EQ(j.space, OPJ_CLRSPC_SRGB);
         EXPECT_EQ(j.lastIsAlpha, alpha);
         EXPECT_NEAR(j.resolutionDpi, 300, 1e-6);
+        EXPECT_NEAR(j.displayDpi, 300, 1e-6);
 
         const int samples = alpha ? 4 : 3;
         for (int y = 0; y < 23; ++y)
@@ -770,6 +777,46 @@ TEST(ImageWriter, HeicThroughLibheifWithResolution) {
     ASSERT_TRUE(a.ok);
     EXPECT_TRUE(a.hasAlpha);
     EXPECT_DOUBLE_EQ(a.exifDpi, 600);
+}
+
+// The resolution as a common metadata reader shows it: exiftool, which names
+// each field it finds (JPEG 2000: capture and display resolution in pixels per
+// centimetre; HEIC: the EXIF resolution in pixels per inch).
+TEST(ImageWriter, ExiftoolFindsTheResolution) {
+    TempFolder dir;
+    ImagePtr image = testPicture(24, 16, false);
+    struct Case {
+        std::string_view type;
+        const char* file;
+        const char* tags;       // the fields asked for, each to read as 300 dpi
+        double perInch;         // the unit's count per inch
+    };
+    const Case cases[] = {
+        {kTypeJPEG2000, "r.jp2",
+         "-CaptureXResolution -CaptureYResolution -DisplayXResolution -DisplayYResolution", 2.54},
+        {kTypeHEIC, "r.heic", "-XResolution -YResolution", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.type == kTypeHEIC && !heif_have_encoder_for_format(heif_compression_HEVC)) continue;
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(export1(*image, path, c.type, 300));
+        const std::string command = std::string("exiftool -n -T ") + c.tags + " '" + path + "'";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        ASSERT_TRUE(pipe);
+        char line[512] = {};
+        ASSERT_TRUE(std::fgets(line, sizeof line, pipe.get())) << command;
+        // One tab-separated value per field; "-" for a field the file lacks.
+        std::istringstream values(line);
+        std::string value;
+        int fields = 0;
+        while (std::getline(values, value, '\t')) {
+            ++fields;
+            ASSERT_NE(value.rfind('-', 0), 0u) << "field " << fields << " missing: " << line;
+            EXPECT_NEAR(std::stod(value) * c.perInch, 300, 0.01) << line;
+        }
+        EXPECT_EQ(fields, c.type == kTypeHEIC ? 2 : 4);
+    }
 }
 
 TEST(ImageWriter, CmykBitmapsStayCmykWhereTheFormatHoldsIt) {

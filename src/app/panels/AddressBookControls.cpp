@@ -186,6 +186,7 @@ void AddressBookControls::build() {
     // wrapped at words and, inside the folder's path (one long word), after
     // its slashes or anywhere, and it can be selected and copied.
     _placeholder.set_xalign(0);
+    _placeholder.set_wrap(true);
     _placeholder.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
     // Its natural width stays inside the page; a wrapping label would
     // otherwise ask for the whole note on one line and widen the panel.

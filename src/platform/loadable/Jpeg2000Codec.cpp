@@ -1,6 +1,7 @@
 // JPEG 2000 through openjpeg. openjpeg neither reads nor writes the JP2
-// resolution box, so this file walks the JP2 boxes itself for that: the
-// capture resolution box ('resc', inside 'res ' inside the header box 'jp2h').
+// resolution boxes, so this file walks the JP2 boxes itself for that: the
+// capture and display resolution boxes ('resc' and 'resd', inside 'res '
+// inside the header box 'jp2h').
 // Files are written lossless (reversible 5/3 wavelet): label pictures are
 // sharp-edged and exports must not blur them.
 
@@ -85,24 +86,31 @@ void readResolutionBox(ByteSpan data, double& dpiX, double& dpiY) {
     }
 }
 
-// A 'res ' box holding a capture resolution of `dpi` on both axes:
-// points per metre = dpi x 10^4 / 254 = (dpi x 10^(4-E) / 254) x 10^E, with E
+// A 'res ' box holding `dpi` on both axes twice: as the capture resolution
+// ('resc', the picture's own grid) and as the display resolution ('resd', the
+// size it is meant to be shown and printed at). Readers differ in which one
+// they show, and for an exported label both are the chosen resolution.
+// Points per metre = dpi x 10^4 / 254 = (dpi x 10^(4-E) / 254) x 10^E, with E
 // chosen so that the numerator fits in 16 bits.
 Bytes resolutionBox(double dpi) {
     int exponent = 2;
     double numerator = dpi * 100;
     while (numerator > 65535 && exponent < 8) ++exponent, numerator /= 10;
     const auto n = std::uint16_t(std::lround(std::min(65535.0, numerator)));
-    Bytes box(26, 0);
-    putBe32(&box[0], 26);
+    constexpr std::size_t kInnerSize = 18;
+    Bytes box(8 + 2 * kInnerSize, 0);
+    putBe32(&box[0], std::uint32_t(box.size()));
     std::memcpy(&box[4], "res ", 4);
-    putBe32(&box[8], 18);
-    std::memcpy(&box[12], "resc", 4);
-    for (int axis = 0; axis < 2; ++axis) {  // vertical, then horizontal
-        box[16 + axis * 4] = std::uint8_t(n >> 8), box[17 + axis * 4] = std::uint8_t(n);
-        box[18 + axis * 4] = 0, box[19 + axis * 4] = 254;
+    for (const char* type : {"resc", "resd"}) {
+        std::uint8_t* inner = &box[type[3] == 'c' ? 8 : 8 + kInnerSize];
+        putBe32(inner, kInnerSize);
+        std::memcpy(inner + 4, type, 4);
+        for (int axis = 0; axis < 2; ++axis) {  // vertical, then horizontal
+            inner[8 + axis * 4] = std::uint8_t(n >> 8), inner[9 + axis * 4] = std::uint8_t(n);
+            inner[10 + axis * 4] = 0, inner[11 + axis * 4] = 254;
+        }
+        inner[16] = inner[17] = std::uint8_t(exponent);
     }
-    box[24] = box[25] = std::uint8_t(exponent);
     return box;
 }
 
