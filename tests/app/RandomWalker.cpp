@@ -75,6 +75,17 @@ Gtk::Widget* focusedWidget(MainWindow& window) { return window.get_focus(); }
 // The text of the item a click on this widget chooses: its own or that of
 // the nearest button or menu item around it.
 std::string chosenText(Gtk::Widget* widget) {
+    // A menu item chooses by its title wherever in it the click lands (on
+    // its shortcut's label too).
+    for (Gtk::Widget* w = widget; w; w = w->get_parent()) {
+        if (G_OBJECT_TYPE(w->gobj()) != g_type_from_name("GtkModelButton")) continue;
+        gchar* title = nullptr;
+        g_object_get(w->gobj(), "text", &title, nullptr);
+        std::string text = title ? title : "";
+        g_free(title);
+        if (!text.empty()) return text;
+        break;
+    }
     for (int level = 0; widget && level < 3; ++level, widget = widget->get_parent())
         if (std::string text = itemText(*widget); !text.empty()) return text;
     return {};
