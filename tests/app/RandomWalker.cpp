@@ -36,10 +36,10 @@ constexpr const char* kLeftOutActions[] = {
     "visitSiteSupport",
 };
 
-// Menu commands that leave no undo step (by title key), and New, which
-// replaces the document.
-constexpr const char* kWithoutUndoTitles[] = {"Page Setup…", "Change Measurement Units"};
-constexpr const char* kWithoutUndoActions[] = {"runPageLayout", "changeMesurement"};
+// Menu commands that leave no undo step (by title key), New among them: it
+// replaces the document and its undo history.
+constexpr const char* kWithoutUndoTitles[] = {"Page Setup…", "Change Measurement Units", "New"};
+constexpr const char* kWithoutUndoActions[] = {"runPageLayout", "changeMesurement", "newDocument"};
 
 // What typing sends: letters, digits and the punctuation of labels.
 constexpr const char kTypedCharacters[] = "abcxyzABQ0123456789 .-,/";
