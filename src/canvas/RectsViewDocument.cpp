@@ -8,6 +8,7 @@
 #include "canvas/DocumentDictionary.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/DrawingContext.h"
@@ -59,6 +60,27 @@ std::string withTypeExtension(const std::string& path, const SaveAsType& type) {
                          ? extension == wanted
                          : lowercase(extension) == wanted || (wanted == "tiff" && lowercase(extension) == "tif");
     return has ? path : path + "." + std::string(wanted);
+}
+
+// One line per object whose picture could not be read: its kind, where it
+// lies (left, top, in the document's unit) and why.
+constexpr std::string_view kUnreadPictureLine = "%1$@ at %2$@, %3$@: %4$@";
+
+std::string_view objectKindKey(const ColorRect& object) {
+    const std::string kind = object.className();
+    if (kind == "ColorOval") return "Oval Object";
+    if (kind == "ColorLine") return "Line Object";
+    if (kind == "ColorBarcode") return "Barcode Object";
+    return "Rect Object";
+}
+
+std::string_view refusalKey(PictureRefusal why) {
+    switch (why) {
+        case PictureRefusal::TooLarge: return "the picture is too large to be read";
+        case PictureRefusal::UnknownFormat: return "the picture is in a format that cannot be read";
+        case PictureRefusal::Damaged: break;
+    }
+    return "the picture is damaged";
 }
 
 bool fileExists(const std::string& path) {
@@ -164,16 +186,18 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
 
 bool RectsView::open(const std::string& path) {
     if (documentCommandsBlocked()) return false;
-    auto refuse = [this, &path](const std::string& reason) {
+    std::string reason, explanation;
+    auto refuse = [this, &path, &reason, &explanation] {
         logMessage("The document %s could not be opened: %s", path.c_str(), reason.c_str());
-        _dialogs->alert(localizedText("Open Document:"), localizedText("Could not Open Document!"));
+        std::string message = localizedText("Could not Open Document!");
+        if (!explanation.empty()) message += "\n" + explanation;
+        _dialogs->alert(localizedText("Open Document:"), message);
         return false;
     };
-    std::string reason;
     std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kMaxDocumentBytes, &reason);
-    if (!bytes) return refuse(reason);
-    std::optional<DrawDocument> document = drawDocumentFromData(*this, *bytes, &reason);
-    if (!document) return refuse(reason);
+    if (!bytes) return refuse();
+    std::optional<DrawDocument> document = drawDocumentFromData(*this, *bytes, &reason, &explanation);
+    if (!document) return refuse();
 
     // Only a ".stwd" file becomes the document's file; another (the older
     // ".stripwise") opens untitled, so that Save asks where to write.
@@ -210,7 +234,27 @@ bool RectsView::open(const std::string& path) {
     setNeedsDisplay(true);
     initSequence();
     refreshInfoOutlets();
+    reportUnreadPictures();
     return true;
+}
+
+void RectsView::reportUnreadPictures() {
+    std::string lines;
+    for (const GraphicPtr& o : rects) {
+        const std::optional<UnreadPicture>& unread = o->unreadPicture();
+        if (!unread) continue;
+        const MeasurementUnit unit(_measure);
+        const RectF f = o->frameBounds();
+        const std::string line = fillPlaceholders(
+            localizedText(kUnreadPictureLine), kUnreadPictureLine,
+            {localizedText(objectKindKey(*o)), unit.convertUnits(static_cast<float>(f.x / 72.0)),
+             unit.convertUnits(static_cast<float>(f.y / 72.0)), localizedText(refusalKey(unread->why))});
+        logMessage("A picture of the document could not be read: %s", line.c_str());
+        lines += line + "\n";
+    }
+    if (lines.empty()) return;
+    _dialogs->alert(localizedText("Some pictures of the document cannot be shown:"),
+                    lines + localizedText("The objects keep these pictures: saving writes them back unchanged."));
 }
 
 void RectsView::openDocument() {
