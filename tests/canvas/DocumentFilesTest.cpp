@@ -4,7 +4,7 @@
 // over, New, failed writes, and the custom format a document brings.
 
 #include "FakeDocumentPorts.h"
-#include "RefusedPictures.h"
+#include "support/RefusedPictures.h"
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"

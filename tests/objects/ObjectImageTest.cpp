@@ -2,7 +2,7 @@
 // invalidation, and the image dictionary.
 
 #include "RecordingRectsView.h"
-#include "RefusedPictures.h"
+#include "support/RefusedPictures.h"
 
 #include "objects/ColorRect.h"
 #include "objects/specImage.h"
