@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -188,8 +189,10 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
         std::function<void(const std::string& path)> write;
         bool opens;
         std::function<void()> check;  // after a successful open
-        std::string why;              // the line under "Could not Open Document!", if any
     };
+    // The line under "Could not Open Document!" for the files past a limit.
+    const std::map<std::string, std::string> why = {{"one object more", tooManyObjects},
+                                                    {"one bookmark more than a file may hold", tooManyBookmarks}};
     const PageSetup letter;
     auto pageSetupStays = [&] { EXPECT_EQ(view->pageSetup(), letter); };
     auto bookmarksStay = [&] { EXPECT_EQ(view->bookmarks(), (std::vector<PlistData>{{'o', 'l', 'd'}})); };
@@ -263,13 +266,13 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
          [&] { EXPECT_EQ(view->getRects().size(), kMaxDocumentObjects); }},
         {"one object more",
          [&](const std::string& p) { writeDictionary(p, boxes(kMaxDocumentObjects + 1), PlistFormat::Binary); }, false,
-         nullptr, tooManyObjects},
+         nullptr},
         {"one bookmark more than a file may hold",
          [&](const std::string& p) {
              writeDictionary(p, with("SecurityScopedBookmarks", PropertyList::makeData(archivedBookmarks(manyBookmarks))),
                              PlistFormat::Binary);
          },
-         false, nullptr, tooManyBookmarks},
+         false, nullptr},
     };
 
     for (const Case& c : cases) {
@@ -299,7 +302,8 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
             EXPECT_EQ(state(), before);
             EXPECT_EQ(view->getGroups().size(), 1u);
             EXPECT_EQ(view->selectedObjects().size(), 2u);
-            const std::string message = "Could not Open Document!" + (c.why.empty() ? "" : "\n" + c.why);
+            const auto line = why.find(c.name);
+            const std::string message = "Could not Open Document!" + (line == why.end() ? "" : "\n" + line->second);
             EXPECT_EQ(documentDialogs.alerts,
                       (std::vector<std::pair<std::string, std::string>>{{"Open Document:", message}}));
             continue;
