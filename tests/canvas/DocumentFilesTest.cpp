@@ -363,6 +363,7 @@ TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackU
     expected.push_back(std::nullopt);
 
     const std::string saved = folder / "saved";
+    view->setFilePath("");  // Save asks where, as for an untitled document
     ASSERT_TRUE(saveTo(saved));
     const std::string savedAs = folder / "saved as.stwd";
     saveAsTo(savedAs, 1);
