@@ -65,7 +65,7 @@ std::vector<Gtk::MessageDialog*> openAlertsOnScreen() {
     std::vector<Gtk::MessageDialog*> alerts;
     for (Gtk::Window* w : Gtk::Window::list_toplevels())
         if (auto* alert = dynamic_cast<Gtk::MessageDialog*>(w);
-            alert && alert->get_mapped() && alert->property_text().get_value() == localizedText("Open Document:"))
+            alert && alert->get_mapped() && alert->property_text().get_value().raw() == localizedText("Open Document:"))
             alerts.push_back(alert);
     return alerts;
 }
@@ -81,7 +81,7 @@ void expectAlertsAboveTheWindowThenClose(GuiSession& s, std::size_t count, const
     alerts = openAlertsOnScreen();
     ASSERT_EQ(alerts.size(), count);
     for (Gtk::MessageDialog* alert : alerts) {
-        EXPECT_EQ(alert->property_secondary_text().get_value(), localizedText("Could not Open Document!"));
+        EXPECT_EQ(alert->property_secondary_text().get_value().raw(), localizedText("Could not Open Document!"));
         EXPECT_EQ(alert->get_transient_for(), &s.window());
         EXPECT_TRUE(GuiSession::isStackedAbove(*alert, s.window()));
     }
