@@ -8,7 +8,9 @@
 // --range asks for the labels FROM to TO (counted from 1), as the print
 // dialog's range does. Prints the page count. Exits 0 when the file was
 // written, 1 with the message when the document cannot be read, a page does
-// not exist or the file cannot be written, 2 for usage errors.
+// not exist or the file cannot be written, 2 for usage errors. Objects whose
+// picture cannot be read (they draw without it) are named on the error
+// output, as the window's alert names them.
 //
 // The user's settings and data are neither read nor changed: the tool keeps
 // its settings and data folders of its own for the run.

@@ -66,6 +66,11 @@ void Application::on_activate() {
 }
 
 void Application::on_open(const type_vec_files& files, const Glib::ustring&) {
+    // A running program's window comes forward first, so that an alert about
+    // a file that cannot be opened lies above it; at start-up the alerts wait
+    // for the window's first frame.
+    const bool running = _finishedLaunching;
+    if (running) _window->present();
     for (const auto& file : files) {
         std::string path = file->get_path();
         if (path.empty()) {
@@ -76,6 +81,7 @@ void Application::on_open(const type_vec_files& files, const Glib::ustring&) {
             if (!opened) logMessage("Could not open %s", path.c_str());
         });
     }
+    if (running) return;
     finishLaunching();
     _window->present();
 }

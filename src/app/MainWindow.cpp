@@ -385,6 +385,15 @@ void MainWindow::finishDialog(Gtk::Dialog* dialog) {
     });
 }
 
+void MainWindow::showDialog(std::unique_ptr<Gtk::Dialog> dialog) {
+    Gtk::Dialog* raw = dialog.get();
+    _dialogs.push_back(std::move(dialog));
+    // A dialog asked for before the window is on screen (a document handed
+    // over at start-up that cannot be opened) would be mapped first and end up
+    // beneath it: it waits for the window's first frame.
+    afterFirstFrame([raw] { raw->present(); });
+}
+
 void MainWindow::alert(const std::string& title, const std::string& message) {
     auto dialog = std::make_unique<Gtk::MessageDialog>(*this, title, false, Gtk::MessageType::INFO,
                                                        Gtk::ButtonsType::NONE, true);
@@ -392,8 +401,7 @@ void MainWindow::alert(const std::string& title, const std::string& message) {
     dialog->add_button(localizedText("Close"), Gtk::ResponseType::CLOSE);
     Gtk::Dialog* raw = dialog.get();
     dialog->signal_response().connect([this, raw](int) { finishDialog(raw); });
-    _dialogs.push_back(std::move(dialog));
-    raw->present();
+    showDialog(std::move(dialog));
 }
 
 void MainWindow::question(const std::string& title, const std::string& message,
@@ -415,8 +423,7 @@ void MainWindow::question(const std::string& title, const std::string& message,
         if (answer) answer(button);
         scheduleValidation();
     });
-    _dialogs.push_back(std::move(dialog));
-    raw->present();
+    showDialog(std::move(dialog));
 }
 
 void MainWindow::confirm(const std::string& title, const std::string& message,
@@ -433,8 +440,7 @@ void MainWindow::confirm(const std::string& title, const std::string& message,
         if (answer) answer(response == 0);
         scheduleValidation();
     });
-    _dialogs.push_back(std::move(dialog));
-    raw->present();
+    showDialog(std::move(dialog));
 }
 
 void MainWindow::requestExportFile(const ExportFileRequest& request,

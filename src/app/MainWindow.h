@@ -223,6 +223,9 @@ private:
     void restoreWindowFrame();
     void saveWindowFrame();
     void updateToolButtons();
+    // Keeps the dialog and presents it, transient for the window, once the
+    // window is on screen.
+    void showDialog(std::unique_ptr<Gtk::Dialog> dialog);
     void finishDialog(Gtk::Dialog* dialog);
     void openUri(const std::string& uri);
     void endAbout();

@@ -1,5 +1,7 @@
 #include "canvas/DocumentDictionary.h"
 
+#include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/Archive.h"
@@ -66,10 +68,10 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
     // positions keep pointing at the right objects.
     std::vector<GraphicPtr> byPosition;
     if (const PlistArray* list = dictionary.getArray("ObjectsList")) {
-        const std::size_t count = std::min(list->size(), kMaxDocumentObjects);
-        byPosition.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const PropertyList& entry = (*list)[i];
+        // Never a part of the objects: past the limit, none.
+        if (list->size() > kMaxDocumentObjects) return rebuilt;
+        byPosition.reserve(list->size());
+        for (const PropertyList& entry : *list) {
             GraphicPtr object;
             std::string why;
             if (entry.isDictionary())
@@ -100,8 +102,9 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
 
 PlistData archivedBookmarks(const std::vector<PlistData>& bookmarks) { return archivedData(bookmarks); }
 
-std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data) {
+std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data, bool* tooMany) {
     std::optional<std::vector<PlistData>> list = unarchive<std::vector<PlistData>>(data);
+    if (tooMany) *tooMany = list && list->size() > kMaxDocumentBookmarks;
     if (!list || list->size() > kMaxDocumentBookmarks) return std::nullopt;
     for (const PlistData& item : *list)
         if (item.empty() || item.size() > kMaxBookmarkBytes) return std::nullopt;
@@ -109,6 +112,11 @@ std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::u
 }
 
 namespace {
+
+// The lines that say why a document past a limit is not opened.
+constexpr std::string_view kTooManyObjects = "The document holds more than %ld objects, more than any label needs.";
+constexpr std::string_view kTooManyBookmarks =
+    "The document names more than %ld merge data files, more than any label needs.";
 
 // The paper of "PageSizeKey": exactly two numbers, each a side a sheet can have.
 std::optional<SizeF> paperSizeOf(const PropertyList& value) {
@@ -130,10 +138,16 @@ bool isArrayOrAbsent(const PlistDictionary& root, std::string_view key) {
 }  // namespace
 
 std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
-                                                 std::string* reason) {
+                                                 std::string* reason, std::string* explanation) {
     auto refuse = [reason](const char* why) -> std::optional<DrawDocument> {
         if (reason) *reason = why;
         return std::nullopt;
+    };
+    // Past a limit no label reaches the whole file is refused, with a line
+    // for the person who opened it.
+    auto refuseCount = [&](const char* why, std::string_view english, std::size_t limit) {
+        if (explanation) *explanation = fillPlaceholders(localizedText(english), english, {std::to_string(limit)});
+        return refuse(why);
     };
     if (data.size() > kMaxDocumentBytes) return refuse("The file is too large for a document");
     std::optional<PropertyList> parsed = drawDocumentDictionaryFromData(data, kMaxDocumentBytes);
@@ -147,6 +161,17 @@ std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<cons
     if (label && !label->isDictionary()) return refuse("\"TLabel\" holds no label dictionary");
     if (label && TLabel::holdsTooManyCells(label->asDictionary(), kDocumentLabelKeys))
         return refuse(TLabel::kTooManyCellsMessage);
+    if (const PlistArray* objects = parsed->getArray("ObjectsList"); objects && objects->size() > kMaxDocumentObjects)
+        return refuseCount("\"ObjectsList\" holds more objects than the limit", kTooManyObjects, kMaxDocumentObjects);
+    std::vector<PlistData> bookmarks;
+    if (const PropertyList* archive = root.find("SecurityScopedBookmarks"); archive && archive->isData()) {
+        bool tooMany = false;
+        if (std::optional<std::vector<PlistData>> list = unarchivedBookmarks(archive->asData(), &tooMany))
+            bookmarks = std::move(*list);
+        else if (tooMany)
+            return refuseCount("\"SecurityScopedBookmarks\" holds more bookmarks than the limit", kTooManyBookmarks,
+                               kMaxDocumentBookmarks);
+    }
 
     DrawDocument document;
     std::vector<std::uint8_t> flags;
@@ -168,9 +193,7 @@ std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<cons
         }
     }
 
-    if (const PropertyList* bookmarks = root.find("SecurityScopedBookmarks"); bookmarks && bookmarks->isData())
-        if (std::optional<std::vector<PlistData>> list = unarchivedBookmarks(bookmarks->asData()))
-            document.bookmarks = std::move(*list);
+    document.bookmarks = std::move(bookmarks);
 
     std::string refusal;
     document.graphics = graphicsFromDrawDocumentDictionary(view, *parsed, &refusal);

@@ -28,9 +28,11 @@
 // canvas changes at all (RectsView::open puts it in place). The file is
 // refused when it is no property list, its root is no dictionary, or
 // "ObjectsList", "GroupsList" or "TLabel" holds something other than an array
-// (or "TLabel" starts with something other than a dictionary). Lesser damage
+// (or "TLabel" starts with something other than a dictionary), and when it
+// holds more objects or bookmarks than the limits below: a document is never
+// opened in part, since a later Save would drop the rest. Lesser damage
 // costs only the damaged part: an unusable page size or orientation leaves the
-// page setup as it is, a bookmark archive that breaks any rule is ignored.
+// page setup as it is, a bookmark archive that is malformed is ignored.
 
 #include "canvas/RectsView.h"
 #include "labelstock/TLabel.h"
@@ -48,7 +50,9 @@
 inline constexpr std::string_view kStripwiseDocumentVersion = "3.18.8";
 
 // A label holds tens of objects; building one costs up to a symbol's
-// measurement, so entries past this many are not built at all.
+// measurement. A dictionary with more than this many builds none (a document
+// is refused, a paste pastes nothing), and the canvas takes no paste or
+// duplicate that would pass it, so that every document it saves opens again.
 inline constexpr std::size_t kMaxDocumentObjects = 10000;
 
 // A document file larger than this is not opened: labels with many embedded
@@ -56,8 +60,9 @@ inline constexpr std::size_t kMaxDocumentObjects = 10000;
 inline constexpr std::size_t kMaxDocumentBytes = PlistLimits{}.maxInputBytes;
 
 // A bookmark names one merge file the user picked; a document has a few of
-// them. An archive with more, or with an item longer than a path can be
-// (PATH_MAX) or empty, is not a list this program wrote.
+// them. A document whose archive holds more is refused; an archive with an
+// item longer than a path can be (PATH_MAX) or empty is not a list this
+// program wrote and is ignored.
 inline constexpr std::size_t kMaxDocumentBookmarks = 10000;
 inline constexpr std::size_t kMaxBookmarkBytes = 4096;
 
@@ -77,7 +82,8 @@ std::optional<PlistData> drawDocumentDataForGraphics(const RectsView& view, cons
 // is larger than maxBytes, is no property list or has no dictionary at its root.
 std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::uint8_t> data,
                                                            std::size_t maxBytes = PlistLimits{}.maxInputBytes);
-// New objects of the canvas (its main view) and their groups. Building them
+// New objects of the canvas (its main view) and their groups; none at all
+// when "ObjectsList" holds more than kMaxDocumentObjects. Building them
 // leaves no undo step. An object past a hard limit (a text longer than
 // ColorRect::kMaxTextBytes) is left out, and its reason given in `refusal`
 // (the first one, when asked).
@@ -104,13 +110,16 @@ struct DrawDocument {
 };
 
 // Reads a document from property-list data of either form (at most
-// kMaxDocumentBytes). Nothing, with the reason, when the file is refused (also
-// when an object in it breaks a hard limit); the
+// kMaxDocumentBytes). Nothing, with the reason (for the log), when the file is
+// refused (also when an object in it breaks a hard limit); a file past a
+// count limit also gets a localised line for the user in `explanation`. The
 // objects are built only once the structure has passed, with the canvas as
 // their main view and without an undo step.
 std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
-                                                 std::string* reason = nullptr);
+                                                 std::string* reason = nullptr, std::string* explanation = nullptr);
 // The bookmarks archived as a document stores them, and read back (strictly,
-// within the bounds above; nothing when any rule is broken).
+// within the bounds above; nothing when any rule is broken, and `tooMany`
+// set when the rule broken is the count).
 PlistData archivedBookmarks(const std::vector<PlistData>& bookmarks);
-std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data);
+std::optional<std::vector<PlistData>> unarchivedBookmarks(std::span<const std::uint8_t> data,
+                                                          bool* tooMany = nullptr);

@@ -88,6 +88,7 @@
 
 class ColorBarcode;
 class ColorRect;
+struct UnreadPicture;
 class DrawerServices;
 class DrawingContext;
 class LabelFormatLists;
@@ -767,7 +768,8 @@ public:
     // A format neither format list knows is kept as a custom format; the lists
     // select it. The undo stack is emptied and the document is unchanged. A
     // file whose name does not end in ".stwd" opens untitled, so that Save
-    // asks where to write it.
+    // asks where to write it. Objects whose picture could not be read are
+    // named afterwards in one alert (reportUnreadPictures).
     bool open(const std::string& path);
     // Save: to the document's file, or first through the Save panel when it is
     // untitled. `done` (may be empty) answers whether the document was saved:
@@ -1095,10 +1097,14 @@ private:
     void showCursor(const CanvasCursor& cursor) { _host->setCursor(cursor); }
     void deleteImageOf(const GraphicPtr& object);
     void setImageOf(const GraphicPtr& object, const std::shared_ptr<specImage>& image);
+    void setUnreadPictureOf(const GraphicPtr& object, const UnreadPicture& picture);
     // --- keys (RectsViewKeys.cpp)
     void nudge(double dx, double dy);
     // --- clipboard (RectsViewClipboard.cpp)
     void pasteData(const std::vector<std::uint8_t>& data);
+    // Whether `count` more objects (at least one) keep the document within
+    // what a file may hold; beeps when they would not.
+    bool takesMoreObjects(std::size_t count);
     // Puts rebuilt objects on the canvas, on top or at the back in their
     // order, their groups with them, all selected.
     void insertRebuilt(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups, bool onTop);
@@ -1157,6 +1163,9 @@ private:
     // --- document files (RectsViewDocument.cpp)
     // The unsaved-changes step, then open; from the system, start-up is told.
     void openAfterQuestion(const std::string& path, std::function<void(bool)> reply, bool fromSystem);
+    // One alert naming each object whose picture the reader refused, with
+    // why; none when every picture was read.
+    void reportUnreadPictures();
     bool documentCommandsBlocked() const;
     // The name of the document's file without extension, or "Untitled".
     std::string documentTitle() const;

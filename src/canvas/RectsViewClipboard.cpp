@@ -82,7 +82,7 @@ void RectsView::pasteData(const std::vector<std::uint8_t>& data) {
     std::optional<PropertyList> dictionary = drawDocumentDictionaryFromData(data, kMaxClipboardBytes);
     if (!dictionary) return;
     RebuiltGraphics rebuilt = graphicsFromDrawDocumentDictionary(*this, *dictionary);
-    if (rebuilt.objects.empty()) return;
+    if (!takesMoreObjects(rebuilt.objects.size())) return;
     insertRebuilt(std::move(rebuilt.objects), std::move(rebuilt.groups), false);
     setActionName("Paste");
     wasChanged();
@@ -92,6 +92,7 @@ void RectsView::duplicate() {
     if (_isMouseTracking) return;
     const std::vector<GraphicPtr> ordered = orderedSelectedGraphics();
     if (ordered.empty()) return;
+    if (!takesMoreObjects(ordered.size())) return;
     RebuiltGraphics rebuilt = graphicsFromDrawDocumentDictionary(*this, drawDocumentDictionaryForGraphics(*this, ordered));
     if (rebuilt.objects.empty()) return;
     {
@@ -104,6 +105,14 @@ void RectsView::duplicate() {
     insertRebuilt(std::move(rebuilt.objects), std::move(rebuilt.groups), true);
     setActionName("Duplicate");
     wasChanged();
+}
+
+bool RectsView::takesMoreObjects(std::size_t count) {
+    if (count == 0) return false;
+    // A document with more objects than a file may hold would not open again.
+    if (rects.size() + count <= kMaxDocumentObjects) return true;
+    _host->beep();
+    return false;
 }
 
 void RectsView::insertRebuilt(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups, bool onTop) {

@@ -9,6 +9,7 @@
 #include "canvas/ExportFileNames.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/DrawingContext.h"
@@ -68,6 +69,27 @@ std::string withTypeExtension(const std::string& path, const SaveAsType& type) {
                          ? extension == wanted
                          : lowercase(extension) == wanted || (wanted == "tiff" && lowercase(extension) == "tif");
     return has ? path : pathWithReplacedExtension(path, wanted, isKnownSaveAsExtension);
+}
+
+// One line per object whose picture could not be read: its kind, where it
+// lies (left, top, in the document's unit) and why.
+constexpr std::string_view kUnreadPictureLine = "%1$@ at %2$@, %3$@: %4$@";
+
+std::string_view objectKindKey(const ColorRect& object) {
+    const std::string kind = object.className();
+    if (kind == "ColorOval") return "Oval Object";
+    if (kind == "ColorLine") return "Line Object";
+    if (kind == "ColorBarcode") return "Barcode Object";
+    return "Rect Object";
+}
+
+std::string_view refusalKey(PictureRefusal why) {
+    switch (why) {
+        case PictureRefusal::TooLarge: return "the picture is too large to be read";
+        case PictureRefusal::UnknownFormat: return "the picture is in a format that cannot be read";
+        case PictureRefusal::Damaged: break;
+    }
+    return "the picture is damaged";
 }
 
 bool fileExists(const std::string& path) {
@@ -173,20 +195,22 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
 
 bool RectsView::open(const std::string& path) {
     if (documentCommandsBlocked()) return false;
-    auto refuse = [this, &path](const std::string& reason) {
+    std::string reason, explanation;
+    auto refuse = [this, &path, &reason, &explanation] {
         logMessage("The document %s could not be opened: %s", path.c_str(), reason.c_str());
         std::string message = localizedText("Could not Open Document!");
         // A document past a limit of the program's own says which.
-        if (reason == ColorRect::kTextTooLongMessage || reason == TLabel::kTooManyCellsMessage)
+        if (!explanation.empty())
+            message += "\n" + explanation;
+        else if (reason == ColorRect::kTextTooLongMessage || reason == TLabel::kTooManyCellsMessage)
             message += "\n" + localizedText(reason);
         _dialogs->alert(localizedText("Open Document:"), message);
         return false;
     };
-    std::string reason;
     std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kMaxDocumentBytes, &reason);
-    if (!bytes) return refuse(reason);
-    std::optional<DrawDocument> document = drawDocumentFromData(*this, *bytes, &reason);
-    if (!document) return refuse(reason);
+    if (!bytes) return refuse();
+    std::optional<DrawDocument> document = drawDocumentFromData(*this, *bytes, &reason, &explanation);
+    if (!document) return refuse();
 
     // Only a ".stwd" file becomes the document's file; another (the older
     // ".stripwise") opens untitled, so that Save asks where to write.
@@ -223,7 +247,27 @@ bool RectsView::open(const std::string& path) {
     setNeedsDisplay(true);
     initSequence();
     refreshInfoOutlets();
+    reportUnreadPictures();
     return true;
+}
+
+void RectsView::reportUnreadPictures() {
+    std::string lines;
+    for (const GraphicPtr& o : rects) {
+        const std::optional<UnreadPicture>& unread = o->unreadPicture();
+        if (!unread) continue;
+        const MeasurementUnit unit(_measure);
+        const RectF f = o->frameBounds();
+        const std::string line = fillPlaceholders(
+            localizedText(kUnreadPictureLine), kUnreadPictureLine,
+            {localizedText(objectKindKey(*o)), unit.convertUnits(static_cast<float>(f.x / 72.0)),
+             unit.convertUnits(static_cast<float>(f.y / 72.0)), localizedText(refusalKey(unread->why))});
+        logMessage("A picture of the document could not be read: %s", line.c_str());
+        lines += line + "\n";
+    }
+    if (lines.empty()) return;
+    _dialogs->alert(localizedText("Some pictures of the document cannot be shown:"),
+                    lines + localizedText("The objects keep these pictures: saving writes them back unchanged."));
 }
 
 void RectsView::openDocument() {

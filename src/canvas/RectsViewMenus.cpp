@@ -236,7 +236,7 @@ MenuItemState RectsView::menuItemState(const MenuItem& item) const {
     switch (rule->title) {
         case Title::Unchanged: break;
         case Title::ImageToggle:
-            out.titleKey = !_selectedObjects.empty() && _selectedObjects.front()->image() ? "Delete Image" : "Add Image";
+            out.titleKey = !_selectedObjects.empty() && _selectedObjects.front()->holdsPicture() ? "Delete Image" : "Add Image";
             break;
         case Title::VisitSite: out.titleKey = "Visit our Web Site"; break;
     }

@@ -242,7 +242,7 @@ void RectsView::addBarcode() {
 
 void RectsView::toggleQRCodeImage() {
     if (_isMouseTracking || _selectedObjects.empty()) return;
-    if (!_selectedObjects.front()->image()) {
+    if (!_selectedObjects.front()->holdsPicture()) {
         openImage();
     } else {
         deleteImage();
@@ -264,8 +264,13 @@ void RectsView::setImage(const std::shared_ptr<specImage>& image) {
 // itself, and the image as it was (its mask, rotation and frame kept).
 void RectsView::deleteImageOf(const GraphicPtr& object) {
     std::shared_ptr<specImage> old = object->image();
-    if (!old) return;
-    registerUndo([this, object, old] { setImageOf(object, old); });
+    std::optional<UnreadPicture> unread = object->unreadPicture();
+    if (!old && !unread) return;
+    if (old) {
+        registerUndo([this, object, old] { setImageOf(object, old); });
+    } else {
+        registerUndo([this, object, unread] { setUnreadPictureOf(object, *unread); });
+    }
     object->deleteImage();
     setDrawersItemsState();
     setActionName("Delete Image");
@@ -276,6 +281,15 @@ void RectsView::setImageOf(const GraphicPtr& object, const std::shared_ptr<specI
     if (!image) return;
     registerUndo([this, object] { deleteImageOf(object); });
     object->restoreImage(image);
+    setDrawersItemsState();
+    setActionName("Delete Image");
+    wasChanged();
+}
+
+// A picture the reader refused goes back as the file held it.
+void RectsView::setUnreadPictureOf(const GraphicPtr& object, const UnreadPicture& picture) {
+    registerUndo([this, object] { deleteImageOf(object); });
+    object->restoreUnreadPicture(picture);
     setDrawersItemsState();
     setActionName("Delete Image");
     wasChanged();

@@ -35,6 +35,7 @@
 #include "objects/PointerEvent.h"
 #include "objects/Sequence.h"
 #include "objects/SequenceDataFile.h"
+#include "objects/UnreadPicture.h"
 #include "platform/AffineTransform.h"
 #include "platform/AttributedText.h"
 #include "platform/BezierPath.h"
@@ -370,6 +371,19 @@ public:
     void writeImageDictionary(PropertyList& dict) const;
     void readImageDictionary(const PropertyList& dict);
 
+    // A picture the dictionary held that the reader refused (too large,
+    // damaged, a format it does not decode). The object draws no image, as
+    // without one, but keeps the "Image" value exactly as read and writes it
+    // back wherever its dictionary goes (files, clipboard, drops), so that
+    // saving never drops what the file held, until the object gets another
+    // picture or its image is deleted.
+    const std::optional<UnreadPicture>& unreadPicture() const { return _unreadPicture; }
+    // An image or an unread picture: what deleting the image takes away.
+    bool holdsPicture() const { return _image != nullptr || _unreadPicture.has_value(); }
+    // Puts back an unread picture this object held: the undo of deleteImage.
+    // No undo step of its own.
+    void restoreUnreadPicture(const UnreadPicture& picture);
+
     // --- document dictionary (ColorRectDictionary.cpp) ---------------------------
     virtual void setFont(const Font& font);
     // The object's keys; subclasses add theirs after the base keys.
@@ -473,6 +487,7 @@ protected:
     std::optional<Colour> _color_fill;
     std::optional<Colour> _color_stroke;
     std::shared_ptr<specImage> _image;
+    std::optional<UnreadPicture> _unreadPicture;  // only while _image is null
     std::string image_path;
     RectsViewServices* _mainView = nullptr;
     float _ximg_offset = 0;

@@ -10,6 +10,7 @@
 #include "platform/UndoManager.h"
 
 #include <algorithm>
+#include <utility>
 
 void ColorRect::setImage(const std::shared_ptr<Image>& image) {
     if (!image) return;
@@ -17,6 +18,7 @@ void ColorRect::setImage(const std::shared_ptr<Image>& image) {
     std::shared_ptr<specImage> made = specImage::withImage(image);
     if (!made || !made->isValid()) return;
     _image = made;
+    _unreadPicture.reset();
     _fill = false;
 
     if (_isscalewithbox) {
@@ -45,7 +47,15 @@ std::shared_ptr<Image> ColorRect::NSImageFromPath(const std::string& path) {
 
 bool ColorRect::setImagePath(const std::string& path) {
     std::string old = image_path;
-    registerUndo([this, old] { setImagePath(old); }, {});
+    // Another file replaces an unread picture as it replaces an image, even
+    // when the file gives none; the undo puts it back.
+    std::optional<UnreadPicture> unread = std::exchange(_unreadPicture, std::nullopt);
+    registerUndo(
+        [this, old, unread] {
+            setImagePath(old);
+            if (unread && !_image) _unreadPicture = unread;
+        },
+        {});
     std::shared_ptr<Image> image = NSImageFromPath(path);
     _drawsimg = true;
     image_path = path;
@@ -59,15 +69,23 @@ bool ColorRect::setImagePath(const std::string& path) {
 bool ColorRect::hasValidImage() const { return _image && _image->isValid(); }
 
 void ColorRect::deleteImage() {
-    if (!_image) return;
+    if (!holdsPicture()) return;
     _image.reset();
+    _unreadPicture.reset();
     changed();
 }
 
 void ColorRect::restoreImage(const std::shared_ptr<specImage>& image) {
     if (!image) return;
     _image = image;
+    _unreadPicture.reset();
     _image->setController(_mainView);
+    changed();
+}
+
+void ColorRect::restoreUnreadPicture(const UnreadPicture& picture) {
+    _image.reset();
+    _unreadPicture = picture;
     changed();
 }
 
@@ -116,22 +134,38 @@ std::optional<SizeF> ColorRect::imageSize() const {
 // --- the "Image" key ---------------------------------------------------------------
 
 void ColorRect::writeImageDictionary(PropertyList& dict) const {
-    if (_image && _image->representation()) dict.set("Image", _image->propertyListRepresentation(true));
+    if (_image && _image->representation())
+        dict.set("Image", _image->propertyListRepresentation(true));
+    else if (_unreadPicture)
+        dict.set("Image", _unreadPicture->value);
 }
 
 void ColorRect::readImageDictionary(const PropertyList& dict) {
     const PropertyList* value = dict.get("Image");
     if (!value) return;
+    PictureRefusal why = PictureRefusal::Damaged;
     if (value->isDictionary()) {
-        std::shared_ptr<specImage> image = specImage::objectWithPropertyListRepresentation(*value);
-        if (!image) return;
-        _image = image;
-        _image->setColor(_tintColor);
-        _image->setTint(_tint);
-        _image->setTile(img_tile);
-        if (_mainView) _image->setController(_mainView);
+        if (std::shared_ptr<specImage> image = specImage::objectWithPropertyListRepresentation(*value, &why)) {
+            _image = image;
+            _unreadPicture.reset();
+            _image->setColor(_tintColor);
+            _image->setTint(_tint);
+            _image->setTile(img_tile);
+            if (_mainView) _image->setController(_mainView);
+            return;
+        }
+        // Settings without picture data: there is no picture to keep.
+        const PropertyList* data = value->get("Image");
+        if (!data || !data->isData()) return;
     } else if (value->isData()) {
         // Documents of older versions hold the picture itself.
-        if (std::shared_ptr<Image> image = specImage::imageFromArchivedData(value->asData())) setImage(image);
+        if (std::shared_ptr<Image> image = specImage::imageFromArchivedData(value->asData(), &why)) {
+            setImage(image);
+            if (_image) return;
+        }
+    } else {
+        return;
     }
+    _image.reset();
+    _unreadPicture = UnreadPicture{*value, why};
 }

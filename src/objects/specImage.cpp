@@ -4,6 +4,7 @@
 #include "objects/RectsViewServices.h"
 #include "platform/Archive.h"
 #include "platform/Bundle.h"
+#include "platform/MemoryBudget.h"
 #include "platform/UndoManager.h"
 
 #include <algorithm>
@@ -240,13 +241,28 @@ PlistData specImage::archivedImageData(const Image& image) {
     return archivedData(TIFFImageData{encodeTIFFLZW(image)});
 }
 
-ImagePtr specImage::imageFromArchivedData(const PlistData& data) {
+namespace {
+
+PictureRefusal refusalOf(std::span<const std::uint8_t> picture, const std::string& error) {
+    if (detectImageFormat(picture) == ImageFileFormat::Unknown) return PictureRefusal::UnknownFormat;
+    // The decoders say "too large" for a size past the pixel limits (and
+    // "out of memory" where the allocation itself refused it).
+    if (isReaderMemoryRefusal(error) || error.find("too large") != std::string::npos ||
+        error.find("out of memory") != std::string::npos)
+        return PictureRefusal::TooLarge;
+    return PictureRefusal::Damaged;
+}
+
+}  // namespace
+
+ImagePtr specImage::imageFromArchivedData(const PlistData& data, PictureRefusal* why) {
     std::span<const std::uint8_t> bytes(data.data(), data.size());
-    if (std::optional<TIFFImageData> tiff = unarchive<TIFFImageData>(bytes)) {
-        ImageResult r = decodeTIFF(std::span<const std::uint8_t>(tiff->bytes.data(), tiff->bytes.size()));
-        return r.image;
-    }
-    return loadImage(bytes).image;
+    std::optional<TIFFImageData> tiff = unarchive<TIFFImageData>(bytes);
+    const std::span<const std::uint8_t> picture =
+        tiff ? std::span<const std::uint8_t>(tiff->bytes.data(), tiff->bytes.size()) : bytes;
+    ImageResult r = tiff ? decodeTIFF(picture) : loadImage(picture);
+    if (!r.image && why) *why = refusalOf(picture, r.error);
+    return r.image;
 }
 
 PropertyList specImage::propertyListRepresentation(bool includeImage) const {
@@ -259,11 +275,12 @@ PropertyList specImage::propertyListRepresentation(bool includeImage) const {
     return d;
 }
 
-std::shared_ptr<specImage> specImage::objectWithPropertyListRepresentation(const PropertyList& dict) {
+std::shared_ptr<specImage> specImage::objectWithPropertyListRepresentation(const PropertyList& dict,
+                                                                           PictureRefusal* why) {
     if (!dict.isDictionary()) return nullptr;
     const PropertyList* value = dict.get("Image");
     if (!value || !value->isData()) return nullptr;
-    ImagePtr image = imageFromArchivedData(value->asData());
+    ImagePtr image = imageFromArchivedData(value->asData(), why);
     std::shared_ptr<specImage> result = withImage(image);
     if (!result) return nullptr;
     result->loadPropertyListRepresentation(dict);

@@ -11,6 +11,7 @@
 // Masks are named images the application ships (availableMaskNames()); a name
 // is only ever looked up in that list, never taken as a path.
 
+#include "objects/UnreadPicture.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
 #include "platform/Geometry.h"
@@ -89,14 +90,16 @@ public:
     // only when asked) and "ImageAngle".
     PropertyList propertyListRepresentation(bool includeImage) const;
     // A new image from the dictionary; null without image data or when the
-    // data do not decode.
-    static std::shared_ptr<specImage> objectWithPropertyListRepresentation(const PropertyList& dict);
+    // data do not decode (then `why` says why, when given).
+    static std::shared_ptr<specImage> objectWithPropertyListRepresentation(const PropertyList& dict,
+                                                                           PictureRefusal* why = nullptr);
     void loadPropertyListRepresentation(const PropertyList& dict);
 
     // The archived form of the "Image" value and its reader (which also takes
     // plain image-file bytes, as older documents hold them).
     static PlistData archivedImageData(const Image& image);
-    static ImagePtr imageFromArchivedData(const PlistData& data);
+    // Null when the data do not decode; `why`, when given, then says why.
+    static ImagePtr imageFromArchivedData(const PlistData& data, PictureRefusal* why = nullptr);
 
     // --- masks the application ships
     static const std::vector<std::string>& availableMaskNames();

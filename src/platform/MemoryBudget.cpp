@@ -18,3 +18,8 @@ std::string readerMemoryRefusal(const std::string& what, std::uint64_t bytes) {
     return what + " would need " + megabytes(bytes) + " of memory (more than " + megabytes(kReaderMemoryBudget) +
            ")";
 }
+
+bool isReaderMemoryRefusal(std::string_view message) {
+    return message.find(" would need ") != std::string_view::npos &&
+           message.find(" of memory (more than ") != std::string_view::npos;
+}

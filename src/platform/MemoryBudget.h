@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 inline constexpr std::uint64_t kReaderMemoryBudget = 512ull << 20;
 
@@ -21,3 +22,6 @@ inline bool withinReaderMemoryBudget(std::uint64_t bytes) { return bytes <= kRea
 
 // The message of a refusal: "<what> would need 1.2 GB of memory (more than 512 MB)".
 std::string readerMemoryRefusal(const std::string& what, std::uint64_t bytes);
+// Whether a reader's message is such a refusal (so that a caller can tell the
+// user "too large" rather than "damaged").
+bool isReaderMemoryRefusal(std::string_view message);

@@ -60,6 +60,59 @@ std::filesystem::path freshFolder(const char* name) {
     return folder;
 }
 
+// The alerts on screen that say a document could not be opened.
+std::vector<Gtk::MessageDialog*> openAlertsOnScreen() {
+    std::vector<Gtk::MessageDialog*> alerts;
+    for (Gtk::Window* w : Gtk::Window::list_toplevels())
+        if (auto* alert = dynamic_cast<Gtk::MessageDialog*>(w);
+            alert && alert->get_mapped() && alert->property_text().get_value().raw() == localizedText("Open Document:"))
+            alerts.push_back(alert);
+    return alerts;
+}
+
+// Each alert says why, belongs to the window and lies above it; Close ends it.
+void expectAlertsAboveTheWindowThenClose(GuiSession& s, std::size_t count, const std::string& name) {
+    std::vector<Gtk::MessageDialog*> alerts;
+    s.waitUntil([&] {
+        alerts = openAlertsOnScreen();
+        return alerts.size() >= count;
+    });
+    s.settle(300);
+    alerts = openAlertsOnScreen();
+    ASSERT_EQ(alerts.size(), count);
+    for (Gtk::MessageDialog* alert : alerts) {
+        EXPECT_EQ(alert->property_secondary_text().get_value().raw(), localizedText("Could not Open Document!"));
+        EXPECT_EQ(alert->get_transient_for(), &s.window());
+        EXPECT_TRUE(GuiSession::isStackedAbove(*alert, s.window()));
+    }
+    s.screenshot(name + "-light");
+    s.setDark(true);
+    s.screenshot(name + "-dark");
+    s.setDark(false);
+    for (Gtk::MessageDialog* alert : alerts) s.clickButtonLabelled(*alert, localizedText("Close"));
+    EXPECT_TRUE(s.waitUntil([] { return openAlertsOnScreen().empty(); }));
+}
+
+TEST(DocumentWindow, DocumentsThatCannotBeOpenedAreReportedAboveTheWindow) {
+    const auto folder = freshFolder("stripwise-unopenable");
+    const std::string missing = (folder / "missing.stwd").string();
+    const std::string damaged = (folder / "damaged.stwd").string();
+    std::ofstream(damaged) << "<plist><dict><key>ObjectsList";
+    // Handed over at start-up: one alert for each, once the window is on screen.
+    runWindowTest(
+        [&](GuiSession& s) {
+            expectAlertsAboveTheWindowThenClose(s, 2, "unopenable-at-start");
+            // The label stays empty and unchanged, as with any document handed over.
+            EXPECT_TRUE(s.view().getRects().empty());
+            EXPECT_FALSE(s.view().isChanged());
+
+            // Handed to the running program.
+            s.app().open(Gio::File::create_for_path(damaged));
+            expectAlertsAboveTheWindowThenClose(s, 1, "unopenable-handed-over");
+        },
+        {}, 120, {missing, damaged});
+}
+
 TEST(DocumentWindow, NewAfterAChangeAsksCancelKeepsAllDontSaveStartsAfresh) {
     runWindowTest([](GuiSession& s) {
         drawABox(s);

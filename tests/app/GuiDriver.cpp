@@ -334,13 +334,31 @@ void GuiSession::wheel(Gtk::Widget& widget, bool up, unsigned modifiers) {
     settle(150);
 }
 
+bool GuiSession::isStackedAbove(Gtk::Window& upper, Gtk::Window& lower) {
+    Display* d = xDisplay();
+    const ::Window up = surfaceWindow(upper), low = surfaceWindow(lower);
+    if (!d || !up || !low || !upper.get_mapped() || !lower.get_mapped()) return false;
+    // The root's children come bottom first; without a window manager the
+    // toplevels are its children themselves.
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    int upAt = -1, lowAt = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == up) upAt = static_cast<int>(i);
+        if (children[i] == low) lowAt = static_cast<int>(i);
+    }
+    if (children) XFree(children);
+    return upAt >= 0 && lowAt >= 0 && upAt > lowAt;
+}
+
 void GuiSession::setDark(bool dark) {
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
     settle(200);
 }
 
 void runWindowTest(const std::function<void(GuiSession&)>& body, const std::function<void(Settings&)>& prepare,
-                   int seconds) {
+                   int seconds, const std::vector<std::string>& files) {
     Settings& settings = Settings::standard();
     for (const std::string& key : settings.dictionaryRepresentation().keys()) settings.removeObjectForKey(key);
     if (prepare) prepare(settings);
@@ -375,9 +393,12 @@ void runWindowTest(const std::function<void(GuiSession&)>& body, const std::func
             return false;
         },
         static_cast<unsigned>(seconds));
-    char name[] = "stripwise";
-    char* argv[] = {name, nullptr};
-    app->run(1, argv);
+    std::vector<std::string> arguments{"stripwise"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    app->run(static_cast<int>(arguments.size()), argv.data());
     watchdog.disconnect();
     EXPECT_TRUE(ran) << "the window did not show";
 }

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class Settings;
 
@@ -94,6 +95,9 @@ public:
     // Gives a window the keyboard, as a click on it would (there is no window
     // manager on the test display to do it).
     void focus(Gtk::Window& window);
+    // Whether the display shows `upper` above `lower` (both on screen, in
+    // the display's stacking order).
+    static bool isStackedAbove(Gtk::Window& upper, Gtk::Window& lower);
     // The wheel: one notch up (zoom in with Ctrl) or down.
     void wheel(Gtk::Widget& widget, bool up, unsigned modifiers = 0);
 
@@ -108,9 +112,11 @@ public:
 // Runs the application on emptied settings (`prepare` may write some before
 // the start), calls `body` once the window is on screen, then quits if the
 // body has not. Fails the test when the window never shows or the body runs
-// longer than `seconds`.
+// longer than `seconds`. `files` are named on the command line, as the
+// desktop hands documents over at start-up.
 void runWindowTest(const std::function<void(GuiSession&)>& body,
-                   const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120);
+                   const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120,
+                   const std::vector<std::string>& files = {});
 
 // The folder the settings are saved in.
 std::filesystem::path settingsFolder();

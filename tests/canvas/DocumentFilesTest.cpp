@@ -4,6 +4,7 @@
 // over, New, failed writes, and the custom format a document brings.
 
 #include "FakeDocumentPorts.h"
+#include "support/RefusedPictures.h"
 
 #include "barcode/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
@@ -14,7 +15,11 @@
 #include "print/SheetLayout.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -166,6 +171,18 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
                                              {{"GroupContents", "0,1,2"}})}));
     }
     const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
+    // The box as often as a file may hold objects, and once more.
+    auto boxes = [&good](std::size_t count) {
+        PropertyList d = good;
+        PlistArray& objects = d.dictionary()["ObjectsList"].array();
+        objects.resize(count, objects.front());
+        return d;
+    };
+    const std::vector<PlistData> manyBookmarks(kMaxDocumentBookmarks + 1, PlistData{'/', 'a'});
+    const std::string tooManyObjects =
+        "The document holds more than " + std::to_string(kMaxDocumentObjects) + " objects, more than any label needs.";
+    const std::string tooManyBookmarks = "The document names more than " + std::to_string(kMaxDocumentBookmarks) +
+                                         " merge data files, more than any label needs.";
 
     struct Case {
         const char* name;
@@ -173,6 +190,9 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
         bool opens;
         std::function<void()> check;  // after a successful open
     };
+    // The line under "Could not Open Document!" for the files past a limit.
+    const std::map<std::string, std::string> why = {{"one object more", tooManyObjects},
+                                                    {"one bookmark more than a file may hold", tooManyBookmarks}};
     const PageSetup letter;
     auto pageSetupStays = [&] { EXPECT_EQ(view->pageSetup(), letter); };
     auto bookmarksStay = [&] { EXPECT_EQ(view->bookmarks(), (std::vector<PlistData>{{'o', 'l', 'd'}})); };
@@ -240,6 +260,19 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
              ASSERT_EQ(view->getGroups().size(), 1u);
              EXPECT_EQ(view->getGroups().front()->getObjects().size(), 2u);
          }},
+        // Never a part of a document: past a limit the whole file is refused.
+        {"as many objects as a file may hold",
+         [&](const std::string& p) { writeDictionary(p, boxes(kMaxDocumentObjects), PlistFormat::Binary); }, true,
+         [&] { EXPECT_EQ(view->getRects().size(), kMaxDocumentObjects); }},
+        {"one object more",
+         [&](const std::string& p) { writeDictionary(p, boxes(kMaxDocumentObjects + 1), PlistFormat::Binary); }, false,
+         nullptr},
+        {"one bookmark more than a file may hold",
+         [&](const std::string& p) {
+             writeDictionary(p, with("SecurityScopedBookmarks", PropertyList::makeData(archivedBookmarks(manyBookmarks))),
+                             PlistFormat::Binary);
+         },
+         false, nullptr},
     };
 
     for (const Case& c : cases) {
@@ -269,8 +302,10 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
             EXPECT_EQ(state(), before);
             EXPECT_EQ(view->getGroups().size(), 1u);
             EXPECT_EQ(view->selectedObjects().size(), 2u);
+            const auto line = why.find(c.name);
+            const std::string message = "Could not Open Document!" + (line == why.end() ? "" : "\n" + line->second);
             EXPECT_EQ(documentDialogs.alerts,
-                      (std::vector<std::pair<std::string, std::string>>{{"Open Document:", "Could not Open Document!"}}));
+                      (std::vector<std::pair<std::string, std::string>>{{"Open Document:", message}}));
             continue;
         }
         EXPECT_TRUE(documentDialogs.alerts.empty());
@@ -280,6 +315,112 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
         if (c.check) c.check();
     }
 }
+
+// --- pictures the reader refuses -------------------------------------------------------------------------
+
+TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackUnchanged) {
+    // A box, an oval and a barcode, each holding one refused picture, and a
+    // box with none; in inches.
+    const std::vector<RefusedPicture> pictures = refusedPictures();
+    ASSERT_EQ(pictures.size(), 3u);
+    add({72, 36, 40, 20});
+    view->insertGraphic(std::make_shared<ColorOval>(RectF{144, 72, 40, 20}), 1);
+    addNumberedBarcode({216, 18, 10, 10}, false);
+    add({10, 10, 20, 20});
+    view->clearSelection();
+    view->setMeasure(MeasurementUnit(UnitKind::Inches).measure());
+    PropertyList document = drawDocumentDictionaryForGraphics(*view, view->getRects());
+    PlistArray& objects = document.dictionary()["ObjectsList"].array();
+    for (std::size_t i = 0; i < pictures.size(); ++i) objects[i].set("Image", imageValueHolding(pictures[i].bytes));
+    const std::string file = folder / "pictures.stwd";
+    writeDictionary(file, document, PlistFormat::Binary);
+
+    // Opened, with one alert naming each object, where it lies and why.
+    ASSERT_TRUE(view->open(file));
+    ASSERT_EQ(view->getRects().size(), 4u);
+    const auto& barcodeFrame = view->getRects()[2]->frameBounds();
+    char barcodePlace[64];
+    std::snprintf(barcodePlace, sizeof barcodePlace, "%.2f inch, %.2f inch", barcodeFrame.x / 72, barcodeFrame.y / 72);
+    EXPECT_EQ(documentDialogs.alerts,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Some pictures of the document cannot be shown:",
+                   "Rect Object at 1.00 inch, 0.50 inch: the picture is too large to be read\n"
+                   "Oval Object at 2.00 inch, 1.00 inch: the picture is damaged\n"
+                   "Barcode Object at " + std::string(barcodePlace) +
+                       ": the picture is in a format that cannot be read\n"
+                       "The objects keep these pictures: saving writes them back unchanged."}}));
+    EXPECT_FALSE(view->isChanged());
+
+    // Each way out of the document carries the pictures' bytes as the file held them.
+    auto imagesOf = [](const PropertyList& d) {
+        std::vector<std::optional<PropertyList>> images;
+        for (const PropertyList& o : *d.getArray("ObjectsList"))
+            images.push_back(o.get("Image") ? std::optional<PropertyList>(*o.get("Image")) : std::nullopt);
+        return images;
+    };
+    std::vector<std::optional<PropertyList>> expected;
+    for (const RefusedPicture& p : pictures) expected.push_back(imageValueHolding(p.bytes));
+    expected.push_back(std::nullopt);
+
+    const std::string saved = folder / "saved";
+    view->setFilePath("");  // Save asks where, as for an untitled document
+    ASSERT_TRUE(saveTo(saved));
+    const std::string savedAs = folder / "saved as.stwd";
+    saveAsTo(savedAs, 1);
+    ASSERT_EQ(documentDialogs.alerts.size(), 1u);
+    for (const std::string& written : {saved + ".stwd", savedAs}) {
+        SCOPED_TRACE(written);
+        std::optional<PropertyList> d = readDictionary(written);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(imagesOf(*d), expected);
+    }
+    view->selectAll();
+    view->copy();
+    ASSERT_FALSE(clipboard.items.empty());
+    std::optional<PropertyList> copied = drawDocumentDictionaryFromData(clipboard.items.front().bytes);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(imagesOf(*copied), expected);
+    // Pasted, the copies keep them too.
+    view->paste();
+    endEvent();
+    ASSERT_EQ(view->getRects().size(), 8u);
+    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects())),
+              [&] {
+                  std::vector<std::optional<PropertyList>> twice = expected;
+                  twice.insert(twice.end(), expected.begin(), expected.end());
+                  return twice;
+              }());
+    view->undo();
+
+    // Deleting the image drops the picture; undo brings it back as it was.
+    view->clearSelection();
+    view->selectRect(view->getRects()[0]);
+    view->toggleQRCodeImage();
+    endEvent();
+    EXPECT_FALSE(view->getRects()[0]->holdsPicture());
+    EXPECT_FALSE(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects()))[0]);
+    EXPECT_TRUE(view->isChanged());
+    view->undo();
+    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects())), expected);
+}
+
+#ifdef RENDER_DOCUMENT
+TEST_F(DocumentFilesTest, RenderToolNamesRefusedPicturesOnItsErrorOutput) {
+    add({72, 36, 40, 20});
+    view->setMeasure(MeasurementUnit(UnitKind::Inches).measure());
+    PropertyList document = drawDocumentDictionaryForGraphics(*view, view->getRects());
+    document.dictionary()["ObjectsList"].array()[0].set("Image", imageValueHolding(refusedPictures()[1].bytes));
+    const std::string file = folder / "damaged picture.stwd";
+    writeDictionary(file, document);
+    const std::string errors = folder / "errors.txt";
+    const std::string command = std::string("'") + RENDER_DOCUMENT + "' '" + file + "' '" +
+                                (folder / "out.png") + "' > /dev/null 2> '" + errors + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("Rect Object at 1.00 inch, 0.50 inch: the picture is damaged"), std::string::npos) << said;
+}
+#endif
 
 // --- opening replaces the document ---------------------------------------------------------------------
 

@@ -295,6 +295,16 @@ TEST_F(PointerFixture, ClipboardDataIsCheckedBeforeUse) {
             .toXml()
             .value();
     offer(std::vector<std::uint8_t>(noObjects.begin(), noObjects.end()));
+    // Never a part of the objects: more than a file may hold pastes none, and
+    // so does a paste that would take the document past it (with `a`, one too
+    // many), with a beep.
+    PropertyList many = drawDocumentDictionaryForGraphics(*view, {a});
+    PlistArray& list = many.dictionary()["ObjectsList"].array();
+    for (std::size_t count : {kMaxDocumentObjects + 1, kMaxDocumentObjects}) {
+        list.resize(count, list.front());
+        offer(many.serialize(PlistFormat::Binary).value());
+    }
+    EXPECT_EQ(pointerHost.beeps, 1);
     EXPECT_EQ(view->getRects().size(), 1u);
     EXPECT_FALSE(undo.canUndo());
     EXPECT_FALSE(view->isChanged());

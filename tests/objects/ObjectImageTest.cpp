@@ -2,6 +2,7 @@
 // invalidation, and the image dictionary.
 
 #include "RecordingRectsView.h"
+#include "support/RefusedPictures.h"
 
 #include "objects/ColorRect.h"
 #include "objects/specImage.h"
@@ -225,6 +226,44 @@ TEST(ObjectImage, ObjectDictionaryCarriesTheImage) {
     back.reset();
     fromOld.reset();
     o.reset();
+}
+
+TEST(ObjectImage, RefusedPicturesAreKeptAsReadUntilReplacedOrDeleted) {
+    RecordingRectsView view;
+    auto plain = std::make_unique<ColorRect>(RectF{5, 5, 60, 40});
+    const PropertyList base = plain->propertyListRepresentation();
+    for (const RefusedPicture& picture : refusedPictures()) {
+        // In the form this program writes, and as older documents hold it.
+        for (const PropertyList& value : {imageValueHolding(picture.bytes), PropertyList::makeData(picture.bytes)}) {
+            SCOPED_TRACE(std::string(picture.name) + (value.isData() ? ", bare bytes" : ", settings"));
+            PropertyList d = base;
+            d.set("Image", value);
+            auto o = ColorRect::graphicWithPropertyListRepresentation(d, &view);
+            ASSERT_TRUE(o);
+            // Drawn as an object without an image, written back as it was read.
+            EXPECT_FALSE(o->image());
+            EXPECT_FALSE(o->hasValidImage());
+            ASSERT_TRUE(o->unreadPicture());
+            EXPECT_EQ(o->unreadPicture()->why, picture.why);
+            EXPECT_TRUE(o->holdsPicture());
+            const PropertyList written = o->propertyListRepresentation();
+            ASSERT_TRUE(written.get("Image"));
+            EXPECT_EQ(*written.get("Image"), value);
+
+            // Another picture replaces it; deleting the image takes it away.
+            auto replaced = ColorRect::graphicWithPropertyListRepresentation(d, &view);
+            replaced->setImage(markedImage());
+            EXPECT_FALSE(replaced->unreadPicture());
+            EXPECT_NE(*replaced->propertyListRepresentation().get("Image"), value);
+            o->deleteImage();
+            EXPECT_FALSE(o->holdsPicture());
+            EXPECT_FALSE(o->propertyListRepresentation().contains("Image"));
+        }
+    }
+    // Settings without picture bytes hold no picture to keep.
+    PropertyList bare = base;
+    bare.set("Image", PropertyList::makeDictionary({{"drawMask", "YES"}}));
+    EXPECT_FALSE(ColorRect::graphicWithPropertyListRepresentation(bare, &view)->holdsPicture());
 }
 
 TEST(ObjectImage, SetImageTakesTheProportionsWithinTwoHundredPoints) {
