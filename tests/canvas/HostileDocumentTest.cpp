@@ -116,8 +116,12 @@ TEST_F(HostileDocumentTest, HugePicturesAreRefusedOrDrawnScaledWithinTheBudget) 
             const ChildRun run = renderUnderLimit(document, folder / "picture.pdf", limit, folder / "log.txt");
             ASSERT_TRUE(run.exited) << "signal " << run.signal << "\n" << run.output;
             // Written, or refused with the reason: never a crash.
-            if (run.status != 0) EXPECT_NE(run.output.find("memory"), std::string::npos) << run.output;
-            if (limit == kOneGigabyte) EXPECT_EQ(run.status, 0) << run.output;
+            if (run.status != 0) {
+                EXPECT_NE(run.output.find("memory"), std::string::npos) << run.output;
+            }
+            if (limit == kOneGigabyte) {
+                EXPECT_EQ(run.status, 0) << run.output;
+            }
             EXPECT_LT(run.peakBytes, 850u << 20);
         }
     }

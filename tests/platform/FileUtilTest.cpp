@@ -122,7 +122,9 @@ TEST(AtomicFileWriter, TheTargetChangesOnlyOnACommitAndThenWhole) {
     AtomicFileWriter first, second;
     ASSERT_TRUE(first.open(target));
     ASSERT_TRUE(second.open(target));
-    if (!unnamed) EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    if (!unnamed) {
+        EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    }
     first.write(std::string_view("first export"));
     second.write(std::string_view("second"));
     EXPECT_TRUE(first.commit());
@@ -147,7 +149,9 @@ TEST(AtomicFileWriter, AWriterKilledMidWriteLeavesNoFile) {
     for (bool replacing : {false, true}) {
         const fs::path target = folder.path / "label.pdf";
         fs::remove(target);
-        if (replacing) ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
+        if (replacing) {
+            ASSERT_TRUE(writeFileAtomically(target, std::string_view("old")));
+        }
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -174,7 +178,9 @@ TEST(AtomicFileWriter, AWriterKilledMidWriteLeavesNoFile) {
         ASSERT_TRUE(started) << "replacing " << replacing;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_EQ(folder.names(), replacing ? std::vector<std::string>{"label.pdf"} : std::vector<std::string>{});
-        if (replacing) EXPECT_EQ(contents(target), "old");
+        if (replacing) {
+            EXPECT_EQ(contents(target), "old");
+        }
     }
 }
 
