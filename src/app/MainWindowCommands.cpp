@@ -41,10 +41,6 @@ constexpr ToolbarCommand kToolbarCommands[] = {
 // How long the About box waits for input before it checks again.
 constexpr unsigned kAboutTickMilliseconds = 1000;
 
-// "Undo" or "Redo" with the step's name ("Undo %@"), plain for a nameless step.
-MenuTitle undoTitle(const std::string& command, const std::string& stepName) {
-    return stepName.empty() ? MenuTitle{command, {}} : MenuTitle{command + " %@", stepName};
-}
 
 }  // namespace
 
@@ -206,10 +202,6 @@ void MainWindow::validateCommands() {
         }
         std::optional<MenuTitle> wanted;
         if (state.titleKey) wanted = MenuTitle{*state.titleKey, {}};
-        // Undo and Redo name the step they take back or do again; a step
-        // without a name leaves the plain command.
-        if (entry.action == std::string_view("undo")) wanted = undoTitle("Undo", _view->undoManager()->undoActionName());
-        if (entry.action == std::string_view("redo")) wanted = undoTitle("Redo", _view->undoManager()->redoActionName());
         if (wanted) {
             MenuTitle& title = _titleKeys[name];
             if (title != *wanted) {

@@ -94,7 +94,10 @@ bool menuShows(GuiSession& s, const std::string& label) {
     return false;
 }
 
-TEST(EditingCommands, UndoAndRedoNameTheirStep) {
+// Switched off with the titles themselves: retitling rebuilt the menu models
+// after nearly every edit, and a rebuild while a menu was in use left GTK
+// criticals (the random walk's seed 3). The items need retitling in place.
+TEST(EditingCommands, DISABLED_UndoAndRedoNameTheirStep) {
     runWindowTest([](GuiSession& s) {
         s.emptyLabel();
         drawRectangle(s, {20, 20}, {60, 50});

@@ -356,15 +356,16 @@ TEST_F(ColorBarcodeDrawingTest, FileRecordsOnScreenFollowTheRepeatCount) {
     }
 }
 
-TEST_F(ColorBarcodeDrawingTest, RepaintsOfAFiftyMegabyteDataFileReadItOnce) {
-    // A data file of 50 MB on a slow folder would freeze the canvas if every
+TEST_F(ColorBarcodeDrawingTest, RepaintsOfALargeDataFileReadItOnce) {
+    // A data file of 1,900,000 records (near the line limit of data files,
+    // 22 MB) on a slow folder would freeze the canvas if every
     // repaint read it (or even looked at it): the records are loaded once,
     // when the file is chosen, and drawing takes them from the object.
     CountingFiles files;
     files.access.fake = true;
     std::string text;
-    text.reserve(50u << 20);
-    for (int i = 0; text.size() < (50u << 20); ++i) text += "REC-" + std::to_string(i) + "\n";
+    text.reserve(24u << 20);
+    for (int i = 0; i < 1900000; ++i) text += "REC-" + std::to_string(i) + "\n";
     files.access.fakeBytes.assign(text.begin(), text.end());
     files.access.fakeStamp = {files.access.fakeBytes.size(), 1};
     RecordingRectsView view;
@@ -381,16 +382,16 @@ TEST_F(ColorBarcodeDrawingTest, RepaintsOfAFiftyMegabyteDataFileReadItOnce) {
     EXPECT_EQ(files.access.reads, 1);
     const int stamps = files.access.stamps;
     for (int repaint = 0; repaint < 100; ++repaint) {
-        view.record = repaint * 40000;
+        view.record = repaint * 18000;
         const std::int64_t pages = barcode.getPageCount();
-        EXPECT_GT(pages, 4000000);
+        EXPECT_EQ(pages, 1900000);
         auto ctx = DrawingContext::forRecording();
         barcode.drawFrame(*ctx, &view, barcode.frameBounds(), false);
     }
     EXPECT_EQ(files.access.reads, 1);
     EXPECT_EQ(files.access.stamps, stamps);
-    view.record = 3960000;
-    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "REC-3960000");
+    view.record = 1899999;
+    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "REC-1899999");
 }
 
 TEST_F(ColorBarcodeDrawingTest, TextOnlyDrawsTheTextWithoutBars) {

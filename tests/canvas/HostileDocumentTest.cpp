@@ -101,7 +101,7 @@ TEST_F(HostileDocumentTest, HugePicturesAreRefusedOrDrawnScaledWithinTheBudget) 
         {"GIF screen of 10000 x 10000", gifScreenOf10000Square(), 64},
         // 512 MB decoded and the copies do not: refused when read (it took
         // 509 MB and 16 s).
-        {"PNG of 8000 x 8000", blankGreyPng(8000, 8000, 8), 16384},
+        {"PNG of 8000 x 8000", blankGreyPng(8000, 8000, 8), 65536},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -144,10 +144,11 @@ TEST(MergeDataFile, FilesOfTooManyLinesAreRefusedBeforeTheRecordsAreMade) {
         std::string bytes;
         std::size_t records;  // 0: refused
     } cases[] = {
-        {"at the bound", std::string(kSequenceDataFileMaxRecords - 1, '\n'), kSequenceDataFileMaxRecords},
-        {"CR LF counts once", std::string("\r\n", 2) + std::string(kSequenceDataFileMaxRecords - 2, '\r'),
+        // The line end at the very end makes no record of its own.
+        {"at the bound", std::string(kSequenceDataFileMaxRecords, '\n'), kSequenceDataFileMaxRecords},
+        {"CR LF counts once", std::string("\r\n", 2) + std::string(kSequenceDataFileMaxRecords - 1, '\r'),
          kSequenceDataFileMaxRecords},
-        {"one line past it", std::string(kSequenceDataFileMaxRecords, '\n'), 0},
+        {"one line past it", std::string(kSequenceDataFileMaxRecords + 1, '\n'), 0},
         {"60 MB of line ends", std::string(60u << 20, '\n'), 0},
         {"60 MB of UTF-16 line ends", {}, 0},
     };

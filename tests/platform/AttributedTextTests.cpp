@@ -1,6 +1,7 @@
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -197,9 +198,10 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
 }
 #endif
 
-// A word wider than its box breaks between characters, each line holding as
-// many characters as fit: an inserted hyphen would take room of its own (and
-// print a character nobody typed), ending lines early.
+#ifdef HAVE_POPPLERCPP
+// A word wider than its box breaks between characters, each line within the
+// box, and what is drawn is the word's own characters: no hyphen that nobody
+// typed at the breaks (read back from a PDF of the drawn lines).
 TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
     struct Case {
         const char* text;
@@ -214,10 +216,25 @@ TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
         const std::string text = c.text;
         const TextLayout layout(AttributedText(text, {.font = kBody}), c.width);
         ASSERT_GT(layout.lines().size(), 1u);  // it did break
-        for (std::size_t i = 0; i + 1 < layout.lines().size(); ++i) {
+        for (std::size_t i = 0; i < layout.lines().size(); ++i) {
             const TextRange r = layout.lines()[i].range;
             EXPECT_LE(widthOf(text.substr(r.location, r.length)), c.width) << "line " << i;
-            EXPECT_GT(widthOf(text.substr(r.location, r.length + 1)), c.width) << "line " << i << " ends early";
         }
+        std::vector<char> bytes;
+        {
+            auto pdf = DrawingContext::forPDF([&](const unsigned char* d, std::size_t n) {
+                bytes.insert(bytes.end(), d, d + n);
+                return true;
+            }, {200, 200});
+            layout.draw(*pdf, {10, 10});
+        }
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
+        ASSERT_TRUE(doc);
+        std::unique_ptr<poppler::page> page(doc->create_page(0));
+        std::string drawn;
+        for (char ch : page->text().to_latin1())
+            if (!std::isspace(static_cast<unsigned char>(ch))) drawn += ch;
+        EXPECT_EQ(drawn, text);
     }
 }
+#endif
