@@ -71,6 +71,24 @@ std::string shown(const PropertyList& list) {
     return data ? std::string(data->begin(), data->end()).substr(0, 4000) : "(" + error + ")";
 }
 
+// What the document is once everything is undone; the document is then
+// redone to where it was.
+ObjectsAndGroups startOfHistory(GuiSession& s, walk::RandomWalker& walker) {
+    RectsView& view = s.view();
+    UndoManager& undo = *view.undoManager();
+    int steps = 0;
+    for (; undo.canUndo() && steps < 100000; ++steps) {
+        view.undo();
+        walker.settle(0, 50);
+    }
+    const ObjectsAndGroups start = objectsAndGroups(view);
+    for (; undo.canRedo() && steps > 0; --steps) {
+        view.redo();
+        walker.settle(0, 50);
+    }
+    return start;
+}
+
 // Undoing until nothing is left gives back the start; redoing everything
 // gives back the end.
 void checkUndoToStart(GuiSession& s, walk::RandomWalker& walker, const ObjectsAndGroups& start) {
@@ -144,7 +162,10 @@ void walkOneSeed(std::uint32_t seed, int events) {
             s.window().setUriOpener([](const std::string& uri) { Record::instance().note("URI opened: " + uri); });
             walk::RandomWalker walker(s, seed, numberFromEnvironment("STRIPWISE_WALK_UNDOABLE", 0) != 0);
             walker.settle(50, 500);
-            ObjectsAndGroups start = objectsAndGroups(s.view());
+            // The start is what undoing everything gives: the window's first
+            // barcode is placed by an undoable creation, as a new document's
+            // is. It is taken by undoing and redoing before the walk.
+            ObjectsAndGroups start = startOfHistory(s, walker);
             bool replaced = false;
             for (int i = 0; i < events; ++i) {
                 walker.step();
