@@ -199,4 +199,30 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
     });
 }
 
+// The colour and font panels come and go without a critical from the toolkit
+// (GTK 4.8's font dialog logs one when a C++ subclass of it is disposed).
+TEST(CanvasEditing, ThePanelsGoAwayWithoutACritical) {
+    runWindowTest([](GuiSession& s) {
+        static int criticals = 0;
+        const guint handler = g_log_set_handler(
+            "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                ++criticals;
+                ADD_FAILURE() << message;
+            },
+            nullptr);
+        {
+            PanelsOfTheWindow panels(s.window(), s.view());
+            panels.showFontPanel();
+            ASSERT_TRUE(s.waitUntil([&] { return panels.fontPanel()->get_mapped(); }));
+            panels.showColorPanel();
+            ASSERT_TRUE(s.waitUntil([&] { return panels.colorPanel()->get_mapped(); }));
+            s.settle(100);
+        }
+        s.settle(200);
+        g_log_remove_handler("Gtk", handler);
+        EXPECT_EQ(criticals, 0);
+    });
+}
+
 }  // namespace
