@@ -436,9 +436,11 @@ void RandomWalker::typeText() {
 void RandomWalker::pressKey() {
     if (focusOnLeftOut()) return;
     const char* name = kKeys[_random.below(std::size(kKeys))];
-    // GTK 4.8's menu bar on a display without a window manager: Left or
-    // Right in an open menu moves to the next menu, whose popover then
-    // closes and reopens without end. The walk presses Down there instead.
+    // GTK 4.8's menu bar: with the pointer resting on the title that opened
+    // the menu, Left or Right moves to the next menu, whose popover then
+    // closes and reopens without end until the pointer moves or Escape is
+    // pressed. A bare gtkmm window with a three-menu bar does the same, with
+    // a window manager or without. The walk presses Down there instead.
     const std::string_view key(name);
     if (key == "Left" || key == "Right")
         for (Gtk::Popover* p : GuiSession::findAll<Gtk::Popover>(_s.window().menuBar()))
