@@ -13,5 +13,5 @@ awk '
     inOutput             { next }
     /^[0-9]+\/[0-9]+ Test: / { name = substr($0, index($0, " Test: ") + 7); next }
     /^Test Failed\.$/    { failed[name] = 1; next }
-    /^Test Passed\.$/    { if ((name in failed) && !(name in listed)) { listed[name] = 1; print name } }
+    /^Test Passed\.$/    { if (name in failed) print name }
 ' "$1"

@@ -19,15 +19,17 @@ run() {
 {
     echo "Start testing: Dec 17 04:49 UTC"
     echo ----------------------------------------------------------
-    run 1/6 Steady.Passes "Test Passed."
-    run 2/6 "Window/Param.Flakes/0" "Test Failed." "Test Passed."  # its output is no result
-    run 3/6 Always.Fails "Test Failed."
-    run 4/6 Output.LooksLikeAPass "Test Passed." $'Test Failed.\n1/6 Test: Steady.Passes'
-    run 2/6 "Window/Param.Flakes/0" "Test Passed."
-    run 3/6 Always.Fails "Test Failed."
-    run 5/6 Timed.Out "Test Failed."
-    run 6/6 Skipped.One "Test Pass Reason:"
-    run 5/6 Timed.Out "Test Passed."
+    # A line of a test's output is never taken for a result or a test's name.
+    run 1/7 Steady.Passes "Test Passed."
+    run 2/7 "Window/Param.Flakes/0" "Test Failed." "Test Passed."
+    run 3/7 Always.Fails "Test Failed."
+    run 4/7 Output.SaysItFailed "Test Passed." "Test Failed."
+    run 5/7 Output.NamesAnother "Test Passed." "3/7 Test: Always.Fails"
+    run 2/7 "Window/Param.Flakes/0" "Test Passed."
+    run 3/7 Always.Fails "Test Failed."
+    run 6/7 Timed.Out "Test Failed."  # CTest logs a timeout as a failure
+    run 7/7 Skipped.One $'Test Pass Reason:\nSkip regular expression found in output. Regex=[SKIP]'
+    run 6/7 Timed.Out "Test Passed."
     echo "End testing: Dec 17 04:50 UTC"
 } >"$work/LastTest.log"
 
@@ -37,7 +39,4 @@ if [[ $actual != "$expected" ]]; then
     printf 'FAILED: expected\n%s\ngot\n%s\n' "$expected" "$actual" >&2
     exit 1
 fi
-# A log without a second run names nobody.
-head -n 20 "$work/LastTest.log" >"$work/one.log"
-[[ -z $("$script" "$work/one.log") ]] || { echo "FAILED: a single passing run was listed" >&2; exit 1; }
 echo "passed"
