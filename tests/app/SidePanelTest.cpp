@@ -311,12 +311,10 @@ Gtk::Widget* rowLabelled(AddressBookControls& book, const std::string& name) {
     return nullptr;
 }
 
-#ifdef HAVE_ZXING
 std::string decodeDrawn(ColorBarcode& b) {
     const ZXing::Result read = readDrawnBarcode(b);
     return read.isValid() ? read.text() : "(no symbol read)";
 }
-#endif
 
 TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim) {
     ContactsFixture contacts(kCards);
@@ -352,9 +350,7 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         s.setDark(true);
         s.screenshot("address-book-dark");
         s.setDark(false);
-#ifdef HAVE_ZXING
         EXPECT_EQ(decodeDrawn(*qr), card);
-#endif
 
         // "OE" finds him, and only him; the search deselects.
         clickInSight(s, book.search());

@@ -253,7 +253,6 @@ TEST_F(ColorBarcodeDrawingTest, PharmacodeFrameFollowsItsBarWidth) {
     }
 }
 
-#ifdef HAVE_ZXING
 TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
     struct Case {
         int type;
@@ -439,6 +438,5 @@ TEST_F(ColorBarcodeDrawingTest, MergeValueOnScreenOnly) {
         EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
     }
 }
-#endif
 
 }  // namespace

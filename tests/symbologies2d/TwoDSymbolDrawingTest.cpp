@@ -135,8 +135,6 @@ TEST_F(TwoDSymbolDrawingTest, PDF417FrameIsStableUnderRemeasuring) {
     EXPECT_DOUBLE_EQ(pdf417FrameSize(data, 0).width, 116);
 }
 
-#ifdef HAVE_ZXING
-
 TEST_F(TwoDSymbolDrawingTest, LineEndModeReachesTheQRCode) {
     Settings::standard().setInteger(1, "New Line Terminator Mode");
     const Colour white = Colour::white();
@@ -150,7 +148,5 @@ TEST_F(TwoDSymbolDrawingTest, LineEndModeReachesTheQRCode) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, "K\xC3\xB6ln\r\nBonn");
 }
-
-#endif
 
 }  // namespace
