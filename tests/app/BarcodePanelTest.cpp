@@ -42,6 +42,7 @@ void inInches(Settings& settings) {
 std::shared_ptr<ColorBarcode> addBarcode(GuiSession& s, int type, const std::string& data, RectF frame) {
     auto b = s.placeBarcode(type, data, frame);
     s.view().selectRect(b);
+    s.view().undoManager()->removeAllActions();
     s.settle(50);
     return b;
 }
