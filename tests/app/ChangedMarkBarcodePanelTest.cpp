@@ -228,6 +228,18 @@ TEST(ChangedMark, EveryControlOfTheBarcodePanelMarksTheDocumentAsItsRowSays) {
                     }
                 });
             }
+            for (const auto& [doc, name] : {std::pair{Doc::QRCard, "barcode"}, std::pair{Doc::Code128, "symbol"},
+                                            std::pair{Doc::NumberedFile, "numbering"}}) {
+                prepare(s, doc);
+                Gtk::Widget* page = widgetOf(s, doc == Doc::QRCard      ? C::abtable
+                                                : doc == Doc::Code128 ? C::tvHrtOffset
+                                                                      : C::pbLabelAlignment);
+                s.scrollIntoSight(*page);
+                s.screenshot(std::string("changed-mark-") + name + "-light");
+                s.setDark(true);
+                s.screenshot(std::string("changed-mark-") + name + "-dark");
+                s.setDark(false);
+            }
         },
         {}, 600);
 }

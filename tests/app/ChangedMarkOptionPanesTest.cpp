@@ -97,6 +97,12 @@ TEST(ChangedMark, EveryControlOfTheGraphicOptionsPaneMarksTheDocumentAsItsRowSay
                 ASSERT_TRUE(model.control(r.control).enabled) << "the document does not offer the control";
                 driveRow(s, pane.widget(r.control), Drive::Person, r.typed, r.mark, kAway);
             }
+            s.view().selectAll();
+            s.settle();
+            s.screenshot("changed-mark-graphic-pane-light");
+            s.setDark(true);
+            s.screenshot("changed-mark-graphic-pane-dark");
+            s.setDark(false);
         },
         {}, 300);
 }
@@ -209,6 +215,11 @@ TEST(ChangedMark, EveryControlOfTheBarcodeOptionsPaneMarksTheDocumentAsItsRowSay
                 driveRow(s, pane.widget(r.control), isStepper(r.control) ? Drive::Arrows : Drive::Person, r.typed,
                          r.mark, kAway);
             }
+            prepare(s, Doc::Numbered);
+            s.screenshot("changed-mark-barcode-pane-light");
+            s.setDark(true);
+            s.screenshot("changed-mark-barcode-pane-dark");
+            s.setDark(false);
         },
         {}, 300);
 }

@@ -66,15 +66,6 @@ namespace {
 LogWatch* gWatch = nullptr;
 std::vector<std::string>* gWatchMessages = nullptr;
 
-std::string logField(const GLogField* fields, gsize count, const char* key) {
-    for (gsize i = 0; i < count; ++i)
-        if (std::strcmp(fields[i].key, key) == 0 && fields[i].value)
-            return fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
-                                        : std::string(static_cast<const char*>(fields[i].value),
-                                                      static_cast<std::size_t>(fields[i].length));
-    return {};
-}
-
 GLogWriterOutput watchingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
     if (gWatchMessages && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR))) {
         const char* kind = (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : (level & G_LOG_LEVEL_ERROR) ? "ERROR" : "WARNING";
@@ -85,6 +76,15 @@ GLogWriterOutput watchingWriter(GLogLevelFlags level, const GLogField* fields, g
 }
 
 }  // namespace
+
+std::string logField(const GLogField* fields, gsize count, const char* key) {
+    for (gsize i = 0; i < count; ++i)
+        if (std::strcmp(fields[i].key, key) == 0 && fields[i].value)
+            return fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
+                                        : std::string(static_cast<const char*>(fields[i].value),
+                                                      static_cast<std::size_t>(fields[i].length));
+    return {};
+}
 
 LogWatch::LogWatch() {
     static std::once_flag installed;

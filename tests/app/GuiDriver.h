@@ -119,6 +119,10 @@ public:
     Application& _app;
 };
 
+// A field of a structured log message ("MESSAGE", "GLIB_DOMAIN"), "" when
+// the message has none.
+std::string logField(const GLogField* fields, gsize count, const char* key);
+
 // Records every message of level WARNING or CRITICAL (from any log domain)
 // logged while it lives: a toolkit warning or critical is a fault of the
 // window. The log writer it installs once passes every message on to GLib's
