@@ -38,14 +38,7 @@ void inInches(Settings& settings) {
 
 // A barcode of this type and data on the label, selected, leaving no undo step.
 std::shared_ptr<ColorBarcode> addBarcode(GuiSession& s, int type, const std::string& data, RectF frame) {
-    auto b = std::make_shared<ColorBarcode>(frame);
-    TBarInfo record = b->getBarInfo();
-    record.type = static_cast<std::int16_t>(type);
-    record.setData(data);
-    b->setBarInfo(record);
-    b->setBarType(type);
-    b->setDrawBarcode(true);
-    s.view().insertGraphic(b, static_cast<std::int64_t>(s.view().getRects().size()));
+    auto b = s.placeBarcode(type, data, frame);
     s.view().selectRect(b);
     s.view().undoManager()->removeAllActions();
     s.settle(50);
