@@ -1,6 +1,6 @@
 // Small hostile files whose headers declare far more than they hold: each is
 // refused with a message before its reader allocates, so the process's peak
-// memory hardly moves (the same run also passes under `ulimit -v 4000000`, see
+// memory hardly moves (the same run also passes under `ulimit -v 1000000`, see
 // tests/CMakeLists.txt). Each file is made here, by hand or with the format's
 // own library.
 
