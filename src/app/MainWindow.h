@@ -215,6 +215,7 @@ private:
     void rebuildMenuModels();
     // The bar's model with the widgets of the mixed items in their places.
     void setMenuBarItems();
+    void setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model);
     // A new widget for a checked item in its mixed state.
     Gtk::Widget& mixedMenuItem(const std::string& name);
     void buildActions();

@@ -129,7 +129,7 @@ void MainWindow::rebuildMenuModels() {
             _menuBarModel->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING));
         titles->append_submenu(label.gobj() ? label.get() : Glib::ustring(), Gio::Menu::create());
     }
-    _menuBar->set_menu_model(titles);
+    setMenuBarModel(titles);
     if (_menuItemsWaiting) return;
     _menuItemsWaiting = true;
     afterFirstFrame([this] {
@@ -139,8 +139,19 @@ void MainWindow::rebuildMenuModels() {
 }
 
 void MainWindow::setMenuBarItems() {
-    _menuBar->set_menu_model(_menuBarModel);
+    setMenuBarModel(_menuBarModel);
     for (const std::string& name : _mixedItems) _menuBar->add_child(mixedMenuItem(name), MixedCheckMenuItem::customId(name));
+}
+
+void MainWindow::setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model) {
+    // New menus get a new bar: GTK 4.8's bar, given another model, goes on
+    // holding the title under the pointer, which its old items took with
+    // them, and logs criticals at the next press.
+    auto* bar = Gtk::make_managed<Gtk::PopoverMenuBar>(model);
+    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+    _content.insert_child_after(*bar, *_menuBar);
+    _content.remove(*_menuBar);
+    _menuBar = bar;
 }
 
 Gtk::Widget& MainWindow::mixedMenuItem(const std::string& name) {
