@@ -1,5 +1,7 @@
 #include "GuiDriver.h"
 
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,16 @@ std::filesystem::path screenshotFolder() {
 
 
 }  // namespace
+
+InLanguage::InLanguage(const std::string& code) {
+    Language::setLanguage(code);
+    Bundle::main().setPreferredLocalization(Language::folderForLanguageCode(code));
+}
+
+InLanguage::~InLanguage() {
+    Bundle::main().setPreferredLocalization({});
+    Language::setLanguage(Language::english());
+}
 
 std::filesystem::path settingsFolder() { return Settings::standard().filePath().parent_path(); }
 
@@ -280,7 +292,12 @@ void GuiSession::chooseMenuItem(const std::string& menuTitle, const std::vector<
                 if (l->get_text().raw() == itemLabel && l->get_mapped()) item = l;
             return item != nullptr;
         });
-        ASSERT_NE(item, nullptr) << "no item \"" << itemLabel << "\" in the menu " << menuTitle;
+        if (!item) {
+            std::string shown;
+            for (Gtk::Label* l : findAll<Gtk::Label>(window().menuBar()))
+                if (l->get_mapped()) shown += " \"" + l->get_text().raw() + "\"";
+            FAIL() << "no item \"" << itemLabel << "\" in the menu " << menuTitle << "; shown:" << shown;
+        }
         click(*item);
     }
 }
