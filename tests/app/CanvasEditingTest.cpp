@@ -4,6 +4,7 @@
 #include "GuiDriver.h"
 
 #include "app/CanvasControllers.h"
+#include "app/LocalizedMenus.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/TextOverlay.h"
 #include "barcode/ColorBarcode.h"
@@ -52,8 +53,9 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
         s.key("z", ModifierCtrl | ModifierShift);
         ASSERT_EQ(s.view().getRects().size(), 2u);
         EXPECT_EQ(s.view().getRects().back(), made);
-        // Edit > Undo does the same as the key.
-        s.chooseMenuItem(localizedText("Edit"), localizedText("Undo"));
+        // Edit > Undo, titled after the step, does the same as the key.
+        s.chooseMenuItem(localizedText("Edit"),
+                         localizedMenuTitle({"Undo %@", s.view().undoManager()->undoActionName()}));
         EXPECT_EQ(s.view().getRects().size(), 1u);
     });
 }

@@ -1,5 +1,7 @@
 #include "GuiDriver.h"
 
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
 #include "platform/Contacts.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
@@ -112,6 +114,16 @@ ContactsFixture::~ContactsFixture() {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     Contacts::shared().reload();
+}
+
+InLanguage::InLanguage(const std::string& code) {
+    Language::setLanguage(code);
+    Bundle::main().setPreferredLocalization(Language::folderForLanguageCode(code));
+}
+
+InLanguage::~InLanguage() {
+    Bundle::main().setPreferredLocalization({});
+    Language::setLanguage(Language::english());
 }
 
 std::filesystem::path settingsFolder() { return Settings::standard().filePath().parent_path(); }
@@ -364,7 +376,12 @@ void GuiSession::chooseMenuItem(const std::string& menuTitle, const std::vector<
                 if (l->get_text().raw() == itemLabel && l->get_mapped()) item = l;
             return item != nullptr;
         });
-        ASSERT_NE(item, nullptr) << "no item \"" << itemLabel << "\" in the menu " << menuTitle;
+        if (!item) {
+            std::string shown;
+            for (Gtk::Label* l : findAll<Gtk::Label>(window().menuBar()))
+                if (l->get_mapped()) shown += " \"" + l->get_text().raw() + "\"";
+            FAIL() << "no item \"" << itemLabel << "\" in the menu " << menuTitle << "; shown:" << shown;
+        }
         click(*item);
     }
 }

@@ -160,6 +160,16 @@ void runWindowTest(const std::function<void(GuiSession&)>& body,
                    const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120,
                    const std::vector<std::string>& files = {});
 
+// The interface language of both kinds of string table (the language
+// service's and the bundle's) for the length of a scope; English after it.
+class InLanguage {
+public:
+    explicit InLanguage(const std::string& code);
+    ~InLanguage();
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
+
 // The folder the settings are saved in.
 std::filesystem::path settingsFolder();
 
