@@ -221,6 +221,8 @@ private:
     // The bar's model with the widgets of the mixed items in their places.
     void setMenuBarItems();
     void setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model);
+    // The keyboard, when in the menu bar, goes to the canvas.
+    void keyboardOutOfMenuBar();
     // A new widget for a checked item in its mixed state.
     Gtk::Widget& mixedMenuItem(const std::string& name);
     void buildActions();

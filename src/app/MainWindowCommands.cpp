@@ -160,10 +160,14 @@ void MainWindow::setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model) {
     // holding the title under the pointer, which its old items took with
     // them, and logs criticals at the next press.
     auto* bar = Gtk::make_managed<Gtk::PopoverMenuBar>(model);
-    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+    keyboardOutOfMenuBar();
     _content.insert_child_after(*bar, *_menuBar);
     _content.remove(*_menuBar);
     _menuBar = bar;
+}
+
+void MainWindow::keyboardOutOfMenuBar() {
+    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
 }
 
 Gtk::Widget& MainWindow::mixedMenuItem(const std::string& name) {
@@ -376,7 +380,7 @@ void MainWindow::perform(const std::string& action, int tag) {
     _canvas->textOverlay().reload();
     // A command chosen in the menu bar leaves the keyboard with the canvas,
     // so that the arrows go on moving the selection.
-    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+    keyboardOutOfMenuBar();
     scheduleValidation();
 }
 

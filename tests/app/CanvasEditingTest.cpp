@@ -205,14 +205,7 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
 // (GTK 4.8's font dialog logs one when a C++ subclass of it is disposed).
 TEST(CanvasEditing, ThePanelsGoAwayWithoutACritical) {
     runWindowTest([](GuiSession& s) {
-        static int criticals = 0;
-        const guint handler = g_log_set_handler(
-            "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-                ++criticals;
-                ADD_FAILURE() << message;
-            },
-            nullptr);
+        LogWatch log;
         {
             PanelsOfTheWindow panels(s.window(), s.view());
             panels.showFontPanel();
@@ -222,8 +215,8 @@ TEST(CanvasEditing, ThePanelsGoAwayWithoutACritical) {
             s.settle(100);
         }
         s.settle(200);
-        g_log_remove_handler("Gtk", handler);
-        EXPECT_EQ(criticals, 0);
+        for (const std::string& m : log.messages())
+            if (m.find("[Gtk]") != std::string::npos) ADD_FAILURE() << m;
     });
 }
 
