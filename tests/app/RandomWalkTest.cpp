@@ -119,6 +119,37 @@ void checkUndoToStart(GuiSession& s, walk::RandomWalker& walker, const ObjectsAn
     if (!(objectsAndGroups(view) == end)) Record::instance().problem("redoing every step does not give back the end");
 }
 
+// Where two property lists differ: the key paths of the first few
+// differences, each with both values, so that a failing walk on a machine
+// that is gone still says what changed.
+void differences(const PropertyList& a, const PropertyList& b, const std::string& path, std::string& out,
+                 int& left) {
+    if (left <= 0 || a == b) return;
+    if (a.isDictionary() && b.isDictionary()) {
+        const PlistDictionary& da = a.asDictionary();
+        const PlistDictionary& db = b.asDictionary();
+        for (const std::string& key : da.keys()) {
+            const PropertyList* vb = db.find(key);
+            if (!vb) {
+                out += "\n  " + path + "/" + key + ": only in the first file";
+                --left;
+            } else {
+                differences(*da.find(key), *vb, path + "/" + key, out, left);
+            }
+        }
+        for (const std::string& key : db.keys())
+            if (!da.find(key) && left-- > 0) out += "\n  " + path + "/" + key + ": only in the second file";
+        return;
+    }
+    if (a.isArray() && b.isArray() && a.asArray().size() == b.asArray().size()) {
+        for (std::size_t i = 0; i < a.asArray().size(); ++i)
+            differences(a.asArray()[i], b.asArray()[i], path + "[" + std::to_string(i) + "]", out, left);
+        return;
+    }
+    out += "\n  " + path + ":\n    first  " + shown(a).substr(0, 600) + "\n    second " + shown(b).substr(0, 600);
+    --left;
+}
+
 // Save to a scratch file, reopen it, save again: the two files hold equal dictionaries.
 void checkSaveReopenSave(GuiSession& s, walk::RandomWalker& walker) {
     RectsView& view = s.view();
@@ -148,7 +179,10 @@ void checkSaveReopenSave(GuiSession& s, walk::RandomWalker& walker) {
         const PlistDictionary& db = b->asDictionary();
         for (const std::string& key : da.keys())
             if (!db.find(key) || !(*da.find(key) == *db.find(key))) keys += " " + key;
-        Record::instance().problem("saved, reopened and saved again, the document differs in:" + keys);
+        std::string where;
+        int left = 6;
+        differences(*a, *b, "", where, left);
+        Record::instance().problem("saved, reopened and saved again, the document differs in:" + keys + where);
     }
 }
 
