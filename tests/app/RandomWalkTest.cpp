@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -69,6 +70,43 @@ std::string shown(const PropertyList& list) {
     std::string error;
     auto data = list.serialize(PlistFormat::Xml, &error);
     return data ? std::string(data->begin(), data->end()).substr(0, 4000) : "(" + error + ")";
+}
+
+// Where two property lists differ: the key paths of the first few
+// differences, each with both values, so that a failing walk on a machine
+// that is gone still says what changed.
+void differences(const PropertyList& a, const PropertyList& b, const std::string& path, std::string& out,
+                 int& left) {
+    if (left <= 0 || a == b) return;
+    if (a.isDictionary() && b.isDictionary()) {
+        const PlistDictionary& da = a.asDictionary();
+        const PlistDictionary& db = b.asDictionary();
+        for (const std::string& key : da.keys()) {
+            const PropertyList* vb = db.find(key);
+            if (!vb) {
+                out += "\n  " + path + "/" + key + ": only in the first file";
+                --left;
+            } else {
+                differences(*da.find(key), *vb, path + "/" + key, out, left);
+            }
+        }
+        for (const std::string& key : db.keys())
+            if (!da.find(key) && left-- > 0) out += "\n  " + path + "/" + key + ": only in the second file";
+        return;
+    }
+    if (a.isArray() && b.isArray()) {
+        const PlistArray& ia = a.asArray();
+        const PlistArray& ib = b.asArray();
+        if (ia.size() != ib.size()) {
+            out += "\n  " + path + ": " + std::to_string(ia.size()) + " items, then " + std::to_string(ib.size());
+            --left;
+        }
+        for (std::size_t i = 0; i < std::min(ia.size(), ib.size()); ++i)
+            differences(ia[i], ib[i], path + "[" + std::to_string(i) + "]", out, left);
+        return;
+    }
+    out += "\n  " + path + ":\n    first  " + shown(a).substr(0, 600) + "\n    second " + shown(b).substr(0, 600);
+    --left;
 }
 
 // What the document is once everything is undone; the document is then
@@ -116,38 +154,15 @@ void checkUndoToStart(GuiSession& s, walk::RandomWalker& walker, const ObjectsAn
         view.redo();
         walker.settle(0, 50);
     }
-    if (!(objectsAndGroups(view) == end)) Record::instance().problem("redoing every step does not give back the end");
-}
-
-// Where two property lists differ: the key paths of the first few
-// differences, each with both values, so that a failing walk on a machine
-// that is gone still says what changed.
-void differences(const PropertyList& a, const PropertyList& b, const std::string& path, std::string& out,
-                 int& left) {
-    if (left <= 0 || a == b) return;
-    if (a.isDictionary() && b.isDictionary()) {
-        const PlistDictionary& da = a.asDictionary();
-        const PlistDictionary& db = b.asDictionary();
-        for (const std::string& key : da.keys()) {
-            const PropertyList* vb = db.find(key);
-            if (!vb) {
-                out += "\n  " + path + "/" + key + ": only in the first file";
-                --left;
-            } else {
-                differences(*da.find(key), *vb, path + "/" + key, out, left);
-            }
-        }
-        for (const std::string& key : db.keys())
-            if (!da.find(key) && left-- > 0) out += "\n  " + path + "/" + key + ": only in the second file";
-        return;
+    const ObjectsAndGroups redone = objectsAndGroups(view);
+    if (!(redone == end)) {
+        std::string where;
+        int left = 6;
+        differences(end.objects, redone.objects, "ObjectsList", where, left);
+        differences(end.groups, redone.groups, "GroupsList", where, left);
+        Record::instance().problem("redoing every step does not give back the end (first: the end, second: redone):" +
+                                   where);
     }
-    if (a.isArray() && b.isArray() && a.asArray().size() == b.asArray().size()) {
-        for (std::size_t i = 0; i < a.asArray().size(); ++i)
-            differences(a.asArray()[i], b.asArray()[i], path + "[" + std::to_string(i) + "]", out, left);
-        return;
-    }
-    out += "\n  " + path + ":\n    first  " + shown(a).substr(0, 600) + "\n    second " + shown(b).substr(0, 600);
-    --left;
 }
 
 // Save to a scratch file, reopen it, save again: the two files hold equal dictionaries.
