@@ -132,7 +132,9 @@ void RandomWalker::settle(int least, int most) {
     while (elapsed() < most) {
         input::sync();
         bool busy = false;
-        while (context->pending()) {
+        // Bounded too: a held spin button repeats on a timer, so that
+        // something is always pending until the button is let go.
+        while (context->pending() && elapsed() < most) {
             context->iteration(false);
             busy = true;
         }
@@ -140,7 +142,6 @@ void RandomWalker::settle(int least, int most) {
         if (quiet >= 3 && elapsed() >= least) break;
         g_usleep(1000);
     }
-
 }
 
 bool RandomWalker::takeDocumentReplaced() {
