@@ -1,16 +1,25 @@
-// measure_startup [-n RUNS] PROGRAM [ARGUMENTS...]
+// measure_startup [-n RUNS] [--baseline] PROGRAM [ARGUMENTS...]
 //
 // How long a window program takes from exec to its first drawn window, the
 // wait a user has after starting it. Runs on an X display (DISPLAY; under
 // `xvfb-run -a` for a headless machine). For each run the program is started
 // with a settings folder of its own (a first start), and the tool notes when
 // its first top-level window is mapped and when that window first shows
-// anything but one colour (the first frame drawn, found by reading the
-// window's pixels back every millisecond or so); then the program is ended.
+// something drawn: more than one colour, or one colour other than the black
+// of a window nobody has drawn into yet (found by reading the window's pixels
+// back every millisecond or so; an empty window is one colour of the theme's);
+// then the program is ended.
 // Prints each run and the medians, in milliseconds, with the processor time
 // the program had used by then (user and system, all its threads): on a busy
 // machine the wall time wanders with the load, the processor time much less.
 // Exits 1 when no window appeared within 20 seconds.
+//
+// With --baseline every run is a pair: the program, then empty_window (built
+// beside this tool: one empty gtkmm window of the document window's size, the
+// toolkit's floor), both with GSK_RENDERER=gl, both with GSK_RENDERER=cairo,
+// then both without it (each program's own choice). Prints the medians of
+// each and the program's ratio to the empty window, the figures that say how
+// much of a start-up is our own.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,8 +47,12 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Whether the window shows more than one colour.
+// Whether the window shows anything drawn. The X server shows a window the
+// program has not drawn into yet in black (the toolkit's windows have no
+// background of their own); the colour is compared without its alpha byte,
+// which a window of 32 bits carries.
 bool drawn(Display* display, Window window) {
+    constexpr unsigned long kColour = 0xffffff;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return false;
     XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
@@ -54,7 +67,7 @@ bool drawn(Display* display, Window window) {
                 break;
             }
     XDestroyImage(image);
-    return varied;
+    return varied || (first & kColour) != 0;
 }
 
 struct Times {
@@ -63,7 +76,10 @@ struct Times {
     double processor = 0;  // user + system time of the program until it was ended
 };
 
-std::optional<Times> measureOnce(Display* display, char** command) {
+// renderer, when given, is the GSK_RENDERER the program starts with, the
+// empty text for none; otherwise the program inherits this tool's setting.
+std::optional<Times> measureOnce(Display* display, char** command,
+                                 const std::optional<std::string>& renderer = std::nullopt) {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, True);
@@ -74,6 +90,8 @@ std::optional<Times> measureOnce(Display* display, char** command) {
     const pid_t child = fork();
     if (child == 0) {
         setenv("XDG_CONFIG_HOME", folder, 1);
+        if (renderer && renderer->empty()) unsetenv("GSK_RENDERER");
+        else if (renderer) setenv("GSK_RENDERER", renderer->c_str(), 1);
         execvp(command[0], command);
         _exit(127);
     }
@@ -127,17 +145,79 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Series {
+    std::vector<double> mapped, frames, processor;
+
+    void add(const Times& times) {
+        mapped.push_back(times.mapped);
+        frames.push_back(times.firstFrame);
+        processor.push_back(times.processor);
+    }
+};
+
+void printTimes(const char* label, const Times& times) {
+    std::printf("%s: window mapped %.1f ms, first frame %.1f ms, processor %.1f ms\n", label, times.mapped,
+                times.firstFrame, times.processor);
+}
+
+Times medians(const Series& series) {
+    return {median(series.mapped), median(series.frames), median(series.processor)};
+}
+
+// The program and the empty window in turn, with each renderer.
+int measureAgainstBaseline(Display* display, int runs, char** command) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string baselinePath = (self.parent_path() / "empty_window").string();
+    if (error || access(baselinePath.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "no empty_window beside this tool (build the target empty_window)\n");
+        return 2;
+    }
+    std::vector<char*> baseline{const_cast<char*>(baselinePath.c_str()), nullptr};
+    for (const std::string renderer : {"gl", "cairo", ""}) {
+        if (renderer.empty()) std::printf("GSK_RENDERER unset (the program's choice)\n");
+        else std::printf("GSK_RENDERER=%s\n", renderer.c_str());
+        Series program, empty;
+        for (int run = 0; run < runs; ++run) {
+            const auto ours = measureOnce(display, command, renderer);
+            const auto floor = measureOnce(display, baseline.data(), renderer);
+            if (!ours || !floor) {
+                std::fprintf(stderr, "run %d: no window within 20 s\n", run + 1);
+                return 1;
+            }
+            std::printf("run %d\n", run + 1);
+            printTimes("  program     ", *ours);
+            printTimes("  empty window", *floor);
+            program.add(*ours);
+            empty.add(*floor);
+        }
+        const Times a = medians(program), b = medians(empty);
+        std::printf("median of %d\n", runs);
+        printTimes("  program     ", a);
+        printTimes("  empty window", b);
+        std::printf("  ratio: first frame %.2f, processor %.2f\n", a.firstFrame / b.firstFrame,
+                    a.processor / b.processor);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
+    bool againstBaseline = false;
     int first = 1;
-    if (argc > 2 && std::string(argv[1]) == "-n") {
-        runs = std::max(1, std::atoi(argv[2]));
-        first = 3;
+    for (; first < argc; ++first) {
+        const std::string option = argv[first];
+        if (option == "-n" && first + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++first]));
+        else if (option == "--baseline")
+            againstBaseline = true;
+        else
+            break;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: %s [-n RUNS] PROGRAM [ARGUMENTS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-n RUNS] [--baseline] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -145,21 +225,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display (run it under xvfb-run -a)\n");
         return 2;
     }
-    std::vector<double> mapped, frames, processor;
-    for (int run = 0; run < runs; ++run) {
-        const auto times = measureOnce(display, argv + first);
-        if (!times) {
-            std::fprintf(stderr, "run %d: no window within 20 s\n", run + 1);
-            return 1;
+    int status = 0;
+    if (againstBaseline) {
+        status = measureAgainstBaseline(display, runs, argv + first);
+    } else {
+        Series series;
+        for (int run = 0; run < runs && status == 0; ++run) {
+            const auto times = measureOnce(display, argv + first);
+            if (!times) {
+                std::fprintf(stderr, "run %d: no window within 20 s\n", run + 1);
+                status = 1;
+                break;
+            }
+            const std::string label = "run " + std::to_string(run + 1);
+            printTimes(label.c_str(), *times);
+            series.add(*times);
         }
-        std::printf("run %d: window mapped %.1f ms, first frame %.1f ms, processor %.1f ms\n", run + 1, times->mapped,
-                    times->firstFrame, times->processor);
-        mapped.push_back(times->mapped);
-        frames.push_back(times->firstFrame);
-        processor.push_back(times->processor);
+        if (status == 0) printTimes(("median of " + std::to_string(runs)).c_str(), medians(series));
     }
-    std::printf("median of %d: window mapped %.1f ms, first frame %.1f ms, processor %.1f ms\n", runs, median(mapped),
-                median(frames), median(processor));
     XCloseDisplay(display);
-    return 0;
+    return status;
 }

@@ -76,7 +76,6 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     installShortcuts();
     connectHooks();
 
-    setAboutPanel(nullptr);
     _exportPanels = std::make_unique<ExportPanels>(*this);
     _documentPanels = std::make_unique<DocumentPanels>(*this);
     _panels = std::make_unique<PanelsOfTheWindow>(*this, *_view);

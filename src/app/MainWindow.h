@@ -118,8 +118,10 @@ public:
     sigc::signal<void()>& signalNavigatorChanged() { return _navigatorChanged; }
 
     // --- hooks (see above)
+    // Null: the AboutWindow, made when the box is first asked for (the
+    // start-up has no use for it).
     void setAboutPanel(std::unique_ptr<AboutPanel> panel);
-    AboutPanel& aboutPanel() { return *_aboutPanel; }
+    AboutPanel& aboutPanel();
     // The About box's session while it is open, else null.
     AboutSession* aboutSession() const { return _aboutSession.get(); }
     // Runs the preferences dialog; it calls `ended` when the dialog closes.

@@ -422,14 +422,19 @@ void MainWindow::runPreferences() {
 void MainWindow::setAboutPanel(std::unique_ptr<AboutPanel> panel) {
     // One About box at a time: a new one replaces the one there was.
     if (_aboutSession && _aboutSession->isOpen()) endAbout();
-    if (!panel) panel = std::make_unique<AboutWindow>(*this, [this](const std::string& uri) { openUri(uri); });
     _aboutPanel = std::move(panel);
 }
 
+AboutPanel& MainWindow::aboutPanel() {
+    if (!_aboutPanel)
+        _aboutPanel = std::make_unique<AboutWindow>(*this, [this](const std::string& uri) { openUri(uri); });
+    return *_aboutPanel;
+}
+
 void MainWindow::runAbout() {
-    if (!_aboutPanel || (_aboutSession && _aboutSession->isOpen())) return;
-    _aboutSession = std::make_unique<AboutSession>(*_aboutPanel, [] { return g_get_monotonic_time() / 1e6; });
-    Gtk::Window& box = _aboutPanel->window();
+    if (_aboutSession && _aboutSession->isOpen()) return;
+    _aboutSession = std::make_unique<AboutSession>(aboutPanel(), [] { return g_get_monotonic_time() / 1e6; });
+    Gtk::Window& box = aboutPanel().window();
 
     auto restartTimer = [this] {
         _aboutTimer.disconnect();

@@ -22,6 +22,8 @@ DataSource::DataSource() = default;
 
 DataSource::DataSource(const std::filesystem::path& resourceFolder) : _labelTypes(resourceFolder) {}
 
+DataSource::DataSource(LabelTypes labelTypes) : _labelTypes(std::move(labelTypes)) {}
+
 void DataSource::changeViewType() {
     is_cat = is_cat ? 0 : 1;
     recalc(_filter);

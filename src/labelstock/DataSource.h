@@ -25,6 +25,8 @@ public:
     DataSource();
     // Loads it from the stock files in a folder.
     explicit DataSource(const std::filesystem::path& resourceFolder);
+    // Takes a database loaded before.
+    explicit DataSource(LabelTypes labelTypes);
 
     // Items handed to a list point into the database: it is not copied or moved.
     DataSource(const DataSource&) = delete;

@@ -1,6 +1,7 @@
 #include "app/panels/LabelFormatsView.h"
 
 #include "app/CustomLabelEditor.h"
+#include "app/StockPreload.h"
 #include "canvas/RectsView.h"
 #include "labelstock/LabelFormatLists.h"
 #include "localisation/Language.h"
@@ -56,8 +57,10 @@ LabelFormatsView::LabelFormatsView(Gtk::Window& window, RectsView& view, std::fu
       _window(window),
       _view(view),
       _commandsChanged(std::move(commandsChanged)) {
-    // The delivered stock and the user's custom formats, read once.
-    _lists = std::make_unique<LabelFormatLists>(std::make_unique<DataSource>(), std::make_unique<CustomDataSource>(),
+    // The delivered stock (read while the toolkit started) and the user's
+    // custom formats, read once.
+    _lists = std::make_unique<LabelFormatLists>(std::make_unique<DataSource>(takeStock()),
+                                                std::make_unique<CustomDataSource>(),
                                                 _view.settings());
     {
         Quiet quiet(_quiet);  // building reports no choice
