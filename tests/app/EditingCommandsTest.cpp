@@ -397,6 +397,12 @@ TEST(EditingCommands, TheTextEditorBreaksWordsAsTheLabelDoes) {
             }
             s.key("Escape");
             s.click(s.window().toolbar().toolButton(ToolSelect));
+            if (width == 100.0) {
+                // The label's own drawing of the same lines, to set beside the editor's.
+                s.click(s.canvasArea(), s.areaPoint({200, 120}));
+                s.settle();
+                s.screenshot("text-editor-breaks-label-light");
+            }
         }
     });
 }
