@@ -361,10 +361,7 @@ std::vector<int> editorLines(Gtk::TextView& editor) {
 // with no hyphen (which would take room of its own): the view keeps room for
 // its caret and places glyphs unrounded, as the label does. Boxes of several
 // widths, each breaking the word elsewhere.
-// Off for now: it passes on its own branch, but on the merged tree the label
-// breaks the word at other places than the editor (lines of 5-6 letters in a
-// 52-point box); the cause is not yet found.
-TEST(EditingCommands, DISABLED_TheTextEditorBreaksWordsAsTheLabelDoes) {
+TEST(EditingCommands, TheTextEditorBreaksWordsAsTheLabelDoes) {
     runWindowTest([](GuiSession& s) {
         // One word longer than the boxes are wide.
         const std::string word = "Warehouseshelvingunitsandpallets";
@@ -400,6 +397,12 @@ TEST(EditingCommands, DISABLED_TheTextEditorBreaksWordsAsTheLabelDoes) {
             }
             s.key("Escape");
             s.click(s.window().toolbar().toolButton(ToolSelect));
+            if (width == 100.0) {
+                // The label's own drawing of the same lines, to set beside the editor's.
+                s.click(s.canvasArea(), s.areaPoint({200, 120}));
+                s.settle();
+                s.screenshot("text-editor-breaks-label-light");
+            }
         }
     });
 }

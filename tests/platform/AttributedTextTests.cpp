@@ -195,8 +195,11 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
 }
 
 // A word wider than its box breaks between characters, each line within the
-// box, and what is drawn is the word's own characters: no hyphen that nobody
-// typed at the breaks (read back from a PDF of the drawn lines).
+// box and holding every character that fits: a hyphen inserted at the break
+// would take room of its own and end the line early. What is drawn is the
+// word's own characters (read back from a PDF; poppler's text cannot show an
+// inserted hyphen, whose glyph belongs to the broken character, so the line
+// ends are what catch it).
 TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
     struct Case {
         const char* text;
@@ -214,6 +217,8 @@ TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
         for (std::size_t i = 0; i < layout.lines().size(); ++i) {
             const TextRange r = layout.lines()[i].range;
             EXPECT_LE(widthOf(text.substr(r.location, r.length)), c.width) << "line " << i;
+            if (i + 1 < layout.lines().size())
+                EXPECT_GT(widthOf(text.substr(r.location, r.length + 1)), c.width) << "line " << i << " ends early";
         }
         std::vector<char> bytes;
         {
