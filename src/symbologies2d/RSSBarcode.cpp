@@ -94,8 +94,6 @@ std::string rowSeparator(const std::string& row, const std::vector<FinderRegion>
 }
 
 RSSBarcode::RSSBarcode(const TBarInfo* barInfo) : _barInfo(barInfo) {
-    gRSSError = 0;
-    gRSSErrorMessage.clear();
     const int type = barInfo->type;
     if (type == 37) {
         _params.sym = 13;
@@ -120,7 +118,6 @@ RSSBarcode::RSSBarcode(const TBarInfo* barInfo) : _barInfo(barInfo) {
     case 13: break;
     default:
         std::printf("\nILLEGAL SYMBOLOGY TYPE %d", _params.sym);
-        gRSSError = 1;
         _params.errorStr = "Incorrect Data";
     }
 }
@@ -190,7 +187,6 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
     if (bar != std::string::npos) {
         if (_params.segWidth <= 3) {
             _params.errorStr = "Composite must be at least 4 segments wide";
-            gRSSError = 1;
             return 1;
         }
         composite = primary.substr(bar + 1);
@@ -198,18 +194,18 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
     }
     const bool hasComposite = bar != std::string::npos;
     std::vector<std::uint8_t> elements;
-    const int n = rssExpandedEncode(primary, elements, hasComposite, _params.segWidth);
-    if (n <= 0 || gRSSError) {
-        _params.errorStr = n <= 0 ? gRSSErrorMessage : "RSS Exp encoding error occurred";
+    const ExpandedEncoding encoding = rssExpandedEncode(primary, elements, hasComposite, _params.segWidth);
+    const int n = encoding.characters;
+    if (n <= 0) {
+        _params.errorStr = encoding.error;
         return 1;
     }
     std::vector<CompositeRow> compositeRows;
     if (hasComposite) {
-        compositeRows = composite4ColumnEncode(composite);
+        compositeRows = composite4ColumnEncode(composite).rows;
         // A symbol whose linkage flag announces a composite that is missing would mislead a reader.
         if (compositeRows.empty()) {
             _params.errorStr = "data error";
-            gRSSError = 1;
             return 1;
         }
     }
@@ -288,7 +284,6 @@ RectF RSSBarcode::boundsExt() {
     if (bar != std::string::npos) {
         if (_params.segWidth <= 3) {
             _params.errorStr = "Composite must be at least 4 segments wide";
-            gRSSError = 1;
         }
         composite = primary.substr(bar + 1);
         primary.resize(bar);
@@ -296,15 +291,16 @@ RectF RSSBarcode::boundsExt() {
     int modules = 0;
     if (_params.errorStr.empty()) {
         std::vector<std::uint8_t> elements;
-        const int n = rssExpandedEncode(primary, elements, bar != std::string::npos, _params.segWidth);
-        if (n > 0 && gRSSError) {
-            _params.errorStr = "GS1 Databar encoding error.";
-        } else if (n <= 0) {
-            if (gRSSError) _params.errorStr = gRSSErrorMessage;
+        const ExpandedEncoding encoding =
+            rssExpandedEncode(primary, elements, bar != std::string::npos, _params.segWidth);
+        const int n = encoding.characters;
+        if (n <= 0) {
+            _params.errorStr = encoding.error;
         } else {
             const int m = std::min(n, _params.segWidth);
             modules = 49 * (m / 2) + 32 * (m % 2) + 4;
-            if (bar != std::string::npos && composite4ColumnEncode(composite).empty()) _params.errorStr = "data error";
+            if (bar != std::string::npos && composite4ColumnEncode(composite).rows.empty())
+                _params.errorStr = "data error";
         }
     }
     double width = modules * gBarResolution * b.barW / 1000.0 + 2 * q;

@@ -175,7 +175,11 @@ TEST_F(RSSBarcodeTest, ExpandedCompositeRowsMatchZint) {
         ASSERT_TRUE(z.error.empty()) << z.error;
         ASSERT_EQ(ours.size(), z.rows.size()) << c.ours;
         if (c.compositeRows) {
-            EXPECT_EQ(lastCompositeSize() < 5 ? lastCompositeCodewords().size() / 4 : 0u, c.compositeRows);
+            // The composite part as the drawer hands it on: without the brackets.
+            std::string data = c.ours;
+            std::erase_if(data, [](char ch) { return ch == '(' || ch == ')'; });
+            const CompositeEncoding composite = composite4ColumnEncode(data.substr(data.find('|') + 1));
+            EXPECT_EQ(composite.size < 5 ? composite.codewords.size() / 4 : 0u, c.compositeRows);
         }
         for (std::size_t i = 0; i < ours.size(); ++i)
             EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << c.ours << " row " << i;
@@ -184,19 +188,18 @@ TEST_F(RSSBarcodeTest, ExpandedCompositeRowsMatchZint) {
 
 TEST_F(RSSBarcodeTest, CompositeSizeChoiceAndCodewords) {
     // CC-B of 26 bytes begins 920, 901; of 84 bytes (a multiple of 6) 920, 924.
-    composite4ColumnEncode(std::string(40, 'A'));
-    ASSERT_GE(lastCompositeSize(), 5);
-    const auto& small = lastCompositeCodewords();
-    EXPECT_EQ(small[0], 920);
-    EXPECT_EQ(lastCompositeSize(), 6);
-    EXPECT_EQ(small[1], 901);
-    composite4ColumnEncode("21" + std::string(90, 'A'));
-    EXPECT_EQ(lastCompositeSize(), 9);
-    EXPECT_EQ(lastCompositeCodewords()[1], 924);
+    const CompositeEncoding small = composite4ColumnEncode(std::string(40, 'A'));
+    ASSERT_GE(small.size, 5);
+    EXPECT_EQ(small.codewords[0], 920);
+    EXPECT_EQ(small.size, 6);
+    EXPECT_EQ(small.codewords[1], 901);
+    const CompositeEncoding large = composite4ColumnEncode("21" + std::string(90, 'A'));
+    EXPECT_EQ(large.size, 9);
+    EXPECT_EQ(large.codewords[1], 924);
     // Too much data: no composite.
-    gRSSError = 0;
-    EXPECT_TRUE(composite4ColumnEncode("21" + std::string(250, 'a')).empty());
-    EXPECT_EQ(gRSSError, 1);
+    const CompositeEncoding tooLarge = composite4ColumnEncode("21" + std::string(250, 'a'));
+    EXPECT_TRUE(tooLarge.rows.empty());
+    EXPECT_EQ(tooLarge.size, -1);
 }
 
 TEST_F(RSSBarcodeTest, ReedSolomonCodewordsOfAKnownGenerator) {
