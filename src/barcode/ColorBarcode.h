@@ -18,6 +18,7 @@
 //                               the overlay image, error messages
 //   ColorBarcodeMatrix.cpp      the 2-D, Micro QR and DataBar symbols
 
+#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarInfo.h"
 #include "barcodeengine/LinearEngine.h"
 #include "barcodeengine/TBarInfo.h"
@@ -220,10 +221,11 @@ private:
     void setBarDimensions(double barH, double barW, double spaceW);
 
     // The frame a 2-D or DataBar record needs; none for the other types.
-    std::optional<RectF> matrixFrame(const TBarInfo& record);
+    std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings);
     // Measures and draws a 2-D or DataBar record in the frame; false for the
     // other types.
-    bool drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin);
+    bool drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin,
+                          const BarcodeSettings& settings);
 
     TBarInfo _barInfo;
     bool _isDrawBarcode = false;

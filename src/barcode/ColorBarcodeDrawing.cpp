@@ -74,18 +74,19 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
     const RectF old = _frameBounds;
     RectF frame = old;
     std::optional<Rect> measured;
+    const BarcodeSettings settings = currentBarcodeSettings();
     if (isClassSymbolType(L.type)) {
-        const SizeF size = classSymbolFrameSize(L, &_host);
+        const SizeF size = classSymbolFrameSize(L, &_host, settings);
         if (size.width > 0 && size.height > 0) {
             frame.width = size.width;
             frame.height = size.height;
         }
-    } else if (const std::optional<RectF> matrix = matrixFrame(L)) {
+    } else if (const std::optional<RectF> matrix = matrixFrame(L, settings)) {
         frame.width = matrix->width;
         frame.height = matrix->height;
     } else if (isEngineType(L.type)) {
         TBarInfo copy = L;
-        const Rect r = measureEngineSymbol(copy, &_host);
+        const Rect r = measureEngineSymbol(copy, &_host, settings);
         measured = copy.BarRect;
         const double w = r.right - r.left;
         const double h = r.bottom - r.top;
@@ -162,17 +163,19 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         // Bars, text and modules cast one shadow together.
         if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(view ? view->getZoom() : 1.0f));
         const Point origin = drawingOrigin(_frameBounds, kHandleWidth);
+        // The settings this drawing is made with, taken once for all of it.
+        const BarcodeSettings settings = currentBarcodeSettings();
         if (isEngineType(working.type)) {
             TBarInfo measured = working;
-            measureEngineSymbol(measured, &_host);
+            measureEngineSymbol(measured, &_host, settings);
             _barInfo.BarRect = measured.BarRect;
             _barInfo.pt = origin;
-            drawEngineSymbol(working, &_host, ctx, origin);
+            drawEngineSymbol(working, &_host, ctx, origin, settings);
         } else if (isClassSymbolType(working.type)) {
             _barInfo.pt = origin;
-            _barInfo.BarRect = drawClassSymbol(working, &_host, ctx, _frameBounds);
+            _barInfo.BarRect = drawClassSymbol(working, &_host, ctx, _frameBounds, settings);
         } else {
-            drawMatrixSymbol(ctx, working, _frameBounds, origin);
+            drawMatrixSymbol(ctx, working, _frameBounds, origin, settings);
         }
         state.endShadowLayer();
     }

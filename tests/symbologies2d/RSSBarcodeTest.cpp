@@ -44,14 +44,15 @@ struct Grey {
     std::vector<std::uint8_t> pixels;
 };
 
+// The barcode the drawer measures and draws for (its font and colour).
+const BarcodeDrawingHost& testHost() {
+    static const PlainBarcodeHost host;
+    return host;
+}
+
+// Measured and drawn with the default settings: a quiet zone of 1/18 inch.
 class RSSBarcodeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gBarResolution = 72;
-        gSpaceAroundBarcode = 1.0 / 18;
-        gCurrentBarcode = &host;
-    }
-    void TearDown() override { gCurrentBarcode = nullptr; }
 
     static TBarInfo record(int type, const std::string& data, bool hrt = false) {
         TBarInfo r;
@@ -69,7 +70,8 @@ protected:
 
     // Measures as the barcode object does: the frame goes into BarRect.
     static RectF measure(TBarInfo& r) {
-        RSSBarcode measuring(&r);
+        EngineContext measuringEngine(&testHost(), nullptr);
+        RSSBarcode measuring(&r, measuringEngine);
         const RectF b = measuring.getBounds();
         r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
                          static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
@@ -78,7 +80,8 @@ protected:
 
     static std::vector<std::string> rowsOf(TBarInfo& r) {
         measure(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         std::vector<std::string> out;
         for (const RSSRow& row : drawer.layoutRows()) out.push_back(row.modules);
         return out;
@@ -90,10 +93,9 @@ protected:
         const Colour white = Colour::white();
         auto context = DrawingContext::forImage({b.width + 2 * margin, b.height + 2 * margin}, dpi, &white);
         r.pt = Point{static_cast<std::int16_t>(margin - b.y), static_cast<std::int16_t>(margin - b.x)};
-        gBarContext = context.get();
-        RSSBarcode drawer(&r);
+        EngineContext engine(&testHost(), context.get());
+        RSSBarcode drawer(&r, engine);
         drawer.drawBarcode();
-        gBarContext = nullptr;
         Grey g;
         g.width = context->pixelWidth();
         g.height = context->pixelHeight();
@@ -104,8 +106,6 @@ protected:
         }
         return g;
     }
-
-    PlainBarcodeHost host;
 };
 
 TEST_F(RSSBarcodeTest, StackedRowsMatchZint) {
@@ -234,7 +234,8 @@ TEST_F(RSSBarcodeTest, ErrorsAndFrames) {
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data);
         const RectF frame = measure(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         (void)drawer.layoutRows();
         EXPECT_EQ(drawer.message(), c.message) << c.type << " " << c.data;
         if (*c.message) {
@@ -258,7 +259,8 @@ TEST_F(RSSBarcodeTest, FramesOfTheLinearKinds) {
     TBarInfo low = record(32, "1");
     low.barH = 0.05;
     measure(low);
-    RSSBarcode drawer(&low);
+    EngineContext drawerEngine(&testHost(), nullptr);
+    RSSBarcode drawer(&low, drawerEngine);
     EXPECT_NEAR(drawer.layoutRows().at(0).height, 13 * X, 1e-6);
     // Expanded Stacked: one more text line per further identifier.
     TBarInfo two = record(37, "(01)98898765432106(10)AB", true);
@@ -267,13 +269,14 @@ TEST_F(RSSBarcodeTest, FramesOfTheLinearKinds) {
 }
 
 TEST_F(RSSBarcodeTest, TextLines) {
+    EngineContext engine(&testHost(), nullptr);
     TBarInfo omni = record(32, "950110153000");
-    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)09501101530003"});
+    EXPECT_EQ(RSSBarcode(&omni, engine).textLines(), std::vector<std::string>{"(01)09501101530003"});
     omni.eSymbol = 0;
-    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)0950110153000"});
+    EXPECT_EQ(RSSBarcode(&omni, engine).textLines(), std::vector<std::string>{"(01)0950110153000"});
     // Identical identifier lines each keep their own place.
     TBarInfo stacked = record(37, "(10)AB#(10)AB(01)98898765432106");
-    EXPECT_EQ(RSSBarcode(&stacked).textLines(),
+    EXPECT_EQ(RSSBarcode(&stacked, engine).textLines(),
               (std::vector<std::string>{"(10)AB#", "(10)AB", "(01)98898765432106"}));
 }
 
@@ -295,7 +298,8 @@ TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data, true);
         const auto rows = rowsOf(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         EXPECT_EQ(drawer.message(), "") << c.data;
         ASSERT_FALSE(rows.empty()) << c.data;
         EXPECT_EQ(drawer.textLines(), c.type == 36 ? std::vector<std::string>{c.data} : std::vector<std::string>{})
@@ -317,16 +321,15 @@ TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
 }
 
 // What drawing the record at the origin records: bar rectangles and glyph fills.
-std::vector<RecordedOperation> recorded(TBarInfo r) {
+std::vector<RecordedOperation> recorded(TBarInfo r, const BarcodeSettings& settings = {}) {
     auto context = DrawingContext::forRecording();
-    gBarContext = context.get();
-    RSSBarcode measuring(&r);
+    EngineContext engine(&testHost(), context.get(), settings);
+    RSSBarcode measuring(&r, engine);
     const RectF b = measuring.getBounds();
     r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
                      static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
-    RSSBarcode drawer(&r);
+    RSSBarcode drawer(&r, engine);
     drawer.drawBarcode();
-    gBarContext = nullptr;
     return context->recording();
 }
 
@@ -389,8 +392,9 @@ TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
     TBarInfo r = record(37, "(01)98898765432106(10)AB", true);
     const auto ops = recorded(r);
     measure(r);
+    EngineContext engine(&testHost(), nullptr);
     double barsBottom = 0;
-    for (const RSSRow& row : RSSBarcode(&r).layoutRows()) barsBottom = std::max(barsBottom, 4 + row.y + row.height);
+    for (const RSSRow& row : RSSBarcode(&r, engine).layoutRows()) barsBottom = std::max(barsBottom, 4 + row.y + row.height);
     // Glyphs lie below the bars: the first line (01) above the line of (10).
     std::vector<RectF> lines;
     for (const auto& op : ops) {
@@ -405,12 +409,9 @@ TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
 
 TEST_F(RSSBarcodeTest, TextAboveMovesTheBarsDownByOneLine) {
     auto barsTop = [](bool above) {
-        setBarcodeDefaultsReader([above](std::string_view key) -> std::optional<long> {
-            if (key == "Code_128_HRT_above") return above ? 1 : 0;
-            return std::nullopt;
-        });
-        const auto ops = recorded(record(35, "1", true));
-        setBarcodeDefaultsReader({});
+        BarcodeSettings settings;
+        settings.integers["Code_128_HRT_above"] = above ? 1 : 0;
+        const auto ops = recorded(record(35, "1", true), settings);
         double top = 1e9, textTop = 1e9;
         for (const auto& op : ops) {
             const RectF b = op.path.bounds();
