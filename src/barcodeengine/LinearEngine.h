@@ -6,8 +6,8 @@
 // Each linear symbology contributes a measure operation and a draw operation
 // (the dispatch table and the draw entry that uses it are in
 // symbologies1d/LinearDispatch.h); this module supplies what they share with
-// each other and with the 2-D and DataBar drawers: the engine's process-wide
-// values, the bar and rectangle primitives, the glyph text primitives, the HRT
+// each other and with the 2-D and DataBar drawers: the context one measure or
+// draw carries (EngineContext), the bar and rectangle primitives, the glyph text primitives, the HRT
 // layout and the small rectangle routines.
 //
 // Coordinates: points with y growing downward (Cairo's own orientation), so a

@@ -86,12 +86,8 @@ std::string readWithDmtx(const GreyImage& image) {
 
 class ColorBarcodeAllTypesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
-                                "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
-            Settings::standard().removeObjectForKey(key);
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { forgetBarcodeDefaults(); }
+    void TearDown() override { forgetBarcodeDefaults(); }
 };
 
 TEST_F(ColorBarcodeAllTypesTest, TheTableHoldsEveryTypeOnce) {

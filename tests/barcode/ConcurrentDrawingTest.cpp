@@ -5,7 +5,6 @@
 
 #include "barcode/ColorBarcode.h"
 #include "platform/DrawingContext.h"
-#include "platform/Settings.h"
 
 #include "EveryTypeCases.h"
 
@@ -52,13 +51,8 @@ Pixels draw(ColorBarcode& barcode) {
 
 class ConcurrentDrawingTest : public ::testing::Test {
 protected:
-    // What a barcode writes back to the user defaults, which a new one reads.
-    void SetUp() override {
-        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
-                                "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
-            Settings::standard().removeObjectForKey(key);
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { forgetBarcodeDefaults(); }
+    void TearDown() override { forgetBarcodeDefaults(); }
 };
 
 TEST_F(ConcurrentDrawingTest, TwoThreadsDrawWhatOneThreadDraws) {
@@ -73,7 +67,7 @@ TEST_F(ConcurrentDrawingTest, TwoThreadsDrawWhatOneThreadDraws) {
     // first, in the same order as the ones drawn alone.
     std::vector<std::vector<std::unique_ptr<ColorBarcode>>> sets;
     for (int thread = 0; thread < 2; ++thread) {
-        SetUp();
+        forgetBarcodeDefaults();
         sets.push_back(everyType());
     }
     // Per thread, per type: how many of its drawings differed.

@@ -4,8 +4,18 @@
 // that draw every type.
 
 #include "barcodeengine/BarcodeTypes.h"
+#include "platform/Settings.h"
 
 #include <string>
+
+// Removes what a barcode object writes back to the user defaults and a new
+// one takes up (type, data, dimensions, font, text settings), so that every
+// barcode a test makes starts alike.
+inline void forgetBarcodeDefaults() {
+    for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
+                            "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
+        Settings::standard().removeObjectForKey(key);
+}
 
 // Which free decoders read a type.
 enum Reader : unsigned {
