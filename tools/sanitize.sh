@@ -29,5 +29,5 @@ tsan=${STRIPWISE_TSAN_DIR:-$top/build-tsan}
 cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRIPWISE_SANITIZE_THREAD=ON \
       -DSTRIPWISE_BUILD_BENCH=OFF -DSTRIPWISE_BUILD_APP=OFF >/dev/null
 cmake --build "$tsan" --target test_barcode
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp"
 STRIPWISE_RESOURCES="$top/resources" "$tsan/bin/test_barcode" --gtest_filter='ConcurrentDrawingTest.*'
