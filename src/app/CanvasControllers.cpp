@@ -46,8 +46,17 @@ CanvasControllers::CanvasControllers(CanvasWidget& canvas) : _canvas(canvas) {
     _motion = Gtk::EventControllerMotion::create();
     _motion->signal_motion().connect([this](double x, double y) {
         if (_tracking) return;
-        _canvas.rectsView().mouseMoved(event(PointerPhase::Move, x, y));
+        // GTK repeats the pointer's position after every change of the
+        // window's layout, moved or not, so that hover states follow. The
+        // hover rules answer the pointer moving over the label: a repeat at
+        // the same label point would put back the arrow that a held Alt
+        // turned into the open hand.
+        const PointerEvent e = event(PointerPhase::Move, x, y);
+        if (_hover && *_hover == e.location) return;
+        _hover = e.location;
+        _canvas.rectsView().mouseMoved(e);
     });
+    _motion->signal_leave().connect([this] { _hover.reset(); });
     area.add_controller(_motion);
 
     _scroll = Gtk::EventControllerScroll::create();

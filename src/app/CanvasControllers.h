@@ -18,6 +18,8 @@
 
 #include <gtkmm.h>
 
+#include <optional>
+
 class CanvasWidget;
 
 class CanvasControllers {
@@ -56,6 +58,7 @@ private:
     double _lastPressX = -1e9, _lastPressY = -1e9;
     int _lastClicks = 0;
     double _wheelSum = 0;
+    std::optional<PointF> _hover;  // the label point of the last motion handed on
     double _lastScale = 1;
     double _lastAngle = 0;
 };

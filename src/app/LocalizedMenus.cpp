@@ -12,6 +12,39 @@ std::string localizedMenuTitle(const MenuTitle& title) {
 
 namespace {
 
+// A string attribute of a model's item, empty when it has none.
+std::string itemString(GMenuModel* model, int index, const char* attribute) {
+    char* value = nullptr;
+    if (!g_menu_model_get_item_attribute(model, index, attribute, "s", &value)) return {};
+    std::string text = value ? value : "";
+    g_free(value);
+    return text;
+}
+
+bool relabel(GMenu* menu, const std::string& action, const std::string& label) {
+    GMenuModel* model = G_MENU_MODEL(menu);
+    for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+        if (itemString(model, i, G_MENU_ATTRIBUTE_ACTION) == action) {
+            if (itemString(model, i, G_MENU_ATTRIBUTE_LABEL) == label) return false;
+            GMenuItem* copy = g_menu_item_new_from_model(model, i);
+            g_menu_item_set_label(copy, label.c_str());
+            g_menu_remove(menu, i);
+            g_menu_insert_item(menu, i, copy);
+            g_object_unref(copy);
+            return true;
+        }
+        for (const char* link : {G_MENU_LINK_SECTION, G_MENU_LINK_SUBMENU}) {
+            GMenuModel* inner = g_menu_model_get_item_link(model, i, link);
+            if (!inner) continue;
+            // The models are built here, of GMenus only.
+            const bool done = G_IS_MENU(inner) && relabel(G_MENU(inner), action, label);
+            g_object_unref(inner);
+            if (done) return true;
+        }
+    }
+    return false;
+}
+
 void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std::map<std::string, MenuTitle>& titles,
           const std::set<std::string>& mixed) {
     auto section = Gio::Menu::create();
@@ -46,6 +79,10 @@ void fill(const Glib::RefPtr<Gio::Menu>& menu, const TableMenu& table, const std
 }
 
 }  // namespace
+
+bool relabelMenuItem(const Glib::RefPtr<Gio::Menu>& menu, const std::string& action, const std::string& label) {
+    return menu && relabel(menu->gobj(), action, label);
+}
 
 TableMenuItem::TableMenuItem(const MenuEntry& entry, std::function<void()> changed)
     : _entry(entry), _title(entry.titleKey), _changed(std::move(changed)) {

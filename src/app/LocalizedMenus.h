@@ -30,6 +30,12 @@ struct MenuTitle {
 // The title in the current language.
 std::string localizedMenuTitle(const MenuTitle& title);
 
+// Gives the item that runs `action` ("win.undo") the label, searching the
+// menu's sections and submenus: the item is replaced by a copy that differs
+// only in its label, so the menu's widgets for the other items stay. False
+// when no item runs the action or it already reads so.
+bool relabelMenuItem(const Glib::RefPtr<Gio::Menu>& menu, const std::string& action, const std::string& label);
+
 class TableMenuItem : public LocalizedMenuItem {
 public:
     TableMenuItem(const MenuEntry& entry, std::function<void()> changed);

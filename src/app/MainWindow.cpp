@@ -105,6 +105,7 @@ MainWindow::~MainWindow() {
     _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
+    for (sigc::connection& c : _undoTitlesWaiting) c.disconnect();
     _aboutTimer.disconnect();
     // The canvas goes before the widgets it reaches through its ports.
     _view->setViewHost(nullptr);

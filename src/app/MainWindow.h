@@ -213,8 +213,16 @@ private:
     void buildLayout();
     void buildMenus();
     void rebuildMenuModels();
+    // Edit > Undo and Redo titled after the steps, in the models as they are;
+    // while a menu is open, once it has closed.
+    void showUndoTitles();
+    // The popovers of the menu bar and the canvas's menus now shown.
+    std::vector<GtkWidget*> openMenus() const;
     // The bar's model with the widgets of the mixed items in their places.
     void setMenuBarItems();
+    void setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model);
+    // The keyboard, when in the menu bar, goes to the canvas.
+    void keyboardOutOfMenuBar();
     // A new widget for a checked item in its mixed state.
     Gtk::Widget& mixedMenuItem(const std::string& name);
     void buildActions();
@@ -267,6 +275,7 @@ private:
     std::set<std::string> _mixedItems;                                  // checked items now mixed
     std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> _toolbarActions;  // by command
     sigc::connection _validation;
+    std::vector<sigc::connection> _undoTitlesWaiting;  // on the open menus' closing
     sigc::connection _endOfEvent;
 
     std::unique_ptr<AboutPanel> _aboutPanel;

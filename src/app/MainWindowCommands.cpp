@@ -41,6 +41,18 @@ constexpr ToolbarCommand kToolbarCommands[] = {
 // How long the About box waits for input before it checks again.
 constexpr unsigned kAboutTickMilliseconds = 1000;
 
+// "Undo" or "Redo" with the step's name ("Undo %@"), plain for a nameless step.
+MenuTitle undoTitle(const std::string& command, const std::string& stepName) {
+    return stepName.empty() ? MenuTitle{command, {}} : MenuTitle{command + " %@", stepName};
+}
+
+// The popovers shown under the widget (the widget itself included).
+void collectShownPopovers(GtkWidget* widget, std::vector<GtkWidget*>& shown) {
+    if (!gtk_widget_get_visible(widget)) return;
+    if (GTK_IS_POPOVER(widget)) shown.push_back(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        collectShownPopovers(child, shown);
+}
 
 }  // namespace
 
@@ -129,7 +141,7 @@ void MainWindow::rebuildMenuModels() {
             _menuBarModel->get_item_attribute(i, Gio::MenuModel::Attribute::LABEL, Glib::VARIANT_TYPE_STRING));
         titles->append_submenu(label.gobj() ? label.get() : Glib::ustring(), Gio::Menu::create());
     }
-    _menuBar->set_menu_model(titles);
+    setMenuBarModel(titles);
     if (_menuItemsWaiting) return;
     _menuItemsWaiting = true;
     afterFirstFrame([this] {
@@ -139,8 +151,23 @@ void MainWindow::rebuildMenuModels() {
 }
 
 void MainWindow::setMenuBarItems() {
-    _menuBar->set_menu_model(_menuBarModel);
+    setMenuBarModel(_menuBarModel);
     for (const std::string& name : _mixedItems) _menuBar->add_child(mixedMenuItem(name), MixedCheckMenuItem::customId(name));
+}
+
+void MainWindow::setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model) {
+    // New menus get a new bar: GTK 4.8's bar, given another model, goes on
+    // holding the title under the pointer, which its old items took with
+    // them, and logs criticals at the next press.
+    auto* bar = Gtk::make_managed<Gtk::PopoverMenuBar>(model);
+    keyboardOutOfMenuBar();
+    _content.insert_child_after(*bar, *_menuBar);
+    _content.remove(*_menuBar);
+    _menuBar = bar;
+}
+
+void MainWindow::keyboardOutOfMenuBar() {
+    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
 }
 
 Gtk::Widget& MainWindow::mixedMenuItem(const std::string& name) {
@@ -185,7 +212,7 @@ void MainWindow::scheduleValidation() {
 
 void MainWindow::validateCommands() {
     _validation.disconnect();
-    bool retitled = false;
+    bool retitled = false, undoRetitled = false;
     std::set<std::string> mixed;
     for (const auto& [name, action] : _actions) {
         const MenuEntry& entry = _entries.at(name);
@@ -199,6 +226,20 @@ void MainWindow::validateCommands() {
             bool current = false;
             action->get_state(current);
             if (current != on) action->change_state(on);
+        }
+        // Undo and Redo name the step they take back or do again; a step
+        // without a name leaves the plain command. Their items change in
+        // place (showUndoTitles): they change after nearly every edit.
+        if (entry.action == std::string_view("undo") || entry.action == std::string_view("redo")) {
+            const bool undo = entry.action == std::string_view("undo");
+            const UndoManager& steps = *_view->undoManager();
+            const MenuTitle title =
+                undoTitle(undo ? "Undo" : "Redo", undo ? steps.undoActionName() : steps.redoActionName());
+            if (_titleKeys[name] != title) {
+                _titleKeys[name] = title;
+                undoRetitled = true;
+            }
+            continue;
         }
         std::optional<MenuTitle> wanted;
         if (state.titleKey) wanted = MenuTitle{*state.titleKey, {}};
@@ -220,7 +261,40 @@ void MainWindow::validateCommands() {
         retitled = true;
     }
     // Items whose title or mixed state changes are replaced in the models.
-    if (retitled || !_menuBarModel) rebuildMenuModels();
+    if (retitled || !_menuBarModel)
+        rebuildMenuModels();
+    else if (undoRetitled)
+        showUndoTitles();
+}
+
+std::vector<GtkWidget*> MainWindow::openMenus() const {
+    std::vector<GtkWidget*> open;
+    collectShownPopovers(GTK_WIDGET(_menuBar->gobj()), open);
+    collectShownPopovers(GTK_WIDGET(_canvas->contextMenu().gobj()), open);
+    if (Gtk::PopoverMenu* popup = openPopupMenu()) collectShownPopovers(GTK_WIDGET(popup->gobj()), open);
+    return open;
+}
+
+void MainWindow::showUndoTitles() {
+    for (sigc::connection& c : _undoTitlesWaiting) c.disconnect();
+    _undoTitlesWaiting.clear();
+    // An open menu keeps its items as they are (replacing the widgets of a
+    // menu in use upsets GTK's focus and pointer tracking): the titles
+    // change once it closes.
+    if (const std::vector<GtkWidget*> open = openMenus(); !open.empty()) {
+        for (GtkWidget* w : open)
+            _undoTitlesWaiting.push_back(Glib::wrap(GTK_POPOVER(w))->signal_closed().connect([this] {
+                later([this] { showUndoTitles(); });
+            }));
+        return;
+    }
+    for (const char* name : {"undo", "redo"}) {
+        auto it = _titleKeys.find(name);
+        if (it == _titleKeys.end()) continue;
+        const std::string label = localizedMenuTitle(it->second), action = std::string("win.") + name;
+        relabelMenuItem(_menuBarModel, action, label);
+        relabelMenuItem(_contextMenu, action, label);
+    }
 }
 
 // --- commands ----------------------------------------------------------------------------------
@@ -306,7 +380,7 @@ void MainWindow::perform(const std::string& action, int tag) {
     _canvas->textOverlay().reload();
     // A command chosen in the menu bar leaves the keyboard with the canvas,
     // so that the arrows go on moving the selection.
-    if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+    keyboardOutOfMenuBar();
     scheduleValidation();
 }
 

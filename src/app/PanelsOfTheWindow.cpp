@@ -43,7 +43,11 @@ constexpr int kFontListFrames = 120;
 void PanelsOfTheWindow::showFontPanel() {
     _fontStart = FontPanel::shared().selectedFont();
     if (!_fonts) {
-        _fonts = std::make_unique<Gtk::FontChooserDialog>(localizedText("Font…"), _parent);
+        // GTK's own dialog type, not a C++ subclass of it: disposing of a
+        // subclass, GTK 4.8's font dialog asks for the subclass's template,
+        // which it has not, and logs a critical.
+        GtkWidget* dialog = gtk_font_chooser_dialog_new(localizedText("Font…").c_str(), _parent.gobj());
+        _fonts.reset(Glib::wrap(GTK_FONT_CHOOSER_DIALOG(dialog)));
         _fonts->set_modal(true);
         _fonts->set_hide_on_close(true);
         _fonts->signal_response().connect([this](int response) {

@@ -41,7 +41,10 @@ private:
     Gtk::Window& _parent;
     RectsView& _view;
     std::unique_ptr<Gtk::ColorChooserDialog> _colors;
-    std::unique_ptr<Gtk::FontChooserDialog> _fonts;
+    struct DestroyWindow {
+        void operator()(Gtk::Window* window) const { gtk_window_destroy(window->gobj()); }
+    };
+    std::unique_ptr<Gtk::FontChooserDialog, DestroyWindow> _fonts;
     // The font the dialog opened on, as the canvas has it and as the dialog
     // is asked to show it; the person has not touched the dialog since.
     Font _fontStart;

@@ -16,6 +16,9 @@ namespace {
 
 // The box draws its lines this far from the sides of its text frame.
 constexpr int kLineFragmentPadding = 5;
+// A text view keeps this much of its width for the caret after a line's
+// last character: its lines wrap this much short of the view's width.
+constexpr int kCaretRoom = 1;
 
 // A layer over the canvas that only its children take events in: the rest
 // of the canvas stays under the pointer.
@@ -203,6 +206,7 @@ void TextOverlay::begin(ColorRect& object) {
     if (_object) end(*_object);
     _object = &object;
     if (!_view.get_parent()) _layer->put(_view, 0, 0);
+    placeGlyphsAsTheLabel();
     load();
     _view.set_visible(true);
     reposition();
@@ -225,7 +229,7 @@ void TextOverlay::reposition() {
     const double w = std::trunc(_object->strokeLineWidth());
     const PointF origin = _canvas.areaPointFor({frame.x + w, frame.y + w});
     const double scale = _canvas.layoutScale();
-    _view.set_size_request(std::max(1, static_cast<int>(std::lround(frame.width - 2 * w))),
+    _view.set_size_request(std::max(1, static_cast<int>(std::lround(frame.width - 2 * w))) + kCaretRoom,
                            std::max(1, static_cast<int>(std::lround(frame.height - 2 * w))));
     // gtkmm has no wrapper for a child's transform.
     const graphene_point_t offset{static_cast<float>(origin.x), static_cast<float>(origin.y)};
@@ -233,6 +237,16 @@ void TextOverlay::reposition() {
     t = gsk_transform_scale(t, static_cast<float>(scale), static_cast<float>(scale));
     gtk_fixed_set_child_transform(_layer->gobj(), GTK_WIDGET(_view.gobj()), t);
     gsk_transform_unref(t);
+}
+
+void TextOverlay::placeGlyphsAsTheLabel() {
+    // The label places its glyphs at fractions of a point. The view's own
+    // contexts round every glyph's place to whole units (Pango's default,
+    // which GTK leaves), and at one unit to the point that moves where words
+    // break. Set before the text is laid out.
+    for (const Glib::RefPtr<Pango::Context>& context : {_view.get_ltr_context(), _view.get_rtl_context()})
+        if (context && pango_context_get_round_glyph_positions(context->gobj()))
+            pango_context_set_round_glyph_positions(context->gobj(), FALSE);
 }
 
 TextRange TextOverlay::selection() const {

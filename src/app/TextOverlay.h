@@ -42,6 +42,8 @@ public:
 
 private:
     void load();
+    // The view's lines broken where the label breaks them.
+    void placeGlyphsAsTheLabel();
     void replaceBufferText(const std::string& text);
     void applyTags(const AttributedText& text, TextRange range);
     Glib::RefPtr<Gtk::TextTag> tagFor(const TextAttributes& attributes);

@@ -165,7 +165,13 @@ void ColorBarcode::loadPropertyListRepresentation(const PropertyList& dict) {
         b.strlength = std::clamp<std::int64_t>(*v, 0, held);
     else
         b.strlength = std::min<std::int64_t>(b.BarStr[0], held);
-    // 17.
+    // 17. The symbol is measured. A frame the document holds is kept: a frame
+    // sized apart from the bars (a barcode whose bars do not follow its
+    // frame) reads back as it was saved; without one the frame fits the symbol.
     setDrawBarcode(true);
     updateframeSize();
+    if (auto v = textValue(dict, "Bounds")) {
+        const RectF stored = checkBounds(rectFromString(*v));
+        if (stored.width > 0 && stored.height > 0 && _frameBounds != stored) applyFrameBounds(stored, false);
+    }
 }

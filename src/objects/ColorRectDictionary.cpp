@@ -112,6 +112,9 @@ void ColorRect::setContents(std::string_view text) {
 
 PropertyList ColorRect::propertyListRepresentation() const {
     PropertyList d = PropertyList::makeDictionary();
+    // Room for every key below and a subclass's own, taken at once instead
+    // of growing the dictionary key by key.
+    d.dictionary().reserve(64);
     d.set("Class", className());
     d.set("Bounds", stringFromRect(_frameBounds));
     d.set("DrawsFill", flagString(_fill));

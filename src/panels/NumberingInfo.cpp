@@ -111,6 +111,8 @@ void NumberingInfo::setLocation(const std::string& path) {
             ed.setArray({});
         }
         showLocation(path);
+        // The data file's path is part of the document.
+        _view.wasChanged();
     }
     _info.enableSerializeControls();
 }

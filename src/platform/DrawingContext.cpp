@@ -555,9 +555,26 @@ void DrawingContext::paintRadialGradient(const Colour& from, const Colour& to, P
 
 namespace {
 
+// Whether the context draws into a vector file (PDF, PostScript, SVG): a
+// file this context writes, or a printer's surface it wraps.
+bool vectorTarget(cairo_t* cr) {
+    switch (cairo_surface_get_type(cairo_get_target(cr))) {
+        case CAIRO_SURFACE_TYPE_PDF:
+        case CAIRO_SURFACE_TYPE_PS:
+        case CAIRO_SURFACE_TYPE_SVG: return true;
+        default: return false;
+    }
+}
+
 // Paints `source` (image points, y down) of the image into `dest` (user space).
+// On pixels the image's edge is padded, so that smoothing does not fade it
+// into the background. A vector file gets the image as it is: its viewer
+// draws no faded edge, and Cairo's vector surfaces would carry out the
+// padding by copying the image (its drawn part) for every time it is drawn,
+// keeping every copy to the end of the page: a picture on each label of a
+// sheet would cost a copy a label.
 void paintImagePart(cairo_t* cr, cairo_surface_t* surface, const Image& image, const RectF& source,
-                    const RectF& dest, double opacity, bool smooth) {
+                    const RectF& dest, double opacity, bool smooth, bool vector) {
     PatternPtr pat(cairo_pattern_create_for_surface(surface));
     // User point → image pixel.
     double sx = source.width / dest.width * image.dpiX() / 72.0;
@@ -568,7 +585,7 @@ void paintImagePart(cairo_t* cr, cairo_surface_t* surface, const Image& image, c
                            -dest.y + source.y * dest.height / source.height);
     cairo_pattern_set_matrix(pat.get(), &m);
     cairo_pattern_set_filter(pat.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_extend(pat.get(), vector ? CAIRO_EXTEND_NONE : CAIRO_EXTEND_PAD);
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, dest.x, dest.y, dest.width, dest.height);
@@ -592,7 +609,9 @@ void DrawingContext::drawImage(const ImagePtr& image, const RectF& source, const
     if (!image || dest.isEmpty() || source.isEmpty() || opacity <= 0) return;
     SurfacePtr surface(_sink ? _sink->surfaceOf(image) : image->newCairoSurface());
     if (!surface) return;
-    paintWithShadow([&](cairo_t* cr) { paintImagePart(cr, surface.get(), *image, source, dest, opacity, smooth); });
+    paintWithShadow([&](cairo_t* cr) {
+        paintImagePart(cr, surface.get(), *image, source, dest, opacity, smooth, vectorTarget(_cr));
+    });
     if (_recording) {
         RecordedOperation op;
         op.kind = RecordedOperation::Kind::Image;
@@ -629,7 +648,7 @@ void DrawingContext::drawImageMasked(const ImagePtr& image, const ImagePtr& mask
     paintWithShadow([&](cairo_t* cr) {
         cairo_save(cr);
         cairo_push_group(cr);
-        paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, dest, 1, true);
+        paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, dest, 1, true, vectorTarget(_cr));
         PatternPtr content(cairo_pop_group(cr));
         cairo_set_source(cr, content.get());
         PatternPtr maskPattern(cairo_pattern_create_for_surface(coverage.get()));
@@ -676,7 +695,8 @@ void DrawingContext::drawImageTiled(const ImagePtr& image, const RectF& destIn, 
         for (int r = 0; r < n; ++r)
             for (int k = 0; k < n; ++k) {
                 RectF cell{dest.x + k * w, dest.maxY() - (r + 1) * h, w, h};
-                paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, cell, 1, true);
+                paintImagePart(cr, surface.get(), *image, {0, 0, size.width, size.height}, cell, 1, true,
+                               vectorTarget(_cr));
             }
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);

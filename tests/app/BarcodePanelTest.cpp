@@ -19,12 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#ifdef HAVE_ZXING
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
 #include <ZXing/ReadBarcode.h>
-#endif
 
 namespace {
 
@@ -40,14 +38,7 @@ void inInches(Settings& settings) {
 
 // A barcode of this type and data on the label, selected, leaving no undo step.
 std::shared_ptr<ColorBarcode> addBarcode(GuiSession& s, int type, const std::string& data, RectF frame) {
-    auto b = std::make_shared<ColorBarcode>(frame);
-    TBarInfo record = b->getBarInfo();
-    record.type = static_cast<std::int16_t>(type);
-    record.setData(data);
-    b->setBarInfo(record);
-    b->setBarType(type);
-    b->setDrawBarcode(true);
-    s.view().insertGraphic(b, static_cast<std::int64_t>(s.view().getRects().size()));
+    auto b = s.placeBarcode(type, data, frame);
     s.view().selectRect(b);
     s.view().undoManager()->removeAllActions();
     s.settle(50);
@@ -72,12 +63,10 @@ void openSection(GuiSession& s, int tag, bool open = true) {
 // Clicks into a text widget at its left, away from a spin button's arrows.
 void clickText(GuiSession& s, Gtk::Widget& field) { s.click(field, PointF{16, field.get_height() / 2.0}); }
 
-#ifdef HAVE_ZXING
 std::string decodeDrawn(ColorBarcode& b) {
     const ZXing::Result read = readDrawnBarcode(b);
     return read.isValid() ? read.text() : "(no symbol read)";
 }
-#endif
 
 TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDataBefore) {
     runWindowTest([](GuiSession& s) {
@@ -107,9 +96,7 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         EXPECT_TRUE(panel.dataView().has_focus());
         EXPECT_EQ(Settings::standard().stringForKey("BarcodeDataString"), typed);
         EXPECT_TRUE(s.view().isChanged());
-#ifdef HAVE_ZXING
         EXPECT_EQ(decodeDrawn(*qr), typed);
-#endif
         s.screenshot("barcode-panel-data-light");
         s.setDark(true);
         s.screenshot("barcode-panel-data-dark");
@@ -126,9 +113,7 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         EXPECT_EQ(qr->barInfo().data(), "OLD");
         EXPECT_EQ(shownData(panel), "OLD");
         EXPECT_FALSE(s.view().undoManager()->canUndo());
-#ifdef HAVE_ZXING
         EXPECT_EQ(decodeDrawn(*qr), "OLD");
-#endif
 
         // The larger data field: the view grows by the disclosure.
         auto* disclosure = dynamic_cast<Gtk::Expander*>(panel.widget(C::discloseData));

@@ -4,6 +4,7 @@
 #include "GuiDriver.h"
 
 #include "app/CanvasControllers.h"
+#include "app/LocalizedMenus.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/TextOverlay.h"
 #include "barcode/ColorBarcode.h"
@@ -52,8 +53,9 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
         s.key("z", ModifierCtrl | ModifierShift);
         ASSERT_EQ(s.view().getRects().size(), 2u);
         EXPECT_EQ(s.view().getRects().back(), made);
-        // Edit > Undo does the same as the key.
-        s.chooseMenuItem(localizedText("Edit"), localizedText("Undo"));
+        // Edit > Undo, titled after the step, does the same as the key.
+        s.chooseMenuItem(localizedText("Edit"),
+                         localizedMenuTitle({"Undo %@", s.view().undoManager()->undoActionName()}));
         EXPECT_EQ(s.view().getRects().size(), 1u);
     });
 }
@@ -196,6 +198,25 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         ASSERT_TRUE(box->strokeColor().has_value());
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
         EXPECT_TRUE(s.view().isChanged());
+    });
+}
+
+// The colour and font panels come and go without a critical from the toolkit
+// (GTK 4.8's font dialog logs one when a C++ subclass of it is disposed).
+TEST(CanvasEditing, ThePanelsGoAwayWithoutACritical) {
+    runWindowTest([](GuiSession& s) {
+        LogWatch log;
+        {
+            PanelsOfTheWindow panels(s.window(), s.view());
+            panels.showFontPanel();
+            ASSERT_TRUE(s.waitUntil([&] { return panels.fontPanel()->get_mapped(); }));
+            panels.showColorPanel();
+            ASSERT_TRUE(s.waitUntil([&] { return panels.colorPanel()->get_mapped(); }));
+            s.settle(100);
+        }
+        s.settle(200);
+        for (const std::string& m : log.messages())
+            if (m.find("[Gtk]") != std::string::npos) ADD_FAILURE() << m;
     });
 }
 

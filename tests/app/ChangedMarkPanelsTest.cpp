@@ -4,7 +4,7 @@
 // enabled; every one of them changes what the file holds and so marks the
 // document, with Save enabled in the menu and the toolbar.
 
-#include "GuiDriver.h"
+#include "ChangedMarkRows.h"
 
 #include "app/panels/ObjectInfoView.h"
 #include "objects/ColorRect.h"
@@ -20,34 +20,6 @@
 namespace {
 
 using C = ObjectInfoControl;
-
-// A box with every property the inspector's controls act on switched on:
-// line, axial gradient fill, shadow, a tinted picture that keeps its own
-// scale, text.
-std::shared_ptr<ColorRect> richBox(const RectF& frame) {
-    auto box = std::make_shared<ColorRect>(frame);
-    box->setDrawsStroke(true);
-    box->setDrawsFill(true);
-    box->setFillType(2);
-    box->setDrawsShadow(true);
-    box->setImage(Image::create(8, 4));
-    box->setDrawsImage(true);
-    box->setScaleWithBox(false);
-    box->setCenteredImage(false);
-    box->setTintImage(true);
-    box->setEdit(true);
-    box->setText(AttributedText("Label"));
-    return box;
-}
-
-void expectMarked(GuiSession& s) {
-    s.window().validateCommands();
-    EXPECT_TRUE(s.view().isChanged());
-    EXPECT_TRUE(s.window().commandAction("saveDocument")->get_enabled()) << "Save in the menu";
-    auto toolbarSave = std::dynamic_pointer_cast<Gio::SimpleAction>(s.window().lookup_action("toolbar-saveDocument"));
-    ASSERT_TRUE(toolbarSave);
-    EXPECT_TRUE(toolbarSave->get_enabled()) << "Save in the toolbar";
-}
 
 // Sets a control to a value other than the one it shows, as its widget would.
 void operate(ObjectInfo& info, C c) {
@@ -93,7 +65,7 @@ TEST(ChangedMark, EveryControlOfTheInspectorMarksTheDocument) {
             operate(info, c);
             ++operated;
             s.settle(20);
-            expectMarked(s);
+            expectMark(s, true);
         }
         EXPECT_GE(operated, kObjectInfoControlCount * 3 / 4);
     });

@@ -6,8 +6,7 @@
 // Group followed by New is also driven through the pointer and the keyboard:
 // New must ask before it drops the grouping.
 
-#include "DialogHelpers.h"
-#include "GuiDriver.h"
+#include "ChangedMarkRows.h"
 
 #include "app/SheetPreviewArea.h"
 #include "barcode/BarcodeTypes.h"
@@ -26,8 +25,6 @@
 
 namespace {
 
-using dialogtest::toplevelOfType;
-
 // The document a row's command runs on; the selection is part of it.
 enum class Doc {
     Boxes,        // two boxes, both selected
@@ -42,11 +39,6 @@ enum class Doc {
     Zoomed,       // two boxes, seen zoomed in
     EditingText,  // a text box under editing
 };
-
-enum class Mark { Unmarked, Marked };
-
-// How a dialog the command opens is answered.
-enum class Answer { Cancel, Accept };
 
 struct Row {
     const char* action;  // the window's action name
@@ -158,17 +150,6 @@ std::shared_ptr<ColorRect> put(GuiSession& s, std::shared_ptr<ColorRect> o) {
     return o;
 }
 
-std::shared_ptr<ColorBarcode> qrCode(const RectF& frame) {
-    auto b = std::make_shared<ColorBarcode>(frame);
-    TBarInfo record = b->getBarInfo();
-    record.type = static_cast<std::int16_t>(kQRCode);
-    record.setData("MARK");
-    b->setBarInfo(record);
-    b->setBarType(kQRCode);
-    b->setDrawBarcode(true);
-    return b;
-}
-
 // Lays out the row's document, leaves it unchanged and validates the commands.
 void prepare(GuiSession& s, Doc doc) {
     // Escape ends the editing of a text left by the row before.
@@ -194,11 +175,11 @@ void prepare(GuiSession& s, Doc doc) {
             selected = {put(s, box)};
             break;
         }
-        case Doc::QRCode: selected = {put(s, qrCode({30, 20, 70, 70}))}; break;
+        case Doc::QRCode: selected = {s.placeBarcode(kQRCode, "MARK", {30, 20, 70, 70})}; break;
         case Doc::Numbered: {
-            auto b = qrCode({30, 20, 70, 70});
+            auto b = s.placeBarcode(kQRCode, "MARK", {30, 20, 70, 70});
             b->setSequenceEnabled(true);
-            selected = {put(s, b)};
+            selected = {b};
             break;
         }
         default:
@@ -225,39 +206,6 @@ void prepare(GuiSession& s, Doc doc) {
     v.setChanged(false);
     s.window().validateCommands();
     s.settle(50);
-}
-
-// Answers whatever the command left open: message dialogs, the toolkit's
-// dialogs and panels, the About box. Accepting applies Page Setup.
-void answerDialogs(GuiSession& s, Answer answer) {
-    for (int round = 0; round < 5; ++round) {
-        s.settle(150);
-        bool found = false;
-        if (Gtk::Window* setup = toplevelOfType("GtkPageSetupUnixDialog")) {
-            found = true;
-            if (answer == Answer::Accept) s.clickButtonLabelled(*setup, "Apply");
-            else gtk_dialog_response(GTK_DIALOG(setup->gobj()), GTK_RESPONSE_CANCEL);
-        }
-        for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
-            if (w == &s.window() || !w->get_mapped()) continue;
-            found = true;
-            if (GTK_IS_DIALOG(w->gobj())) gtk_dialog_response(GTK_DIALOG(w->gobj()), GTK_RESPONSE_CANCEL);
-            else w->close();
-        }
-        if (!found) return;
-    }
-}
-
-void expectMark(GuiSession& s, bool marked) {
-    s.window().validateCommands();
-    EXPECT_EQ(s.view().isChanged(), marked);
-    auto save = s.window().commandAction("saveDocument");
-    ASSERT_TRUE(save);
-    // The menu's Save also wants something to save.
-    EXPECT_EQ(save->get_enabled(), marked && !s.view().getRects().empty()) << "Save in the menu";
-    auto toolbarSave = std::dynamic_pointer_cast<Gio::SimpleAction>(s.window().lookup_action("toolbar-saveDocument"));
-    ASSERT_TRUE(toolbarSave);
-    EXPECT_EQ(toolbarSave->get_enabled(), marked) << "Save in the toolbar";
 }
 
 TEST(ChangedMark, EveryCommandOfTheWindowMarksTheDocumentAsItsRowSays) {

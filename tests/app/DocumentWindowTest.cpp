@@ -7,7 +7,9 @@
 #include "app/DocumentPanels.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
+#include "canvas/DocumentDictionary.h"
 #include "platform/PropertyList.h"
+#include "support/RefusedPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,39 @@ TEST(DocumentWindow, DocumentsThatCannotBeOpenedAreReportedAboveTheWindow) {
             expectAlertsAboveTheWindowThenClose(s, 1, "unopenable-handed-over");
         },
         {}, 120, {missing, damaged});
+}
+
+// A document whose picture the reader refuses opens with one alert naming the
+// object, above the window; the document opens all the same.
+TEST(DocumentWindow, PicturesThatCannotBeShownAreNamedInOneAlertAboveTheWindow) {
+    const auto folder = freshFolder("stripwise-refused-picture");
+    const std::string file = (folder / "picture.stwd").string();
+    runWindowTest([&](GuiSession& s) {
+        PropertyList document = drawDocumentDictionaryForGraphics(s.view(), s.view().getRects());
+        PlistArray& objects = document.dictionary()["ObjectsList"].array();
+        ASSERT_FALSE(objects.empty());
+        objects.front().set("Image", imageValueHolding(refusedPictures().front().bytes));
+        ASSERT_TRUE(document.writeFile(file, PlistFormat::Binary));
+
+        s.app().open(Gio::File::create_for_path(file));
+        const std::string title = localizedText("Some pictures of the document cannot be shown:");
+        Gtk::MessageDialog* alert = nullptr;
+        ASSERT_TRUE(s.waitUntil([&] {
+            for (Gtk::Window* w : Gtk::Window::list_toplevels())
+                if (auto* a = dynamic_cast<Gtk::MessageDialog*>(w);
+                    a && a->get_mapped() && a->property_text().get_value().raw() == title)
+                    alert = a;
+            return alert != nullptr;
+        }));
+        s.settle(300);
+        EXPECT_EQ(s.view().getRects().size(), objects.size());
+        EXPECT_EQ(alert->get_transient_for(), &s.window());
+        EXPECT_TRUE(GuiSession::isStackedAbove(*alert, s.window()));
+        s.screenshot("refused-picture-light");
+        s.setDark(true);
+        s.screenshot("refused-picture-dark");
+        s.setDark(false);
+    });
 }
 
 TEST(DocumentWindow, NewAfterAChangeAsksCancelKeepsAllDontSaveStartsAfresh) {

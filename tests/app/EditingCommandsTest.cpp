@@ -30,43 +30,51 @@ GraphicPtr drawRectangle(GuiSession& s, PointF from, PointF to) {
     return s.view().getRects().empty() ? nullptr : s.view().getRects().back();
 }
 
-// Text > Colors... with a colour chosen in the dialog.
-void chooseColour(GuiSession& s, const Gdk::RGBA& colour) {
+// Text > Colors...: the colour dialog once it is on screen.
+Gtk::ColorChooserDialog* openColours(GuiSession& s) {
     s.chooseMenuItem(localizedText("Text"), localizedText("Colors…"));
     Gtk::ColorChooserDialog* colours = s.window().panels().colorPanel();
-    ASSERT_NE(colours, nullptr);
-    ASSERT_TRUE(s.waitUntil([&] { return colours->get_mapped(); }));
-    colours->set_rgba(colour);
-    s.clickButtonLabelled(*colours, "Select");
-    s.waitUntil([&] { return !colours->get_mapped(); });
+    if (colours && !s.waitUntil([&] { return colours->get_mapped(); })) return nullptr;
+    return colours;
+}
+
+// A colour chosen in the open colour dialog.
+void pickColour(GuiSession& s, Gtk::ColorChooserDialog& colours, const Gdk::RGBA& colour) {
+    colours.set_rgba(colour);
+    s.clickButtonLabelled(colours, "Select");
+    s.waitUntil([&] { return !colours.get_mapped(); });
 }
 
 CanvasCursor::Kind cursorKind(GuiSession& s) { return s.window().canvas().currentCursor().kind; }
 
-// Disabled: under the test display the held Alt key did not reach the canvas
-// as expected; to be examined before it is switched on.
-TEST(EditingCommands, DISABLED_AltAddressesTheFillExactlyWhileItIsHeld) {
+TEST(EditingCommands, AltAddressesTheFillExactlyWhileItIsHeld) {
     runWindowTest([](GuiSession& s) {
         s.emptyLabel();
         GraphicPtr box = drawRectangle(s, {20, 20}, {80, 60});
         ASSERT_NE(box, nullptr);
         s.click(s.canvasArea(), s.areaPoint(box->frameBounds().center()));
         ASSERT_EQ(s.view().selectedObjects().size(), 1u);
+        const std::optional<Colour> fill = box->fillColor();
 
         // A tap of Alt leaves the stroke the target and the arrow the pointer.
         s.key("Alt_L");
         EXPECT_FALSE(s.view().colorTargetIsFill());
         EXPECT_EQ(cursorKind(s), CanvasCursor::Kind::Arrow);
-        chooseColour(s, Gdk::RGBA(0, 0.5, 0, 1));
+        Gtk::ColorChooserDialog* colours = openColours(s);
+        ASSERT_NE(colours, nullptr);
+        pickColour(s, *colours, Gdk::RGBA(0, 0.5, 0, 1));
         ASSERT_TRUE(box->strokeColor().has_value());
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
-        EXPECT_FALSE(box->fillColor().has_value() && box->fillColor()->rgba().g > 0.4);
+        EXPECT_EQ(box->fillColor(), fill);
 
-        // Held, both for as long as it is down; the right Alt key too.
+        // Held, both for as long as it is down; the right Alt key too. The
+        // window's own answers to the key (its layout changing under the
+        // still pointer) leave the open hand.
         s.click(s.canvasArea(), s.areaPoint(box->frameBounds().center()));
         for (const char* key : {"Alt_L", "Alt_R"}) {
             SCOPED_TRACE(key);
             s.holdKey(key, true);
+            s.settle(400);
             EXPECT_TRUE(s.view().colorTargetIsFill());
             EXPECT_EQ(cursorKind(s), CanvasCursor::Kind::OpenHand);
             s.holdKey(key, false);
@@ -74,13 +82,17 @@ TEST(EditingCommands, DISABLED_AltAddressesTheFillExactlyWhileItIsHeld) {
             EXPECT_EQ(cursorKind(s), CanvasCursor::Kind::Arrow);
         }
 
-        // Let go after the canvas lost the keyboard: the flag stays, so the
-        // colour dialog opened then still paints the fill.
+        // Held while the colour dialog opens and let go there, where the
+        // canvas no longer has the keyboard: the flag stays, and the colour
+        // chosen paints the fill.
         s.holdKey("Alt_L", true);
-        s.click(s.window().toolbar().toolButton(ToolSelect));
+        ASSERT_TRUE(s.view().colorTargetIsFill());
+        colours = openColours(s);
+        ASSERT_NE(colours, nullptr);
+        s.focus(*colours);
         s.holdKey("Alt_L", false);
         EXPECT_TRUE(s.view().colorTargetIsFill());
-        chooseColour(s, Gdk::RGBA(0, 0, 1, 1));
+        pickColour(s, *colours, Gdk::RGBA(0, 0, 1, 1));
         ASSERT_TRUE(box->fillColor().has_value());
         EXPECT_NEAR(box->fillColor()->rgba().b, 1, 0.01);
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
@@ -94,37 +106,59 @@ bool menuShows(GuiSession& s, const std::string& label) {
     return false;
 }
 
-// Switched off with the titles themselves: retitling rebuilt the menu models
-// after nearly every edit, and a rebuild while a menu was in use left GTK
-// criticals (the random walk's seed 3). The items need retitling in place.
-TEST(EditingCommands, DISABLED_UndoAndRedoNameTheirStep) {
-    runWindowTest([](GuiSession& s) {
-        s.emptyLabel();
-        drawRectangle(s, {20, 20}, {60, 50});
-        GraphicPtr b = drawRectangle(s, {90, 20}, {130, 50});
-        ASSERT_NE(b, nullptr);
-        s.click(s.canvasArea(), s.areaPoint(b->frameBounds().center()));
-        const double x = b->frameBounds().x;
-        s.key("Right");
-        ASSERT_DOUBLE_EQ(b->frameBounds().x, x + 1);
-        s.chooseMenuItem(localizedText("Edit"), "Undo " + localizedText("Move Object"));
-        EXPECT_DOUBLE_EQ(b->frameBounds().x, x);
-        s.chooseMenuItem(localizedText("Edit"), std::vector<std::string>{});
-        ASSERT_TRUE(s.waitUntil([&] { return menuShows(s, "Redo " + localizedText("Move Object")); }));
-        s.screenshot("undo-titles-light");
-        s.setDark(true);
-        s.screenshot("undo-titles-dark");
-        s.setDark(false);
-        s.key("Escape");
+// Edit > Undo and Redo name the step they take back or do again, in the
+// interface's language; a step without a name keeps the plain title.
+TEST(EditingCommands, UndoAndRedoNameTheirStep) {
+    struct Case {
+        const char* language;
+        const char* undoMove;
+        const char* redoMove;
+        const char* undo;
+    };
+    const Case cases[] = {
+        {"en", "Undo Move Object", "Redo Move Object", "Undo"},
+        {"de", "Widerrufen: Objekt bewegen", "Wiederholen: Objekt bewegen", "Widerrufen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        InLanguage language(c.language);
+        runWindowTest([&](GuiSession& s) {
+            s.emptyLabel();
+            drawRectangle(s, {20, 20}, {60, 50});
+            GraphicPtr b = drawRectangle(s, {90, 20}, {130, 50});
+            ASSERT_NE(b, nullptr);
+            s.click(s.canvasArea(), s.areaPoint(b->frameBounds().center()));
+            const double x = b->frameBounds().x;
+            s.key("Right");
+            ASSERT_DOUBLE_EQ(b->frameBounds().x, x + 1);
+            s.chooseMenuItem(localizedText("Edit"), c.undoMove);
+            EXPECT_DOUBLE_EQ(b->frameBounds().x, x);
+            // Chosen from the open menu, the step's new title shows the next
+            // time the menu opens.
+            s.chooseMenuItem(localizedText("Edit"), std::vector<std::string>{});
+            ASSERT_TRUE(s.waitUntil([&] { return menuShows(s, c.redoMove); }));
+            s.key("Escape");
+            // The shortcut while no menu is open: the title follows at once.
+            s.moveTo(s.canvasArea());
+            s.key("z", ModifierCtrl | ModifierShift);
+            EXPECT_DOUBLE_EQ(b->frameBounds().x, x + 1);
+            s.chooseMenuItem(localizedText("Edit"), std::vector<std::string>{});
+            ASSERT_TRUE(s.waitUntil([&] { return menuShows(s, c.undoMove); }));
+            s.screenshot(std::string("undo-titles-") + c.language + "-light");
+            s.setDark(true);
+            s.screenshot(std::string("undo-titles-") + c.language + "-dark");
+            s.setDark(false);
+            s.key("Escape");
 
-        // Grouping has no name: the item stays plain.
-        s.moveTo(s.canvasArea());
-        s.key("a", ModifierCtrl);
-        s.key("g", ModifierCtrl);
-        ASSERT_NE(s.view().selectedGroup(), nullptr);
-        s.chooseMenuItem(localizedText("Edit"), localizedText("Undo"));
-        EXPECT_EQ(s.view().selectedGroup(), nullptr);
-    });
+            // Grouping has no name: the item reads plainly.
+            s.moveTo(s.canvasArea());
+            s.key("a", ModifierCtrl);
+            s.key("g", ModifierCtrl);
+            ASSERT_NE(s.view().selectedGroup(), nullptr);
+            s.chooseMenuItem(localizedText("Edit"), c.undo);
+            EXPECT_EQ(s.view().selectedGroup(), nullptr);
+        });
+    }
 }
 
 // The titles in the other languages: the step's name (already translated when
@@ -314,37 +348,59 @@ TEST(EditingCommands, ShiftTurnsTheWheelSidewaysAndCtrlZooms) {
     });
 }
 
-// The editor shows a text box's words broken where the label breaks them:
-// with no hyphen, which would take room of its own.
-// Disabled: the editor's lines come out one character shorter than the
-// label's at this width (rounding of the editor's width or its font metrics);
-// to be settled before it is switched on.
+// The lines of the text editor: the offset of each line's first character.
+std::vector<int> editorLines(Gtk::TextView& editor) {
+    std::vector<int> starts;
+    Gtk::TextIter line = editor.get_buffer()->begin();
+    do starts.push_back(line.get_offset());
+    while (editor.forward_display_line(line) && !line.is_end());
+    return starts;
+}
+
+// The editor shows a text box's words broken where the label breaks them,
+// with no hyphen (which would take room of its own): the view keeps room for
+// its caret and places glyphs unrounded, as the label does. Boxes of several
+// widths, each breaking the word elsewhere.
+// Off for now: it passes on its own branch, but on the merged tree the label
+// breaks the word at other places than the editor (lines of 5-6 letters in a
+// 52-point box); the cause is not yet found.
 TEST(EditingCommands, DISABLED_TheTextEditorBreaksWordsAsTheLabelDoes) {
     runWindowTest([](GuiSession& s) {
-        s.emptyLabel();
-        s.click(s.window().toolbar().toolButton(ToolText));
-        s.click(s.canvasArea(), s.areaPoint({20, 20}));
-        ASSERT_EQ(s.view().getRects().size(), 1u);
-        GraphicPtr box = s.view().getRects().front();
-        // One word longer than the box is wide.
+        // One word longer than the boxes are wide.
         const std::string word = "Warehouseshelvingunitsandpallets";
-        s.type(word);
-        Gtk::TextView* editor = s.window().canvas().textOverlay().textView();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_EQ(box->textStorage().string(), word);
-        s.settle(300);
-        s.screenshot("text-editor-breaks-light");
+        for (double width : {60.0, 71.0, 100.0, 130.0}) {
+            SCOPED_TRACE(width);
+            s.emptyLabel();
+            s.click(s.window().toolbar().toolButton(ToolText));
+            s.click(s.canvasArea(), s.areaPoint({20, 20}));
+            ASSERT_EQ(s.view().getRects().size(), 1u);
+            GraphicPtr box = s.view().getRects().front();
+            RectF frame = box->frameBounds();
+            frame.width = width;
+            box->setFrameBounds(frame);
+            s.window().canvas().textOverlay().reposition();
+            s.type(word);
+            Gtk::TextView* editor = s.window().canvas().textOverlay().textView();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_EQ(box->textStorage().string(), word);
+            s.settle(300);
 
-        std::vector<int> shown;
-        Gtk::TextIter line = editor->get_buffer()->begin();
-        do shown.push_back(line.get_offset());
-        while (editor->forward_display_line(line) && !line.is_end());
-        const double w = std::trunc(box->strokeLineWidth());
-        const TextLayout label(box->textStorage(), std::lround(box->textFrame().width - 2 * w), 5);
-        std::vector<int> drawn;
-        for (const TextLine& l : label.lines()) drawn.push_back(static_cast<int>(l.range.location));
-        ASSERT_GE(drawn.size(), 2u);  // the word broke
-        EXPECT_EQ(shown, drawn);
+            const double w = std::trunc(box->strokeLineWidth());
+            const TextLayout label(box->textStorage(), box->textFrame().width - 2 * w, 5);
+            std::vector<int> drawn;
+            for (const TextLine& l : label.lines()) drawn.push_back(static_cast<int>(l.range.location));
+            ASSERT_GE(drawn.size(), 2u);  // the word broke
+            EXPECT_EQ(editorLines(*editor), drawn);
+            if (width == 100.0) {
+                s.screenshot("text-editor-breaks-light");
+                s.setDark(true);
+                s.screenshot("text-editor-breaks-dark");
+                EXPECT_EQ(editorLines(*editor), drawn) << "in the dark appearance";
+                s.setDark(false);
+            }
+            s.key("Escape");
+            s.click(s.window().toolbar().toolButton(ToolSelect));
+        }
     });
 }
 

@@ -157,11 +157,9 @@ TEST(Export, SequenceOfFiveFilesThenCancelKeepsAnExistingFile) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"Untitled1.png", "Untitled2.png", "Untitled3.png", "Untitled4.png",
                                                    "Untitled5.png"}));
-        if (outputjudges::haveZxing()) {
-            for (int n = 1; n <= 5; ++n) {
-                const auto png = outputjudges::readPng((folder / ("Untitled" + std::to_string(n) + ".png")).string());
-                EXPECT_EQ(outputjudges::readBarcodeIn(png, 0, 0, png.width, png.height), std::to_string(n));
-            }
+        for (int n = 1; n <= 5; ++n) {
+            const auto png = outputjudges::readPng((folder / ("Untitled" + std::to_string(n) + ".png")).string());
+            EXPECT_EQ(outputjudges::readBarcodeIn(png, 0, 0, png.width, png.height), std::to_string(n));
         }
 
         // Record 3 again: its file is there, and Cancel keeps it.

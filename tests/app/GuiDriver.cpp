@@ -1,11 +1,18 @@
 #include "GuiDriver.h"
 
+#include "localisation/Language.h"
+#include "platform/Bundle.h"
+#include "platform/Contacts.h"
 #include "platform/Settings.h"
+#include "platform/UndoManager.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
 
 // Xlib's macros (None, Bool, Status) clash with other headers: it comes last.
 #include <cairo.h>
@@ -53,7 +60,96 @@ std::filesystem::path screenshotFolder() {
 
 }  // namespace
 
+// --- log watch -------------------------------------------------------------------------------
+
+namespace {
+
+// The watch that records messages now, if any (GUI tests run on the main thread).
+LogWatch* gWatch = nullptr;
+std::vector<std::string>* gWatchMessages = nullptr;
+
+GLogWriterOutput watchingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    if (gWatchMessages && (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR))) {
+        const char* kind = (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : (level & G_LOG_LEVEL_ERROR) ? "ERROR" : "WARNING";
+        gWatchMessages->push_back(std::string(kind) + " [" + logField(fields, count, "GLIB_DOMAIN") + "] " +
+                                  logField(fields, count, "MESSAGE"));
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
+std::string logField(const GLogField* fields, gsize count, const char* key) {
+    for (gsize i = 0; i < count; ++i)
+        if (std::strcmp(fields[i].key, key) == 0 && fields[i].value)
+            return fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
+                                        : std::string(static_cast<const char*>(fields[i].value),
+                                                      static_cast<std::size_t>(fields[i].length));
+    return {};
+}
+
+LogWatch::LogWatch() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { g_log_set_writer_func(watchingWriter, nullptr, nullptr); });
+    gWatch = this;
+    gWatchMessages = &_messages;
+}
+
+LogWatch::~LogWatch() {
+    if (gWatch == this) {
+        gWatch = nullptr;
+        gWatchMessages = nullptr;
+    }
+}
+
+ContactsFixture::ContactsFixture(const std::string& cards) {
+    folder = Contacts::shared().folder();
+    std::filesystem::create_directories(folder);
+    file = folder / "fixture.vcf";
+    if (!cards.empty()) std::ofstream(file, std::ios::binary) << cards;
+    Contacts::shared().reload();
+}
+
+ContactsFixture::~ContactsFixture() {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    Contacts::shared().reload();
+}
+
+InLanguage::InLanguage(const std::string& code) {
+    Language::setLanguage(code);
+    Bundle::main().setPreferredLocalization(Language::folderForLanguageCode(code));
+}
+
+InLanguage::~InLanguage() {
+    Bundle::main().setPreferredLocalization({});
+    Language::setLanguage(Language::english());
+}
+
 std::filesystem::path settingsFolder() { return Settings::standard().filePath().parent_path(); }
+
+void GuiSession::scrollIntoSight(Gtk::Widget& widget) {
+    // The innermost scroller first: the outer ones then see where it left the widget.
+    for (Gtk::Widget* a = widget.get_parent(); a; a = a->get_parent()) {
+        auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(a);
+        if (!scroller) continue;
+        double x = 0, y = 0;
+        if (!widget.translate_coordinates(*scroller, 0, 0, x, y)) continue;
+        auto vertical = scroller->get_vadjustment();
+        if (y < 0 || y + widget.get_height() > scroller->get_height())
+            vertical->set_value(std::max(0.0, vertical->get_value() + y - 40));
+        auto horizontal = scroller->get_hadjustment();
+        if (x < 0 || x + widget.get_width() > scroller->get_width())
+            horizontal->set_value(std::max(0.0, horizontal->get_value() + x - 20));
+        settle(30);
+    }
+    settle(70);
+}
+
+void GuiSession::clickInSight(Gtk::Widget& widget) {
+    scrollIntoSight(widget);
+    click(widget);
+}
 
 void GuiSession::emptyLabel() {
     view().clearSelection();
@@ -280,7 +376,12 @@ void GuiSession::chooseMenuItem(const std::string& menuTitle, const std::vector<
                 if (l->get_text().raw() == itemLabel && l->get_mapped()) item = l;
             return item != nullptr;
         });
-        ASSERT_NE(item, nullptr) << "no item \"" << itemLabel << "\" in the menu " << menuTitle;
+        if (!item) {
+            std::string shown;
+            for (Gtk::Label* l : findAll<Gtk::Label>(window().menuBar()))
+                if (l->get_mapped()) shown += " \"" + l->get_text().raw() + "\"";
+            FAIL() << "no item \"" << itemLabel << "\" in the menu " << menuTitle << "; shown:" << shown;
+        }
         click(*item);
     }
 }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+class ColorBarcode;
 class Settings;
 
 class GuiSession {
@@ -44,6 +45,10 @@ public:
     // Takes every object off the label (the default barcode a new label
     // starts with), leaving no undo step and the document unchanged.
     void emptyLabel();
+
+    // A barcode of this type and data put on the label above the others,
+    // drawn, not selected, leaving no undo step.
+    std::shared_ptr<ColorBarcode> placeBarcode(int type, const std::string& data, RectF frame);
 
     // Runs the main loop for a while, or until the condition holds (false
     // when the time ran out).
@@ -64,6 +69,11 @@ public:
     // look at the screen meanwhile), then let go.
     void press(Gtk::Widget& widget, PointF at);
     void release();
+    // Scrolls every scrolled window around the widget (the side panel, a
+    // pane, the data text's own) so that the widget is in sight, then clicks
+    // its centre.
+    void scrollIntoSight(Gtk::Widget& widget);
+    void clickInSight(Gtk::Widget& widget);
     // A point of the canvas (canvas points) as a point of the drawing area.
     PointF areaPoint(PointF canvasPoint);
     // A key by its name ("z", "Delete", "Left", "Return", "Escape") with
@@ -109,6 +119,38 @@ public:
     Application& _app;
 };
 
+// A field of a structured log message ("MESSAGE", "GLIB_DOMAIN"), "" when
+// the message has none.
+std::string logField(const GLogField* fields, gsize count, const char* key);
+
+// Records every message of level WARNING or CRITICAL (from any log domain)
+// logged while it lives: a toolkit warning or critical is a fault of the
+// window. The log writer it installs once passes every message on to GLib's
+// default writer.
+class LogWatch {
+public:
+    LogWatch();
+    ~LogWatch();
+    LogWatch(const LogWatch&) = delete;
+    LogWatch& operator=(const LogWatch&) = delete;
+    // "WARNING [Gtk] text" for each message, oldest first.
+    const std::vector<std::string>& messages() const { return _messages; }
+
+private:
+    std::vector<std::string> _messages;
+};
+
+// Writes cards into the contacts folder (none: an empty book) and has the
+// address book read them; the folder is read again without them at the end.
+struct ContactsFixture {
+    explicit ContactsFixture(const std::string& cards);
+    ~ContactsFixture();
+    ContactsFixture(const ContactsFixture&) = delete;
+    ContactsFixture& operator=(const ContactsFixture&) = delete;
+    std::filesystem::path folder;
+    std::filesystem::path file;
+};
+
 // Runs the application on emptied settings (`prepare` may write some before
 // the start), calls `body` once the window is on screen, then quits if the
 // body has not. Fails the test when the window never shows or the body runs
@@ -117,6 +159,16 @@ public:
 void runWindowTest(const std::function<void(GuiSession&)>& body,
                    const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120,
                    const std::vector<std::string>& files = {});
+
+// The interface language of both kinds of string table (the language
+// service's and the bundle's) for the length of a scope; English after it.
+class InLanguage {
+public:
+    explicit InLanguage(const std::string& code);
+    ~InLanguage();
+    InLanguage(const InLanguage&) = delete;
+    InLanguage& operator=(const InLanguage&) = delete;
+};
 
 // The folder the settings are saved in.
 std::filesystem::path settingsFolder();

@@ -27,18 +27,6 @@ std::shared_ptr<ColorRect> place(GuiSession& s, std::shared_ptr<ColorRect> objec
     return object;
 }
 
-std::shared_ptr<ColorBarcode> placeBarcode(GuiSession& s, const std::string& data, RectF frame) {
-    auto b = std::make_shared<ColorBarcode>(frame);
-    TBarInfo record = b->getBarInfo();
-    record.type = static_cast<std::int16_t>(kQRCode);
-    record.setData(data);
-    b->setBarInfo(record);
-    b->setBarType(kQRCode);
-    b->setDrawBarcode(true);
-    place(s, b);
-    return b;
-}
-
 // A click on the middle of an object on the canvas.
 void clickObject(GuiSession& s, const ColorRect& object) {
     const RectF f = object.frameBounds();
@@ -68,13 +56,14 @@ TEST(LeavingFields, TheBarcodeDataFieldLeftForTheCanvasOrAnotherObject) {
         {"typed, another barcode", true, Target::OtherBarcode},
     };
     runWindowTest([&](GuiSession& s) {
+        LogWatch watch;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             s.emptyLabel();
             BarcodeInfoView& panel = s.window().barcodeInfoView();
-            auto barcode = placeBarcode(s, "DATA", {40, 20, 70, 70});
+            auto barcode = s.placeBarcode(kQRCode, "DATA", {40, 20, 70, 70});
             auto shape = place(s, std::make_shared<ColorRect>(RectF{140, 20, 60, 40}));
-            auto other = placeBarcode(s, "OTHER", {220, 20, 70, 70});
+            auto other = s.placeBarcode(kQRCode, "OTHER", {220, 20, 70, 70});
             s.settle(50);
             clickObject(s, *barcode);
             ASSERT_EQ(s.view().selectedObjects().size(), 1u);
@@ -100,6 +89,7 @@ TEST(LeavingFields, TheBarcodeDataFieldLeftForTheCanvasOrAnotherObject) {
                 EXPECT_EQ(s.view().getRects().size(), before - 1);
             }
         }
+        EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
     });
 }
 
@@ -119,6 +109,7 @@ bool inSight(Gtk::Widget& w, Gtk::Widget& panel) {
 // which empties the selection and greys the section under the keyboard.
 TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
     runWindowTest([](GuiSession& s) {
+        LogWatch watch;
         PropertiesView& side = s.window().propertiesView();
         int left = 0;
         for (int tag = 1; tag <= 8; ++tag) {
@@ -134,7 +125,7 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
                 s.emptyLabel();
                 std::shared_ptr<ColorRect> object;
                 if (barcodeSection) {
-                    auto b = placeBarcode(s, "123", {40, 20, 70, 70});
+                    auto b = s.placeBarcode(kQRCode, "123", {40, 20, 70, 70});
                     b->setSequenceEnabled(true);
                     object = b;
                 } else {
@@ -184,6 +175,7 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
         }
         // The sections show at least this many fields between them (18 now).
         EXPECT_GE(left, 15);
+        EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
     });
 }
 

@@ -4,10 +4,8 @@
 
 #include "canvas/OutputReaders.h"
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +16,9 @@ namespace outputjudges {
 
 using namespace outputtest;
 
-inline bool haveZxing() {
-#ifdef HAVE_ZXING
-    return true;
-#else
-    return false;
-#endif
-}
-
 // The text of the first barcode zxing-cpp finds in the rectangle (pixels) of
 // a grey picture; "" when it finds none.
-inline std::string readBarcodeIn([[maybe_unused]] const GreyImage& picture, [[maybe_unused]] double x,
-                                 [[maybe_unused]] double y, [[maybe_unused]] double width,
-                                 [[maybe_unused]] double height) {
-#ifdef HAVE_ZXING
+inline std::string readBarcodeIn(const GreyImage& picture, double x, double y, double width, double height) {
     const int left = std::clamp(static_cast<int>(std::lround(x)), 0, picture.width);
     const int top = std::clamp(static_cast<int>(std::lround(y)), 0, picture.height);
     const int right = std::clamp(static_cast<int>(std::lround(x + width)), left, picture.width);
@@ -43,9 +30,6 @@ inline std::string readBarcodeIn([[maybe_unused]] const GreyImage& picture, [[ma
     hints.setTryHarder(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? result.text() : std::string();
-#else
-    return {};
-#endif
 }
 
 }  // namespace outputjudges

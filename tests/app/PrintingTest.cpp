@@ -180,13 +180,11 @@ TEST(Printing, CalibrationThenARangeOfLabelsPrintedToFile) {
         s.settle(300);
         EXPECT_FALSE(s.view().isChanged());
     });
-    if (!outputjudges::havePoppler()) GTEST_SKIP() << "poppler is not available";
     // One page; the first eight cells show records 4 to 11, the ninth nothing.
     const outputjudges::PdfPage page = outputjudges::renderPdf(pdf.string(), 300);
     ASSERT_EQ(page.pages, 1);
     EXPECT_NEAR(page.pointsWide, 612, 0.5);
     ASSERT_TRUE(page.ok());
-    if (!outputjudges::haveZxing()) GTEST_SKIP() << "zxing-cpp is not available";
     for (int cell = 0; cell < 9; ++cell) {
         SCOPED_TRACE(cell);
         const int column = cell % 3, row = cell / 3;

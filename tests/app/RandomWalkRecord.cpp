@@ -1,5 +1,7 @@
 #include "RandomWalkRecord.h"
 
+#include "GuiDriver.h"
+
 #include <glib.h>
 
 #include <csignal>
@@ -52,19 +54,10 @@ void fatalSignal(int signal) {
     std::raise(signal);
 }
 
-std::string field(const GLogField* fields, gsize count, const char* key) {
-    for (gsize i = 0; i < count; ++i)
-        if (std::strcmp(fields[i].key, key) == 0 && fields[i].value)
-            return fields[i].length < 0 ? std::string(static_cast<const char*>(fields[i].value))
-                                        : std::string(static_cast<const char*>(fields[i].value),
-                                                      static_cast<std::size_t>(fields[i].length));
-    return {};
-}
-
 GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
     if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
-        const std::string domain = field(fields, count, "GLIB_DOMAIN");
-        const std::string message = field(fields, count, "MESSAGE");
+        const std::string domain = logField(fields, count, "GLIB_DOMAIN");
+        const std::string message = logField(fields, count, "MESSAGE");
         bool allowed = false;
         for (const AllowedMessage& a : kAllowedMessages)
             if (domain == a.domain && message.find(a.fragment) != std::string::npos) allowed = true;

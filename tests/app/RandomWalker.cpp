@@ -343,6 +343,30 @@ void RandomWalker::click(Target target, int button, unsigned modifiers, int coun
     settle();
 }
 
+namespace {
+
+// Whether a widget is still in a window: a press may rebuild what it lies in
+// (a menu bar whose menus change), and a drag then ends where the pointer is.
+class WidgetWatch {
+public:
+    explicit WidgetWatch(Gtk::Widget& widget) { g_weak_ref_init(&_ref, widget.gobj()); }
+    ~WidgetWatch() { g_weak_ref_clear(&_ref); }
+    WidgetWatch(const WidgetWatch&) = delete;
+    WidgetWatch& operator=(const WidgetWatch&) = delete;
+    bool inWindow() {
+        GObject* object = static_cast<GObject*>(g_weak_ref_get(&_ref));
+        if (!object) return false;
+        const bool rooted = gtk_widget_get_root(GTK_WIDGET(object)) != nullptr;
+        g_object_unref(object);
+        return rooted;
+    }
+
+private:
+    GWeakRef _ref;
+};
+
+}  // namespace
+
 void RandomWalker::drag(Target target) {
     MainWindow& w = _s.window();
     std::optional<PointF> start = allowedPoint(*target.widget);
@@ -360,15 +384,16 @@ void RandomWalker::drag(Target target) {
     Record::instance().event("drag " + describe(target, from) + text);
     noteWithoutUndo(pickAt(*target.widget, from), {});
     noteWithoutUndo(pickAt(*end, to), {});
+    // The end point in the start widget's coordinates.
+    double ex = to.x, ey = to.y;
+    if (end != target.widget) end->translate_coordinates(*target.widget, to.x, to.y, ex, ey);
+    WidgetWatch pressed(*target.widget);
     _s.pointerTo(*target.widget, from);
     _s.pressModifiers(modifiers, true);
     input::button(1, true);
     settle(5, 60);
-    // The end point in the start widget's coordinates.
-    double ex = to.x, ey = to.y;
-    if (end != target.widget) end->translate_coordinates(*target.widget, to.x, to.y, ex, ey);
     constexpr int kSteps = 4;
-    for (int i = 1; i <= kSteps; ++i) {
+    for (int i = 1; i <= kSteps && pressed.inWindow(); ++i) {
         const double t = static_cast<double>(i) / kSteps;
         _s.pointerTo(*target.widget, {from.x + (ex - from.x) * t, from.y + (ey - from.y) * t});
         settle(2, 40);
@@ -436,9 +461,11 @@ void RandomWalker::typeText() {
 void RandomWalker::pressKey() {
     if (focusOnLeftOut()) return;
     const char* name = kKeys[_random.below(std::size(kKeys))];
-    // GTK 4.8's menu bar on a display without a window manager: Left or
-    // Right in an open menu moves to the next menu, whose popover then
-    // closes and reopens without end. The walk presses Down there instead.
+    // GTK 4.8's menu bar: with the pointer resting on the title that opened
+    // the menu, Left or Right moves to the next menu, whose popover then
+    // closes and reopens without end until the pointer moves or Escape is
+    // pressed. A bare gtkmm window with a three-menu bar does the same, with
+    // a window manager or without. The walk presses Down there instead.
     const std::string_view key(name);
     if (key == "Left" || key == "Right")
         for (Gtk::Popover* p : GuiSession::findAll<Gtk::Popover>(_s.window().menuBar()))

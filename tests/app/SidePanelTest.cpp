@@ -38,22 +38,6 @@ void inInches(Settings& settings) {
     settings.setObject(PropertyList(MeasurementUnit::displayName(UnitKind::Inches)), "Measurements");
 }
 
-// Scrolls the side panel until the widget is in sight, as a person would.
-void scrollIntoSight(GuiSession& s, Gtk::Widget& widget) {
-    PropertiesView& panel = s.window().propertiesView();
-    double x = 0, y = 0;
-    ASSERT_TRUE(widget.translate_coordinates(panel, 0, 0, x, y));
-    auto scroll = panel.get_vadjustment();
-    if (y < 0 || y + widget.get_height() > panel.get_height())
-        scroll->set_value(std::max(0.0, scroll->get_value() + y - 40));
-    s.settle(100);
-}
-
-void clickInSight(GuiSession& s, Gtk::Widget& widget) {
-    scrollIntoSight(s, widget);
-    s.click(widget);
-}
-
 // --- the side panel --------------------------------------------------------------------------
 
 TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
@@ -71,7 +55,7 @@ TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
         s.screenshot("side-panel-dark");
         s.setDark(false);
         // Closing the barcode page leaves the first.
-        clickInSight(s, *panel.header(kBarcodeSection));
+        s.clickInSight(*panel.header(kBarcodeSection));
         s.settle(PropertiesView::kSlideMilliseconds + 150);
         EXPECT_FALSE(panel.isOpen(kBarcodeSection));
         stored = s.view().settings().integerForKey("PropertiesType");
@@ -267,40 +251,14 @@ TEST(AboutWindow, ShowsTheVersionAndItsLinkHandsTheSiteToTheBrowser) {
 
 // --- the address-book controls ---------------------------------------------------------------
 
-// Writes the contacts folder's cards (none: an empty book) and has the panel read them.
-struct ContactsFixture {
-    explicit ContactsFixture(const std::string& cards) {
-        folder = Contacts::shared().folder();
-        std::filesystem::create_directories(folder);
-        file = folder / "fixture.vcf";
-        if (!cards.empty()) std::ofstream(file, std::ios::binary) << cards;
-        Contacts::shared().reload();
-    }
-    ~ContactsFixture() {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        Contacts::shared().reload();
-    }
-    std::filesystem::path folder;
-    std::filesystem::path file;
-};
-
 constexpr const char* kCards =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;;;\r\nFN:John Doe\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Ann Smith\r\nTEL;TYPE=WORK:555 0100\r\nEND:VCARD\r\n";
 
 std::shared_ptr<ColorBarcode> addQRCode(GuiSession& s) {
     s.emptyLabel();
-    auto b = std::make_shared<ColorBarcode>(RectF{30, 20, 110, 110});
-    TBarInfo record = b->getBarInfo();
-    record.type = static_cast<std::int16_t>(kQRCode);
-    record.setData("TYPED");
-    b->setBarInfo(record);
-    b->setBarType(kQRCode);
-    b->setDrawBarcode(true);
-    s.view().insertGraphic(b, 0);
+    auto b = s.placeBarcode(kQRCode, "TYPED", {30, 20, 110, 110});
     s.view().selectRect(b);
-    s.view().undoManager()->removeAllActions();
     s.settle(50);
     return b;
 }
@@ -311,12 +269,10 @@ Gtk::Widget* rowLabelled(AddressBookControls& book, const std::string& name) {
     return nullptr;
 }
 
-#ifdef HAVE_ZXING
 std::string decodeDrawn(ColorBarcode& b) {
     const ZXing::Result read = readDrawnBarcode(b);
     return read.isValid() ? read.text() : "(no symbol read)";
 }
-#endif
 
 TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim) {
     ContactsFixture contacts(kCards);
@@ -331,7 +287,7 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         EXPECT_FALSE(book.templates().get_sensitive());
 
         const int panelWidth = s.window().propertiesView().get_width();
-        clickInSight(s, book.useAddressBook());
+        s.clickInSight(book.useAddressBook());
         EXPECT_TRUE(qr->useAddressData());
         EXPECT_EQ(qr->saveBarData(), std::optional<std::string>("TYPED"));
         ASSERT_TRUE(s.waitUntil([&] { return book.table().get_mapped(); }));
@@ -340,8 +296,8 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
 
         // The full card of John Doe.
-        clickInSight(s, book.modeCell(0));
-        scrollIntoSight(s, book.table());
+        s.clickInSight(book.modeCell(0));
+        s.scrollIntoSight(book.table());
         Gtk::Widget* john = rowLabelled(book, "John Doe");
         ASSERT_NE(john, nullptr);
         s.click(*john);
@@ -352,12 +308,10 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         s.setDark(true);
         s.screenshot("address-book-dark");
         s.setDark(false);
-#ifdef HAVE_ZXING
         EXPECT_EQ(decodeDrawn(*qr), card);
-#endif
 
         // "OE" finds him, and only him; the search deselects.
-        clickInSight(s, book.search());
+        s.clickInSight(book.search());
         s.type("OE");
         EXPECT_TRUE(s.waitUntil([&] { return book.rows() == std::vector<std::string>{"John Doe"}; }));
         EXPECT_EQ(book.table().get_model()->get_selection()->get_size(), 0u);
@@ -370,7 +324,7 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         EXPECT_FALSE(book.table().get_mapped());  // no contact content: no table
 
         // Off: the barcode has its own data back, and one Undo brings the content back.
-        clickInSight(s, book.useAddressBook());
+        s.clickInSight(book.useAddressBook());
         EXPECT_FALSE(qr->useAddressData());
         EXPECT_EQ(qr->barInfo().data(), "TYPED");
         s.view().undoManager()->undo();
@@ -395,7 +349,7 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
         EXPECT_FALSE(book.useAddressBook().get_sensitive());
         EXPECT_FALSE(book.table().get_mapped());
-        scrollIntoSight(s, book.placeholder());
+        s.scrollIntoSight(book.placeholder());
         s.screenshot("address-book-empty");
 
         // The whole folder, wrapped inside the page and selectable: nothing
@@ -412,7 +366,7 @@ TEST(AddressBookControls, AnEmptyBookNamesTheContactsFolderAndKeepsTheBoxOff) {
         EXPECT_GT(layout->get_line_count(), 2);
         EXPECT_EQ(s.window().propertiesView().get_width(), panelWidth);
         s.setDark(true);
-        scrollIntoSight(s, note);
+        s.scrollIntoSight(note);
         s.screenshot("address-book-empty-dark");
         s.setDark(false);
     });

@@ -61,7 +61,6 @@ TEST(Application, StartsIntoOneUntitledWindowAndQuits) {
     EXPECT_TRUE(visible);
     EXPECT_TRUE(drawingArea);
     EXPECT_EQ(title, "Stripwise::" + localizedText("Untitled"));
-    EXPECT_EQ(title.rfind("Stripwise::", 0), 0u);
 }
 
 TEST(Application, TitleFollowsTheInterfaceLanguage) {

@@ -188,19 +188,6 @@ private:
     std::set<std::string> _faults;
 };
 
-// The language of both kinds of table for the length of a test.
-class InLanguage {
-public:
-    explicit InLanguage(const std::string& code) {
-        Language::setLanguage(code);
-        Bundle::main().setPreferredLocalization(Language::folderForLanguageCode(code));
-    }
-    ~InLanguage() {
-        Bundle::main().setPreferredLocalization({});
-        Language::setLanguage(Language::english());
-    }
-};
-
 // The program's own windows besides the document window (the toolkit's file,
 // print, colour and font choosers speak the toolkit's language).
 std::vector<Gtk::Window*> ownDialogs(GuiSession& s) {

@@ -15,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <algorithm>
 #include <map>
@@ -401,7 +399,6 @@ struct Reading {
 
 Reading readWithZXing(const GreyImage& image) {
     Reading out;
-#ifdef HAVE_ZXING
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::Code128);
     hints.setTryHarder(true);
@@ -411,9 +408,6 @@ Reading readWithZXing(const GreyImage& image) {
         out.text = result.text();
         out.symbologyIdentifier = result.symbologyIdentifier();
     }
-#else
-    (void)image;
-#endif
     return out;
 }
 
@@ -455,9 +449,6 @@ const DecodeCase kDecodeCases[] = {
 class Code128AutoDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Code128AutoDecodeTest, ZXingReadsTheData) {
-#ifndef HAVE_ZXING
-    GTEST_SKIP() << "zxing-cpp not present";
-#endif
     const DecodeCase& c = GetParam();
     const Reading reading = readWithZXing(renderGrey(defaultBarcodeRecord(c.type, c.data)));
     EXPECT_EQ(reading.text, c.expected);
@@ -465,9 +456,6 @@ TEST_P(Code128AutoDecodeTest, ZXingReadsTheData) {
 }
 
 TEST_P(Code128AutoDecodeTest, ZBarReadsTheData) {
-#ifndef HAVE_ZBAR
-    GTEST_SKIP() << "zbar not present";
-#endif
     const DecodeCase& c = GetParam();
     const std::vector<DecodedSymbol> found = decodeWithZBar(renderGrey(defaultBarcodeRecord(c.type, c.data)));
     ASSERT_EQ(found.size(), 1u);

@@ -11,9 +11,7 @@
 #include "EveryTypeCases.h"
 #include "SymbolDecoding.h"
 
-#ifdef HAVE_DMTX
 #include <dmtx.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -62,7 +60,6 @@ bool isGS1Type(int type) {
     }
 }
 
-#ifdef HAVE_DMTX
 std::string readWithDmtx(const GreyImage& image) {
     std::string text;
     std::unique_ptr<DmtxImage, void (*)(DmtxImage*)> picture(
@@ -82,7 +79,6 @@ std::string readWithDmtx(const GreyImage& image) {
     dmtxRegionDestroy(&region);
     return text;
 }
-#endif
 
 class ColorBarcodeAllTypesTest : public ::testing::Test {
 protected:
@@ -124,15 +120,12 @@ TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
         EXPECT_GT(frame.width, 2 * ColorRect::kHandleWidth);
         EXPECT_GT(frame.height, 2 * ColorRect::kHandleWidth);
 
-        [[maybe_unused]] auto judged = [&](std::string text) { return isGS1Type(c.type) ? plainGS1(std::move(text)) : text; };
-#ifdef HAVE_ZXING
+        auto judged = [&](std::string text) { return isGS1Type(c.type) ? plainGS1(std::move(text)) : text; };
         if (c.readers & kZXing) {
             EXPECT_EQ(judged(decodeWithZXing(image, c.type == kCode39FullASCII).text),
                       c.zxingText.empty() ? c.expected : c.zxingText)
                 << "zxing-cpp";
         }
-#endif
-#ifdef HAVE_ZBAR
         if (c.readers & kZBar) {
             const auto symbols = decodeWithZBar(image);
             EXPECT_EQ(symbols.size(), 1u) << "zbar";
@@ -140,12 +133,9 @@ TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
                 EXPECT_EQ(judged(symbols[0].text), c.zbarText.empty() ? c.expected : c.zbarText) << "zbar";
             }
         }
-#endif
-#ifdef HAVE_DMTX
         if (c.readers & kDmtx) {
             EXPECT_EQ(judged(readWithDmtx(image)), c.expected) << "libdmtx";
         }
-#endif
     }
 }
 

@@ -125,6 +125,27 @@ TEST_F(ColorBarcodeDictionaryTest, RoundTripBinaryAndXML) {
     }
 }
 
+// A frame sized apart from the bars (bars that do not follow the frame) is
+// what the document holds, and reading it back keeps it; a frame that fits
+// the symbol stays the symbol's.
+TEST_F(ColorBarcodeDictionaryTest, AFrameSizedApartFromTheBarsReadsBackAsSaved) {
+    for (int type : {kUPCA, kCode128Auto}) {
+        auto fitted = withData("123456789128", type);
+        const RectF symbol = fitted->frameBounds();
+        auto sized = withData("123456789128", type);
+        sized->setFrameBounds(RectF{symbol.x, symbol.y, symbol.width + 0.36f, symbol.height + 0.21f});
+        const RectF saved = sized->frameBounds();
+        ASSERT_NE(saved, symbol) << type;
+        for (bool binary : {true, false}) {
+            auto back = reread(sized->propertyListRepresentation(), binary);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->frameBounds(), saved) << type;
+            EXPECT_EQ(reread(back->propertyListRepresentation(), binary)->frameBounds(), saved) << type;
+            EXPECT_EQ(reread(fitted->propertyListRepresentation(), binary)->frameBounds(), symbol) << type;
+        }
+    }
+}
+
 TEST_F(ColorBarcodeDictionaryTest, UPCAndBooklandData) {
     // UPC-A typed as eleven digits: written completed, read with its typed length.
     auto upc = withData("01234567890", kUPCA);

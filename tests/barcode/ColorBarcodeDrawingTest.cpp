@@ -107,6 +107,8 @@ TEST_F(ColorBarcodeDrawingTest, BarWidthsPastTheRecordsRangeGiveItsWidestFrame) 
         source.setBarInfo(record);
         PropertyList dict = source.propertyListRepresentation();
         dict.set("BarcodeW", PropertyList(std::string("12345678912")));
+        // Without a frame of its own the document's barcode takes the measured one.
+        dict.remove("Bounds");
 
         ColorBarcode barcode({20, 10, 10, 10});
         barcode.loadPropertyListRepresentation(dict);
@@ -251,7 +253,6 @@ TEST_F(ColorBarcodeDrawingTest, PharmacodeFrameFollowsItsBarWidth) {
     }
 }
 
-#ifdef HAVE_ZXING
 TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
     struct Case {
         int type;
@@ -437,6 +438,5 @@ TEST_F(ColorBarcodeDrawingTest, MergeValueOnScreenOnly) {
         EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
     }
 }
-#endif
 
 }  // namespace

@@ -10,14 +10,10 @@
 
 #include "SymbolDecoding.h"
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
-#ifdef HAVE_DMTX
 #include <dmtx.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -50,7 +46,6 @@ std::size_t darkPixels(const GreyImage& image) {
     return static_cast<std::size_t>(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }));
 }
 
-#ifdef HAVE_DMTX
 // The message of the first Data Matrix symbol libdmtx finds; none without one.
 std::optional<std::string> readDataMatrixWithDmtx(const GreyImage& image) {
     std::unique_ptr<DmtxImage, void (*)(DmtxImage*)> picture(
@@ -71,7 +66,6 @@ std::optional<std::string> readDataMatrixWithDmtx(const GreyImage& image) {
     dmtxRegionDestroy(&region);
     return text;
 }
-#endif
 
 class ColorBarcodeMatrixTest : public ::testing::Test {
 protected:
@@ -113,7 +107,6 @@ TEST_F(ColorBarcodeMatrixTest, PDF417FrameIsStableWhenMeasuredAgain) {
     EXPECT_EQ(barcode.frameBounds(), first);
 }
 
-#ifdef HAVE_ZXING
 // DataBar is read with the DataBar formats alone (never a stacked kind: zxing-cpp
 // 1.4 aborts on those).
 std::string readDataBar(const GreyImage& image) {
@@ -196,7 +189,6 @@ TEST_F(ColorBarcodeMatrixTest, MicroQRVersionsReadBack) {
     const std::string tooLong(40, 'A');
     EXPECT_FALSE(encodeMicroQRGrid(reinterpret_cast<const unsigned char*>(tooLong.data()), tooLong.size(), false, 0, 0, nullptr));
 }
-#endif
 
 TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongDrawsTheCapacityMessage) {
     // The message is part of the drawing: the screen, bitmap and vector
@@ -207,9 +199,7 @@ TEST_F(ColorBarcodeMatrixTest, MicroQRTooLongDrawsTheCapacityMessage) {
         barcode.setExport(mode);
         EXPECT_GT(darkPixels(drawToGrey(barcode, 300)), 0u) << mode;
         EXPECT_EQ(barcode.errorText(), "Data length exceeds Maximum Data Capacity") << mode;
-#ifdef HAVE_ZXING
         EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, 300)).text, "") << mode;
-#endif
         // Data that fits draws its symbol and no message.
         setUp(barcode, kMicroQR, "12345");
         drawToGrey(barcode, 72);
@@ -244,14 +234,10 @@ TEST_F(ColorBarcodeMatrixTest, EmptyDataMatrixDrawsTheSmallestSymbol) {
         barcode.setExport(mode);
         const GreyImage image = drawToGrey(barcode);
         EXPECT_GT(darkPixels(image), 0u) << mode;
-#ifdef HAVE_ZXING
         const DecodedSymbol read = decodeWithZXing(image);
         EXPECT_EQ(read.format, "DataMatrix") << mode;
         EXPECT_EQ(read.text, "") << mode;
-#endif
-#ifdef HAVE_DMTX
         EXPECT_EQ(readDataMatrixWithDmtx(image), std::optional<std::string>("")) << mode;
-#endif
     }
 }
 
@@ -287,9 +273,7 @@ TEST_F(ColorBarcodeMatrixTest, GS1DataMatrixWithoutBracketsDrawsTheCheckersMessa
     setUp(barcode, kGS1DataMatrix, "0109501101530003");
     const GreyImage image = drawToGrey(barcode);
     EXPECT_GT(darkPixels(image), 0u);
-#ifdef HAVE_ZXING
     EXPECT_EQ(decodeWithZXing(image).text, "");
-#endif
 }
 
 }  // namespace

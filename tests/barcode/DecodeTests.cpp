@@ -124,14 +124,10 @@ TEST_P(DecodeTest, DecodersReadTheDataBack) {
     ASSERT_TRUE(engineDataIsValid(record, &host));
     const GreyImage image = renderGrey(record);
     ASSERT_GT(image.width, 0);
-#ifdef HAVE_ZXING
     EXPECT_EQ(decodeWithZXing(image, c.type == 40).text, c.expected) << "zxing-cpp";
-#endif
-#ifdef HAVE_ZBAR
     const auto symbols = decodeWithZBar(image);
     ASSERT_EQ(symbols.size(), 1u) << "zbar";
     EXPECT_EQ(symbols[0].text, zbarText(c)) << "zbar";
-#endif
 }
 
 std::string caseName(const ::testing::TestParamInfo<DecodeCase>& info) {
@@ -163,14 +159,10 @@ TEST(DecodeWidths, WidthAdjustmentKeepsSymbolsReadable) {
                 record.barW = record.spaceW = barW;
                 record.widthAdjust = adjust;
                 const GreyImage image = renderGrey(record);
-#ifdef HAVE_ZXING
                 EXPECT_EQ(decodeWithZXing(image).text, c.expected) << c.type << " barW " << barW << " adjust " << adjust;
-#endif
-#ifdef HAVE_ZBAR
                 const auto found = decodeWithZBar(image);
                 EXPECT_TRUE(found.size() == 1 && found[0].text == c.expected)
                     << c.type << " barW " << barW << " adjust " << adjust;
-#endif
             }
         }
     }

@@ -6,10 +6,8 @@
 #include "symbologies2d/MicroQRGrid.h"
 #include "platform/DrawingContext.h"
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -76,7 +74,6 @@ TEST(MicroQRDrawing, EveryVersionAndLevelReadsBack) {
         for (bool moduleByModule : {false, true}) {
             const Drawn picture = drawGrid(&*grid, side, moduleByModule);
             EXPECT_TRUE(picture.drawn);
-#ifdef HAVE_ZXING
             ZXing::DecodeHints hints;
             hints.setFormats(ZXing::BarcodeFormat::MicroQRCode);
             const ZXing::Result result = ZXing::ReadBarcode(
@@ -86,7 +83,6 @@ TEST(MicroQRDrawing, EveryVersionAndLevelReadsBack) {
             if (c.level > 0) {
                 EXPECT_EQ(result.ecLevel(), std::string(1, "LMQ"[c.level - 1]));
             }
-#endif
         }
     }
 }

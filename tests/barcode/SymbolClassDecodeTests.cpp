@@ -81,7 +81,6 @@ TEST_P(SymbolClassDecodeTest, DecodersReadTheDataBack) {
     ASSERT_TRUE(symbolDataIsValid(record, &host));
     const GreyImage image = renderAnyGrey(record);
     ASSERT_GT(image.width, 0);
-#ifdef HAVE_ZXING
     // zxing-cpp needs Code 93's check characters C and K. Code 93 takes the
     // width adjustment once per module of a bar (a 4-module bar loses four
     // times the adjustment), which zxing-cpp does not read at the −2 mil of a
@@ -89,8 +88,6 @@ TEST_P(SymbolClassDecodeTest, DecodersReadTheDataBack) {
     if (c.type != kCode93 || (c.checkSymb && c.widthAdjust == 0)) {
         EXPECT_EQ(decodeWithZXing(image).text, c.expected) << "zxing-cpp";
     }
-#endif
-#ifdef HAVE_ZBAR
     const auto symbols = decodeWithZBar(image);
     if (c.type == kCode93 && !c.checkSymb) {
         EXPECT_TRUE(symbols.empty()) << "zbar checks C and K: a symbol without them is not read";
@@ -98,7 +95,6 @@ TEST_P(SymbolClassDecodeTest, DecodersReadTheDataBack) {
     }
     ASSERT_EQ(symbols.size(), 1u) << "zbar";
     EXPECT_EQ(symbols[0].text, c.expected) << "zbar";
-#endif
 }
 
 std::string caseName(const ::testing::TestParamInfo<DecodeCase>& info) {

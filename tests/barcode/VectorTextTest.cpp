@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
@@ -137,4 +136,3 @@ TEST_F(VectorTextTest, PdfHoldsTheHumanReadableTextAsTextWhereTheBitmapDrawsIt) 
             EXPECT_NEAR(pdfEdge, bitmapEdge, 3);  // pixels of 1/4 point
     }
 }
-#endif

@@ -1,14 +1,11 @@
 #include "SymbolDecoding.h"
 
-#ifdef HAVE_ZBAR
 #include <zbar.h>
-#endif
 
 #include <memory>
 
-std::vector<DecodedSymbol> decodeWithZBar([[maybe_unused]] const GreyImage& image) {
+std::vector<DecodedSymbol> decodeWithZBar(const GreyImage& image) {
     std::vector<DecodedSymbol> out;
-#ifdef HAVE_ZBAR
     std::unique_ptr<zbar::zbar_image_scanner_t, decltype(&zbar::zbar_image_scanner_destroy)> scanner(
         zbar::zbar_image_scanner_create(), &zbar::zbar_image_scanner_destroy);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
@@ -27,6 +24,5 @@ std::vector<DecodedSymbol> decodeWithZBar([[maybe_unused]] const GreyImage& imag
             out.push_back({zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(s)), zbar::zbar_symbol_get_data(s)});
         }
     }
-#endif
     return out;
 }

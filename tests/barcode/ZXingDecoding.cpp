@@ -2,14 +2,11 @@
 // headers use a name that zxing defines as a macro), so each decoder has its own.
 #include "SymbolDecoding.h"
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
-DecodedSymbol decodeWithZXing([[maybe_unused]] const GreyImage& image, [[maybe_unused]] bool code39FullASCII) {
+DecodedSymbol decodeWithZXing(const GreyImage& image, bool code39FullASCII) {
     DecodedSymbol out;
-#ifdef HAVE_ZXING
     ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
@@ -21,7 +18,6 @@ DecodedSymbol decodeWithZXing([[maybe_unused]] const GreyImage& image, [[maybe_u
         out.format = ZXing::ToString(result.format());
         out.text = result.text();
     }
-#endif
     return out;
 }
 

@@ -64,7 +64,6 @@ std::string readCell(const GreyImage& image, double dpi, int cell) {
 }
 
 TEST_F(DocumentOutputTest, PdfHasAPageForEveryPageOfTheRangeOnThePaper) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-cpp is not installed";
     thirtyUpWithBarcode();
     // The last print's range: labels 1 to 60 on 28 printed cells a sheet.
     view->printViewController().changeLabels(1);
@@ -88,11 +87,9 @@ TEST_F(DocumentOutputTest, PdfHasAPageForEveryPageOfTheRangeOnThePaper) {
     // Save As leaves the document, its path and its mark as they were.
     EXPECT_TRUE(view->isChanged());
     EXPECT_EQ(view->getFilePath(), "/labels/Shipping.stwd");
-    if (haveZxing()) {
-        // Page 2 starts with label 29 (record 28) in the first printed cell.
-        const PdfPage second = renderPdf(folder / "sheets.pdf", 300, 1);
-        EXPECT_EQ(readCell(second, 300, 2), "29");
-    }
+    // Page 2 starts with label 29 (record 28) in the first printed cell.
+    const PdfPage second = renderPdf(folder / "sheets.pdf", 300, 1);
+    EXPECT_EQ(readCell(second, 300, 2), "29");
 
     // A landscape paper is the media box as it lies.
     view->setPageSetup(PageSetup(SizeF{792, 612}, 1));
@@ -177,7 +174,6 @@ TEST_F(DocumentOutputTest, TiffIsTheFirstSheetAt72DotsPerInch) {
 }
 
 TEST_F(DocumentOutputTest, PostScriptRendersInGhostscript) {
-    if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed";
     thirtyUpWithBarcode();
     // The last print's range and direction do not reach the PostScript sheet.
     view->printViewController().changeLabels(1);
@@ -192,10 +188,8 @@ TEST_F(DocumentOutputTest, PostScriptRendersInGhostscript) {
     ASSERT_TRUE(page.ok());
     EXPECT_EQ(page.width, 2550);
     EXPECT_EQ(page.height, 3300);
-    if (haveZxing()) {
-        EXPECT_EQ(readCell(page, 300, 2), "1");
-        EXPECT_EQ(readCell(page, 300, 3), "2");
-    }
+    EXPECT_EQ(readCell(page, 300, 2), "1");
+    EXPECT_EQ(readCell(page, 300, 3), "2");
 }
 
 #ifdef RENDER_DOCUMENT
@@ -228,18 +222,14 @@ TEST_F(DocumentOutputTest, RenderDocumentDrawsEverySheetOfADataFile) {
     auto [status, out] = run("'" + document + "' '" + (folder / "sheets.pdf") + "'");
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "4\n");
-    if (havePoppler()) {
-        EXPECT_EQ(renderPdf(folder / "sheets.pdf", 72).pages, 4);
-    }
+    EXPECT_EQ(renderPdf(folder / "sheets.pdf", 72).pages, 4);
 
     std::tie(status, out) = run("'" + document + "' '" + (folder / "page2.png") + "' --page 2 --dpi 300");
     EXPECT_EQ(status, 0) << out;
     const PngFile page = readPng(folder / "page2.png");
     ASSERT_EQ(page.width, 2550);
-    if (haveZxing()) {
-        for (int cell = 2; cell < 30; ++cell)
-            EXPECT_EQ(readCell(page, 300, cell), "R" + std::to_string(1000 + 28 + cell - 2)) << "cell " << cell;
-    }
+    for (int cell = 2; cell < 30; ++cell)
+        EXPECT_EQ(readCell(page, 300, cell), "R" + std::to_string(1000 + 28 + cell - 2)) << "cell " << cell;
 
     // A range: labels 5 to 12 on one page.
     std::tie(status, out) = run("'" + document + "' '" + (folder / "range.png") + "' --range 5-12");

@@ -101,7 +101,6 @@ TEST_F(ExportFixture, WhiteUnlessTheFormatKeepsTransparency) {
 }
 
 TEST_F(ExportFixture, LabelPdfIsTheLabelClippedToItsOutline) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-cpp is not installed";
     TLabel oval = view->getLabel();
     oval.setshape(kLabelShapeOval);
     view->setTLabel(oval, true);
@@ -125,7 +124,6 @@ TEST_F(ExportFixture, LabelEpsHasTheLabelAsBoundingBoxAndNoClip) {
     const std::string eps = readText(folder / "label.eps");
     EXPECT_NE(eps.find("%%BoundingBox: 0 0 288 144"), std::string::npos);
     EXPECT_FALSE(view->isExportingLabelEPS());
-    if (!haveGhostscript()) GTEST_SKIP() << "Ghostscript is not installed";
     const PngFile rendered = renderEps(folder / "label.eps", 72);
     ASSERT_TRUE(rendered.ok());
     EXPECT_EQ(rendered.width, 288);
@@ -153,7 +151,6 @@ TEST_F(ExportFixture, LabelAsIcnsHoldsOne512Icon) {
 }
 
 TEST_F(ExportFixture, BarcodeFilesDecodeToTheStoredData) {
-    if (!haveZxing()) GTEST_SKIP() << "zxing-cpp is not installed";
     // Numbered, with record 4 on screen: the export shows the stored data.
     auto barcode = addNumberedBarcode();
     view->setSequenceIndex(4);
@@ -167,23 +164,18 @@ TEST_F(ExportFixture, BarcodeFilesDecodeToTheStoredData) {
     EXPECT_EQ(png.width, static_cast<int>(std::ceil(frame.width * 150 / 72)));
     EXPECT_EQ(decode(png), "1");
 
-    if (havePoppler()) {
-        exportBarcodeTo(folder / "code.pdf", kPDF);
-        const PdfPage pdf = renderPdf(folder / "code.pdf", 300);
-        EXPECT_NEAR(pdf.pointsWide, frame.width, 0.01);
-        EXPECT_NEAR(pdf.pointsHigh, frame.height, 0.01);
-        EXPECT_EQ(decode(pdf), "1");
-    }
-    if (haveGhostscript()) {
-        exportBarcodeTo(folder / "code.eps", kEPS);
-        EXPECT_EQ(decode(renderEps(folder / "code.eps", 300)), "1");
-    }
+    exportBarcodeTo(folder / "code.pdf", kPDF);
+    const PdfPage pdf = renderPdf(folder / "code.pdf", 300);
+    EXPECT_NEAR(pdf.pointsWide, frame.width, 0.01);
+    EXPECT_NEAR(pdf.pointsHigh, frame.height, 0.01);
+    EXPECT_EQ(decode(pdf), "1");
+    exportBarcodeTo(folder / "code.eps", kEPS);
+    EXPECT_EQ(decode(renderEps(folder / "code.eps", 300)), "1");
     EXPECT_EQ(barcode->exportMode(), OutputScreen);
     EXPECT_TRUE(exportDialogs.alerts.empty());
 }
 
 TEST_F(ExportFixture, TurnedBarcodeIsNotCut) {
-    if (!havePoppler()) GTEST_SKIP() << "poppler-cpp is not installed";
     auto barcode = addNumberedBarcode({40, 40, 10, 10}, false);
     barcode->setAngle(90, false);
     const RectF turned = barcode->frameBoundsRotated();
@@ -191,13 +183,10 @@ TEST_F(ExportFixture, TurnedBarcodeIsNotCut) {
     const PdfPage pdf = renderPdf(folder / "turned.pdf", 300);
     EXPECT_NEAR(pdf.pointsWide, turned.width, 0.01);
     EXPECT_NEAR(pdf.pointsHigh, turned.height, 0.01);
-    if (haveZxing()) {
-        EXPECT_EQ(decode(pdf), "1");
-    }
+    EXPECT_EQ(decode(pdf), "1");
 }
 
 TEST_F(ExportFixture, CmykJpegAndTiffAreCmykAndDecode) {
-    if (!haveZxing()) GTEST_SKIP() << "zxing-cpp is not installed";
     addNumberedBarcode({20, 20, 10, 10}, false);
     settings.setBool(true, "useCMYK");
     settings.setObject(PropertyList("200"), "Export Res");
@@ -247,7 +236,6 @@ TEST_F(ExportFixture, ExportsShowTheLabelAsPrintedNotTheEditor) {
 }
 
 TEST_F(ExportFixture, LabelExportShowsTheRecordOnScreen) {
-    if (!haveZxing()) GTEST_SKIP() << "zxing-cpp is not installed";
     addNumberedBarcode();
     view->setSequenceIndex(4);
     exportLabelTo(folder / "label", kPNG);

@@ -14,10 +14,8 @@
 #include "platform/Font.h"
 #include "print/PrintingPanel.h"
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -172,23 +170,10 @@ struct OutputFixture : CanvasFixture {
 };
 
 // The text of the first barcode zxing-cpp finds in grey pixels ("" when none).
-inline std::string readBarcode([[maybe_unused]] const std::uint8_t* grey, [[maybe_unused]] int width,
-                               [[maybe_unused]] int height, [[maybe_unused]] int rowBytes) {
-#ifdef HAVE_ZXING
+inline std::string readBarcode(const std::uint8_t* grey, int width, int height, int rowBytes) {
     const ZXing::ImageView image(grey, width, height, ZXing::ImageFormat::Lum, rowBytes);
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
     const ZXing::Result result = ZXing::ReadBarcode(image, hints);
     return result.isValid() ? result.text() : std::string();
-#else
-    return {};
-#endif
-}
-
-inline bool haveZxing() {
-#ifdef HAVE_ZXING
-    return true;
-#else
-    return false;
-#endif
 }

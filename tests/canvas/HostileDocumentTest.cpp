@@ -8,6 +8,7 @@
 
 #include "canvas/DocumentDictionary.h"
 #include "labelstock/TLabel.h"
+#include "platform/MemoryBudget.h"
 #include "support/BlankPng.h"
 
 #include <sys/resource.h>
@@ -96,8 +97,9 @@ TEST_F(HostileDocumentTest, HugePicturesAreRefusedOrDrawnScaledWithinTheBudget) 
     } cases[] = {
         // 400 MB decoded and 96 MB of drawing copies fit the 512 MB budget:
         // drawn from a copy of 8 million pixels (it took 788-872 MB and ended
-        // in SIGSEGV within 700 MB of address space). The PDF still peaks at
-        // about 750 MB; within 700 MB of address space it ends with a message.
+        // in SIGSEGV within 700 MB of address space), which the PDF embeds
+        // once for all labels of the sheet (it peaked at 764 MB while Cairo
+        // made a copy of the picture for each label).
         {"GIF screen of 10000 x 10000", gifScreenOf10000Square(), 64},
         // 512 MB decoded and the copies do not: refused when read (it took
         // 509 MB and 16 s).
@@ -122,7 +124,7 @@ TEST_F(HostileDocumentTest, HugePicturesAreRefusedOrDrawnScaledWithinTheBudget) 
             if (limit == kOneGigabyte) {
                 EXPECT_EQ(run.status, 0) << run.output;
             }
-            EXPECT_LT(run.peakBytes, 850u << 20);
+            EXPECT_LT(run.peakBytes, kReaderMemoryBudget);
         }
     }
 }

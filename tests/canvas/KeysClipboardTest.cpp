@@ -8,10 +8,8 @@
 
 #include <fstream>
 
-#ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
-#endif
 
 namespace {
 
@@ -171,7 +169,6 @@ TEST_F(PointerFixture, CopyWritesTheObjectsBackToFrontAndAPictureOfTheFirstSelec
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(b->exportMode(), OutputScreen);
 
-#ifdef HAVE_POPPLERCPP
     const std::vector<std::uint8_t>& pdf = clipboard.items[1].bytes;
     std::unique_ptr<poppler::document> doc(
         poppler::document::load_from_raw_data(reinterpret_cast<const char*>(pdf.data()), int(pdf.size())));
@@ -180,7 +177,6 @@ TEST_F(PointerFixture, CopyWritesTheObjectsBackToFrontAndAPictureOfTheFirstSelec
     std::unique_ptr<poppler::page> page(doc->create_page(0));
     EXPECT_NEAR(page->page_rect().width(), 30, 0.01);
     EXPECT_NEAR(page->page_rect().height(), 15, 0.01);
-#endif
 }
 
 TEST_F(PointerFixture, CopyOfAGroupMemberCarriesBothMembersAndTheirGroupOnly) {

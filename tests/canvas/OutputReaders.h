@@ -7,11 +7,9 @@
 #include <png.h>
 #include <tiffio.h>
 
-#ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
-#endif
 
 #include <csetjmp>
 #include <cstdint>
@@ -191,18 +189,8 @@ struct PdfPage : GreyImage {
     std::string title, author, creator;
 };
 
-inline bool havePoppler() {
-#ifdef HAVE_POPPLERCPP
-    return true;
-#else
-    return false;
-#endif
-}
-
-inline PdfPage renderPdf([[maybe_unused]] const std::string& path, [[maybe_unused]] double dpi,
-                         [[maybe_unused]] int pageIndex = 0) {
+inline PdfPage renderPdf(const std::string& path, double dpi, int pageIndex = 0) {
     PdfPage f;
-#ifdef HAVE_POPPLERCPP
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path));
     if (!document || document->pages() <= pageIndex) return f;
     f.pages = document->pages();
@@ -227,14 +215,11 @@ inline PdfPage renderPdf([[maybe_unused]] const std::string& path, [[maybe_unuse
             f.grey.push_back(static_cast<std::uint8_t>((p[2] * 299 + p[1] * 587 + p[0] * 114) / 1000));
         }
     }
-#endif
     return f;
 }
 
 // ---- EPS through Ghostscript: its rendering at `dpi`, cropped to the
 // bounding box, as a PNG beside the file.
-inline bool haveGhostscript() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
-
 inline PngFile renderEps(const std::string& path, int dpi) {
     const std::string png = path + ".rendered.png";
     const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r" + std::to_string(dpi) +

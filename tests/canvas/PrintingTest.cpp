@@ -150,7 +150,6 @@ TEST_F(PrintingFixture, EverySheetOutputShowsEachLabelsOwnRecord) {
 }
 
 TEST_F(PrintingFixture, PrintJobDecodesEachLabelsRecordAt300Dpi) {
-    if (!haveZxing()) GTEST_SKIP() << "zxing-cpp is not installed";
     setSheet(2, 2);
     auto barcode = addNumberedBarcode({10, 6, 10, 10});
     view->clearSelection();

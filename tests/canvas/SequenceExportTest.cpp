@@ -71,10 +71,8 @@ TEST_F(SequenceFixture, CounterRecordsOneToFiveAsPng) {
 
     EXPECT_EQ(filesOut(), (std::vector<std::string>{"Untitled1.png", "Untitled2.png", "Untitled3.png", "Untitled4.png",
                                                     "Untitled5.png"}));
-    if (haveZxing()) {
-        for (int n = 1; n <= 5; ++n)
-            EXPECT_EQ(decodePng(folder / ("out/Untitled" + std::to_string(n) + ".png")), std::to_string(n));
-    }
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(decodePng(folder / ("out/Untitled" + std::to_string(n) + ".png")), std::to_string(n));
     EXPECT_FALSE(view->isSequenceExportRunning());
     EXPECT_TRUE(exportDialogs.alerts.empty());
     // The dialog starts from the last answer next time.
@@ -111,7 +109,6 @@ TEST_F(SequenceFixture, RecordsRun) {
 }
 
 TEST_F(SequenceFixture, NamesFromTheBarcodeText) {
-    if (!haveZxing()) GTEST_SKIP() << "zxing-cpp is not installed";
     SetUpOut();
     useDataFile({"12/34|56", "A:B", "//"});
     settings.setInteger(1, "useBarStrAsPath");

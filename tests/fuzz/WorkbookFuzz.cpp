@@ -1,17 +1,21 @@
 // libFuzzer target for a whole workbook: the bytes as an .xlsx file, unpacked
 // and read by every reader of the merge data (WorkbookInput.h, which
 // test_merge also runs with mutated workbooks). The unpacker opens files by
-// path, so each input is written to one temporary file first.
+// path, so each input is written to one file first: an unnamed file in memory
+// (memfd), named by its /proc/self/fd link, so that no input waits on a disk
+// file system's truncation and write-back.
 //
 // Bytes changed in a zip archive mostly fail its checksums before any XML is
 // read, so the mutator works inside the archive: it unpacks the input, lets
 // libFuzzer change one entry's bytes (or its name, now and then) and packs the
-// entries again. Input that is no archive is changed as plain bytes.
+// entries again, all in memory. Input that is no archive is changed as plain
+// bytes.
 
 #include "fuzz/WorkbookInput.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,32 +27,70 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 
 namespace {
 
-std::filesystem::path temporaryFile(const char* name) {
-    const char* folder = std::getenv("TMPDIR");
-    return std::filesystem::path(folder && *folder ? folder : "/tmp") /
-           ("workbook-fuzz-" + std::to_string(::getpid()) + "-" + name);
+// The file each input is written to, made once.
+int inputDescriptor = -1;
+std::filesystem::path inputPath;
+
+bool writeInput(const std::uint8_t* data, std::size_t size) {
+    if (::ftruncate(inputDescriptor, 0) != 0) return false;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(inputDescriptor, data + done, size - done, off_t(done));
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
 }
 
-const std::filesystem::path& inputFile() {
-    static const std::filesystem::path path = temporaryFile("input.xlsx");
-    return path;
+// An archive in memory for minizip: one growing buffer and a position.
+struct MemoryFile {
+    std::string bytes;
+    std::size_t pos = 0;
+};
+
+voidpf memoryOpen(voidpf opaque, const void*, int mode) {
+    auto* file = static_cast<MemoryFile*>(opaque);
+    if (mode & ZLIB_FILEFUNC_MODE_CREATE) file->bytes.clear();
+    file->pos = 0;
+    return file;
 }
 
-const std::filesystem::path& mutationFile() {
-    static const std::filesystem::path path = temporaryFile("mutation.xlsx");
-    return path;
+uLong memoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    const std::size_t n = std::min<std::size_t>(size, file->bytes.size() - std::min(file->pos, file->bytes.size()));
+    std::memcpy(buffer, file->bytes.data() + file->pos, n);
+    file->pos += n;
+    return uLong(n);
 }
 
-void removeFiles() {
-    std::remove(inputFile().c_str());
-    std::remove(mutationFile().c_str());
+uLong memoryWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    if (file->pos > file->bytes.size()) file->bytes.resize(file->pos);
+    file->bytes.replace(file->pos, std::min<std::size_t>(size, file->bytes.size() - file->pos),
+                        static_cast<const char*>(buffer), size);
+    file->pos += size;
+    return size;
 }
 
-bool writeBytes(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+ZPOS64_T memoryTell(voidpf, voidpf stream) { return static_cast<MemoryFile*>(stream)->pos; }
+
+long memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    // Offsets from the current position or the end may be negative, passed
+    // as their two's complement.
+    const ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? file->pos
+                          : origin == ZLIB_FILEFUNC_SEEK_END ? file->bytes.size()
+                                                             : 0;
+    const ZPOS64_T target = base + offset;
+    if (target > file->bytes.size()) return -1;
+    file->pos = std::size_t(target);
+    return 0;
+}
+
+int memoryClose(voidpf, voidpf) { return 0; }
+int memoryError(voidpf, voidpf) { return 0; }
+
+zlib_filefunc64_def memoryFunctions(MemoryFile& file) {
+    return {memoryOpen, memoryRead, memoryWrite, memoryTell, memorySeek, memoryClose, memoryError, &file};
 }
 
 struct Entry {
@@ -57,8 +99,10 @@ struct Entry {
 };
 
 // The entries of an archive; nothing when it is none or an entry cannot be read.
-std::optional<std::vector<Entry>> unpack(const std::filesystem::path& path) {
-    unzFile zip = unzOpen64(path.c_str());
+std::optional<std::vector<Entry>> unpack(const std::uint8_t* data, std::size_t size) {
+    MemoryFile archive{std::string(reinterpret_cast<const char*>(data), size)};
+    zlib_filefunc64_def functions = memoryFunctions(archive);
+    unzFile zip = unzOpen2_64("input", &functions);
     if (!zip) return std::nullopt;
     std::vector<Entry> entries;
     bool ok = unzGoToFirstFile(zip) == UNZ_OK;
@@ -88,9 +132,12 @@ std::optional<std::vector<Entry>> unpack(const std::filesystem::path& path) {
 constexpr int kPackWindowBits = -9;  // raw deflate, as zip entries are
 constexpr int kPackMemoryLevel = 1;
 
-bool pack(const std::filesystem::path& path, const std::vector<Entry>& entries) {
-    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
+// The entries packed as an archive; nothing when packing fails.
+std::optional<std::string> pack(const std::vector<Entry>& entries) {
+    MemoryFile archive;
+    zlib_filefunc64_def functions = memoryFunctions(archive);
+    zipFile zip = zipOpen2_64("mutation", APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!zip) return std::nullopt;
     bool ok = true;
     for (const Entry& entry : entries) {
         zip_fileinfo info{};
@@ -100,27 +147,29 @@ bool pack(const std::filesystem::path& path, const std::vector<Entry>& entries) 
         ok = ok && zipWriteInFileInZip(zip, entry.bytes.data(), unsigned(entry.bytes.size())) == ZIP_OK;
         ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
     }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+    if (zipClose(zip, nullptr) != ZIP_OK || !ok) return std::nullopt;
+    return std::move(archive.bytes);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit(removeFiles);
+    inputDescriptor = ::memfd_create("workbook-fuzz-input", MFD_CLOEXEC);
+    if (inputDescriptor < 0) std::abort();
+    inputPath = "/proc/self/fd/" + std::to_string(inputDescriptor);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (!writeBytes(inputFile(), data, size)) std::abort();
-    workbook_fuzz::readEverything(inputFile());
+    if (!writeInput(data, size)) std::abort();
+    workbook_fuzz::readEverything(inputPath);
     return 0;
 }
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
                                                 unsigned int seed) {
     std::optional<std::vector<Entry>> entries;
-    if (size >= 4 && std::memcmp(data, "PK", 2) == 0 && writeBytes(mutationFile(), data, size))
-        entries = unpack(mutationFile());
+    if (size >= 4 && std::memcmp(data, "PK", 2) == 0) entries = unpack(data, size);
     std::minstd_rand random(seed);
     if (!entries || random() % 16 == 0) return LLVMFuzzerMutate(data, size, maxSize);
     Entry& entry = (*entries)[random() % entries->size()];
@@ -129,12 +178,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     const std::size_t room = std::max<std::size_t>(original * 2, 64);
     text.resize(room);
     text.resize(LLVMFuzzerMutate(reinterpret_cast<std::uint8_t*>(text.data()), original, room));
-    if (!pack(mutationFile(), *entries)) return LLVMFuzzerMutate(data, size, maxSize);
-    std::FILE* f = std::fopen(mutationFile().c_str(), "rb");
-    if (!f) return LLVMFuzzerMutate(data, size, maxSize);
-    const std::size_t read = std::fread(data, 1, maxSize, f);
-    const bool whole = std::fgetc(f) == EOF;
-    std::fclose(f);
+    const std::optional<std::string> packed = pack(*entries);
     // A packed archive larger than libFuzzer allows is dropped for a plain change.
-    return whole ? read : LLVMFuzzerMutate(data, size, maxSize);
+    if (!packed || packed->size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data, packed->data(), packed->size());
+    return packed->size();
 }

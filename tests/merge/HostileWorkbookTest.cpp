@@ -1,6 +1,6 @@
 // Workbooks made to harm the reader: each gives a clear message and no crash,
 // with the process's peak memory far below what the file claims. The same
-// tests also run under `ulimit -v 4000000` (tests/CMakeLists.txt), where memory
+// tests also run under `ulimit -v 1000000` (tests/CMakeLists.txt), where memory
 // reserved on an archive's word would end the program.
 
 #include <gtest/gtest.h>

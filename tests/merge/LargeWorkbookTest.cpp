@@ -45,7 +45,6 @@ std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& path)
 }  // namespace
 
 TEST(LargeWorkbook, ColumnsMatchAnIndependentReader) {
-    if (std::system("command -v xlsx2csv >/dev/null 2>&1") != 0) GTEST_SKIP() << "xlsx2csv is not installed";
     constexpr int kRows = 100000;
     TemporaryFolder folder;
     std::filesystem::path book = folder.path / "Large.xlsx";

@@ -137,7 +137,6 @@ TEST_F(AddressBookContent, ContactAndTemplateTextsReachTheSymbol) {
     endEvent();
     EXPECT_FALSE(qr->useVCardData());
     EXPECT_EQ(qr->barInfo().data(), "Doe;John\r\nJohn  Doe");
-#ifdef HAVE_ZXING
     ZXing::Result read = readDrawn(*qr);
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), "Doe;John\r\nJohn  Doe");
@@ -145,7 +144,6 @@ TEST_F(AddressBookContent, ContactAndTemplateTextsReachTheSymbol) {
     read = readDrawn(*qr);
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), kJohnCard);
-#endif
 
     // Editing the search leaves no row selected: the phone templates write
     // their stand-in number.
@@ -157,11 +155,9 @@ TEST_F(AddressBookContent, ContactAndTemplateTextsReachTheSymbol) {
     EXPECT_EQ(QRTemplates::defaultTemplate(), QRTemplateTextMessage) << "new barcodes start with it";
     EXPECT_EQ(qr->barInfo().data(), "smsto:pnonenumber:message");
     EXPECT_TRUE(shown(C::abtable).hidden) << "a message template shows no people";
-#ifdef HAVE_ZXING
     read = readDrawn(*qr);
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read.text(), "smsto:pnonenumber:message");
-#endif
 }
 
 // Two barcodes, each with data of its own: the box on saves each one's data

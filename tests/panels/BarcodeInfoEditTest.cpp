@@ -132,7 +132,6 @@ TEST_F(BarcodePanelFixture, AnImmediateApplyCancelsTheWaitingOne) {
     EXPECT_EQ(storedData(), "MECARD:N:Doe,John;;");
 }
 
-#ifdef HAVE_ZXING
 // What is typed is what a phone reads, at the level the panel shows.
 TEST_F(BarcodePanelFixture, TypedDataAndLevelAreWhatTheSymbolCarries) {
     auto qr = barcode(kQRCode, "seed");
@@ -160,7 +159,6 @@ TEST_F(BarcodePanelFixture, TypedDataAndLevelAreWhatTheSymbolCarries) {
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read.ecLevel(), "M");
 }
-#endif
 
 // --- the symbology ----------------------------------------------------------------------
 

@@ -15,12 +15,10 @@
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 
-#ifdef HAVE_ZXING
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <functional>
 #include <memory>
@@ -73,9 +71,7 @@ public:
     }
 };
 
-#ifdef HAVE_ZXING
 inline ZXing::Result readDrawn(ColorBarcode& b) { return readDrawnBarcode(b); }
-#endif
 
 // The settings new barcodes start from and the panel writes.
 inline void clearBarcodeDefaults() {

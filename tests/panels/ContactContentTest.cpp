@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#ifdef HAVE_ZXING
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <filesystem>
 
@@ -323,7 +321,6 @@ TEST(QRTemplates, TheChosenTemplateIsKeptInTheSettings) {
     std::filesystem::remove_all(folder);
 }
 
-#ifdef HAVE_ZXING
 // A phone reads the same card the panel made: the full vCard in a QR Code
 // (zint's module grid) decodes to the same text.
 TEST(ContactContent, VCardInAQRCodeDecodesToTheSameText) {
@@ -351,7 +348,6 @@ TEST(ContactContent, VCardInAQRCodeDecodesToTheSameText) {
         EXPECT_EQ(std::string(result.bytes().begin(), result.bytes().end()), text);
     }
 }
-#endif
 
 class PeopleListTest : public ::testing::Test {
 protected:

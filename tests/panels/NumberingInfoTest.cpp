@@ -211,7 +211,9 @@ TEST_F(NumberingTest, SetLocationClearsTheBindingAndSetExcelDataStoresIt) {
     bound.setArray({"v"});
     objects[1]->setEd(bound);
 
+    view->setChanged(false);
     numberingInfo->setLocation("/data/records.txt");
+    EXPECT_TRUE(view->isChanged());
     EXPECT_EQ(objects[1]->ed().path(), "");
     EXPECT_EQ(objects[1]->ed().sheet(), "");
     EXPECT_EQ(objects[1]->ed().column(), "");

@@ -7,10 +7,8 @@
 #include <glib.h>
 
 
-#ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
-#endif
 
 namespace {
 
@@ -177,7 +175,6 @@ TEST(AttributedText, ArchivesWithItsRuns) {
     EXPECT_FALSE(unarchive<Colour>(archive_detail::toBytes(std::move(c).result())));
 }
 
-#ifdef HAVE_POPPLERCPP
 TEST(TextLayout, CentredTextReadsBackFromPdf) {
     std::vector<char> bytes;
     {
@@ -196,9 +193,7 @@ TEST(TextLayout, CentredTextReadsBackFromPdf) {
     double left = boxes.front().bbox().left(), right = boxes.back().bbox().right();
     EXPECT_NEAR((left + right) / 2, 150, 1.5);
 }
-#endif
 
-#ifdef HAVE_POPPLERCPP
 // A word wider than its box breaks between characters, each line within the
 // box, and what is drawn is the word's own characters: no hyphen that nobody
 // typed at the breaks (read back from a PDF of the drawn lines).
@@ -237,4 +232,3 @@ TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
         EXPECT_EQ(drawn, text);
     }
 }
-#endif

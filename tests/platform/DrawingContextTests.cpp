@@ -11,10 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#ifdef HAVE_POPPLERCPP
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-page.h>
-#endif
 
 namespace {
 
@@ -575,7 +573,6 @@ TEST(DrawingContext, VectorFilesStreamIntoATemporaryFileThatReplacesTheTargetWhe
     std::filesystem::remove_all(dir);
 }
 
-#ifdef HAVE_POPPLERCPP
 TEST(DrawingContext, PdfReadsBackWithPoppler) {
     std::vector<char> bytes;
     {
@@ -610,4 +607,3 @@ TEST(DrawingContext, PdfReadsBackWithPoppler) {
     EXPECT_NEAR(second->page_rect().width(), 300, 0.01);
     EXPECT_NE(second->text().to_latin1().find("second"), std::string::npos);
 }
-#endif

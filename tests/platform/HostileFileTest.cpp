@@ -1,6 +1,6 @@
 // Small hostile files whose headers declare far more than they hold: each is
 // refused with a message before its reader allocates, so the process's peak
-// memory hardly moves (the same run also passes under `ulimit -v 4000000`, see
+// memory hardly moves (the same run also passes under `ulimit -v 1000000`, see
 // tests/CMakeLists.txt). Each file is made here, by hand or with the format's
 // own library.
 
@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -150,10 +152,10 @@ private:
     bool _set = false;
 };
 
-TEST(HostileFile, PngAllocationFailuresBecomeErrors) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
-#else
+#if !defined(__SANITIZE_ADDRESS__)
+// Writes and reads a PNG of noise with too little address space to spare and
+// ends the process: status 0 when both ran out of memory part-way and said so.
+[[noreturn]] void writeAndReadPngWithTooLittleMemory() {
     // A picture of noise: its PNG cannot be packed smaller than its samples.
     ImagePtr noise = Image::create(3000, 3000);
     std::uint32_t state = 12345;
@@ -163,27 +165,51 @@ TEST(HostileFile, PngAllocationFailuresBecomeErrors) {
             noise->setPixel(x, y, 0xFF000000u | (state >> 8));
         }
     imagecodec::Encoded file = imagecodec::encodePNG(*noise, 72);
-    ASSERT_TRUE(file.ok());
+    if (!file.ok()) {
+        std::fprintf(stderr, "the picture could not be written at all: %s\n", file.error.c_str());
+        std::exit(1);
+    }
     // Writing packs one row at a time but needs the growing file (27 MB);
     // reading needs the rows (36 MB) and the picture. With 16 MB to spare for
     // writing and 48 MB for reading each runs out of memory part-way, inside
     // libpng's reach, and must say so.
     imagecodec::Encoded written;
     ImageResult read;
+    bool limited = true;
     {
         AddressSpaceLimit limit(16u << 20);
-        ASSERT_TRUE(limit.set());
+        limited = limited && limit.set();
         written = imagecodec::encodePNG(*noise, 72);
     }
     {
         AddressSpaceLimit limit(48u << 20);
-        ASSERT_TRUE(limit.set());
+        limited = limited && limit.set();
         read = imagecodec::decodePNG(file.bytes);
     }
-    EXPECT_FALSE(written.ok());
-    EXPECT_NE(written.error.find("out of memory"), std::string::npos) << written.error;
-    EXPECT_FALSE(read.image);
-    EXPECT_NE(read.error.find("out of memory"), std::string::npos) << read.error;
+    bool ok = limited;
+    if (!limited) std::fprintf(stderr, "the address space could not be limited\n");
+    if (written.ok() || written.error.find("out of memory") == std::string::npos) {
+        std::fprintf(stderr, "writing: %s\n", written.ok() ? "written" : written.error.c_str());
+        ok = false;
+    }
+    if (read.image || read.error.find("out of memory") == std::string::npos) {
+        std::fprintf(stderr, "reading: %s\n", read.image ? "read" : read.error.c_str());
+        ok = false;
+    }
+    std::exit(ok ? 0 : 1);
+}
+#endif
+
+TEST(HostileFile, PngAllocationFailuresBecomeErrors) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a limited address space";
+#else
+    // In a fresh run of this program for this test alone: once other tests
+    // have started threads, glibc answers an allocation the limit refuses from
+    // another thread's arena, whose address space is reserved already, and
+    // the limit never bites.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(writeAndReadPngWithTooLittleMemory(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 

@@ -10,9 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#ifdef HAVE_EXPAT
 #include <expat.h>
-#endif
 
 namespace {
 
@@ -189,7 +187,6 @@ TEST(SettingsStandard, KeptInMemoryItNeitherReadsNorWritesTheFile) {
         ::testing::ExitedWithCode(0), "");
 }
 
-#ifdef HAVE_EXPAT
 // Whether expat, a strict XML 1.0 parser, takes the text as well-formed.
 bool wellFormedXml(const std::string& text) {
     XML_Parser parser = XML_ParserCreate("UTF-8");
@@ -197,7 +194,6 @@ bool wellFormedXml(const std::string& text) {
     XML_ParserFree(parser);
     return ok;
 }
-#endif
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -229,11 +225,9 @@ TEST_F(SettingsTest, ControlCharactersAreKeptInTheBinaryFormAndTheRestStaysXml) 
         }
         const std::string text = fileText(folder_ / "Settings.plist");
         EXPECT_EQ(text.rfind("bplist00", 0) == 0, c.binary);
-#ifdef HAVE_EXPAT
         if (!c.binary) {
             EXPECT_TRUE(wellFormedXml(text));
         }
-#endif
         Settings back(folder_);
         EXPECT_EQ(back.lastError(), "");
         ASSERT_TRUE(back.objectForKey(c.key));

@@ -12,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#ifdef HAVE_ZXING
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include <cmath>
 
@@ -34,8 +32,7 @@ struct Grey {
     }
 };
 
-std::string decode([[maybe_unused]] const Grey& grey, [[maybe_unused]] const RectF& pixelRect) {
-#ifdef HAVE_ZXING
+std::string decode(const Grey& grey, const RectF& pixelRect) {
     const int x0 = std::max(0, static_cast<int>(pixelRect.x)), y0 = std::max(0, static_cast<int>(pixelRect.y));
     const int x1 = std::min(grey.width, static_cast<int>(pixelRect.x + pixelRect.width));
     const int y1 = std::min(grey.height, static_cast<int>(pixelRect.y + pixelRect.height));
@@ -46,9 +43,6 @@ std::string decode([[maybe_unused]] const Grey& grey, [[maybe_unused]] const Rec
     hints.setTryHarder(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? result.text() : std::string();
-#else
-    return {};
-#endif
 }
 
 // The first dark pixel met walking from `from` in steps of (dx, dy), at most
@@ -62,9 +56,6 @@ int firstDark(const Grey& g, int x, int y, int dx, int dy, int limit) {
 }  // namespace
 
 TEST(SheetOutputTest, CellsAndRecordsAt300Dpi) {
-#ifndef HAVE_ZXING
-    GTEST_SKIP() << "zxing-cpp is not installed";
-#endif
     // Two across, three down, 2.5 x 1.25 in labels; cell 1 (row 0, column 1) skipped.
     TLabel label;
     label.setnum_label(2);

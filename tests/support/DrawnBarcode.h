@@ -6,7 +6,6 @@
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
 
-#ifdef HAVE_ZXING
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
@@ -32,4 +31,3 @@ inline ZXing::Result readDrawnBarcode(ColorBarcode& b, ZXing::BarcodeFormat form
     hints.setFormats(format);
     return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
 }
-#endif

@@ -1,19 +1,16 @@
 // zbar as the reader of drawn DataBar symbols (kept apart from zxing-cpp,
 // whose names clash with zbar's C++ headers).
 
-#ifdef HAVE_ZBAR
 #include <zbar.h>
-#endif
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-std::vector<std::string> zbarReadGrey([[maybe_unused]] const std::vector<std::uint8_t>& pixels,
-                                      [[maybe_unused]] int width, [[maybe_unused]] int height) {
+std::vector<std::string> zbarReadGrey(const std::vector<std::uint8_t>& pixels,
+                                      int width, int height) {
     std::vector<std::string> out;
-#ifdef HAVE_ZBAR
     std::unique_ptr<zbar::zbar_image_scanner_t, decltype(&zbar::zbar_image_scanner_destroy)> scanner(
         zbar::zbar_image_scanner_create(), &zbar::zbar_image_scanner_destroy);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
@@ -25,6 +22,5 @@ std::vector<std::string> zbarReadGrey([[maybe_unused]] const std::vector<std::ui
     zbar::zbar_scan_image(scanner.get(), image.get());
     for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(image.get()); s; s = zbar::zbar_symbol_next(s))
         out.emplace_back(zbar::zbar_symbol_get_data(s));
-#endif
     return out;
 }

@@ -132,7 +132,6 @@ TEST(DataMatrixDrawing, NothingIsDrawnWithoutASymbol) {
     EXPECT_TRUE(dm.symbolPath(RectF(0, 0, 100, 100)).isEmpty());
 }
 
-#ifdef HAVE_ZXING
 TEST(DataMatrixDrawing, DrawnPicturesReadBack) {
     // Through Cairo, at a module size that is not a whole number of pixels.
     for (const char* data : {"Stripwise", "\xE8" "0112345678901231" "10AB12\x1D" "17251231"}) {
@@ -153,12 +152,9 @@ TEST(DataMatrixDrawing, DrawnPicturesReadBack) {
             const auto reading = readWithZXing(picture, false);
             ASSERT_TRUE(reading.has_value()) << data << (squares ? " (squares)" : " (path)");
             EXPECT_EQ(reading->bytes, gs1 ? std::string(data + 1) : std::string(data));
-#ifdef HAVE_DMTX
             const auto dmtx = readWithDmtx(picture);
             ASSERT_TRUE(dmtx.has_value()) << data << (squares ? " (squares)" : " (path)");
             EXPECT_EQ(dmtx->bytes, gs1 ? std::string(data + 1) : std::string(data));
-#endif
         }
     }
 }
-#endif

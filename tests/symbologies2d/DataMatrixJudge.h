@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#ifdef HAVE_ZXING
 #include <ZXing/ReadBarcode.h>
-#endif
-#ifdef HAVE_DMTX
 #include <dmtx.h>
-#endif
 
 struct DataMatrixPicture {
     int width = 0;
@@ -43,7 +39,6 @@ struct DataMatrixReading {
     std::string symbologyIdentifier;  // zxing only: "]d1", "]d2" for GS1
 };
 
-#ifdef HAVE_ZXING
 // `pure`: one upright symbol with whole-pixel modules on a clean background,
 // as `pictureOf` makes them; anything drawn by the drawing layer needs the
 // full detector.
@@ -59,9 +54,7 @@ inline std::optional<DataMatrixReading> readWithZXing(const DataMatrixPicture& p
     reading.symbologyIdentifier = result.symbologyIdentifier();
     return reading;
 }
-#endif
 
-#ifdef HAVE_DMTX
 inline std::optional<DataMatrixReading> readWithDmtx(const DataMatrixPicture& picture, int expectedSizeIndex = -1) {
     // libdmtx keeps a pointer to the pixels; the picture outlives the image.
     DmtxImage* image = dmtxImageCreate(const_cast<unsigned char*>(picture.pixels.data()), picture.width,
@@ -87,4 +80,3 @@ inline std::optional<DataMatrixReading> readWithDmtx(const DataMatrixPicture& pi
     dmtxImageDestroy(&image);
     return reading;
 }
-#endif

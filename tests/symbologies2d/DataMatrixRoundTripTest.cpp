@@ -11,8 +11,6 @@
 #include <random>
 #include <string>
 
-#if defined(HAVE_ZXING) || defined(HAVE_DMTX)
-
 namespace {
 
 std::string hex(const std::string& s) {
@@ -47,7 +45,6 @@ std::string hex(const std::string& s) {
     const bool gs1Data = gs1 && !data.empty() && static_cast<unsigned char>(data[0]) == 232;
     const std::string expected = gs1Data ? data.substr(1) : data;
     const DataMatrixPicture picture = pictureOf(dm);
-#ifdef HAVE_ZXING
     const auto z = readWithZXing(picture);
     if (!z) return ::testing::AssertionFailure() << "zxing cannot read " << dm.symbolRows() << "x" << dm.symbolCols()
                                                  << " symbol of " << hex(data);
@@ -55,8 +52,6 @@ std::string hex(const std::string& s) {
         return ::testing::AssertionFailure() << "zxing reads " << hex(z->bytes) << " for " << hex(data);
     if (z->symbologyIdentifier != (gs1Data ? "]d2" : "]d1"))
         return ::testing::AssertionFailure() << "zxing identifier " << z->symbologyIdentifier << " for " << hex(data);
-#endif
-#ifdef HAVE_DMTX
     // libdmtx 0.7.7 differs from the other readers in two places: it orders
     // the error correction of 144x144 by block number (zint, BWIPP, zxing and
     // scanners lead with the two shorter blocks), and it looks for the C40 and
@@ -70,7 +65,6 @@ std::string hex(const std::string& s) {
                                                  << dm.symbolCols() << " symbol of " << hex(data);
     if (d->bytes != expected)
         return ::testing::AssertionFailure() << "libdmtx reads " << hex(d->bytes) << " for " << hex(data);
-#endif
     return ::testing::AssertionSuccess();
 }
 
@@ -198,5 +192,3 @@ TEST(DataMatrixRoundTrip, EdifactEndsReadCorrectlyInEverySize) {
         }
     }
 }
-
-#endif

@@ -189,17 +189,13 @@ TEST(GS1SymbolTest, DataMatrixReadsBackAsGS1) {
         CDataMatrix dm;
         ASSERT_EQ(dm.setData(gs1.getDataString().c_str(), true), CDataMatrix::Encoded);
         const DataMatrixPicture picture = pictureOf(dm);
-#ifdef HAVE_ZXING
         const auto reading = readWithZXing(picture);
         ASSERT_TRUE(reading);
         EXPECT_EQ(reading->symbologyIdentifier, "]d2");
         EXPECT_EQ(reading->bytes, expectedReading(gs1));
-#endif
-#ifdef HAVE_DMTX
         const auto dmtx = readWithDmtx(picture);
         ASSERT_TRUE(dmtx);
         EXPECT_EQ(dmtx->bytes, expectedReading(gs1));
-#endif
     }
 }
 
@@ -212,12 +208,10 @@ TEST(GS1SymbolTest, QRCodeReadsBackAsGS1) {
         code.initWithGS1Elements(gs1.elements());
         const auto grid = code.qrCodeImageWithData();
         ASSERT_TRUE(grid);
-#ifdef HAVE_ZXING
         const auto decoded = decodeGrid(*grid, ZXing::BarcodeFormat::QRCode);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->symbologyIdentifier, "]Q3");
         EXPECT_EQ(decoded->bytes, expectedReading(gs1));
-#endif
     }
 }
 

@@ -89,8 +89,6 @@ TEST(MatrixGenerator, PDF417GridRepeatsEachRowAndCompactIsNarrower) {
     EXPECT_LT(compact->columns, full->columns);
 }
 
-#ifdef HAVE_ZXING
-
 TEST(MatrixGenerator, QRCodeDecodesAtEveryLevel) {
     const std::pair<QRErrorLevel, const char*> levels[] = {
         {QRErrorLevel::L, "L"}, {QRErrorLevel::M, "M"}, {QRErrorLevel::Q, "Q"}, {QRErrorLevel::H, "H"}};
@@ -167,8 +165,6 @@ TEST(MatrixGenerator, GS1QRCodeDecodesAsGS1) {
         EXPECT_EQ(decoded->ecLevel, "M");
     }
 }
-
-#endif
 
 TEST(MatrixGenerator, GS1QRCodeRefusesWhatCannotBeWritten) {
     EXPECT_FALSE(MatrixGenerator::gs1QRCode({}, QRErrorLevel::M));

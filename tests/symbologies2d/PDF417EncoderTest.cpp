@@ -265,8 +265,6 @@ TEST(PDF417Encoder, PathCoversTheDarkModulesOnly) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(grid.isDark(1, grid.columns - 18 + i), stop[i] == '1');
 }
 
-#ifdef HAVE_ZXING
-
 std::string allByteValues() {
     std::string bytes;
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
@@ -348,7 +346,5 @@ TEST(PDF417Encoder, DrawnPathDecodes) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, "Drawn by the path");
 }
-
-#endif
 
 }  // namespace

@@ -10,12 +10,10 @@
 // them and makes them taller), and Omnidirectional bars are never shorter
 // than 13 modules; neither shows in the module rows compared here.
 
-#ifdef HAVE_ZXING
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
 #include <ZXing/ReadBarcode.h>
-#endif
 
 #include "DataBarZint.h"
 
@@ -426,7 +424,6 @@ TEST_F(RSSBarcodeTest, TextAboveMovesTheBarsDownByOneLine) {
     EXPECT_GT(below.second, below.first);
 }
 
-#ifdef HAVE_ZXING
 std::string zxingRead(const Grey& g) {
     ZXing::ImageView view(g.pixels.data(), g.width, g.height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
@@ -459,9 +456,7 @@ TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalTruncatedAndExpanded) {
         }
     }
 }
-#endif
 
-#ifdef HAVE_ZBAR
 std::vector<std::string> zbarRead(const Grey& g) { return zbarReadGrey(g.pixels, g.width, g.height); }
 
 TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
@@ -508,6 +503,5 @@ TEST_F(RSSBarcodeTest, ZBarReadsExpandedStacked) {
         }
     }
 }
-#endif
 
 }  // namespace

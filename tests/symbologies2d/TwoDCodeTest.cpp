@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // The settings the adapters are given ("QRCodeErrorLevel" and the PDF417
@@ -163,8 +162,6 @@ TEST_F(TwoDCodeTest, GS1ElementsKeepTheirData) {
     EXPECT_FALSE(code.isGS1());
 }
 
-#ifdef HAVE_ZXING
-
 // Draws into a white bitmap with room for a quiet zone and reads it back. The
 // rectangle is twice as high as wide (its height must not matter); the bitmap
 // ends below a square symbol, as the Aztec reader searches from the centre.
@@ -219,7 +216,5 @@ TEST_F(TwoDCodeTest, DrawnGS1QRCodeAztecAndPDF417Decode) {
     EXPECT_EQ(decoded->bytes, "PDF417 \x01\x02 bytes");
     EXPECT_EQ(decoded->ecLevel, "8");
 }
-
-#endif
 
 }  // namespace

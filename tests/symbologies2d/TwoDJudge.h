@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
-#ifdef HAVE_ZXING
 // The reader's texts as UTF-8 std::string, as every test program here uses them.
 #ifndef ZX_USE_UTF8
 #define ZX_USE_UTF8 1
 #endif
 #include <ZXing/ReadBarcode.h>
-#endif
 
 struct DecodedSymbol {
     std::string bytes;                 // the raw content
@@ -22,7 +20,6 @@ struct DecodedSymbol {
     std::string symbologyIdentifier;   // "]Q1", "]Q3", "]z0", "]L2"
 };
 
-#ifdef HAVE_ZXING
 // `modulePixels` pixels per module; `quietModules` light modules on every side.
 inline std::vector<unsigned char> greyBitmap(const ModuleGrid& grid, int modulePixels, int quietModules, int& width,
                                              int& height) {
@@ -60,4 +57,3 @@ inline std::optional<DecodedSymbol> decodeGrid(const ModuleGrid& grid, ZXing::Ba
     std::vector<unsigned char> pixels = greyBitmap(grid, modulePixels, 4, width, height);
     return decodeGrey(pixels.data(), width, height, width, format);
 }
-#endif

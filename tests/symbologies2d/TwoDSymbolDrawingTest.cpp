@@ -131,8 +131,6 @@ TEST_F(TwoDSymbolDrawingTest, PDF417FrameIsStableUnderRemeasuring) {
     EXPECT_DOUBLE_EQ(pdf417FrameSize(data, 0).width, 116);
 }
 
-#ifdef HAVE_ZXING
-
 TEST_F(TwoDSymbolDrawingTest, LineEndModeReachesTheQRCode) {
     BarcodeSettings settings;
     settings.integers["New Line Terminator Mode"] = 1;
@@ -147,7 +145,5 @@ TEST_F(TwoDSymbolDrawingTest, LineEndModeReachesTheQRCode) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, "K\xC3\xB6ln\r\nBonn");
 }
-
-#endif
 
 }  // namespace

@@ -33,6 +33,9 @@ public:
     NumberingView& operator=(const NumberingView&) = delete;
 
     NumberingInfo& model() { return _numbering; }
+    // The widget that shows a control of the page, or null for one this view
+    // does not build; a stepper shows in its field's spin button.
+    Gtk::Widget* widget(BarcodeInfoControl c) const { return _widgets[controlIndex(c)]; }
     // The widgets the tests drive.
     Gtk::CheckButton& serializeBox() { return *_serialize; }
     Gtk::StackSwitcher& modeSwitcher() { return _switcher; }
