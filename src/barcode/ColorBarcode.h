@@ -133,8 +133,19 @@ public:
     // side); applied to the object when setrect is on. Types whose measuring
     // is not wired in yet keep the current frame.
     RectF updateframeSize(const TBarInfo& record, bool setrect);
+    // Whether the screen shows the barcode with the value of the canvas's merge
+    // record (a drawn barcode with merge data, not while printing or exporting).
+    bool previewsMergeRecord(const RectsViewServices* view) const;
+    // The record drawn: the barcode's own, with the merge value of the canvas's
+    // current record while the screen previews one.
+    TBarInfo shownRecord(const RectsViewServices* view) const;
+    // Sizes the frame to the record shown, without an undo step; nothing
+    // without a merge preview. The canvas calls it when the record shown, the
+    // merge data or the barcode changes, so that drawing finds the frame ready.
+    void fitFrameToShownRecord(RectsViewServices* view);
     // Draws the box, then the symbol in the object's mirrored and turned frame
-    // (with the current record's merge value on screen only).
+    // (with the current record's merge value on screen only). Drawing changes
+    // nothing in the object: the frame and record it needs are computed anew.
     void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
     void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) override;
 
@@ -220,11 +231,13 @@ private:
     // that no longer fits it).
     void setBarDimensions(double barH, double barW, double spaceW);
 
-    // The frame a 2-D or DataBar record needs; none for the other types.
-    std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings);
+    // The frame a 2-D or DataBar record needs; none for the other types. A
+    // DataBar symbol's measured rectangle goes to `measured` when given.
+    std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
+                                     std::optional<Rect>* measured = nullptr);
     // Measures and draws a 2-D or DataBar record in the frame; false for the
     // other types.
-    bool drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin,
+    bool drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
                           const BarcodeSettings& settings);
 
     TBarInfo _barInfo;

@@ -61,7 +61,8 @@ void drawGS1Message(DrawingContext& ctx, const RectF& frame, std::string_view re
 
 }  // namespace
 
-std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const BarcodeSettings& settings) {
+std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
+                                               std::optional<Rect>* measured) {
     const int type = record.type;
     RectF frame = _frameBounds;
     if (isSquareMatrixType(type)) {
@@ -84,6 +85,7 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const Bar
         if (isTextOnly(copy)) copy.barH = 0;
         EngineContext engine(&_host, nullptr, settings);
         measureDataBar(engine, copy);
+        if (measured) *measured = copy.BarRect;
         const double w = copy.BarRect.right - copy.BarRect.left;
         const double h = copy.BarRect.bottom - copy.BarRect.top;
         if (w > 0 && h > 0) {
@@ -95,7 +97,7 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const Bar
     return std::nullopt;
 }
 
-bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin,
+bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
                                     const BarcodeSettings& settings) {
     const int type = working.type;
     const Colour colour = _host.strokeColor();
@@ -103,18 +105,16 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
 
     if (isDataBarType(type)) {
         EngineContext engine(&_host, &ctx, settings);
-        measureDataBar(engine, working);
-        _barInfo.BarRect = working.BarRect;
-        _barInfo.pt = origin;
+        TBarInfo measured = working;
+        measureDataBar(engine, measured);
         // Measured once: measuring again would scale the text height twice.
-        working.pt = origin;
-        RSSBarcode code(&working, engine);
+        measured.pt = origin;
+        RSSBarcode code(&measured, engine);
         code.drawBarcode();
         return true;
     }
 
     if (type == kDataMatrix || type == kGS1DataMatrix) {
-        _barInfo.pt = origin;
         std::string data = applyLineEndMode(working.data(), settings);
         std::string input;
         if (type == kGS1DataMatrix) {
@@ -145,7 +145,6 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
     }
 
     if (type == kQRCode || type == kGS1QRCode) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
         std::optional<std::string> alert;
         if (type == kGS1QRCode) {
@@ -163,14 +162,12 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
     }
 
     if (type == kAztec) {
-        _barInfo.pt = origin;
         if (const auto alert = drawAztecInFrame(ctx, frame, working.data(), colour, settings))
             alertWithMessage(*alert, "");
         return true;
     }
 
     if (type == kPDF417) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
         if (const auto alert = drawPDF417InFrame(ctx, frame, working.data(), colour, settings))
             alertWithMessage(*alert, "");
@@ -178,7 +175,6 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
     }
 
     if (type == kMicroQR) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
         const std::string data = working.data();
         int error = 0;

@@ -158,23 +158,22 @@ SizeF classSymbolFrameSize(const TBarInfo& record, const BarcodeDrawingHost* bar
     }
 }
 
-Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context,
-                     const RectF& frame, const BarcodeSettings& settings) {
-    EngineContext engine(barcode, &context, settings);
-    TBarInfo L = record;
-    const std::string s = L.shortData();
-    // Measure.
+namespace {
+
+// Brings the record to the units its type draws in and measures it into its
+// BarRect; false for a type no symbol class draws.
+bool prepareClassSymbol(EngineContext& engine, TBarInfo& L) {
     switch (L.type) {
     case kCode11:
     case kCode93:
     case kMSI:
         computeHRTMetrics(engine, L, 72);
         getMoreBarRect(engine, L, 72);
-        break;
+        return true;
     case kIntelligentMail: {
         const RectF r = IntelligentBarcode::getRect(72);
         setShortRect(L.BarRect, 0, 0, r.width, r.height);
-        break;
+        return true;
     }
     case kPharmacode:
     case kPharmacode2:
@@ -182,12 +181,29 @@ Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, 
     case kTelepenNumeric:
         computeHRTMetrics(engine, L, 72);
         convertToDrawingUnits(L, true);
-        break;
-    case kPlanet: Planet(&L).getRectFroResolution(engine, 72); break;
+        return true;
+    case kPlanet: Planet(&L).getRectFroResolution(engine, 72); return true;
     case kRM4SCC:
-    case kKIX: makeFourState(&L)->getRectForResolution(engine, 72); break;
-    default: return L.BarRect;
+    case kKIX: makeFourState(&L)->getRectForResolution(engine, 72); return true;
+    default: return false;
     }
+}
+
+}  // namespace
+
+Rect measureClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, nullptr, settings);
+    TBarInfo L = record;
+    prepareClassSymbol(engine, L);
+    return L.BarRect;
+}
+
+Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context,
+                     const RectF& frame, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, &context, settings);
+    TBarInfo L = record;
+    const std::string s = L.shortData();
+    if (!prepareClassSymbol(engine, L)) return L.BarRect;
     const Rect measured = L.BarRect;
     // The drawing origin: the frame's origin, truncated, plus the handle width.
     L.pt = Point{static_cast<std::int16_t>(static_cast<int>(frame.y) + 4), static_cast<std::int16_t>(static_cast<int>(frame.x) + 4)};

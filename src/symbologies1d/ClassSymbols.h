@@ -25,9 +25,12 @@ void drawBarCodeMore(EngineContext& engine, TBarInfo& record, short resolution);
 // The size of the frame the object takes for the record (handles included).
 SizeF classSymbolFrameSize(const TBarInfo& record, const BarcodeDrawingHost* barcode,
                            const BarcodeSettings& settings = {});
+// The measured rectangle drawClassSymbol draws from (for the Pharmacodes and
+// Telepen, which measure in drawing, the record's own BarRect).
+Rect measureClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode,
+                        const BarcodeSettings& settings = {});
 // Measures and draws the record's symbol in the frame (handles included).
-// Returns the measured rectangle (the record's BarRect after measuring), which
-// the barcode object keeps as its last measurement.
+// Returns the measured rectangle (as measureClassSymbol gives it).
 Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context,
                      const RectF& frame, const BarcodeSettings& settings = {});
 // Whether the data draws a symbol (true) or a message in its place.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -85,6 +86,26 @@ TEST_F(ConcurrentDrawingTest, TwoThreadsDrawWhatOneThreadDraws) {
     for (std::size_t thread = 0; thread < 2; ++thread)
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(differing[thread][i], 0) << "type " << kEveryType[i].type << " on thread " << thread;
+}
+
+// What a drawing leaves of itself in the object, for every type: nothing. The
+// object's document keys, its frame and its record (the measured rectangle
+// and drawing origin included) are as they were before it drew.
+TEST_F(ConcurrentDrawingTest, DrawingLeavesTheObjectAsItWas) {
+    auto barcodes = everyType();
+    for (std::size_t i = 0; i < barcodes.size(); ++i) {
+        ColorBarcode& barcode = *barcodes[i];
+        const PropertyList dictionary = barcode.propertyListRepresentation();
+        const RectF frame = barcode.frameBounds();
+        const TBarInfo record = barcode.getBarInfo();
+        draw(barcode);
+        const TBarInfo after = barcode.getBarInfo();
+        const int type = kEveryType[i].type;
+        EXPECT_TRUE(barcode.propertyListRepresentation() == dictionary) << "type " << type;
+        EXPECT_EQ(barcode.frameBounds(), frame) << "type " << type;
+        EXPECT_EQ(std::memcmp(&after.BarRect, &record.BarRect, sizeof record.BarRect), 0) << "type " << type;
+        EXPECT_EQ(std::memcmp(&after.pt, &record.pt, sizeof record.pt), 0) << "type " << type;
+    }
 }
 
 }  // namespace
