@@ -402,13 +402,17 @@ void ColorBarcode::updateframeSize() { updateframeSize(_barInfo, true); }
 
 void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
     // The label's value and the frame it needs come and go unseen: printing
-    // leaves no undo step (which would also drop what could be redone).
+    // leaves no undo step (which would also drop what could be redone) and
+    // gives the object back as it found it. Measuring the kept value again
+    // instead would refit a frame sized apart from its bars, and every label
+    // after the first would be drawn in that refitted frame.
     const UndoRegistrationPause pause(undoManager());
-    const std::string saved = _barInfo.data();
+    const TBarInfo kept = _barInfo;
+    const RectF keptFrame = _frameBounds;
     if (_seqInfo.isPresent() && !makeSeqBarData(label_num)) return;
     ColorRect::printFrame(ctx, view, aRect, label_num);
-    setData(saved);
-    updateframeSize();
+    _barInfo = kept;
+    applyFrameBounds(keptFrame, false);
 }
 
 std::string ColorBarcode::replaceInCString(std::string_view text, std::string_view pattern,

@@ -330,6 +330,39 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
     }
 }
 
+// Printing gives the object back as it found it: a frame sized apart from its
+// bars (as a document may hold it) is neither refitted to the symbol nor left
+// at the last label's size, with or without merge data.
+TEST_F(ColorBarcodeDrawingTest, PrintingLeavesTheObjectAsItWas) {
+    for (bool merging : {false, true}) {
+        ColorBarcode barcode({20, 10, 10, 10});
+        TBarInfo record = barcode.getBarInfo();
+        record.setData("123456789128");
+        record.type = kUPCA;
+        barcode.setBarInfo(record);
+        barcode.setDrawBarcode(true);
+        const RectF symbol = barcode.frameBounds();
+        barcode.setFrameBounds(RectF{symbol.x, symbol.y, symbol.width + 0.36f, symbol.height + 0.21f});
+        ASSERT_NE(barcode.frameBounds(), symbol);
+        if (merging) {
+            Sequence& seq = barcode.getSequence();
+            seq.setIsPresent(true);
+            seq.setPrefix("0");
+            seq.setCounter("1234567890");
+            seq.setPostamble("");
+        }
+        const RectF frame = barcode.frameBounds();
+        const PropertyList dictionary = barcode.propertyListRepresentation();
+        const Colour white = Colour::calibratedWhite(1);
+        for (std::int32_t label : {0, 1}) {
+            auto ctx = DrawingContext::forImage(SizeF{200, 120}, 72, &white);
+            barcode.printFrame(*ctx, nullptr, frame, label);
+            EXPECT_EQ(barcode.frameBounds(), frame) << "merging " << merging << ", label " << label;
+            EXPECT_TRUE(barcode.propertyListRepresentation() == dictionary) << "merging " << merging;
+        }
+    }
+}
+
 TEST_F(ColorBarcodeDrawingTest, FileRecordsOnScreenFollowTheRepeatCount) {
     // Each record stands for `repeatFile` labels; an index past the last label
     // shows the last record.
