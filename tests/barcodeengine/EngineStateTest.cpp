@@ -233,14 +233,48 @@ int compute(int v) {
     EXPECT_EQ(names, (std::vector<std::string>{"gCounter", "gResolution", "gBatch", "gRows", "sCount", "last"}));
 }
 
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The project headers a source reaches through its includes, itself included
+// (paths relative to src/).
+std::set<std::string> reachedHeaders(const fs::path& source) {
+    const fs::path src = fs::weakly_canonical(fs::path(STRIPWISE_SOURCE_DIR) / "src");
+    static const std::regex include(R"re(#include\s+"([^"]+)")re");
+    std::set<std::string> seen;
+    std::vector<fs::path> pending{source};
+    while (!pending.empty()) {
+        const fs::path file = pending.back();
+        pending.pop_back();
+        const std::string text = fileText(file);
+        for (std::sregex_iterator it(text.begin(), text.end(), include), end; it != end; ++it) {
+            // From src/, or beside the including file.
+            fs::path header = src / (*it)[1].str();
+            if (!fs::exists(header)) header = file.parent_path() / (*it)[1].str();
+            if (!fs::exists(header)) continue;
+            header = fs::weakly_canonical(header);
+            if (seen.insert(fs::relative(header, src).generic_string()).second) pending.push_back(header);
+        }
+    }
+    return seen;
+}
+
 TEST(EngineState, TheEngineReadsNoSettings) {
+    // The search follows headers: this source reaches the settings only
+    // through the format lists' header.
+    const fs::path throughHeader = fs::path(STRIPWISE_SOURCE_DIR) / "src/labelstock/LabelFormatLists.cpp";
+    ASSERT_EQ(fileText(throughHeader).find("platform/Settings.h"), std::string::npos);
+    ASSERT_TRUE(reachedHeaders(throughHeader).contains("platform/Settings.h"));
+
     for (const char* folder : kFolders) {
         const fs::path dir = fs::path(STRIPWISE_SOURCE_DIR) / "src" / folder;
         for (const auto& entry : fs::directory_iterator(dir)) {
-            std::ifstream in(entry.path());
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_EQ(text.find("platform/Settings.h"), std::string::npos) << entry.path().filename();
+            const std::string text = fileText(entry.path());
             EXPECT_EQ(text.find("Settings::standard"), std::string::npos) << entry.path().filename();
+            // Not through another header either.
+            EXPECT_FALSE(reachedHeaders(entry.path()).contains("platform/Settings.h")) << entry.path().filename();
         }
     }
 }
