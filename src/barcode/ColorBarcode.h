@@ -130,8 +130,13 @@ public:
     // Measures the symbol and sizes the frame to it.
     void updateframeSize() override;
     // The frame a record needs (the symbol plus the handle width on every
-    // side); applied to the object when setrect is on. Types whose measuring
-    // is not wired in yet keep the current frame.
+    // side), placed against the current frame by the label alignment while
+    // merge data is on; the measured symbol goes to `measured` when given.
+    // Types whose measuring is not wired in yet keep the current frame.
+    // Measuring changes nothing in the object.
+    RectF frameForRecord(const TBarInfo& record, std::optional<Rect>* measured = nullptr) const;
+    // frameForRecord, applied to the object (its frame and the record's
+    // measured rectangle) when setrect is on.
     RectF updateframeSize(const TBarInfo& record, bool setrect);
     // Whether the screen shows the barcode with the value of the canvas's merge
     // record (a drawn barcode with merge data, not while printing or exporting).
@@ -234,7 +239,7 @@ private:
     // The frame a 2-D or DataBar record needs; none for the other types. A
     // DataBar symbol's measured rectangle goes to `measured` when given.
     std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
-                                     std::optional<Rect>* measured = nullptr);
+                                     std::optional<Rect>* measured = nullptr) const;
     // Measures and draws a 2-D or DataBar record in the frame; false for the
     // other types.
     bool drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,

@@ -66,14 +66,13 @@ private:
 
 }  // namespace
 
-RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* measured) const {
     TBarInfo L = record;
     if (isTextOnly(L)) L.barH = 0;
 
     // The size the symbol needs; the current size when it cannot be measured.
     const RectF old = _frameBounds;
     RectF frame = old;
-    std::optional<Rect> measured;
     const BarcodeSettings settings = currentBarcodeSettings();
     if (isClassSymbolType(L.type)) {
         const SizeF size = classSymbolFrameSize(L, &_host, settings);
@@ -81,14 +80,14 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
             frame.width = size.width;
             frame.height = size.height;
         }
-        if (setrect) measured = measureClassSymbol(L, &_host, settings);
-    } else if (const std::optional<RectF> matrix = matrixFrame(L, settings, setrect ? &measured : nullptr)) {
+        if (measured) *measured = measureClassSymbol(L, &_host, settings);
+    } else if (const std::optional<RectF> matrix = matrixFrame(L, settings, measured)) {
         frame.width = matrix->width;
         frame.height = matrix->height;
     } else if (isEngineType(L.type)) {
         TBarInfo copy = L;
         const Rect r = measureEngineSymbol(copy, &_host, settings);
-        measured = copy.BarRect;
+        if (measured) *measured = copy.BarRect;
         const double w = r.right - r.left;
         const double h = r.bottom - r.top;
         if (w > 0 && h > 0) {
@@ -105,14 +104,20 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
         else if (_labelAlignmnt == 2)
             frame.x += (old.width - frame.width) / 2;
     }
+    return frame;
+}
 
-    if (setrect && frame != old) {
+RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+    if (!setrect) return frameForRecord(record);
+    std::optional<Rect> measured;
+    const RectF frame = frameForRecord(record, &measured);
+    if (frame != _frameBounds) {
         // Through the plain box's operation: an undo step when registration is
         // on and a redraw, but no size limits or bar re-measuring. The step is
         // left for the panel that made the change to name.
         applyFrameBounds(frame, false);
     }
-    if (setrect && measured) _barInfo.BarRect = *measured;
+    if (measured) _barInfo.BarRect = *measured;
     return frame;
 }
 
@@ -177,7 +182,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         RectF frame = _frameBounds;
         if (previewsMergeRecord(view)) {
             try {
-                frame = updateframeSize(working, false);
+                frame = frameForRecord(working);
             } catch (const std::exception& e) {
                 logText(e.what());
             }

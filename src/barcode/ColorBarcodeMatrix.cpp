@@ -62,7 +62,7 @@ void drawGS1Message(DrawingContext& ctx, const RectF& frame, std::string_view re
 }  // namespace
 
 std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
-                                               std::optional<Rect>* measured) {
+                                               std::optional<Rect>* measured) const {
     const int type = record.type;
     RectF frame = _frameBounds;
     if (isSquareMatrixType(type)) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,17 @@ GreyImage drawToGrey(ColorBarcode& barcode, RectsViewServices* view) {
         }
     }
     return image;
+}
+
+// A barcode of the type and data that draws its symbol.
+std::unique_ptr<ColorBarcode> drawnBarcode(const RectF& frame, int type, const char* data) {
+    auto barcode = std::make_unique<ColorBarcode>(frame);
+    TBarInfo record = barcode->getBarInfo();
+    record.setData(data);
+    record.type = static_cast<std::int16_t>(type);
+    barcode->setBarInfo(record);
+    barcode->setDrawBarcode(true);
+    return barcode;
 }
 
 class ColorBarcodeDrawingTest : public ::testing::Test {
@@ -335,12 +347,8 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
 // at the last label's size, with or without merge data.
 TEST_F(ColorBarcodeDrawingTest, PrintingLeavesTheObjectAsItWas) {
     for (bool merging : {false, true}) {
-        ColorBarcode barcode({20, 10, 10, 10});
-        TBarInfo record = barcode.getBarInfo();
-        record.setData("123456789128");
-        record.type = kUPCA;
-        barcode.setBarInfo(record);
-        barcode.setDrawBarcode(true);
+        auto made = drawnBarcode({20, 10, 10, 10}, kUPCA, "123456789128");
+        ColorBarcode& barcode = *made;
         const RectF symbol = barcode.frameBounds();
         barcode.setFrameBounds(RectF{symbol.x, symbol.y, symbol.width + 0.36f, symbol.height + 0.21f});
         ASSERT_NE(barcode.frameBounds(), symbol);
