@@ -131,7 +131,6 @@ ColorBarcode::ColorBarcode(const RectF& frame, bool measure) : ColorRect(frame) 
 }
 
 ColorBarcode::~ColorBarcode() {
-    forgetCurrentBarcode(&_host);
     if (UndoManager* um = undoManager()) um->removeAllActionsWithTarget(this);
 }
 
@@ -147,7 +146,7 @@ void ColorBarcode::setBarType(std::int32_t type) {
     _barInfo.type = static_cast<std::int16_t>(type);
     if (type != kPharmacode && type != kPharmacode2) return;
     const std::string value = _barInfo.shortData();
-    const float resolution = static_cast<float>(gBarResolution);
+    const float resolution = static_cast<float>(kEngineResolution);
     if (type == kPharmacode2) {
         Pharmacode2 symbol(value);
         _barInfo.barW = symbol.width() * 1000.0f / resolution;
@@ -268,7 +267,7 @@ void ColorBarcode::setSFont(const std::optional<Font>& font) {
 }
 
 void ColorBarcode::setTextSize(const Font& font) {
-    double maximum = gBarResolution * _barInfo.barH;
+    double maximum = kEngineResolution * _barInfo.barH;
     switch (_barInfo.type) {
     case kISBN: case kISSN: case kISBNPrefixText: case kISMN: maximum /= 2; break;
     case kISBNBothTexts: maximum /= 3; break;
@@ -309,7 +308,7 @@ float ColorBarcode::maxCharacterSpacing() const {
     n += _barInfo.CheckSymb ? 2 : 1;
     if (type == kCode39 || type == kCode39Mod10 || type == kCode39FullASCII || type == kPZN || type == kCode32) n += 2;
     const double textWidth = getFont().widthOfString(text);
-    return static_cast<float>((_frameBounds.width - gBarResolution * gSpaceAroundBarcode - textWidth) / n);
+    return static_cast<float>((_frameBounds.width - kEngineResolution * gSpaceAroundBarcode - textWidth) / n);
 }
 
 void ColorBarcode::setTextAlign(std::int32_t align) {
@@ -403,13 +402,17 @@ void ColorBarcode::updateframeSize() { updateframeSize(_barInfo, true); }
 
 void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
     // The label's value and the frame it needs come and go unseen: printing
-    // leaves no undo step (which would also drop what could be redone).
+    // leaves no undo step (which would also drop what could be redone) and
+    // gives the object back as it found it. Measuring the kept value again
+    // instead would refit a frame sized apart from its bars, and every label
+    // after the first would be drawn in that refitted frame.
     const UndoRegistrationPause pause(undoManager());
-    const std::string saved = _barInfo.data();
+    const TBarInfo kept = _barInfo;
+    const RectF keptFrame = _frameBounds;
     if (_seqInfo.isPresent() && !makeSeqBarData(label_num)) return;
     ColorRect::printFrame(ctx, view, aRect, label_num);
-    setData(saved);
-    updateframeSize();
+    _barInfo = kept;
+    applyFrameBounds(keptFrame, false);
 }
 
 std::string ColorBarcode::replaceInCString(std::string_view text, std::string_view pattern,

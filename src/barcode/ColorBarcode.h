@@ -18,6 +18,7 @@
 //                               the overlay image, error messages
 //   ColorBarcodeMatrix.cpp      the 2-D, Micro QR and DataBar symbols
 
+#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarInfo.h"
 #include "barcodeengine/LinearEngine.h"
 #include "barcodeengine/TBarInfo.h"
@@ -129,11 +130,27 @@ public:
     // Measures the symbol and sizes the frame to it.
     void updateframeSize() override;
     // The frame a record needs (the symbol plus the handle width on every
-    // side); applied to the object when setrect is on. Types whose measuring
-    // is not wired in yet keep the current frame.
+    // side), placed against the current frame by the label alignment while
+    // merge data is on; the measured symbol goes to `measured` when given.
+    // Types whose measuring is not wired in yet keep the current frame.
+    // Measuring changes nothing in the object.
+    RectF frameForRecord(const TBarInfo& record, std::optional<Rect>* measured = nullptr) const;
+    // frameForRecord, applied to the object (its frame and the record's
+    // measured rectangle) when setrect is on.
     RectF updateframeSize(const TBarInfo& record, bool setrect);
+    // Whether the screen shows the barcode with the value of the canvas's merge
+    // record (a drawn barcode with merge data, not while printing or exporting).
+    bool previewsMergeRecord(const RectsViewServices* view) const;
+    // The record drawn: the barcode's own, with the merge value of the canvas's
+    // current record while the screen previews one.
+    TBarInfo shownRecord(const RectsViewServices* view) const;
+    // Sizes the frame to the record shown, without an undo step; nothing
+    // without a merge preview. The canvas calls it when the record shown, the
+    // merge data or the barcode changes, so that drawing finds the frame ready.
+    void fitFrameToShownRecord(RectsViewServices* view);
     // Draws the box, then the symbol in the object's mirrored and turned frame
-    // (with the current record's merge value on screen only).
+    // (with the current record's merge value on screen only). Drawing changes
+    // nothing in the object: the frame and record it needs are computed anew.
     void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
     void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) override;
 
@@ -219,11 +236,14 @@ private:
     // that no longer fits it).
     void setBarDimensions(double barH, double barW, double spaceW);
 
-    // The frame a 2-D or DataBar record needs; none for the other types.
-    std::optional<RectF> matrixFrame(const TBarInfo& record);
+    // The frame a 2-D or DataBar record needs; none for the other types. A
+    // DataBar symbol's measured rectangle goes to `measured` when given.
+    std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
+                                     std::optional<Rect>* measured = nullptr) const;
     // Measures and draws a 2-D or DataBar record in the frame; false for the
     // other types.
-    bool drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin);
+    bool drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
+                          const BarcodeSettings& settings);
 
     TBarInfo _barInfo;
     bool _isDrawBarcode = false;

@@ -66,27 +66,28 @@ private:
 
 }  // namespace
 
-RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* measured) const {
     TBarInfo L = record;
     if (isTextOnly(L)) L.barH = 0;
 
     // The size the symbol needs; the current size when it cannot be measured.
     const RectF old = _frameBounds;
     RectF frame = old;
-    std::optional<Rect> measured;
+    const BarcodeSettings settings = currentBarcodeSettings();
     if (isClassSymbolType(L.type)) {
-        const SizeF size = classSymbolFrameSize(L, &_host);
+        const SizeF size = classSymbolFrameSize(L, &_host, settings);
         if (size.width > 0 && size.height > 0) {
             frame.width = size.width;
             frame.height = size.height;
         }
-    } else if (const std::optional<RectF> matrix = matrixFrame(L)) {
+        if (measured) *measured = measureClassSymbol(L, &_host, settings);
+    } else if (const std::optional<RectF> matrix = matrixFrame(L, settings, measured)) {
         frame.width = matrix->width;
         frame.height = matrix->height;
     } else if (isEngineType(L.type)) {
         TBarInfo copy = L;
-        const Rect r = measureEngineSymbol(copy, &_host);
-        measured = copy.BarRect;
+        const Rect r = measureEngineSymbol(copy, &_host, settings);
+        if (measured) *measured = copy.BarRect;
         const double w = r.right - r.left;
         const double h = r.bottom - r.top;
         if (w > 0 && h > 0) {
@@ -103,21 +104,63 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
         else if (_labelAlignmnt == 2)
             frame.x += (old.width - frame.width) / 2;
     }
+    return frame;
+}
 
-    if (setrect && frame != old) {
+RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
+    if (!setrect) return frameForRecord(record);
+    std::optional<Rect> measured;
+    const RectF frame = frameForRecord(record, &measured);
+    if (frame != _frameBounds) {
         // Through the plain box's operation: an undo step when registration is
         // on and a redraw, but no size limits or bar re-measuring. The step is
         // left for the panel that made the change to name.
         applyFrameBounds(frame, false);
     }
-    if (setrect && measured) _barInfo.BarRect = *measured;
+    if (measured) _barInfo.BarRect = *measured;
     return frame;
 }
 
-void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
-    // Nothing a drawing changes becomes an undo step.
-    const UndoRegistrationPause pause(undoManager());
+bool ColorBarcode::previewsMergeRecord(const RectsViewServices* view) const {
+    return _isDrawBarcode && isSeqActive() && _export == OutputScreen && !(view && view->isPrint());
+}
 
+TBarInfo ColorBarcode::shownRecord(const RectsViewServices* view) const {
+    TBarInfo record = _barInfo;
+    if (isTextOnly(record)) record.barH = 0;
+    if (!previewsMergeRecord(view)) return record;
+    std::optional<std::string> value;
+    std::int64_t i = view ? view->sequenceIndex() : 0;
+    if (_seqInfo.isFile()) {
+        i = std::min<std::int64_t>(i, getPageCount() - 1);
+        if (_seqInfo.repeatFile() >= 2) i /= _seqInfo.repeatFile();
+        // Kept within the records that exist.
+        i = std::max<std::int64_t>(i, 0);
+        const auto at = static_cast<std::uint64_t>(i);
+        if (!_ed.array().empty()) {
+            if (at < _ed.array().size()) value = _ed.array()[at];
+        } else if (at < fileRecords().size()) {
+            value = fileRecords()[at];
+        }
+    } else {
+        value = makeSeqData(i);
+    }
+    if (value) record.setData(*value);
+    return record;
+}
+
+void ColorBarcode::fitFrameToShownRecord(RectsViewServices* view) {
+    if (!previewsMergeRecord(view)) return;
+    // The preview's size is not an edit: it leaves no undo step.
+    const UndoRegistrationPause pause(undoManager());
+    try {
+        updateframeSize(shownRecord(view), true);
+    } catch (const std::exception& e) {
+        logText(e.what());
+    }
+}
+
+void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
     // The box as a text-mode object draws it, without the image.
     const bool wasEdit = _isedit;
     const bool hadImage = _drawsimg;
@@ -132,48 +175,29 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
         _errorText.clear();
-        TBarInfo working = _barInfo;
-        if (isTextOnly(working)) working.barH = 0;
-        // The merge value of the current record, on screen only.
-        if (isSeqActive() && _export == OutputScreen && !(view && view->isPrint())) {
-            std::optional<std::string> value;
-            std::int64_t i = view ? view->sequenceIndex() : 0;
-            if (_seqInfo.isFile()) {
-                i = std::min<std::int64_t>(i, getPageCount() - 1);
-                if (_seqInfo.repeatFile() >= 2) i /= _seqInfo.repeatFile();
-                // Kept within the records that exist.
-                i = std::max<std::int64_t>(i, 0);
-                const auto at = static_cast<std::uint64_t>(i);
-                if (!_ed.array().empty()) {
-                    if (at < _ed.array().size()) value = _ed.array()[at];
-                } else if (at < fileRecords().size()) {
-                    value = fileRecords()[at];
-                }
-            } else {
-                value = makeSeqData(i);
-            }
-            if (value) working.setData(*value);
+        // The record shown and the frame it takes, computed here and not kept:
+        // the canvas has already given the object that frame
+        // (fitFrameToShownRecord), so drawing changes nothing.
+        const TBarInfo working = shownRecord(view);
+        RectF frame = _frameBounds;
+        if (previewsMergeRecord(view)) {
             try {
-                updateframeSize(working, true);
+                frame = frameForRecord(working);
             } catch (const std::exception& e) {
                 logText(e.what());
             }
         }
         // Bars, text and modules cast one shadow together.
         if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(view ? view->getZoom() : 1.0f));
-        const Point origin = drawingOrigin(_frameBounds, kHandleWidth);
-        if (isEngineType(working.type)) {
-            TBarInfo measured = working;
-            measureEngineSymbol(measured, &_host);
-            _barInfo.BarRect = measured.BarRect;
-            _barInfo.pt = origin;
-            drawEngineSymbol(working, &_host, ctx, origin);
-        } else if (isClassSymbolType(working.type)) {
-            _barInfo.pt = origin;
-            _barInfo.BarRect = drawClassSymbol(working, &_host, ctx, _frameBounds);
-        } else {
-            drawMatrixSymbol(ctx, working, _frameBounds, origin);
-        }
+        const Point origin = drawingOrigin(frame, kHandleWidth);
+        // The settings this drawing is made with, taken once for all of it.
+        const BarcodeSettings settings = currentBarcodeSettings();
+        if (isEngineType(working.type))
+            drawEngineSymbol(working, &_host, ctx, origin, settings);
+        else if (isClassSymbolType(working.type))
+            drawClassSymbol(working, &_host, ctx, frame, settings);
+        else
+            drawMatrixSymbol(ctx, working, frame, origin, settings);
         state.endShadowLayer();
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, view);

@@ -41,7 +41,6 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
     RectF rect = requested;
     if (!fixRatio() && isMeasurableType(_barInfo.type)) {
         // The symbol at its smallest and at its largest bar dimensions.
-        const Rect keptRect = _barInfo.BarRect;
         TBarInfo smallest = _barInfo;
         smallest.barH = 0.1;
         smallest.barW = smallest.spaceW = 6;
@@ -50,9 +49,8 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
         largest.barH = 3.0;
         largest.barW = largest.spaceW = 50;
         largest.widthAdjust = 0;
-        const RectF low = updateframeSize(smallest, false);
-        const RectF high = updateframeSize(largest, false);
-        _barInfo.BarRect = keptRect;
+        const RectF low = frameForRecord(smallest);
+        const RectF high = frameForRecord(largest);
         // A type whose size does not follow its bar dimensions is not limited.
         if (low != high) {
             rect.width = std::min(std::max(rect.width, low.width), high.width);
@@ -69,7 +67,6 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
         const double barW = findWidth();
         _barInfo.barH = keptH;
         setBarDimensions(barH, barW, barW);
-        if (isMeasurableType(type)) updateframeSize(_barInfo, false);
     } else if (type == 33 || type == 51) {
         // Stacked and truncated DataBar keep their rows in proportion.
         _barInfo.barH = 13 * _barInfo.barW;
@@ -140,29 +137,19 @@ double ColorBarcode::findWidth() {
     const bool printing = _mainView && _mainView->isPrint();
     if (isSeqActive() && _seqInfo.isFile() && _export == OutputScreen && !printing) modifyTextInBarinfo(copy);
     if (!isMeasurableType(copy.type)) return copy.barW > 0 ? copy.barW : kMinBarWidth;
-    const Rect keptRect = _barInfo.BarRect;
-    const double result =
-        searchDimension(copy.barW, _frameBounds.width, kMinBarWidth, kMaxBarWidth, [&](double barW) {
-            copy.barW = copy.spaceW = barW;
-            const RectF r = updateframeSize(copy, false);
-            return std::trunc(r.width);
-        });
-    _barInfo.BarRect = keptRect;
-    return result;
+    return searchDimension(copy.barW, _frameBounds.width, kMinBarWidth, kMaxBarWidth, [&](double barW) {
+        copy.barW = copy.spaceW = barW;
+        return std::trunc(frameForRecord(copy).width);
+    });
 }
 
 double ColorBarcode::findHeight() {
     TBarInfo copy = _barInfo;
     if (!isMeasurableType(copy.type)) return copy.barH > 0 ? copy.barH : kMinBarHeight;
-    const Rect keptRect = _barInfo.BarRect;
-    const double result =
-        searchDimension(copy.barH, _frameBounds.height, kMinBarHeight, kMaxBarHeight, [&](double barH) {
-            copy.barH = barH;
-            const RectF r = updateframeSize(copy, false);
-            return std::trunc(r.height);
-        });
-    _barInfo.BarRect = keptRect;
-    return result;
+    return searchDimension(copy.barH, _frameBounds.height, kMinBarHeight, kMaxBarHeight, [&](double barH) {
+        copy.barH = barH;
+        return std::trunc(frameForRecord(copy).height);
+    });
 }
 
 // --- knobs ------------------------------------------------------------------------------

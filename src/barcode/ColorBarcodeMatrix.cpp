@@ -31,10 +31,10 @@ std::int16_t truncated16(double v) { return static_cast<std::int16_t>(std::trunc
 
 // computeHRTMetrics, the text height in drawing units and the DataBar bounds
 // into the record's BarRect.
-void measureDataBar(TBarInfo& record) {
-    computeHRTMetrics(record, 72);
-    record.TextHeight = static_cast<decltype(record.TextHeight)>(record.TextHeight * gBarResolution);
-    RSSBarcode code(&record);
+void measureDataBar(EngineContext& engine, TBarInfo& record) {
+    computeHRTMetrics(engine, record, 72);
+    record.TextHeight = static_cast<decltype(record.TextHeight)>(record.TextHeight * engine.resolution);
+    RSSBarcode code(&record, engine);
     const RectF b = code.getBounds();
     record.BarRect.top = truncated16(b.y);
     record.BarRect.left = truncated16(b.x);
@@ -61,7 +61,8 @@ void drawGS1Message(DrawingContext& ctx, const RectF& frame, std::string_view re
 
 }  // namespace
 
-std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
+std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
+                                               std::optional<Rect>* measured) const {
     const int type = record.type;
     RectF frame = _frameBounds;
     if (isSquareMatrixType(type)) {
@@ -72,7 +73,7 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
         return frame;
     }
     if (type == kPDF417) {
-        const SizeF size = pdf417FrameSize(record.data(), frame.width);
+        const SizeF size = pdf417FrameSize(record.data(), frame.width, settings);
         if (size.width > 0 && size.height > 0) {
             frame.width = size.width;
             frame.height = size.height;
@@ -82,8 +83,9 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
     if (isDataBarType(type)) {
         TBarInfo copy = record;
         if (isTextOnly(copy)) copy.barH = 0;
-        EngineStateScope scope(&_host, gBarContext);
-        measureDataBar(copy);
+        EngineContext engine(&_host, nullptr, settings);
+        measureDataBar(engine, copy);
+        if (measured) *measured = copy.BarRect;
         const double w = copy.BarRect.right - copy.BarRect.left;
         const double h = copy.BarRect.bottom - copy.BarRect.top;
         if (w > 0 && h > 0) {
@@ -95,26 +97,25 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record) {
     return std::nullopt;
 }
 
-bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, const RectF& frame, Point origin) {
+bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
+                                    const BarcodeSettings& settings) {
     const int type = working.type;
     const Colour colour = _host.strokeColor();
     const bool vector = _export == OutputVector;
 
     if (isDataBarType(type)) {
-        EngineStateScope scope(&_host, &ctx);
-        measureDataBar(working);
-        _barInfo.BarRect = working.BarRect;
-        _barInfo.pt = origin;
+        EngineContext engine(&_host, &ctx, settings);
+        TBarInfo measured = working;
+        measureDataBar(engine, measured);
         // Measured once: measuring again would scale the text height twice.
-        working.pt = origin;
-        RSSBarcode code(&working);
+        measured.pt = origin;
+        RSSBarcode code(&measured, engine);
         code.drawBarcode();
         return true;
     }
 
     if (type == kDataMatrix || type == kGS1DataMatrix) {
-        _barInfo.pt = origin;
-        std::string data = applyLineEndMode(working.data());
+        std::string data = applyLineEndMode(working.data(), settings);
         std::string input;
         if (type == kGS1DataMatrix) {
             if (!_ed.array().empty()) {
@@ -144,38 +145,36 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, TBarInfo& working, cons
     }
 
     if (type == kQRCode || type == kGS1QRCode) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
         std::optional<std::string> alert;
         if (type == kGS1QRCode) {
-            GS1QRCode gs1(applyLineEndMode(working.data()));
+            GS1QRCode gs1(applyLineEndMode(working.data(), settings));
             if (gs1.errorReason()) {
                 drawGS1Message(ctx, frame, *gs1.errorReason(), colour);
                 return true;
             }
-            alert = drawGS1QRCodeInFrame(ctx, frame, gs1.elements(), colour);
+            alert = drawGS1QRCodeInFrame(ctx, frame, gs1.elements(), colour, settings);
         } else {
-            alert = drawQRCodeInFrame(ctx, frame, working.data(), colour);  // applies the line-end mode
+            alert = drawQRCodeInFrame(ctx, frame, working.data(), colour, settings);  // applies the line-end mode
         }
         if (alert) alertWithMessage(*alert, "");
         return true;
     }
 
     if (type == kAztec) {
-        _barInfo.pt = origin;
-        if (const auto alert = drawAztecInFrame(ctx, frame, working.data(), colour)) alertWithMessage(*alert, "");
+        if (const auto alert = drawAztecInFrame(ctx, frame, working.data(), colour, settings))
+            alertWithMessage(*alert, "");
         return true;
     }
 
     if (type == kPDF417) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
-        if (const auto alert = drawPDF417InFrame(ctx, frame, working.data(), colour)) alertWithMessage(*alert, "");
+        if (const auto alert = drawPDF417InFrame(ctx, frame, working.data(), colour, settings))
+            alertWithMessage(*alert, "");
         return true;
     }
 
     if (type == kMicroQR) {
-        _barInfo.pt = origin;
         if (working.strlength <= 0) return true;
         const std::string data = working.data();
         int error = 0;

@@ -1,5 +1,6 @@
 #include "barcode/RefusedData.h"
 
+#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/ClassSymbols.h"
 #include "symbologies1d/IntelligentBarcode.h"
@@ -46,26 +47,27 @@ std::string classMessage(const TBarInfo& record) {
 std::optional<std::string> refusedDataMessage(const TBarInfo& record, BarcodeDrawingHost* barcode) {
     const int type = record.type;
     if (!isValidBarType(type)) return std::nullopt;
+    const BarcodeSettings settings = currentBarcodeSettings();
     auto said = [type](std::string text) {
         return text.empty() ? std::string(barTypeInfo(type).name) + ": invalid data" : text;
     };
     if (linearSymbologyOps(type) || isClassSymbolType(type)) {
-        if (symbolDataIsValid(record, barcode)) return std::nullopt;
+        if (symbolDataIsValid(record, barcode, settings)) return std::nullopt;
         return said(isClassSymbolType(type) ? classMessage(record) : std::string(barcodeErrorText(type)));
     }
     if (isDataBarType(type)) {
         // Measured as the barcode object measures it: text height in drawing units.
-        EngineStateScope values(barcode, gBarContext);
+        EngineContext engine(barcode, nullptr, settings);
         TBarInfo copy = record;
-        computeHRTMetrics(copy, 72);
-        copy.TextHeight *= gBarResolution;
-        RSSBarcode code(&copy);
+        computeHRTMetrics(engine, copy, 72);
+        copy.TextHeight *= engine.resolution;
+        RSSBarcode code(&copy, engine);
         code.getBounds();  // the Expanded kinds find their failures here
         const std::string message = code.message();
         if (message.empty()) return std::nullopt;
         return message;
     }
-    const std::string data = applyLineEndMode(record.data());
+    const std::string data = applyLineEndMode(record.data(), settings);
     // GS1 element strings are checked unless raw GS1 data (a GS after the
     // first byte) is encoded as it stands.
     if (type == kGS1DataMatrix && !(data.size() > 1 && data.find('\x1D', 1) != std::string::npos)) {

@@ -2,7 +2,6 @@
 
 #include "barcodeengine/BarcodeTypes.h"
 #include "platform/DrawingContext.h"
-#include "platform/Settings.h"
 
 #include <pango/pangocairo.h>
 
@@ -10,21 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
-double gSpaceAroundBarcode = 1.0 / 18.0;
-short gBarResolution = 72;
-BarcodeDrawingHost* gCurrentBarcode = nullptr;
-double gHRTHeight = 0;
-double gHRTLineHeight = 0;
-DrawingContext* gBarContext = nullptr;
-
 namespace {
-
-BarcodeDefaultsReader& defaultsReader() {
-    static BarcodeDefaultsReader reader;
-    return reader;
-}
 
 // --- glyph cache
 // The text operations ask for the outline and advance of one character at a
@@ -37,38 +25,58 @@ struct GlyphInfo {
     bool hasGlyph = false;
 };
 
+using GlyphRef = std::shared_ptr<const GlyphInfo>;
+
 struct FontGlyphs {
     Font font;
-    std::unordered_map<std::string, GlyphInfo> glyphs;
+    std::unordered_map<std::string, GlyphRef> glyphs;
 };
 
-const GlyphInfo& glyphInfo(const Font& font, std::string_view character) {
-    static std::vector<std::unique_ptr<FontGlyphs>> cache;
-    static FontGlyphs* last = nullptr;
-    if (!last || !(last->font == font)) {
-        last = nullptr;
-        for (auto& entry : cache)
-            if (entry->font == font) last = entry.get();
-        if (!last) {
-            if (cache.size() >= 32) cache.clear();  // fonts come and go; keep the cache bounded
-            cache.push_back(std::make_unique<FontGlyphs>(FontGlyphs{font, {}}));
-            last = cache.back().get();
+// The one cache every drawing shares, on any thread: all access holds its
+// lock, and an entry handed out stays alive with its holder even when the
+// cache drops it.
+class GlyphCache {
+public:
+    GlyphRef find(const Font& font, std::string_view character) {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        FontGlyphs& glyphs = forFont(font);
+        const std::string key(character);
+        if (auto it = glyphs.glyphs.find(key); it != glyphs.glyphs.end()) return it->second;
+        auto info = std::make_shared<GlyphInfo>();
+        // Control characters have no visible glyph; Pango would draw a hex box.
+        const auto first = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+        info->hasGlyph = !character.empty() && first >= 32 && first != 127;
+        if (info->hasGlyph) {
+            info->outline = font.pathForString(character, {0, 0});
+            info->outline.setLineWidth(0);
+            info->bounds = info->outline.bounds();
+            info->advance = font.widthOfString(character);
         }
+        return glyphs.glyphs.emplace(key, std::move(info)).first->second;
     }
-    const std::string key(character);
-    if (auto it = last->glyphs.find(key); it != last->glyphs.end()) return it->second;
-    GlyphInfo info;
-    // Control characters have no visible glyph; Pango would draw a hex box.
-    const auto first = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
-    info.hasGlyph = !character.empty() && first >= 32 && first != 127;
-    if (info.hasGlyph) {
-        info.outline = font.pathForString(character, {0, 0});
-        info.outline.setLineWidth(0);
-        info.bounds = info.outline.bounds();
-        info.advance = font.widthOfString(character);
+
+private:
+    FontGlyphs& forFont(const Font& font) {
+        if (_last && _last->font == font) return *_last;
+        _last = nullptr;
+        for (auto& entry : _fonts)
+            if (entry->font == font) _last = entry.get();
+        if (!_last) {
+            if (_fonts.size() >= 32) _fonts.clear();  // fonts come and go; keep the cache bounded
+            _fonts.push_back(std::make_unique<FontGlyphs>(FontGlyphs{font, {}}));
+            _last = _fonts.back().get();
+        }
+        return *_last;
     }
-    return last->glyphs.emplace(key, std::move(info)).first->second;
-}
+
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<FontGlyphs>> _fonts;
+    FontGlyphs* _last = nullptr;  // the font asked for last, most often asked again
+};
+
+GlyphCache gGlyphCache;
+
+GlyphRef glyphInfo(const Font& font, std::string_view character) { return gGlyphCache.find(font, character); }
 
 // Splits UTF-8 text into its characters (each one code point's bytes).
 std::vector<std::string_view> utf8Characters(std::string_view text) {
@@ -83,59 +91,54 @@ std::vector<std::string_view> utf8Characters(std::string_view text) {
     return out;
 }
 
-Font currentFont() { return gCurrentBarcode ? gCurrentBarcode->getFont() : Font::userFont(12); }
-Colour currentColour() { return gCurrentBarcode ? gCurrentBarcode->strokeColor() : Colour::black(); }
+Font currentFont(const EngineContext& e) { return e.barcode ? e.barcode->getFont() : Font::userFont(12); }
+Colour currentColour(const EngineContext& e) { return e.barcode ? e.barcode->strokeColor() : Colour::black(); }
 
-void fillInContext(const BezierPath& path) {
-    if (!gBarContext || path.isEmpty()) return;
-    gBarContext->fill(path, currentColour(), WindingRule::NonZero);
+void fillInContext(const EngineContext& e, const BezierPath& path) {
+    if (!e.context || path.isEmpty()) return;
+    e.context->fill(path, currentColour(e), WindingRule::NonZero);
 }
 
 // While a symbol is drawn, its bars collect in one path and its glyph outlines
 // in another, each filled once at the end: filling path by path costs far more
 // than the shapes themselves. Bars never overlap one another and glyphs of one
 // colour filled together look the same, so the picture does not change.
-BezierPath* gBarBatch = nullptr;
-BezierPath* gGlyphBatch = nullptr;
-
-void fillGlyphs(const BezierPath& path) {
-    if (gGlyphBatch) gGlyphBatch->appendPath(path);
-    else fillInContext(path);
+void fillGlyphs(EngineContext& e, const BezierPath& path) {
+    if (e.glyphBatch) e.glyphBatch->appendPath(path);
+    else fillInContext(e, path);
 }
 
 // PDF, PostScript and EPS files take the human-readable text as text (the
 // font embedded once, each character a few bytes) instead of the outlines of
 // its glyphs, which made each label's text hundreds of path coordinates to
 // write and compress. Screens, bitmaps and recordings keep the outlines.
-std::vector<PlacedText>* gTextBatch = nullptr;
-
-bool drawsTextAsText() {
-    if (!gBarContext || gBarContext->isRecording()) return false;
-    const SurfaceKind kind = gBarContext->kind();
+bool drawsTextAsText(const EngineContext& e) {
+    if (!e.context || e.context->isRecording()) return false;
+    const SurfaceKind kind = e.context->kind();
     return kind == SurfaceKind::PDF || kind == SurfaceKind::PostScript || kind == SurfaceKind::EPS;
 }
 
-void showTexts(const std::vector<PlacedText>& texts) {
-    if (!gBarContext || texts.empty()) return;
-    const RGBA colour = gBarContext->drawingColour(currentColour()).rgba();
-    gBarContext->paintWith([&](cairo_t* cr) {
+void showTexts(const EngineContext& e, const std::vector<PlacedText>& texts) {
+    if (!e.context || texts.empty()) return;
+    const RGBA colour = e.context->drawingColour(currentColour(e)).rgba();
+    e.context->paintWith([&](cairo_t* cr) {
         cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
         for (const PlacedText& t : texts) t.font.showString(cr, t.text, t.baseline);
     });
 }
 
-void showText(PlacedText text) {
-    if (gTextBatch) gTextBatch->push_back(std::move(text));
-    else showTexts({std::move(text)});
+void showText(EngineContext& e, PlacedText text) {
+    if (e.textBatch) e.textBatch->push_back(std::move(text));
+    else showTexts(e, {std::move(text)});
 }
 
 // The width of the symbol without its quiet zones and the baseline of the text
 // under the bars: the bottom edge of the symbol inside its quiet zone.
-double symbolInnerWidth(const TBarInfo& r) {
-    return (r.BarRect.right - r.BarRect.left) - 2 * gSpaceAroundBarcode * gBarResolution;
+double symbolInnerWidth(const EngineContext& e, const TBarInfo& r) {
+    return (r.BarRect.right - r.BarRect.left) - 2 * e.settings.spaceAroundBarcode * e.resolution;
 }
-double textBaseline(const TBarInfo& r) {
-    return r.pt.v + (r.BarRect.bottom - r.BarRect.top) - 2 * gSpaceAroundBarcode * gBarResolution;
+double textBaseline(const EngineContext& e, const TBarInfo& r) {
+    return r.pt.v + (r.BarRect.bottom - r.BarRect.top) - 2 * e.settings.spaceAroundBarcode * e.resolution;
 }
 
 struct LaidOutText {
@@ -150,7 +153,8 @@ LaidOutText layOut(const Font& font, const std::vector<std::string_view>& chars,
     LaidOutText out;
     out.path.setLineWidth(0);
     for (auto ch : chars) {
-        const GlyphInfo& g = glyphInfo(font, ch);
+        const GlyphRef glyph = glyphInfo(font, ch);
+        const GlyphInfo& g = *glyph;
         if (!g.hasGlyph) continue;
         out.path.appendPath(g.outline.transformed(AffineTransform::translation(x, 0)));
         out.placed.emplace_back(ch, x);
@@ -161,48 +165,22 @@ LaidOutText layOut(const Font& font, const std::vector<std::string_view>& chars,
 
 // The laid-out text with its baseline moved down by `dy`: as text or as
 // outlines, whichever the surface takes.
-void drawLaidOut(const Font& font, LaidOutText& laid, double dy) {
-    if (drawsTextAsText()) {
-        for (const auto& [ch, x] : laid.placed) showText({std::string(ch), {x, dy}, font});
+void drawLaidOut(EngineContext& e, const Font& font, LaidOutText& laid, double dy) {
+    if (drawsTextAsText(e)) {
+        for (const auto& [ch, x] : laid.placed) showText(e, {std::string(ch), {x, dy}, font});
         return;
     }
     laid.path.transform(AffineTransform::translation(0, dy));
-    fillGlyphs(laid.path);
+    fillGlyphs(e, laid.path);
 }
 
 double textWidth(const Font& font, const std::vector<std::string_view>& chars) {
     double w = 0;
-    for (auto ch : chars) w += glyphInfo(font, ch).advance;
+    for (auto ch : chars) w += glyphInfo(font, ch)->advance;
     return w;
 }
 
 }  // namespace
-
-void forgetCurrentBarcode(const BarcodeDrawingHost* barcode) {
-    if (gCurrentBarcode == barcode) gCurrentBarcode = nullptr;
-}
-
-EngineStateScope::EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context)
-    : _barcode(gCurrentBarcode), _context(gBarContext), _resolution(gBarResolution) {
-    gCurrentBarcode = barcode;
-    gBarContext = context;
-    gBarResolution = 72;
-}
-
-EngineStateScope::~EngineStateScope() {
-    gCurrentBarcode = _barcode;
-    gBarContext = _context;
-    gBarResolution = _resolution;
-}
-
-void setBarcodeDefaultsReader(BarcodeDefaultsReader reader) { defaultsReader() = std::move(reader); }
-
-std::optional<long> barcodeIntegerDefault(std::string_view key) {
-    if (const auto& reader = defaultsReader()) return reader(key);
-    const Settings& settings = Settings::standard();
-    if (!settings.hasKey(key)) return std::nullopt;
-    return static_cast<long>(settings.integerForKey(key));
-}
 
 std::string hrtTextFromBytes(std::string_view bytes) {
     if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return std::string(bytes);
@@ -224,34 +202,34 @@ int errorTextWidth(int type) {
     return static_cast<int>(Font::systemFont(9).widthOfString(barcodeErrorText(type)));
 }
 
-void setMeasuredRect(TBarInfo& record, short resolution, double width, double height) {
-    const double q = gSpaceAroundBarcode * resolution;
+void setMeasuredRect(const EngineContext& engine, TBarInfo& record, short resolution, double width, double height) {
+    const double q = engine.settings.spaceAroundBarcode * resolution;
     setShortRect(record.BarRect, -q, -q, width + q, height + q);
 }
 
-void sizeAsInvalid(TBarInfo& record, short resolution) {
-    setMeasuredRect(record, resolution, errorTextWidth(record.type), resolution * record.barH);
+void sizeAsInvalid(const EngineContext& engine, TBarInfo& record, short resolution) {
+    setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), resolution * record.barH);
 }
 
 // --- fill batches
 
-FillBatches::FillBatches() : _owner(!gBarBatch) {
+FillBatches::FillBatches(EngineContext& engine) : _engine(engine), _owner(!engine.barBatch) {
     if (!_owner) return;
     _bars.setLineWidth(0);
     _glyphs.setLineWidth(0);
-    gBarBatch = &_bars;
-    gGlyphBatch = &_glyphs;
-    gTextBatch = &_texts;
+    _engine.barBatch = &_bars;
+    _engine.glyphBatch = &_glyphs;
+    _engine.textBatch = &_texts;
 }
 
 FillBatches::~FillBatches() {
     if (!_owner) return;
-    gBarBatch = nullptr;
-    gGlyphBatch = nullptr;
-    gTextBatch = nullptr;
-    fillInContext(_bars);
-    fillInContext(_glyphs);
-    showTexts(_texts);
+    _engine.barBatch = nullptr;
+    _engine.glyphBatch = nullptr;
+    _engine.textBatch = nullptr;
+    fillInContext(_engine, _bars);
+    fillInContext(_engine, _glyphs);
+    showTexts(_engine, _texts);
 }
 
 // --- the shared drawer
@@ -261,29 +239,32 @@ double elementWidth(const BarElement& e, const TBarInfo& r) {
     return e.modules * moduleWidth(r) + e.gain * moduleGain(r);
 }
 
-void drawPattern(double position[2], const LinearPattern& pattern, const TBarInfo& record, const BarExtentRule& extent) {
-    FillBatches batches;
+void drawPattern(EngineContext& engine, double position[2], const LinearPattern& pattern, const TBarInfo& record,
+                 const BarExtentRule& extent) {
+    FillBatches batches(engine);
     for (const BarElement& e : pattern) {
         const double w = elementWidth(e, record);
         const BarExtent x = extent(e, position[0]);
         if (!x.advance) continue;
-        if (e.bar && x.bottom > x.top) drawBar(x.top, position[1], x.bottom, position[1], w);
+        if (e.bar && x.bottom > x.top) drawBar(engine, x.top, position[1], x.bottom, position[1], w);
         position[1] += w;
     }
 }
 
-bool textAboveBars() { return barcodeIntegerDefault("Code_128_HRT_above").value_or(0) != 0; }
+bool textAboveBars(const EngineContext& engine) {
+    return engine.integerDefault("Code_128_HRT_above").value_or(0) != 0;
+}
 
 // --- text metrics and layout
 
-void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
+void computeHRTMetrics(EngineContext& engine, TBarInfo& record, short /*resolution*/) {
     std::string text = hrtTextFromBytes(record.shortData());
     if (text.empty()) text.push_back('0');  // (not `= "0"`: GCC 12 warns falsely about that assignment)
     else if ((record.type >= 32 && record.type <= 35) || record.type == 41 || record.type == 42) text += "(";
     const Font font = record.font ? *record.font : Font::userFont(12);
     double top = 0, bottom = 0;
     bool any = false;
-    if (gCurrentBarcode) {
+    if (engine.barcode) {
         // Character i is left out when byte i of the text's UTF-8 form is a
         // control or non-ASCII byte (i counting UTF-16 units, as the text
         // system counts characters).
@@ -293,7 +274,8 @@ void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
             const auto lead = static_cast<unsigned char>(ch[0]);
             index += lead >= 0xF0 ? 2 : 1;
             if (byte < 32 || byte >= 128) continue;
-            const GlyphInfo& g = glyphInfo(font, ch);
+            const GlyphRef glyph = glyphInfo(font, ch);
+            const GlyphInfo& g = *glyph;
             if (!g.hasGlyph || g.outline.isEmpty()) continue;
             const RectF& b = g.bounds;
             if (b.isEmpty() && b.height <= 0) continue;
@@ -304,70 +286,70 @@ void computeHRTMetrics(TBarInfo& record, short /*resolution*/) {
     }
     const double h = any ? bottom - top : 0;
     record.TextHeight = h / 72;
-    gHRTHeight = h / 72;
-    gHRTLineHeight = (h + 2) / 72;
+    engine.hrtHeight = h / 72;
+    engine.hrtLineHeight = (h + 2) / 72;
 }
 
-void drawHRT(const TBarInfo& record, std::string_view text) {
+void drawHRT(EngineContext& engine, const TBarInfo& record, std::string_view text) {
     if (record.textAlign == 3) {
-        drawHRTJustified(record, text);
+        drawHRTJustified(engine, record, text);
         return;
     }
     const std::string decoded = hrtTextFromBytes(text);
     const auto chars = utf8Characters(decoded);
-    const Font font = currentFont();
-    const double k = gCurrentBarcode ? gCurrentBarcode->characterSpacing() : 0;
-    const double W = symbolInnerWidth(record);
+    const Font font = currentFont(engine);
+    const double k = engine.barcode ? engine.barcode->characterSpacing() : 0;
+    const double W = symbolInnerWidth(engine, record);
     const double w = textWidth(font, chars) + k * static_cast<double>(chars.size());
     double x = record.pt.h;
     if (record.textAlign == 1) x += W - w + k;
     else if (record.textAlign == 2) x += (W - w + k) / 2;
-    if (!gCurrentBarcode) return;  // no text system: no outlines
+    if (!engine.barcode) return;  // no text system: no outlines
     LaidOutText laid = layOut(font, chars, x, k);
-    drawLaidOut(font, laid, textBaseline(record));
+    drawLaidOut(engine, font, laid, textBaseline(engine, record));
 }
 
-float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap) {
+float drawHRTJustifiedWithGap(EngineContext& engine, const TBarInfo& record, std::string_view text, float gap) {
     const std::string decoded = hrtTextFromBytes(text);
     const auto chars = utf8Characters(decoded);
-    const Font font = currentFont();
+    const Font font = currentFont(engine);
     if (gap == 0 && chars.size() > 1)
-        gap = static_cast<float>((symbolInnerWidth(record) - textWidth(font, chars)) / double(chars.size() - 1));
-    if (!gCurrentBarcode) return gap;
+        gap = static_cast<float>((symbolInnerWidth(engine, record) - textWidth(font, chars)) / double(chars.size() - 1));
+    if (!engine.barcode) return gap;
     LaidOutText laid = layOut(font, chars, record.pt.h, chars.size() > 1 ? gap : 0);
     // The lowest point of the outlines, descenders included, rests on the
     // line that drawHRT uses as baseline.
-    const float line = static_cast<float>(textBaseline(record));
+    const float line = static_cast<float>(textBaseline(engine, record));
     const double lowest = laid.path.isEmpty() ? 0 : laid.path.bounds().maxY();
-    drawLaidOut(font, laid, line - lowest);
+    drawLaidOut(engine, font, laid, line - lowest);
     return gap;
 }
 
-float drawHRTJustified(const TBarInfo& record, std::string_view text) {
+float drawHRTJustified(EngineContext& engine, const TBarInfo& record, std::string_view text) {
     const std::string decoded = hrtTextFromBytes(text);
     const auto chars = utf8Characters(decoded);
-    const Font font = currentFont();
+    const Font font = currentFont(engine);
     float gap = 0;
     if (chars.size() > 1)
-        gap = static_cast<float>((symbolInnerWidth(record) - textWidth(font, chars)) / double(chars.size() - 1));
-    if (!gCurrentBarcode) return gap;
+        gap = static_cast<float>((symbolInnerWidth(engine, record) - textWidth(font, chars)) / double(chars.size() - 1));
+    if (!engine.barcode) return gap;
     LaidOutText laid = layOut(font, chars, record.pt.h, gap);
-    drawLaidOut(font, laid, textBaseline(record));
+    drawLaidOut(engine, font, laid, textBaseline(engine, record));
     return gap;
 }
 
-std::optional<BezierPath> glyphPathForString(std::string_view text, const Font* font) {
-    if (text.empty() || !gCurrentBarcode) return std::nullopt;
+std::optional<BezierPath> glyphPathForString(const EngineContext& engine, std::string_view text, const Font* font) {
+    if (text.empty() || !engine.barcode) return std::nullopt;
     const Font f = font ? *font : Font::userFont(12);
     const auto chars = utf8Characters(text);
-    const GlyphInfo& g = glyphInfo(f, chars.front());
-    if (!g.hasGlyph) return std::nullopt;
-    return g.outline;
+    const GlyphRef glyph = glyphInfo(f, chars.front());
+    if (!glyph->hasGlyph) return std::nullopt;
+    return glyph->outline;
 }
 
 // --- primitives
 
-void drawBar(double y1, double x1, double y2, double x2, double w) {
+void drawBar(EngineContext& engine, double y1, double x1, double y2, double x2, double w) {
     BezierPath path;
     path.moveTo({x1, y1});
     path.lineTo({x2, y2});
@@ -379,48 +361,50 @@ void drawBar(double y1, double x1, double y2, double x2, double w) {
         path.lineTo({x1, y1 - w});
     }
     path.closePath();
-    if (gBarBatch) gBarBatch->appendPath(path);
-    else fillInContext(path);
+    if (engine.barBatch) engine.barBatch->appendPath(path);
+    else fillInContext(engine, path);
 }
 
-void drawShortRect(const Rect& r, bool fill, float lineWidth) {
-    if (!gBarContext) return;
+void drawShortRect(EngineContext& engine, const Rect& r, bool fill, float lineWidth) {
+    if (!engine.context) return;
     BezierPath path = BezierPath::rect(RectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
     if (fill) {
-        fillInContext(path);
+        fillInContext(engine, path);
     } else {
         path.setLineWidth(lineWidth);
-        gBarContext->stroke(path, currentColour());
+        engine.context->stroke(path, currentColour(engine));
     }
 }
 
-void drawStringAsGlyphs(std::string_view text, const Font& font, double x, double y) {
-    auto outline = glyphPathForString(text, &font);
+void drawStringAsGlyphs(EngineContext& engine, std::string_view text, const Font& font, double x, double y) {
+    auto outline = glyphPathForString(engine, text, &font);
     if (!outline) return;
-    if (drawsTextAsText()) {
+    if (drawsTextAsText(engine)) {
         // The first character, as the outline is.
-        showText({std::string(utf8Characters(text).front()), {x, y}, font});
+        showText(engine, {std::string(utf8Characters(text).front()), {x, y}, font});
         return;
     }
     outline->transform(AffineTransform::translation(x, y));
-    if (!gBarContext) return;
-    if (gGlyphBatch) return gGlyphBatch->appendPath(*outline);
-    gBarContext->save();
-    fillInContext(*outline);
-    gBarContext->restore();
+    if (!engine.context) return;
+    if (engine.glyphBatch) return engine.glyphBatch->appendPath(*outline);
+    engine.context->save();
+    fillInContext(engine, *outline);
+    engine.context->restore();
 }
 
-void drawBarcodeCharInFont(const Font& font, unsigned char c, double v, double h) {
+void drawBarcodeCharInFont(EngineContext& engine, const Font& font, unsigned char c, double v, double h) {
     const std::string s = hrtTextFromBytes(std::string_view(reinterpret_cast<const char*>(&c), 1));
-    drawStringAsGlyphs(s, font, h, v);
+    drawStringAsGlyphs(engine, s, font, h, v);
 }
 
-void drawBarcodeChar(unsigned char c, double v, double h) { drawBarcodeCharInFont(currentFont(), c, v, h); }
+void drawBarcodeChar(EngineContext& engine, unsigned char c, double v, double h) {
+    drawBarcodeCharInFont(engine, currentFont(engine), c, v, h);
+}
 
-void drawPStringAtPoint(const Font& font, const Str255 text, Point at) {
-    if (!gBarContext || !text[0]) return;
+void drawPStringAtPoint(EngineContext& engine, const Font& font, const Str255 text, Point at) {
+    if (!engine.context || !text[0]) return;
     const std::string s = hrtTextFromBytes(pStringView(text));
-    cairo_t* cr = gBarContext->cairo();
+    cairo_t* cr = engine.context->cairo();
     if (!cr) return;
     std::unique_ptr<PangoLayout, decltype(&g_object_unref)> layout(pango_cairo_create_layout(cr), &g_object_unref);
     // Points are the unit of the context: 72 units per inch for Pango too.
@@ -433,16 +417,16 @@ void drawPStringAtPoint(const Font& font, const Str255 text, Point at) {
     const double baseline = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    const Colour colour = gBarContext->drawingColour(currentColour());
+    const Colour colour = engine.context->drawingColour(currentColour(engine));
     const RGBA rgba = colour.rgba();
     cairo_save(cr);
     cairo_set_source_rgba(cr, rgba.r, rgba.g, rgba.b, rgba.a);
     cairo_move_to(cr, at.h, at.v - baseline);
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
-    gBarContext->noteText(s, RectF(at.h, at.v - baseline, logical.width / double(PANGO_SCALE),
-                                   logical.height / double(PANGO_SCALE)),
-                          currentColour());
+    engine.context->noteText(s, RectF(at.h, at.v - baseline, logical.width / double(PANGO_SCALE),
+                                      logical.height / double(PANGO_SCALE)),
+                             currentColour(engine));
 }
 
 float sizeOfStringInFont(std::string_view text, const Font* font) {
@@ -459,7 +443,7 @@ double pStringWidthInFont(const Str255 text, const Font& font) {
 
 double charSizeInFont(unsigned char c, const Font& font) {
     const std::string s = hrtTextFromBytes(std::string_view(reinterpret_cast<const char*>(&c), 1));
-    return glyphInfo(font, s).advance;
+    return glyphInfo(font, s)->advance;
 }
 
 namespace {

@@ -6,8 +6,8 @@
 // Each linear symbology contributes a measure operation and a draw operation
 // (the dispatch table and the draw entry that uses it are in
 // symbologies1d/LinearDispatch.h); this module supplies what they share with
-// each other and with the 2-D and DataBar drawers: the engine's process-wide
-// values, the bar and rectangle primitives, the glyph text primitives, the HRT
+// each other and with the 2-D and DataBar drawers: the context one measure or
+// draw carries (EngineContext), the bar and rectangle primitives, the glyph text primitives, the HRT
 // layout and the small rectangle routines.
 //
 // Coordinates: points with y growing downward (Cairo's own orientation), so a
@@ -15,9 +15,10 @@
 // without any turning over. Positions given as a pair of doubles are ordered
 // vertical, then horizontal, as a Point is.
 //
-// The engine is not re-entrant: one symbol is measured or drawn at a time, on
-// the main thread.
+// The engine keeps no state between calls: each measure or draw carries its
+// own EngineContext, and the one shared cache (glyph outlines) is locked.
 
+#include "barcodeengine/BarcodeSettings.h"
 #include "barcodeengine/LinearPattern.h"
 #include "barcodeengine/PString.h"
 #include "barcodeengine/TBarInfo.h"
@@ -57,52 +58,10 @@ private:
     double _spacing;
 };
 
-// --- process-wide values
-// Quiet zone left free around every symbol on all four sides, inches. The
-// preferences set it from the user default "spaceAroundBarcode".
-extern double gSpaceAroundBarcode;
-// Drawing units per inch of the measurement or drawing in progress.
-extern short gBarResolution;
-// The barcode being measured or drawn (not owned). drawLinearBarcode and the
-// barcode object's measuring set it and leave it set; a barcode that goes away
-// calls forgetCurrentBarcode so that no dangling reference stays behind.
-extern BarcodeDrawingHost* gCurrentBarcode;
-void forgetCurrentBarcode(const BarcodeDrawingHost* barcode);
-// Height of the human-readable text and that height plus 2 points, inches,
-// from the last computeHRTMetrics.
-extern double gHRTHeight;
-extern double gHRTLineHeight;
-// The context the primitives draw into while a symbol is drawn (the platform's
-// "current graphics context"); none outside a drawing.
-extern DrawingContext* gBarContext;
+// Drawing units per inch of the symbol classes and of every measure and draw
+// the barcode object asks for: points.
+inline constexpr short kEngineResolution = 72;
 
-// The process-wide values for one measure or draw of a symbol class at 72
-// units per inch: `barcode` current, `context` the drawing context (none to
-// measure only). The previous values come back when the scope ends.
-class EngineStateScope {
-public:
-    EngineStateScope(BarcodeDrawingHost* barcode, DrawingContext* context);
-    ~EngineStateScope();
-    EngineStateScope(const EngineStateScope&) = delete;
-    EngineStateScope& operator=(const EngineStateScope&) = delete;
-
-private:
-    BarcodeDrawingHost* _barcode;
-    DrawingContext* _context;
-    short _resolution;
-};
-
-// User defaults the symbology modules read at every draw ("Code_128_HRT_above",
-// "codabarStart", "codabarEnd", "UPC_characters_Equal_Size"). They come from the
-// program's settings (Settings::standard()) unless a reader is installed in
-// their place (tests, tools); installing an empty reader goes back to the settings.
-using BarcodeDefaultsReader = std::function<std::optional<long>(std::string_view key)>;
-void setBarcodeDefaultsReader(BarcodeDefaultsReader reader);
-std::optional<long> barcodeIntegerDefault(std::string_view key);
-
-// Collects the bars and glyph outlines drawn while it lives into one path each
-// and fills them once when it ends: filling path by path costs far more than
-// the shapes themselves. Scopes nest; only the outermost one fills.
 // One piece of human-readable text shown as text, the left end of its
 // baseline at `baseline`.
 struct PlacedText {
@@ -111,14 +70,56 @@ struct PlacedText {
     Font font;
 };
 
+// Everything one measure or draw of a symbol works with: the barcode (its
+// font, colour and spacing), the drawing context, the resolution, the settings
+// taken for it, the text metrics of its record and the fill batches of the
+// drawing in progress. The barcode object makes one per measure or draw; no
+// two symbols share one, so symbols can be drawn on several threads at once.
+struct EngineContext {
+    EngineContext() = default;
+    EngineContext(const BarcodeDrawingHost* host, DrawingContext* drawing, BarcodeSettings values = {})
+        : barcode(host), context(drawing), settings(std::move(values)) {}
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
+
+    // The barcode measured or drawn (not owned); none: no text system, so no
+    // glyph outlines and no text metrics.
+    const BarcodeDrawingHost* barcode = nullptr;
+    // The context the primitives draw into; none to measure only.
+    DrawingContext* context = nullptr;
+    // Drawing units per inch.
+    short resolution = kEngineResolution;
+    BarcodeSettings settings;
+    // Height of the human-readable text and that height plus 2 points, inches,
+    // from the last computeHRTMetrics.
+    double hrtHeight = 0;
+    double hrtLineHeight = 0;
+    // While a FillBatches lives: the bars and glyph outlines collected for one
+    // fill each, and the text shown as text.
+    BezierPath* barBatch = nullptr;
+    BezierPath* glyphBatch = nullptr;
+    std::vector<PlacedText>* textBatch = nullptr;
+
+    // The quiet zone at the resolution.
+    double quietZone() const { return settings.spaceAroundBarcode * resolution; }
+    // A user default the symbology modules read at every draw
+    // ("Code_128_HRT_above", "codabarStart", "codabarEnd",
+    // "UPC_characters_Equal_Size").
+    std::optional<long> integerDefault(std::string_view key) const { return settings.integer(key); }
+};
+
+// Collects the bars and glyph outlines drawn while it lives into one path each
+// and fills them once when it ends: filling path by path costs far more than
+// the shapes themselves. Scopes nest; only the outermost one fills.
 class FillBatches {
 public:
-    FillBatches();
+    explicit FillBatches(EngineContext& engine);
     ~FillBatches();
     FillBatches(const FillBatches&) = delete;
     FillBatches& operator=(const FillBatches&) = delete;
 
 private:
+    EngineContext& _engine;
     bool _owner;
     BezierPath _bars, _glyphs;
     std::vector<PlacedText> _texts;  // text shown as text (vector files)
@@ -129,10 +130,10 @@ private:
 int errorTextWidth(int type);
 // BarRect := left −Q, top −Q, right W + Q, bottom H + Q, each truncated, with
 // Q the quiet zone at the resolution.
-void setMeasuredRect(TBarInfo& record, short resolution, double width, double height);
+void setMeasuredRect(const EngineContext& engine, TBarInfo& record, short resolution, double width, double height);
 // The measure operation of a type whose module does not exist yet (and of
 // invalid data in general): the error text's width, the bars' height.
-void sizeAsInvalid(TBarInfo& record, short resolution);
+void sizeAsInvalid(const EngineContext& engine, TBarInfo& record, short resolution);
 
 // --- the shared drawer of the pure encoders' patterns
 // Vertical extent of one element's bar (asked for spaces too). A bar is drawn
@@ -150,34 +151,35 @@ inline double moduleGain(const TBarInfo& r) { return (r.barW - r.spaceW) / 2; }
 // n·m + d for bars, n·m − d for spaces, chargap for the Code 39 gap.
 double elementWidth(const BarElement& element, const TBarInfo& record);
 // Draws the bars of a pattern with drawBar from position (v, h); h advances.
-void drawPattern(double position[2], const LinearPattern& pattern, const TBarInfo& record, const BarExtentRule& extent);
+void drawPattern(EngineContext& engine, double position[2], const LinearPattern& pattern, const TBarInfo& record,
+                 const BarExtentRule& extent);
 // Whether the user default "Code_128_HRT_above" puts the text above the bars
 // (any non-zero value).
-bool textAboveBars();
+bool textAboveBars(const EngineContext& engine);
 
 // --- text metrics and layout
-void computeHRTMetrics(TBarInfo& record, short resolution);
-void drawHRT(const TBarInfo& record, std::string_view text);
-float drawHRTJustified(const TBarInfo& record, std::string_view text);
-float drawHRTJustifiedWithGap(const TBarInfo& record, std::string_view text, float gap);
+void computeHRTMetrics(EngineContext& engine, TBarInfo& record, short resolution);
+void drawHRT(EngineContext& engine, const TBarInfo& record, std::string_view text);
+float drawHRTJustified(EngineContext& engine, const TBarInfo& record, std::string_view text);
+float drawHRTJustifiedWithGap(EngineContext& engine, const TBarInfo& record, std::string_view text, float gap);
 // The outline of the string's first glyph, its origin on the baseline at
-// (0, 0), y growing downward; none without a string or a current barcode.
-std::optional<BezierPath> glyphPathForString(std::string_view text, const Font* font);
+// (0, 0), y growing downward; none without a string or a barcode.
+std::optional<BezierPath> glyphPathForString(const EngineContext& engine, std::string_view text, const Font* font);
 
 // --- primitives
 // Fills the quadrilateral from the segment (x1, y1)–(x2, y2) widened by w: to
 // the right when w > 0, downward by −w when w ≤ 0.
-void drawBar(double y1, double x1, double y2, double x2, double w);
-void drawShortRect(const Rect& r, bool fill, float lineWidth);
-// The character as a glyph outline in the current barcode's font, its baseline
-// at v, starting at h.
-void drawBarcodeChar(unsigned char c, double v, double h);
-void drawBarcodeCharInFont(const Font& font, unsigned char c, double v, double h);
+void drawBar(EngineContext& engine, double y1, double x1, double y2, double x2, double w);
+void drawShortRect(EngineContext& engine, const Rect& r, bool fill, float lineWidth);
+// The character as a glyph outline in the barcode's font, its baseline at v,
+// starting at h.
+void drawBarcodeChar(EngineContext& engine, unsigned char c, double v, double h);
+void drawBarcodeCharInFont(EngineContext& engine, const Font& font, unsigned char c, double v, double h);
 // Fills the outline of the string's first glyph with its origin at (x, y).
-void drawStringAsGlyphs(std::string_view text, const Font& font, double x, double y);
+void drawStringAsGlyphs(EngineContext& engine, std::string_view text, const Font& font, double x, double y);
 // Draws the text as text (not outlines), baseline at v, starting at h, in the
-// current barcode's stroke colour.
-void drawPStringAtPoint(const Font& font, const Str255 text, Point at);
+// barcode's stroke colour.
+void drawPStringAtPoint(EngineContext& engine, const Font& font, const Str255 text, Point at);
 float sizeOfStringInFont(std::string_view text, const Font* font);
 // Width of a length-prefixed text read as UTF-8 up to its first zero byte; 0
 // when it is not valid UTF-8.

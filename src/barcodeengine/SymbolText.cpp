@@ -33,16 +33,18 @@ LayoutPtr messageLayout(cairo_t* cr, const Font& font, std::string_view text) {
 
 }  // namespace
 
-Colour symbolColour() { return gCurrentBarcode ? gCurrentBarcode->strokeColor() : Colour::black(); }
-
-void fillSymbolRect(double x, double y, double w, double h) {
-    if (!(w > 0) || !(h > 0)) return;
-    drawBar(y, x, y + h, x, w);
+Colour symbolColour(const EngineContext& engine) {
+    return engine.barcode ? engine.barcode->strokeColor() : Colour::black();
 }
 
-void drawSymbolMessage(const Font& font, std::string_view text, double x, double top) {
-    if (!gBarContext || text.empty()) return;
-    cairo_t* cr = gBarContext->cairo();
+void fillSymbolRect(EngineContext& engine, double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    drawBar(engine, y, x, y + h, x, w);
+}
+
+void drawSymbolMessage(EngineContext& engine, const Font& font, std::string_view text, double x, double top) {
+    if (!engine.context || text.empty()) return;
+    cairo_t* cr = engine.context->cairo();
     if (!cr) return;
     LayoutPtr layout = messageLayout(cr, font, text);
     // The layout's first baseline lies one ascender of the font below the top.
@@ -50,15 +52,15 @@ void drawSymbolMessage(const Font& font, std::string_view text, double x, double
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
     const double y = top + font.ascender() - baseline;
-    const RGBA rgba = gBarContext->drawingColour(symbolColour()).rgba();
+    const RGBA rgba = engine.context->drawingColour(symbolColour(engine)).rgba();
     cairo_save(cr);
     cairo_set_source_rgba(cr, rgba.r, rgba.g, rgba.b, rgba.a);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
-    gBarContext->noteText(hrtTextFromBytes(text),
-                          RectF(x, y, logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)),
-                          symbolColour());
+    engine.context->noteText(hrtTextFromBytes(text),
+                             RectF(x, y, logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)),
+                             symbolColour(engine));
 }
 
 SizeF symbolMessageSize(const Font& font, std::string_view text) {

@@ -154,10 +154,10 @@ public:
     // The rulers rebuilt from the selection, then the inspector's values.
     // While the screen picture is drawn this waits (see beginScreenDrawing).
     void updateRulers() override;
-    // Around the drawing of the screen picture: an object that re-measures
-    // itself while it draws (a barcode showing a merge value) asks for the
-    // rulers and inspector to follow, but a toolkit takes no widget changes
-    // while it paints. endScreenDrawing answers whether such an update waits;
+    // Around the drawing of the screen picture: a barcode showing a merge
+    // value that is sized to its record as the picture is drawn
+    // (fitBarcodesToShownRecord) asks for the rulers and inspector to follow,
+    // but a toolkit takes no widget changes while it paints. endScreenDrawing answers whether such an update waits;
     // the window then runs updateRulers from its main loop.
     void beginScreenDrawing() { ++_screenDrawing; }
     bool endScreenDrawing() {
@@ -195,7 +195,10 @@ public:
     bool isChanged() const { return _isChanged; }
     void setChanged(bool changed);
     const std::string& filePath() const { return _filePath; }
-    void setSequenceIndex(std::int64_t index) { _sequenceIndex = index; }
+    void setSequenceIndex(std::int64_t index) {
+        _sequenceIndex = index;
+        fitBarcodesToShownRecord();
+    }
     // The measurement unit in effect, as its localised display name.
     const std::string& measure() const { return _measure; }
     void setMeasure(const std::string& measure) { _measure = measure; }
@@ -994,6 +997,12 @@ public:
     // The navigator's state: shown with two records or more, the buttons
     // enabled toward records that exist, the caption "Label %ld of %ld".
     NavigatorState sequenceNavigatorState();
+    // Every barcode that previews a merge record takes the frame of the record
+    // shown (ColorBarcode::fitFrameToShownRecord), without an undo step:
+    // called when the record shown or the merge data changes and before the
+    // screen picture is drawn (which catches edits of the barcodes and their
+    // undoing), so that drawing itself changes no object.
+    void fitBarcodesToShownRecord();
 
 private:
     // --- option panes (RectsViewDrawers.cpp)

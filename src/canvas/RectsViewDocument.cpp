@@ -131,6 +131,7 @@ void RectsView::restoreBookmarks(const std::vector<PlistData>& bookmarks) {
 
 void RectsView::initSequence() {
     _sequenceIndex = 0;
+    fitBarcodesToShownRecord();
     enableSequenceNavigate();
 }
 

@@ -82,6 +82,9 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
                              outline.contains({inner.minX(), inner.maxY()}) &&
                              outline.contains({inner.maxX(), inner.maxY()});
         drawPaper(ctx, !covered);
+        // Edits of merged barcodes (and their undoing) are followed here, before
+        // any object draws: the objects' drawing changes nothing.
+        if (!_isPrint) fitBarcodesToShownRecord();
     }
     for (std::size_t i = 0; i < rects.size(); ++i) {
         GraphicPtr o = rects[i];

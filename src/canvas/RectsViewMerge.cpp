@@ -5,6 +5,7 @@
 
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
+#include "barcode/ColorBarcode.h"
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
 
@@ -16,6 +17,7 @@ void RectsView::updateSequentialObjects() {
     const MergeRefresh::Result result = _mergeRefresh.updateSequentialObjects(rects);
     if (result.reread) wasChanged();
     if (result.reread || result.recordsChanged) {
+        fitBarcodesToShownRecord();
         invalidateGraphic(nullptr);
         if (BarcodeInfoServices* panel = barcodeInfoOutlet()) panel->refresh();
         enableSequenceNavigate();
@@ -53,7 +55,13 @@ void RectsView::navigate(int tag) {
         case 4: _sequenceIndex = last; break;
         default: break;
     }
+    fitBarcodesToShownRecord();
     enableSequenceNavigate();
     wasChanged();
     setNeedsDisplay(true);
+}
+
+void RectsView::fitBarcodesToShownRecord() {
+    for (const GraphicPtr& o : rects)
+        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcode->fitFrameToShownRecord(this);
 }

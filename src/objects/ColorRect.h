@@ -438,7 +438,7 @@ public:
     virtual RecordRule recordRule() const;
     std::int64_t getPageCount() const;
     // The merge value of record n, or nothing.
-    std::optional<std::string> makeSeqData(std::int64_t n);
+    std::optional<std::string> makeSeqData(std::int64_t n) const;
     virtual bool makeSeqBarData(std::int64_t n);
     virtual void setSequence();
     float labelAlignment() const { return static_cast<float>(_labelAlignmnt); }

@@ -75,7 +75,7 @@ std::int64_t ColorRect::getPageCount() const {
     return count;
 }
 
-std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) {
+std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) const {
     if (!isSeqActive() || n < 0) return std::nullopt;
     if (fileSequenceEnabled()) {
         if (_seqInfo.repeatFile() >= 2) n /= _seqInfo.repeatFile();

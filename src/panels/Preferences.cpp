@@ -1,5 +1,6 @@
 #include "panels/Preferences.h"
 
+#include "barcode/BarcodeDefaults.h"
 #include "barcode/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"

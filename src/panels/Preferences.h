@@ -24,7 +24,7 @@
 //   "codabarStart", "codabarEnd" 1 to 4, the characters A to D
 //   "spaceAroundBarcode"         real, inches, 0 to 0.25
 //
-// The quiet zone in force is the barcode engine's gSpaceAroundBarcode (1/18
+// The quiet zone in force is the barcode object's gSpaceAroundBarcode (1/18
 // inch unless changed). It is loaded from "spaceAroundBarcode" when the
 // preferences are made at start-up, a stored value that is not a number from
 // 0 to 0.25 inch being ignored. OK changes it only when the user touched the

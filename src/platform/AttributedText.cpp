@@ -223,6 +223,7 @@ struct TextLayout::Paragraph {
 
 TextLayout::TextLayout(const AttributedText& text, double containerWidth, double lineFragmentPadding)
     : _width(containerWidth), _padding(std::isfinite(lineFragmentPadding) ? std::max(0.0, lineFragmentPadding) : 0) {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     // Lines are laid out between the paddings; a container narrower than
     // them still gets a sliver so that every character finds a line.
     const double width = containerWidth > 0 ? std::max(1.0, containerWidth - 2 * _padding) : containerWidth;
@@ -353,6 +354,7 @@ TextLayout::TextLayout(const AttributedText& text, double containerWidth, double
 TextLayout::~TextLayout() = default;
 
 void TextLayout::draw(DrawingContext& ctx, PointF origin) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     if (!_hasGlyphs) return;
     ctx.paintWith([&](cairo_t* cr) {
         for (const auto& p : _paragraphs) {
@@ -375,6 +377,7 @@ void TextLayout::draw(DrawingContext& ctx, PointF origin) const {
 }
 
 BezierPath TextLayout::path(PointF origin) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr), &cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);

@@ -16,6 +16,11 @@
 
 // --- shared Pango context
 
+std::recursive_mutex& sharedPangoMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 PangoContext* sharedPangoContext() {
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
@@ -213,6 +218,7 @@ double inkHeight(const Font& font, const char* text) {
 }
 
 const Metrics& metricsOf(const Font& font) {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     static std::map<FontKey, Metrics> cache;
     FontKey key{font.resolvedFamily(), font.size(), font.weight(), font.isItalic()};
     auto it = cache.find(key);
@@ -249,6 +255,7 @@ Font::Font(std::string family, double size, int weight, bool italic)
 }
 
 Font Font::withName(std::string_view name, double size) {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     // The standard faces by their exact names.
     for (const auto& f : kStandardFaces) {
         const char* names[4] = {f.regular, f.bold, f.italic, f.boldItalic};
@@ -342,6 +349,7 @@ Font Font::withItalic(bool italic) const {
 }
 
 std::string Font::resolvedFamily() const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     static std::map<std::string, std::string> cache;
     auto it = cache.find(_family);
     if (it != cache.end()) return it->second;
@@ -376,6 +384,7 @@ double Font::capHeight() const { return metricsOf(*this).capHeight; }
 double Font::xHeight() const { return metricsOf(*this).xHeight; }
 
 std::vector<double> Font::advancesOfString(std::string_view text, double spacing) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     std::size_t count = codePointCount(text);
     std::vector<double> advances(count, 0.0);
     if (text.empty()) return advances;
@@ -407,6 +416,7 @@ std::vector<double> Font::advancesOfString(std::string_view text, double spacing
 }
 
 double Font::widthOfString(std::string_view text, double spacing) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     if (text.empty()) return 0;
     if (spacing == 0) {
         auto layout = lineLayout(*this, text, false);
@@ -420,6 +430,7 @@ double Font::widthOfString(std::string_view text, double spacing) const {
 }
 
 void Font::showString(cairo_t* cr, std::string_view text, PointF baseline) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     if (text.empty() || !cr) return;
     auto layout = lineLayout(*this, text, false);
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
@@ -430,6 +441,7 @@ void Font::showString(cairo_t* cr, std::string_view text, PointF baseline) const
 }
 
 BezierPath Font::pathForString(std::string_view text, PointF baseline, double spacing) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     BezierPath path;
     if (text.empty()) return path;
     auto layout = lineLayout(*this, text, spacing != 0);
@@ -475,6 +487,7 @@ BezierPath Font::pathForString(std::string_view text, PointF baseline, double sp
 }
 
 BezierPath Font::firstGlyphOutline(std::string_view text) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     if (text.empty()) return {};
     auto layout = lineLayout(*this, text, false);
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);

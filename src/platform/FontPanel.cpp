@@ -71,6 +71,7 @@ Font FontPanel::convertFont(const Font& font) const {
 
 std::vector<std::string> FontPanel::availableFamilies() {
     std::vector<std::string> names;
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     PangoFontFamily** list = nullptr;
     int n = 0;
     pango_font_map_list_families(pango_context_get_font_map(sharedPangoContext()), &list, &n);

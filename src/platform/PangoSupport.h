@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <mutex>
 
 struct GObjectDeleter {
     void operator()(void* p) const { if (p) g_object_unref(p); }
@@ -25,6 +26,10 @@ using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListDeleter>;
 class BezierPath;
 
 PangoContext* sharedPangoContext();
+// The shared context, its font map and the font caches serve every thread;
+// Pango objects are not safe to share between threads, so every use of them
+// (and of layouts made in the shared context) holds this lock.
+std::recursive_mutex& sharedPangoMutex();
 // The current path of a Cairo context as a path (y as Cairo has it).
 BezierPath pathFromCairo(cairo_t* cr);
 // A new layout in the shared context.

@@ -154,7 +154,7 @@ void CBarCode::MakeCodeString(std::string_view dataWithCheck) {
 
 Rect CBarCode::GetBarRect() const {
     double bottom = barHeight;
-    if (showText) bottom += gBarResolution * textOffset / 72 + 2;
+    if (showText) bottom += resolution * textOffset / 72 + 2;
     Rect r;
     setShortRect(r, 0, 0, totalWidth, bottom);
     return r;
@@ -195,7 +195,7 @@ std::string CBarCode::HumanReadableText() const {
     return text;
 }
 
-void CBarCode::drawTextAndBars() {
+void CBarCode::drawTextAndBars(EngineContext& engine) {
     if (!valid) return;
     const double res = double(resolution);
     if (showText) {
@@ -210,19 +210,19 @@ void CBarCode::drawTextAndBars() {
         text.font = textFont;
         const std::string s = HumanReadableText();
         text.setData(s);
-        if (textAboveBars()) {
-            const double q = gSpaceAroundBarcode * res;
+        if (textAboveBars(engine)) {
+            const double q = engine.settings.spaceAroundBarcode * res;
             const double L = (barHeight > 0) ? std::trunc(textHeight * res) + 1 : 0;
             text.pt.v = static_cast<std::int16_t>(text.pt.v - ((barRect.bottom - barRect.top) - 2 * q - L + 1));
         }
-        if (textAlignment == 3) drawHRTJustified(text, s);
-        else drawHRT(text, s);
+        if (textAlignment == 3) drawHRTJustified(engine, text, s);
+        else drawHRT(engine, text, s);
     }
-    DrawBars();
+    DrawBars(engine);
 }
 
-void CBarCode::DrawBars() {
-    const bool above = textAboveBars();
+void CBarCode::DrawBars(EngineContext& engine) {
+    const bool above = textAboveBars(engine);
     const std::string_view s = pStringView(codeString);
     if (!valid || s.empty()) return;
     const double res = double(resolution);
@@ -239,7 +239,7 @@ void CBarCode::DrawBars() {
         for (std::size_t i = 0; i < pattern.size(); ++i) {
             const int m = pattern[i] - '0';
             if (i % 2 == 0 && bottom > top)
-                drawBar(top, origin.h + x + BarShift(), bottom, origin.h + x + BarShift(), (narrowWidth - widthCorrection) * m);
+                drawBar(engine, top, origin.h + x + BarShift(), bottom, origin.h + x + BarShift(), (narrowWidth - widthCorrection) * m);
             x += m * narrowWidth;
         }
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::uint32_t fourCharCode(const char (&c)[5]) {
     return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
            std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
@@ -62,11 +64,11 @@ public:
     virtual double MaxCharWidth(double module);
     virtual double StringWidth(std::string_view codeString, double module) const;
     virtual double TextAscent() const;
-    virtual void DrawBars();
+    virtual void DrawBars(EngineContext& engine);
     virtual long SetNarrowWidth(double width);
 
     // Draws the human-readable text, then the bars; nothing when invalid.
-    void drawTextAndBars();
+    void drawTextAndBars(EngineContext& engine);
 
     // The pattern of a code-string character: module widths, bar first; empty
     // for a byte the symbology does not have.

@@ -53,7 +53,7 @@ bool isClassSymbolType(int type) {
     }
 }
 
-Rect getMoreBarRect(TBarInfo& record, short resolution) {
+Rect getMoreBarRect(const EngineContext& engine, TBarInfo& record, short resolution) {
     const double r = resolution;
     Rect Q;
     auto code = makeCodeClass(record);
@@ -66,15 +66,15 @@ Rect getMoreBarRect(TBarInfo& record, short resolution) {
         const int w = errorTextWidth(record.type);
         setShortRect(Q, 0, 0, r * w / 72, record.barH * r);
     }
-    const int q = static_cast<int>(gSpaceAroundBarcode * r);
+    const int q = static_cast<int>(engine.settings.spaceAroundBarcode * r);
     insetShortRect(Q, -q, -q);
     record.BarRect = Q;
     return Q;
 }
 
-void drawBarCodeMore(TBarInfo& record, short resolution) {
+void drawBarCodeMore(EngineContext& engine, TBarInfo& record, short resolution) {
     const double r = resolution;
-    const double q = gSpaceAroundBarcode * r;
+    const double q = engine.settings.spaceAroundBarcode * r;
     auto code = makeCodeClass(record);
     if (!code) return;
     if (code->Validate(record) != 0) {
@@ -88,7 +88,7 @@ void drawBarCodeMore(TBarInfo& record, short resolution) {
         const int e = resolution / 8;
         const int h = frame.left + (frame.right - frame.left - w) / 2;
         const int v = frame.top + e + (frame.bottom - frame.top - e) / 2;
-        drawPStringAtPoint(systemFont, text, Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+        drawPStringAtPoint(engine, systemFont, text, Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
         return;
     }
     configure(*code, record, r);
@@ -100,11 +100,11 @@ void drawBarCodeMore(TBarInfo& record, short resolution) {
     code->barRect = record.BarRect;
     code->textAlignment = record.textAlign;
     code->textHeight = record.TextHeight;
-    code->drawTextAndBars();
+    code->drawTextAndBars(engine);
 }
 
-SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) {
-    EngineStateScope scope(barcode, gBarContext);
+SizeF classSymbolFrameSize(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, nullptr, settings);
     TBarInfo L = record;
     const std::string s = L.shortData();
     auto fromBarRect = [&] {
@@ -117,7 +117,7 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
         convertToDrawingUnits(L, true);
         Pharmacode2 p(s);
         p.setWidth(static_cast<float>(L.barW));
-        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        p.setHeight(static_cast<float>(L.barH * engine.resolution));
         const RectF r = p.getRect();
         return {r.width + 16, r.height + 16};
     }
@@ -126,7 +126,7 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
         Pharmacode p(s);
         p.setWidth(static_cast<float>(L.barW));
         p.setWidthAdjust(static_cast<float>(L.widthAdjust * k));
-        p.setHeight(static_cast<float>(L.barH * gBarResolution));
+        p.setHeight(static_cast<float>(L.barH * engine.resolution));
         const RectF r = p.getRect();
         return {r.width + 16, r.height + 16};
     }
@@ -134,7 +134,7 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
     case kTelepenNumeric: {
         L.barW = (L.barW + L.widthAdjust) * k;
         L.spaceW = (L.spaceW - L.widthAdjust) * k;
-        const RectF r = makeTelepen(&L).getRect();
+        const RectF r = makeTelepen(&L).getRect(engine);
         return {r.width + 8, r.height + 8};
     }
     case kIntelligentMail: {
@@ -142,51 +142,68 @@ SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode) 
         return {r.width + 8, r.height + 8};
     }
     case kPlanet:
-        Planet(&L).getRectFroResolution(72);
+        Planet(&L).getRectFroResolution(engine, 72);
         return fromBarRect();
     case kRM4SCC:
     case kKIX:
-        makeFourState(&L)->getRectForResolution(72);
+        makeFourState(&L)->getRectForResolution(engine, 72);
         return fromBarRect();
     case kCode11:
     case kCode93:
     case kMSI:
-        getMoreBarRect(L, 72);
+        getMoreBarRect(engine, L, 72);
         return fromBarRect();
     default:
         return {8, 8};
     }
 }
 
-Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame) {
-    EngineStateScope scope(barcode, &context);
-    TBarInfo L = record;
-    const std::string s = L.shortData();
-    // Measure.
+namespace {
+
+// Brings the record to the units its type draws in and measures it into its
+// BarRect; false for a type no symbol class draws.
+bool prepareClassSymbol(EngineContext& engine, TBarInfo& L) {
     switch (L.type) {
     case kCode11:
     case kCode93:
     case kMSI:
-        computeHRTMetrics(L, 72);
-        getMoreBarRect(L, 72);
-        break;
+        computeHRTMetrics(engine, L, 72);
+        getMoreBarRect(engine, L, 72);
+        return true;
     case kIntelligentMail: {
         const RectF r = IntelligentBarcode::getRect(72);
         setShortRect(L.BarRect, 0, 0, r.width, r.height);
-        break;
+        return true;
     }
     case kPharmacode:
     case kPharmacode2:
     case kTelepen:
     case kTelepenNumeric:
-        computeHRTMetrics(L, 72);
+        computeHRTMetrics(engine, L, 72);
         convertToDrawingUnits(L, true);
-        break;
-    case kPlanet: Planet(&L).getRectFroResolution(72); break;
+        return true;
+    case kPlanet: Planet(&L).getRectFroResolution(engine, 72); return true;
     case kRM4SCC:
-    case kKIX: makeFourState(&L)->getRectForResolution(72); break;
-    default: return L.BarRect;
+    case kKIX: makeFourState(&L)->getRectForResolution(engine, 72); return true;
+    default: return false;
     }
+}
+
+}  // namespace
+
+Rect measureClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, nullptr, settings);
+    TBarInfo L = record;
+    prepareClassSymbol(engine, L);
+    return L.BarRect;
+}
+
+Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context,
+                     const RectF& frame, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, &context, settings);
+    TBarInfo L = record;
+    const std::string s = L.shortData();
+    if (!prepareClassSymbol(engine, L)) return L.BarRect;
     const Rect measured = L.BarRect;
     // The drawing origin: the frame's origin, truncated, plus the handle width.
     L.pt = Point{static_cast<std::int16_t>(static_cast<int>(frame.y) + 4), static_cast<std::int16_t>(static_cast<int>(frame.x) + 4)};
@@ -194,38 +211,38 @@ Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, Drawin
     switch (L.type) {
     case kCode11:
     case kCode93:
-    case kMSI: drawBarCodeMore(L, 72); break;
+    case kMSI: drawBarCodeMore(engine, L, 72); break;
     case kIntelligentMail: {
         IntelligentBarcode mail;
         mail.Bars(s);
-        mail.drawRect(inset(frame, 4));
+        mail.drawRect(engine, inset(frame, 4));
         break;
     }
     case kPharmacode: {
         Pharmacode p(s);
         p.setWidth(static_cast<float>(L.barW));
         p.setWidthAdjust(static_cast<float>(L.widthAdjust * k));
-        p.setHeight(static_cast<float>(L.barH * gBarResolution));
-        p.drawRect(inset(frame, 8));
+        p.setHeight(static_cast<float>(L.barH * engine.resolution));
+        p.drawRect(engine, inset(frame, 8));
         break;
     }
     case kPharmacode2: {
         Pharmacode2 p(s);
         p.setWidth(static_cast<float>(L.barW));
-        p.setHeight(static_cast<float>(L.barH * gBarResolution));
-        p.drawRect(inset(frame, 8));
+        p.setHeight(static_cast<float>(L.barH * engine.resolution));
+        p.drawRect(engine, inset(frame, 8));
         break;
     }
     case kTelepen:
     case kTelepenNumeric: {
         Telepen telepen = makeTelepen(&L);
         setShortRect(L.BarRect, 0, 0, frame.width, frame.height);
-        telepen.drawRect(inset(frame, 4));
+        telepen.drawRect(engine, inset(frame, 4));
         break;
     }
-    case kPlanet: Planet(&L).drawSelf(); break;
+    case kPlanet: Planet(&L).drawSelf(engine); break;
     case kRM4SCC:
-    case kKIX: makeFourState(&L)->draw(); break;
+    case kKIX: makeFourState(&L)->draw(engine); break;
     default: break;
     }
     return measured;
@@ -250,9 +267,9 @@ bool classSymbolDataIsValid(const TBarInfo& record) {
     }
 }
 
-bool symbolDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode) {
+bool symbolDataIsValid(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
     if (isClassSymbolType(record.type)) return classSymbolDataIsValid(record);
-    return engineDataIsValid(record, barcode);
+    return engineDataIsValid(record, barcode, settings);
 }
 
 std::unique_ptr<DrawingContext> renderSymbolImage(const TBarInfo& record, BarcodeDrawingHost* barcode, double dpi) {

@@ -17,22 +17,27 @@ bool isClassSymbolType(int type);
 // Code 11, Code 93 and MSI: the measured rectangle at resolution r, quiet zone
 // included, also stored in the record's BarRect. The record is in the
 // object's units (thousandths of an inch).
-Rect getMoreBarRect(TBarInfo& record, short resolution);
+Rect getMoreBarRect(const EngineContext& engine, TBarInfo& record, short resolution);
 // Draws a type 17, 18 or 19 symbol from the record's pt and BarRect, or the
 // type's error text centred in BarRect.
-void drawBarCodeMore(TBarInfo& record, short resolution);
+void drawBarCodeMore(EngineContext& engine, TBarInfo& record, short resolution);
 
 // The size of the frame the object takes for the record (handles included).
-SizeF classSymbolFrameSize(const TBarInfo& record, BarcodeDrawingHost* barcode);
+SizeF classSymbolFrameSize(const TBarInfo& record, const BarcodeDrawingHost* barcode,
+                           const BarcodeSettings& settings = {});
+// The measured rectangle drawClassSymbol draws from (for the Pharmacodes and
+// Telepen, which measure in drawing, the record's own BarRect).
+Rect measureClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode,
+                        const BarcodeSettings& settings = {});
 // Measures and draws the record's symbol in the frame (handles included).
-// Returns the measured rectangle (the record's BarRect after measuring), which
-// the barcode object keeps as its last measurement.
-Rect drawClassSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, const RectF& frame);
+// Returns the measured rectangle (as measureClassSymbol gives it).
+Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context,
+                     const RectF& frame, const BarcodeSettings& settings = {});
 // Whether the data draws a symbol (true) or a message in its place.
 bool classSymbolDataIsValid(const TBarInfo& record);
 
 // Any type the linear engine or a symbol class draws: whether its data is
 // valid, and the symbol alone on white at `dpi` with a margin of at least
 // 12 points (for tools, tests and benchmarks).
-bool symbolDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode);
+bool symbolDataIsValid(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings = {});
 std::unique_ptr<DrawingContext> renderSymbolImage(const TBarInfo& record, BarcodeDrawingHost* barcode, double dpi);

@@ -96,15 +96,15 @@ LinearPattern codabarPattern(std::string_view symbol) {
 
 // --- engine operations
 
-int drawCodabar(TBarInfo& record) {
+int drawCodabar(EngineContext& engine, TBarInfo& record) {
     const CodabarEncoding enc =
-        encodeCodabar(record.shortData(), record.CheckSymb, record.eSymbol, barcodeIntegerDefault("codabarStart").value_or(0),
-                      barcodeIntegerDefault("codabarEnd").value_or(0));
+        encodeCodabar(record.shortData(), record.CheckSymb, record.eSymbol, engine.integerDefault("codabarStart").value_or(0),
+                      engine.integerDefault("codabarEnd").value_or(0));
     if (!enc.valid) return 0;
-    const double res = gBarResolution;
-    const double Q = gSpaceAroundBarcode * res;
+    const double res = engine.resolution;
+    const double Q = engine.settings.spaceAroundBarcode * res;
     const double S = record.BarRect.bottom - record.BarRect.top - 2 * Q;
-    const bool above = textAboveBars();
+    const bool above = textAboveBars(engine);
     if (record.HRT) {
         TBarInfo textCopy = record;
         if (above) {
@@ -113,29 +113,29 @@ int drawCodabar(TBarInfo& record) {
         } else {
             textCopy.pt.v = static_cast<std::int16_t>(record.pt.v + 1);
         }
-        drawHRT(textCopy, enc.text);
+        drawHRT(engine, textCopy, enc.text);
     }
     if (record.barH > 0) {
         const bool text = record.HRT && record.barH > 0;
         const double height = res * record.barH - (text ? res * record.TextHeight : 0);
         const double shift = above ? res * record.hrtOffset / 72 + (text ? std::trunc(res * record.TextHeight) + 2 : 1) : 0;
         double position[2] = {double(record.pt.v), double(record.pt.h)};
-        drawPattern(position, codabarPattern(enc.symbol), record,
+        drawPattern(engine, position, codabarPattern(enc.symbol), record,
                     [=](const BarElement&, double v) { return BarExtent{v + shift, v + height + shift, true}; });
     }
     return 1;
 }
 
-void sizeCodabar(TBarInfo& record, short resolution) {
+void sizeCodabar(EngineContext& engine, TBarInfo& record, short resolution) {
     const double res = resolution;
     const double H = res * record.barH +
-                     ((record.HRT && record.barH == 0) ? res * gHRTHeight : res * record.hrtOffset / 72 + 1);
+                     ((record.HRT && record.barH == 0) ? res * engine.hrtHeight : res * record.hrtOffset / 72 + 1);
     const CodabarEncoding enc = encodeCodabar(record.shortData(), record.CheckSymb, record.eSymbol, 0, 0);
     if (!enc.valid) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     int modules = 22;  // start and stop character
     for (std::size_t i = 1; i + 1 < enc.symbol.size(); ++i) modules += codabarCharModules(static_cast<unsigned char>(enc.symbol[i]));
-    setMeasuredRect(record, resolution, moduleWidth(record) * modules, H);
+    setMeasuredRect(engine, record, resolution, moduleWidth(record) * modules, H);
 }

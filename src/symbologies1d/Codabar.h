@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::string_view kCodabarAlphabet = "0123456789-$:/.+ABCD";
 
 struct CodabarEncoding {
@@ -38,5 +40,5 @@ CodabarEncoding encodeCodabar(std::string_view data, bool checkSymb, bool showCh
 LinearPattern codabarPattern(std::string_view symbol);
 
 // Engine operations.
-int drawCodabar(TBarInfo& record);
-void sizeCodabar(TBarInfo& record, short resolution);
+int drawCodabar(EngineContext& engine, TBarInfo& record);
+void sizeCodabar(EngineContext& engine, TBarInfo& record, short resolution);

@@ -159,63 +159,63 @@ LinearPattern code128Pattern(const std::vector<int>& values) {
 namespace {
 
 // The shared vertical rule of the Code 128 and Code 39 bars.
-BarExtent code128Extent(const TBarInfo& r, double v) {
-    const double res = gBarResolution;
+BarExtent code128Extent(EngineContext& engine, const TBarInfo& r, double v) {
+    const double res = engine.resolution;
     const double t = (r.HRT && r.barH > 0) ? std::trunc(res * r.TextHeight) + 1 : 0;
-    const double shift = textAboveBars() ? res * r.hrtOffset / 72 + t + 1 : 0;
+    const double shift = textAboveBars(engine) ? res * r.hrtOffset / 72 + t + 1 : 0;
     return {v + shift, v + res * r.barH - t + shift, true};
 }
 
-void drawElements(double position[2], const LinearPattern& pattern, const TBarInfo& record) {
+void drawElements(EngineContext& engine, double position[2], const LinearPattern& pattern, const TBarInfo& record) {
     if (record.barH == 0) return;
-    const BarExtent extent = code128Extent(record, position[0]);
-    drawPattern(position, pattern, record, [&](const BarElement&, double) { return extent; });
+    const BarExtent extent = code128Extent(engine, record, position[0]);
+    drawPattern(engine, position, pattern, record, [&](const BarElement&, double) { return extent; });
 }
 
 }  // namespace
 
-void drawCode128Symbol(double position[2], int value, const TBarInfo& record) {
+void drawCode128Symbol(EngineContext& engine, double position[2], int value, const TBarInfo& record) {
     const char* widths = code128Widths(value);
     if (!widths) return;
     LinearPattern pattern;
     for (int i = 0; i < 6; ++i) pattern.push_back(i % 2 == 0 ? barOf(widths[i] - '0') : spaceOf(widths[i] - '0'));
-    drawElements(position, pattern, record);
+    drawElements(engine, position, pattern, record);
 }
 
-void drawCode128StopBar(double position[2], const TBarInfo& record) {
-    drawElements(position, LinearPattern{barOf(2)}, record);
+void drawCode128StopBar(EngineContext& engine, double position[2], const TBarInfo& record) {
+    drawElements(engine, position, LinearPattern{barOf(2)}, record);
 }
 
-int drawCode128(TBarInfo& record) {
+int drawCode128(EngineContext& engine, TBarInfo& record) {
     const Code128Encoding enc = encodeCode128(record.type, record.shortData(), record.CheckSymb, record.flags & 1);
     if (!enc.valid) return 0;
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     // One pattern for the whole symbol: the same bars as drawing value by value.
-    drawElements(position, code128Pattern(enc.values), record);
+    drawElements(engine, position, code128Pattern(enc.values), record);
     if (record.HRT && !enc.text.empty()) {
-        const double res = gBarResolution;
-        const double S = record.BarRect.bottom - record.BarRect.top - 2 * gSpaceAroundBarcode * res;
+        const double res = engine.resolution;
+        const double S = record.BarRect.bottom - record.BarRect.top - 2 * engine.settings.spaceAroundBarcode * res;
         TBarInfo textCopy = record;
-        if (textAboveBars())
+        if (textAboveBars(engine))
             textCopy.pt.v = static_cast<std::int16_t>(record.barH > 0 ? std::trunc(record.pt.v - S + res * record.TextHeight + 1)
                                                                        : std::trunc(record.pt.v - S + 1));
         else
             textCopy.pt.v = static_cast<std::int16_t>(record.pt.v + 1);
-        drawHRT(textCopy, enc.text);
+        drawHRT(engine, textCopy, enc.text);
     }
     return 1;
 }
 
-void sizeCode128(TBarInfo& record, short resolution) {
+void sizeCode128(EngineContext& engine, TBarInfo& record, short resolution) {
     const double res = resolution;
     double H = res * record.barH;
-    if (record.HRT) H += record.barH == 0 ? res * gHRTHeight : res * record.hrtOffset / 72 + 1;
+    if (record.HRT) H += record.barH == 0 ? res * engine.hrtHeight : res * record.hrtOffset / 72 + 1;
     const Code128Encoding enc = encodeCode128(record.type, record.shortData(), record.CheckSymb, record.flags & 1);
     if (!enc.valid) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     // n symbols, the stop symbol and the 2-module stop bar.
     const double n = static_cast<double>(enc.values.size());
-    setMeasuredRect(record, resolution, moduleWidth(record) * (11 * (n + 1) + 2), H);
+    setMeasuredRect(engine, record, resolution, moduleWidth(record) * (11 * (n + 1) + 2), H);
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+struct EngineContext;
+
 inline constexpr unsigned char kCode128CodeC = 131, kCode128CodeB = 132, kCode128CodeA = 133, kCode128FNC1 = 134,
                                kCode128StartA = 135, kCode128StartB = 136, kCode128StartC = 137;
 inline constexpr int kCode128StopValue = 106;
@@ -57,10 +59,10 @@ bool isCode128SetBOnlyChar(unsigned char c);
 bool isCode128SharedChar(unsigned char c);
 
 // Engine operations.
-int drawCode128(TBarInfo& record);
-void sizeCode128(TBarInfo& record, short resolution);
+int drawCode128(EngineContext& engine, TBarInfo& record);
+void sizeCode128(EngineContext& engine, TBarInfo& record, short resolution);
 // Drawing back end shared with automatic Code 128 and GS1-128: one symbol
 // value (0 to 106) at the position, which advances.
-void drawCode128Symbol(double position[2], int value, const TBarInfo& record);
+void drawCode128Symbol(EngineContext& engine, double position[2], int value, const TBarInfo& record);
 // The final 2-module bar of the stop pattern.
-void drawCode128StopBar(double position[2], const TBarInfo& record);
+void drawCode128StopBar(EngineContext& engine, double position[2], const TBarInfo& record);

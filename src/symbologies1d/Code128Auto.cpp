@@ -215,20 +215,20 @@ Code128AutoEncoding drawableEncoding(const TBarInfo& record) {
 
 }  // namespace
 
-int drawCode128Auto(TBarInfo& record) {
+int drawCode128Auto(EngineContext& engine, TBarInfo& record) {
     const Code128AutoEncoding enc = drawableEncoding(record);
     if (!enc.valid) return 0;
 
     double position[2] = {double(record.pt.v), double(record.pt.h)};
-    for (const int value : enc.values) drawCode128Symbol(position, value, record);
-    drawCode128Symbol(position, kCode128StopValue, record);
-    drawCode128StopBar(position, record);
+    for (const int value : enc.values) drawCode128Symbol(engine, position, value, record);
+    drawCode128Symbol(engine, position, kCode128StopValue, record);
+    drawCode128StopBar(engine, position, record);
 
     TBarInfo textCopy = record;
-    if (textAboveBars()) {
-        const double res = gBarResolution;
+    if (textAboveBars(engine)) {
+        const double res = engine.resolution;
         const double L = (record.HRT && record.barH > 0) ? std::trunc(res * record.TextHeight) + 1 : 0;
-        const double S = record.BarRect.bottom - record.BarRect.top - 2 * gSpaceAroundBarcode * res;
+        const double S = record.BarRect.bottom - record.BarRect.top - 2 * engine.settings.spaceAroundBarcode * res;
         textCopy.pt.v = static_cast<std::int16_t>(std::trunc(record.pt.v + L - S));
     } else {
         textCopy.pt.v = static_cast<std::int16_t>(record.pt.v + 1);
@@ -236,23 +236,23 @@ int drawCode128Auto(TBarInfo& record) {
     if (!record.HRT) return 1;
     std::string text = record.shortData();
     if (record.type == 42) text = ean14HumanReadableText(text, record.sSymbol, static_cast<long>(record.itf14TextGroups));
-    if (record.textAlign == 3) drawHRTJustified(textCopy, text);
-    else drawHRT(textCopy, text);
+    if (record.textAlign == 3) drawHRTJustified(engine, textCopy, text);
+    else drawHRT(engine, textCopy, text);
     return 1;
 }
 
-void sizeCode128Auto(TBarInfo& record, short resolution) {
+void sizeCode128Auto(EngineContext& engine, TBarInfo& record, short resolution) {
     const double r = resolution;
     const double x = moduleWidth(record);
     double h = record.barH * r;
-    if (record.HRT) h += record.barH == 0 ? gHRTHeight * r : gBarResolution * record.hrtOffset / 72 + 1;
+    if (record.HRT) h += record.barH == 0 ? engine.hrtHeight * r : engine.resolution * record.hrtOffset / 72 + 1;
     const Code128AutoEncoding enc = drawableEncoding(record);
     if (!enc.valid) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), h);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), h);
         return;
     }
     // 11 modules for every symbol character and the stop character, 2 for
     // the final bar.
     const double n = static_cast<double>(enc.values.size());
-    setMeasuredRect(record, resolution, 2 * x + 11 * x * (n + 1), h);
+    setMeasuredRect(engine, record, resolution, 2 * x + 11 * x * (n + 1), h);
 }

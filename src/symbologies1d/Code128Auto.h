@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+struct EngineContext;
+
 // Character classes of the code-set choice.
 enum Code128CharClass : int {
     kCode128NoChar = 0,  // 128 to 255: no Code 128 character
@@ -80,5 +82,5 @@ int encodeCode128Auto(const TBarInfo& record, Str255 sequence);
 bool code128DataIsValid(const TBarInfo& record);
 
 // Engine operations of types 30 and 31 (and the back end of 41 and 42).
-int drawCode128Auto(TBarInfo& record);
-void sizeCode128Auto(TBarInfo& record, short resolution);
+int drawCode128Auto(EngineContext& engine, TBarInfo& record);
+void sizeCode128Auto(EngineContext& engine, TBarInfo& record, short resolution);

@@ -254,47 +254,47 @@ namespace {
 // Bars of the Code 39 and Code 128 families: from position.v down by
 // res × barH less one text line when the text shows; with the text above the
 // bars, both ends move down by the text line, the offset and one unit.
-BarExtentRule code39Extent(const TBarInfo& r) {
-    const double res = gBarResolution;
+BarExtentRule code39Extent(EngineContext& engine, const TBarInfo& r) {
+    const double res = engine.resolution;
     const double t = (r.HRT && r.barH > 0) ? std::trunc(res * r.TextHeight) + 1 : 0;
-    const double shift = textAboveBars() ? res * r.hrtOffset / 72 + t + 1 : 0;
+    const double shift = textAboveBars(engine) ? res * r.hrtOffset / 72 + t + 1 : 0;
     return [=](const BarElement&, double v) { return BarExtent{v + shift, v + res * r.barH - t + shift, true}; };
 }
 
 }  // namespace
 
-int drawCode39(TBarInfo& record) {
+int drawCode39(EngineContext& engine, TBarInfo& record) {
     const Code39Encoding enc = encodeCode39(record.type, record.shortData(), record.CheckSymb, record.printChChar);
     if (!enc.valid) return 0;
-    const double res = gBarResolution;
-    const double Q = gSpaceAroundBarcode * res;
+    const double res = engine.resolution;
+    const double Q = engine.settings.spaceAroundBarcode * res;
     const double S = record.BarRect.bottom - record.BarRect.top - 2 * Q;
     if (record.HRT) {
         TBarInfo textCopy = record;
-        if (textAboveBars()) {
+        if (textAboveBars(engine)) {
             const double t = record.barH > 0 ? std::trunc(res * record.TextHeight) + 1 : 0;
             textCopy.pt.v = static_cast<std::int16_t>(std::trunc(record.pt.v + t - S));
         } else {
             textCopy.pt.v = static_cast<std::int16_t>(record.pt.v + 1);
         }
-        drawHRT(textCopy, enc.text);
+        drawHRT(engine, textCopy, enc.text);
     }
     if (record.barH > 0) {
         double position[2] = {double(record.pt.v), double(record.pt.h)};
-        drawPattern(position, code39Pattern(enc.bars), record, code39Extent(record));
+        drawPattern(engine, position, code39Pattern(enc.bars), record, code39Extent(engine, record));
     }
     return 1;
 }
 
-void sizeCode39(TBarInfo& record, short resolution) {
+void sizeCode39(EngineContext& engine, TBarInfo& record, short resolution) {
     const double res = resolution;
     double H = res * record.barH;
-    if (record.HRT) H += record.barH == 0 ? res * gHRTHeight : res * record.hrtOffset / 72 + 1;
+    if (record.HRT) H += record.barH == 0 ? res * engine.hrtHeight : res * record.hrtOffset / 72 + 1;
     const auto n = code39MeasuredCharacters(record.type, record.shortData(), record.CheckSymb);
     if (!n) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     const double W = 12 * moduleWidth(record) * *n + (*n - 1) * record.chargap;
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }

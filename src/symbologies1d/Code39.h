@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 struct Code39Encoding {
     bool valid = false;
     std::string text;   // the human-readable text (check character, asterisks as the settings say)
@@ -45,5 +47,5 @@ char code32CheckDigit(std::string_view text);
 std::string code32ToBase32(std::string_view text);
 
 // Engine operations.
-int drawCode39(TBarInfo& record);
-void sizeCode39(TBarInfo& record, short resolution);
+int drawCode39(EngineContext& engine, TBarInfo& record);
+void sizeCode39(EngineContext& engine, TBarInfo& record, short resolution);

@@ -301,15 +301,16 @@ double w(const TBarInfo& r, char c) { return charSizeInFont(static_cast<unsigned
 // Heights of the EAN/UPC elements. Digits are shortened by the text (they
 // skip, without advancing, once the text has eaten them up); guards stand at
 // full height; the add-on's bars start one text line lower, under its digits.
-BarExtentRule eanExtent(const TBarInfo& r) {
-    const double res = gBarResolution;
+BarExtentRule eanExtent(EngineContext& engine, const TBarInfo& r) {
+    const double res = engine.resolution;
     const double full = res * r.barH;
     const bool text = r.HRT;
-    const double line = res * gHRTLineHeight;
+    const double line = res * engine.hrtLineHeight;
+    const double textHeight = engine.hrtHeight;
     return [=](const BarElement& e, double v) -> BarExtent {
         switch (e.role) {
         case ElementRole::Symbol: {
-            const double h = text ? full - (res * gHRTHeight - 2) : full;
+            const double h = text ? full - (res * textHeight - 2) : full;
             return {v, v + h, h > 0};
         }
         case ElementRole::AddOn: {
@@ -326,39 +327,39 @@ BarExtentRule eanExtent(const TBarInfo& r) {
     };
 }
 
-void drawSymbolAndAddOn(TBarInfo& r, int type, const std::string& prepared, double position[2]) {
+void drawSymbolAndAddOn(EngineContext& engine, TBarInfo& r, int type, const std::string& prepared, double position[2]) {
     if (r.barH == 0) return;
-    const BarExtentRule extent = eanExtent(r);
-    drawPattern(position, eanMainPattern(type, prepared), r, extent);
+    const BarExtentRule extent = eanExtent(engine, r);
+    drawPattern(engine, position, eanMainPattern(type, prepared), r, extent);
     const std::string addOn = eanAddOnDigits(type, prepared);
-    if (!addOn.empty()) drawPattern(position, eanAddOnPattern(addOn), r, extent);
+    if (!addOn.empty()) drawPattern(engine, position, eanAddOnPattern(addOn), r, extent);
 }
 
 // Baseline of the digits under the bars.
-double digitBaseline(const TBarInfo& r) {
-    const double res = gBarResolution;
-    return r.pt.v + res * r.barH + 3 + (r.barH != 0 ? res * r.hrtOffset / 72 : res * gHRTHeight - 1);
+double digitBaseline(EngineContext& engine, const TBarInfo& r) {
+    const double res = engine.resolution;
+    return r.pt.v + res * r.barH + 3 + (r.barH != 0 ? res * r.hrtOffset / 72 : res * engine.hrtHeight - 1);
 }
 
 // Baseline of the add-on digits above the add-on bars.
-double addOnBaseline(const TBarInfo& r) { return r.pt.v + (r.barH > 0 ? gBarResolution * r.TextHeight : 0); }
+double addOnBaseline(EngineContext& engine, const TBarInfo& r) { return r.pt.v + (r.barH > 0 ? engine.resolution * r.TextHeight : 0); }
 
-void drawCentred(const TBarInfo& r, std::string_view digits, double x0, double cell, double y) {
+void drawCentred(EngineContext& engine, const TBarInfo& r, std::string_view digits, double x0, double cell, double y) {
     for (std::size_t k = 0; k < digits.size(); ++k)
-        drawBarcodeChar(static_cast<unsigned char>(digits[k]), y, x0 + double(k) * cell + (cell - w(r, digits[k])) / 2);
+        drawBarcodeChar(engine, static_cast<unsigned char>(digits[k]), y, x0 + double(k) * cell + (cell - w(r, digits[k])) / 2);
 }
 
-void drawEAN13Text(const TBarInfo& r, const std::string& p) {
+void drawEAN13Text(EngineContext& engine, const TBarInfo& r, const std::string& p) {
     const double m = moduleWidth(r);
-    const double res = gBarResolution;
-    const double Q = gSpaceAroundBarcode * res;
+    const double res = engine.resolution;
+    const double Q = engine.settings.spaceAroundBarcode * res;
     const double width = r.BarRect.right - r.BarRect.left;
     const double cell = 41 * m / 6;
     const double x0 = r.pt.h + 4 * m + (r.sSymbol ? 2 * m + w(r, p[0]) : 0);
-    const double y = digitBaseline(r);
-    drawCentred(r, std::string_view(p).substr(1, 6), x0, cell, y);
-    drawCentred(r, std::string_view(p).substr(7, 6), x0 + 47 * m, cell, y);
-    if (r.sSymbol) drawBarcodeChar(static_cast<unsigned char>(p[0]), y, r.pt.h);
+    const double y = digitBaseline(engine, r);
+    drawCentred(engine, r, std::string_view(p).substr(1, 6), x0, cell, y);
+    drawCentred(engine, r, std::string_view(p).substr(7, 6), x0 + 47 * m, cell, y);
+    if (r.sSymbol) drawBarcodeChar(engine, static_cast<unsigned char>(p[0]), y, r.pt.h);
     const std::string addOn = eanAddOnDigits(11, p);
     const double ya = r.pt.v + (r.barH > 0 ? res * r.TextHeight : 0) - r.hrtOffset;
     if (!addOn.empty()) {
@@ -366,66 +367,66 @@ void drawEAN13Text(const TBarInfo& r, const std::string& p) {
         double xr = r.pt.h + width - 2 * Q - (r.eSymbol ? m + w(r, '>') : 0);
         for (std::size_t k = addOn.size(); k-- > 0;) {
             xr -= w(r, addOn[k]);
-            drawBarcodeChar(static_cast<unsigned char>(addOn[k]), ya, xr);
+            drawBarcodeChar(engine, static_cast<unsigned char>(addOn[k]), ya, xr);
             xr -= 2 * m;
         }
     }
-    if (r.eSymbol) drawBarcodeChar('>', addOn.empty() ? y : ya, r.pt.h + width - w(r, '>') - 2 * Q);
+    if (r.eSymbol) drawBarcodeChar(engine, '>', addOn.empty() ? y : ya, r.pt.h + width - w(r, '>') - 2 * Q);
 }
 
-void drawEAN8Text(const TBarInfo& r, const std::string& p) {
+void drawEAN8Text(EngineContext& engine, const TBarInfo& r, const std::string& p) {
     const double m = moduleWidth(r);
-    const double y = digitBaseline(r);
-    drawCentred(r, std::string_view(p).substr(0, 4), r.pt.h + 4 * m, 7 * m, y);
-    drawCentred(r, std::string_view(p).substr(4, 4), r.pt.h + 36 * m, 7 * m, y);
+    const double y = digitBaseline(engine, r);
+    drawCentred(engine, r, std::string_view(p).substr(0, 4), r.pt.h + 4 * m, 7 * m, y);
+    drawCentred(engine, r, std::string_view(p).substr(4, 4), r.pt.h + 36 * m, 7 * m, y);
     const std::string addOn = eanAddOnDigits(12, p);
-    if (!addOn.empty()) drawCentred(r, addOn, r.pt.h + 80 * m, addOn.size() == 2 ? 7 * m : 8.6 * m, addOnBaseline(r));
+    if (!addOn.empty()) drawCentred(engine, r, addOn, r.pt.h + 80 * m, addOn.size() == 2 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
 }
 
 // The number-system and check digits of UPC-A and UPC-E beside the bars: at
 // 0.8 of the text size unless "UPC_characters_Equal_Size" asks for the full size.
-void drawUPCSideDigit(const TBarInfo& r, char digit, double x) {
-    const double res = gBarResolution;
+void drawUPCSideDigit(EngineContext& engine, const TBarInfo& r, char digit, double x) {
+    const double res = engine.resolution;
     const double yS = r.pt.v + res * r.barH + 3;
-    const bool equalSize = barcodeIntegerDefault("UPC_characters_Equal_Size").value_or(0) >= 1;
+    const bool equalSize = engine.integerDefault("UPC_characters_Equal_Size").value_or(0) >= 1;
     Font font = recordFont(r);
     double y;
     if (equalSize) {
-        y = r.barH != 0 ? yS + res * r.hrtOffset / 72 : yS + res * gHRTHeight - 1;
+        y = r.barH != 0 ? yS + res * r.hrtOffset / 72 : yS + res * engine.hrtHeight - 1;
     } else if (r.barH != 0) {
         font = font.withSize(font.size() * 0.8);
         y = yS + res * r.hrtOffset / 72;
     } else {
-        y = yS + res * gHRTHeight;
+        y = yS + res * engine.hrtHeight;
     }
-    drawBarcodeCharInFont(font, static_cast<unsigned char>(digit), y, x);
+    drawBarcodeCharInFont(engine, font, static_cast<unsigned char>(digit), y, x);
 }
 
-void drawUPCAText(const TBarInfo& r, const std::string& p) {
+void drawUPCAText(EngineContext& engine, const TBarInfo& r, const std::string& p) {
     const double m = moduleWidth(r);
     const double lead = r.sSymbol ? 2 * m + w(r, p[0]) : 0;
     const double cell = 34 * m / 5;
     const double x0 = r.pt.h + 11 * m + lead;
-    const double y = digitBaseline(r);
-    drawCentred(r, std::string_view(p).substr(1, 5), x0, cell, y);
-    drawCentred(r, std::string_view(p).substr(6, 5), x0 + 40 * m, cell, y);
+    const double y = digitBaseline(engine, r);
+    drawCentred(engine, r, std::string_view(p).substr(1, 5), x0, cell, y);
+    drawCentred(engine, r, std::string_view(p).substr(6, 5), x0 + 40 * m, cell, y);
     const std::string addOn = eanAddOnDigits(9, p);
     if (!addOn.empty())
-        drawCentred(r, addOn, r.pt.h + 108 * m + lead + 2 * m, p.size() < 15 ? 7 * m : 8.6 * m, addOnBaseline(r));
-    if (r.sSymbol) drawUPCSideDigit(r, p[0], r.pt.h);
-    if (r.eSymbol) drawUPCSideDigit(r, p[11], r.sSymbol ? r.pt.h + 100 * m + w(r, p[0]) : r.pt.h + 98 * m);
+        drawCentred(engine, r, addOn, r.pt.h + 108 * m + lead + 2 * m, p.size() < 15 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
+    if (r.sSymbol) drawUPCSideDigit(engine, r, p[0], r.pt.h);
+    if (r.eSymbol) drawUPCSideDigit(engine, r, p[11], r.sSymbol ? r.pt.h + 100 * m + w(r, p[0]) : r.pt.h + 98 * m);
 }
 
-void drawUPCEText(const TBarInfo& r, const std::string& p) {
+void drawUPCEText(EngineContext& engine, const TBarInfo& r, const std::string& p) {
     const double m = moduleWidth(r);
     const double lead = r.sSymbol ? 2 * m + w(r, p[0]) : 0;
-    const double y = digitBaseline(r);
-    drawCentred(r, std::string_view(p).substr(0, 6), r.pt.h + 4 * m + lead, 41 * m / 6, y);
+    const double y = digitBaseline(engine, r);
+    drawCentred(engine, r, std::string_view(p).substr(0, 6), r.pt.h + 4 * m + lead, 41 * m / 6, y);
     const std::string addOn = eanAddOnDigits(10, p);
     if (!addOn.empty())
-        drawCentred(r, addOn, r.pt.h + 63 * m + lead + 2 * m, p.size() < 10 ? 7 * m : 8.6 * m, addOnBaseline(r));
-    if (r.sSymbol) drawUPCSideDigit(r, '0', r.pt.h);
-    if (r.eSymbol) drawUPCSideDigit(r, p[6], r.sSymbol ? r.pt.h + 56 * m + w(r, '0') : r.pt.h + 54 * m);
+        drawCentred(engine, r, addOn, r.pt.h + 63 * m + lead + 2 * m, p.size() < 10 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
+    if (r.sSymbol) drawUPCSideDigit(engine, r, '0', r.pt.h);
+    if (r.eSymbol) drawUPCSideDigit(engine, r, p[6], r.sSymbol ? r.pt.h + 56 * m + w(r, '0') : r.pt.h + 54 * m);
 }
 
 // Width of the add-on (gap included) by the prepared length.
@@ -448,59 +449,59 @@ std::optional<std::string> ean13Digits(const TBarInfo& r) {
     return std::string(prefix) + data;
 }
 
-void measureInvalid(TBarInfo& r, short resolution) {
-    setMeasuredRect(r, resolution, errorTextWidth(r.type), resolution * r.barH + (r.barH == 0 ? resolution * gHRTHeight : 0));
+void measureInvalid(EngineContext& engine, TBarInfo& r, short resolution) {
+    setMeasuredRect(engine, r, resolution, errorTextWidth(r.type), resolution * r.barH + (r.barH == 0 ? resolution * engine.hrtHeight : 0));
 }
 
 }  // namespace
 
-int drawEAN13(TBarInfo& record) {
+int drawEAN13(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
     const std::string p = prepareEANDigits(11, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
-        drawEAN13Text(record, p);
+        drawEAN13Text(engine, record, p);
         if (record.sSymbol) position[1] += 2 * moduleWidth(record) + w(record, p[0]);
     }
-    drawSymbolAndAddOn(record, 11, p, position);
+    drawSymbolAndAddOn(engine, record, 11, p, position);
     return 1;
 }
 
-int drawEAN8(TBarInfo& record) {
+int drawEAN8(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
     const std::string p = prepareEANDigits(12, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
-    if (record.HRT) drawEAN8Text(record, p);
-    drawSymbolAndAddOn(record, 12, p, position);
+    if (record.HRT) drawEAN8Text(engine, record, p);
+    drawSymbolAndAddOn(engine, record, 12, p, position);
     return 1;
 }
 
-int drawUPCA(TBarInfo& record) {
+int drawUPCA(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
     const std::string p = prepareEANDigits(9, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
-        drawUPCAText(record, p);
+        drawUPCAText(engine, record, p);
         if (record.sSymbol) position[1] += 2 * moduleWidth(record) + w(record, p[0]);
     }
-    drawSymbolAndAddOn(record, 9, p, position);
+    drawSymbolAndAddOn(engine, record, 9, p, position);
     return 1;
 }
 
-int drawUPCE(TBarInfo& record) {
+int drawUPCE(EngineContext& engine, TBarInfo& record) {
     // Prepared first: characters cut away or standing at the check position
     // do not make the data invalid.
     const std::string p = prepareEANDigits(10, record.shortData());
     if (!allDigits(p)) return 0;
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
-        drawUPCEText(record, p);
+        drawUPCEText(engine, record, p);
         if (record.sSymbol) position[1] += 2 * moduleWidth(record) + w(record, p[0]);
     }
-    drawSymbolAndAddOn(record, 10, p, position);
+    drawSymbolAndAddOn(engine, record, 10, p, position);
     return 1;
 }
 
@@ -540,7 +541,7 @@ BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag) {
     return header;
 }
 
-int drawBooklandEAN(TBarInfo& record, int headerFlag) {
+int drawBooklandEAN(EngineContext& engine, TBarInfo& record, int headerFlag) {
     const std::string data = record.shortData();
     const std::string prefix(booklandPrefix(record.type, record.attachment));
     if (prefix.size() + data.size() > 255) return 0;
@@ -550,7 +551,7 @@ int drawBooklandEAN(TBarInfo& record, int headerFlag) {
 
     TBarInfo copy = record;
     copy.setData(prefix + data);
-    const double res = gBarResolution;
+    const double res = engine.resolution;
     const double m = moduleWidth(copy);
     const double t = copy.HRT ? res * copy.TextHeight : 0;
     const Font font = recordFont(copy);
@@ -566,13 +567,13 @@ int drawBooklandEAN(TBarInfo& record, int headerFlag) {
     }
     const std::int16_t v1 = copy.pt.v;
     copy.pt.v = static_cast<std::int16_t>(std::trunc(copy.pt.v + copy.hrtOffset));
-    const int drawn = drawEAN13(copy);
+    const int drawn = drawEAN13(engine, copy);
     copy.barH = barH;
     copy.pt.v = static_cast<std::int16_t>(v0 + (copy.pt.v - v1));
 
     if (copy.HRT && drawn && t > 1 && copy.barH > 0) {
         copy.pt.v = static_cast<std::int16_t>(
-            std::trunc(copy.pt.v - res * copy.barH + res * gHRTLineHeight - 2 * copy.hrtOffset - m - 0.5));
+            std::trunc(copy.pt.v - res * copy.barH + res * engine.hrtLineHeight - 2 * copy.hrtOffset - m - 0.5));
         const char first = copy.shortData().empty() ? '0' : copy.shortData()[0];
         if (copy.sSymbol) {
             const double shift = 2 * m + w(copy, first);
@@ -583,20 +584,20 @@ int drawBooklandEAN(TBarInfo& record, int headerFlag) {
             copy.BarRect.right = static_cast<std::int16_t>(std::trunc(copy.BarRect.right - (2 * m + w(copy, '>')) + 0.5));
         copy.font = std::make_shared<const Font>(headerFont);
         float gap = 0;
-        if (copy.textAlign == 3) gap = drawHRTJustified(copy, lineA);
-        else drawHRT(copy, lineA);
+        if (copy.textAlign == 3) gap = drawHRTJustified(engine, copy, lineA);
+        else drawHRT(engine, copy, lineA);
         if (copy.type == 44) {
             copy.pt.v = static_cast<std::int16_t>(copy.pt.v + std::trunc(t - headerFont.descender()));
-            if (copy.textAlign == 3) drawHRTJustifiedWithGap(copy, lineB, gap);
-            else drawHRT(copy, lineB);
+            if (copy.textAlign == 3) drawHRTJustifiedWithGap(engine, copy, lineB, gap);
+            else drawHRT(engine, copy, lineB);
         }
     }
     return drawn;
 }
 
-void sizeEAN13(TBarInfo& record, short resolution) {
+void sizeEAN13(EngineContext& engine, TBarInfo& record, short resolution) {
     const auto digits = ean13Digits(record);
-    if (!digits) return measureInvalid(record, resolution);
+    if (!digits) return measureInvalid(engine, record, resolution);
     const std::string p = prepareEANDigits(11, *digits);
     const double res = resolution;
     const double m = moduleWidth(record);
@@ -608,25 +609,25 @@ void sizeEAN13(TBarInfo& record, short resolution) {
         if (record.eSymbol) W += 2 * m + w(record, '>');
     }
     W += addOnWidth(11, p.size(), m);
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }
 
-void sizeEAN8(TBarInfo& record, short resolution) {
+void sizeEAN8(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
-    if (!allDigits(data)) return measureInvalid(record, resolution);
+    if (!allDigits(data)) return measureInvalid(engine, record, resolution);
     const std::string p = prepareEANDigits(12, data);
     const double res = resolution;
     double H = res * record.barH;
     if (record.HRT && record.barH > 0) H += res * record.hrtOffset / 72;
-    setMeasuredRect(record, resolution, 67 * moduleWidth(record) + addOnWidth(12, p.size(), moduleWidth(record)), H);
+    setMeasuredRect(engine, record, resolution, 67 * moduleWidth(record) + addOnWidth(12, p.size(), moduleWidth(record)), H);
 }
 
 namespace {
-void sizeUPC(TBarInfo& record, short resolution, int type, std::size_t eSymbolLimit, double modules) {
+void sizeUPC(EngineContext& engine, TBarInfo& record, short resolution, int type, std::size_t eSymbolLimit, double modules) {
     const std::string data = record.shortData();
     const std::string p = prepareEANDigits(type, data);
     // UPC-E validates the prepared digits, as drawing does.
-    if (!allDigits(type == 10 ? std::string_view(p) : std::string_view(data))) return measureInvalid(record, resolution);
+    if (!allDigits(type == 10 ? std::string_view(p) : std::string_view(data))) return measureInvalid(engine, record, resolution);
     const double res = resolution;
     const double m = moduleWidth(record);
     double W = modules * m, H = res * record.barH;
@@ -636,9 +637,9 @@ void sizeUPC(TBarInfo& record, short resolution, int type, std::size_t eSymbolLi
         if (record.eSymbol && data.size() <= eSymbolLimit && !data.empty()) W += w(record, data.back());
     }
     W += addOnWidth(type, p.size(), m);
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }
 }  // namespace
 
-void sizeUPCA(TBarInfo& record, short resolution) { sizeUPC(record, resolution, 9, 12, 95); }
-void sizeUPCE(TBarInfo& record, short resolution) { sizeUPC(record, resolution, 10, 7, 51); }
+void sizeUPCA(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, 9, 12, 95); }
+void sizeUPCE(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, 10, 7, 51); }

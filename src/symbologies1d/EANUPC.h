@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 // N for the four symbol types (9, 10, 11, 12); bookland types answer 13.
 int eanSymbolLength(int type);
 // The bookland prefix of a type: ISSN "977", ISMN "9790", ISBN by attachment
@@ -84,12 +86,12 @@ struct BooklandHeader {
 BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag);
 
 // Engine operations.
-int drawEAN13(TBarInfo& record);
-int drawEAN8(TBarInfo& record);
-int drawUPCA(TBarInfo& record);
-int drawUPCE(TBarInfo& record);
-int drawBooklandEAN(TBarInfo& record, int headerFlag);
-void sizeEAN13(TBarInfo& record, short resolution);
-void sizeEAN8(TBarInfo& record, short resolution);
-void sizeUPCA(TBarInfo& record, short resolution);
-void sizeUPCE(TBarInfo& record, short resolution);
+int drawEAN13(EngineContext& engine, TBarInfo& record);
+int drawEAN8(EngineContext& engine, TBarInfo& record);
+int drawUPCA(EngineContext& engine, TBarInfo& record);
+int drawUPCE(EngineContext& engine, TBarInfo& record);
+int drawBooklandEAN(EngineContext& engine, TBarInfo& record, int headerFlag);
+void sizeEAN13(EngineContext& engine, TBarInfo& record, short resolution);
+void sizeEAN8(EngineContext& engine, TBarInfo& record, short resolution);
+void sizeUPCA(EngineContext& engine, TBarInfo& record, short resolution);
+void sizeUPCE(EngineContext& engine, TBarInfo& record, short resolution);

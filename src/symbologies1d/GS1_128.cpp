@@ -80,26 +80,26 @@ std::string ean14HumanReadableText(std::string_view elementString, bool showPref
 
 namespace {
 
-int drawNumber(TBarInfo& record) {
+int drawNumber(EngineContext& engine, TBarInfo& record) {
     const std::optional<std::string> elementString = gs1NumberElementString(record.type, record.shortData());
     if (!elementString) return 0;
     TBarInfo copy = record;
     copy.setData(*elementString);
-    return drawCode128Auto(copy);
+    return drawCode128Auto(engine, copy);
 }
 
 // Measured whatever the data: the prefix, the data and a check digit.
-void sizeNumber(TBarInfo& record, short resolution) {
+void sizeNumber(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
     TBarInfo copy = record;
     copy.setData(numberPrefix(record.type) + data + gs1CheckDigit(data));
-    sizeCode128Auto(copy, resolution);
+    sizeCode128Auto(engine, copy, resolution);
     record.BarRect = copy.BarRect;
 }
 
 }  // namespace
 
-int drawSSCC18(TBarInfo& record) { return drawNumber(record); }
-void sizeSSCC18(TBarInfo& record, short resolution) { sizeNumber(record, resolution); }
-int drawEAN14(TBarInfo& record) { return drawNumber(record); }
-void sizeEAN14(TBarInfo& record, short resolution) { sizeNumber(record, resolution); }
+int drawSSCC18(EngineContext& engine, TBarInfo& record) { return drawNumber(engine, record); }
+void sizeSSCC18(EngineContext& engine, TBarInfo& record, short resolution) { sizeNumber(engine, record, resolution); }
+int drawEAN14(EngineContext& engine, TBarInfo& record) { return drawNumber(engine, record); }
+void sizeEAN14(EngineContext& engine, TBarInfo& record, short resolution) { sizeNumber(engine, record, resolution); }

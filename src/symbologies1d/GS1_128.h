@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+struct EngineContext;
+
 // At most this many GS1 characters (data characters, a digit pair counting
 // one, and separator FNC1s) in one GS1-128 symbol.
 inline constexpr int kGS1_128MaxCharacters = 48;
@@ -38,7 +40,7 @@ std::optional<std::string> gs1NumberElementString(int type, std::string_view dat
 std::string ean14HumanReadableText(std::string_view elementString, bool showPrefix, long groups);
 
 // Engine operations.
-int drawSSCC18(TBarInfo& record);
-void sizeSSCC18(TBarInfo& record, short resolution);
-int drawEAN14(TBarInfo& record);
-void sizeEAN14(TBarInfo& record, short resolution);
+int drawSSCC18(EngineContext& engine, TBarInfo& record);
+void sizeSSCC18(EngineContext& engine, TBarInfo& record, short resolution);
+int drawEAN14(EngineContext& engine, TBarInfo& record);
+void sizeEAN14(EngineContext& engine, TBarInfo& record, short resolution);

@@ -143,24 +143,24 @@ const std::string* IntelligentBarcode::Bars(std::string_view text) {
     return encoded();
 }
 
-void IntelligentBarcode::drawRect(const RectF& r) const {
-    const double res = gBarResolution;
+void IntelligentBarcode::drawRect(EngineContext& engine, const RectF& r) const {
+    const double res = engine.resolution;
     if (!_encoded) {
         const std::string_view key =
             _error == IntelligentMailError::Identifier ? kIntelligentMailIdentifierMessage : kIntelligentMailLengthMessage;
         const std::string message = Bundle::main().localizedString(key);
         const Font font = Font::systemFont(12);
-        drawSymbolMessage(font, message, r.x + 0.15 * res, r.y + 6 + 0.08 * res - font.ascender());
+        drawSymbolMessage(engine, font, message, r.x + 0.15 * res, r.y + 6 + 0.08 * res - font.ascender());
         return;
     }
     for (std::size_t i = 0; i < _encoded->size(); ++i) {
         const double x = r.x + 0.15 * res + double(i) * 0.0458 * res;
         const double top = r.y + 0.08 * res;
         switch ((*_encoded)[i]) {
-        case 'T': fillSymbolRect(x, top + 0.054 * res, 0.02 * res, 0.057 * res); break;
-        case 'D': fillSymbolRect(x, top + 0.054 * res, 0.02 * res, 0.111 * res); break;
-        case 'A': fillSymbolRect(x, top, 0.02 * res, 0.111 * res); break;
-        default: fillSymbolRect(x, top, 0.02 * res, 0.165 * res); break;
+        case 'T': fillSymbolRect(engine, x, top + 0.054 * res, 0.02 * res, 0.057 * res); break;
+        case 'D': fillSymbolRect(engine, x, top + 0.054 * res, 0.02 * res, 0.111 * res); break;
+        case 'A': fillSymbolRect(engine, x, top, 0.02 * res, 0.111 * res); break;
+        default: fillSymbolRect(engine, x, top, 0.02 * res, 0.165 * res); break;
         }
     }
 }

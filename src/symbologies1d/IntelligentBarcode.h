@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::string_view kIntelligentMailLengthMessage = "20, 25, 29, or 31 digits allowed";
 // The barcode identifier's second digit is read in base 5: 5 to 9 would print
 // the bars of another tracking code, so such data is refused.
@@ -38,7 +40,7 @@ public:
     // is invalid; the previous bars are released.
     const std::string* Bars(std::string_view text);
     // Draws the bars, or the message, in the rectangle.
-    void drawRect(const RectF& r) const;
+    void drawRect(EngineContext& engine, const RectF& r) const;
     // The frame: origin 0, 0; 0.30 + 65/22 by 0.16 + 0.165 inches at the resolution.
     static RectF getRect(long resolution);
 

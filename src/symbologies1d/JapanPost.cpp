@@ -75,22 +75,22 @@ std::optional<std::string> japanPostBars(std::string_view data) {
     return bars;
 }
 
-int drawJapanPost(TBarInfo& record) {
+int drawJapanPost(EngineContext& engine, TBarInfo& record) {
     const auto bars = japanPostBars(record.shortData());
     if (!bars) return 0;
-    const double u = gBarResolution / 25.4;
+    const double u = engine.resolution / 25.4;
     const double v = record.pt.v;
     double h = record.pt.h;
     for (char b : *bars) {
         const BarGeometry& g = kBarGeometry[std::size_t(b - '1')];
-        drawBar(v + g.top * u, h, v + (g.top + g.height) * u, h, kBarWidth * u);
+        drawBar(engine, v + g.top * u, h, v + (g.top + g.height) * u, h, kBarWidth * u);
         h += kPitch * u;
     }
     return 1;
 }
 
-void sizeJapanPost(TBarInfo& record, short resolution) {
-    const double u = gBarResolution / 25.4;
-    const double q = gSpaceAroundBarcode * resolution;
+void sizeJapanPost(EngineContext& engine, TBarInfo& record, short resolution) {
+    const double u = engine.resolution / 25.4;
+    const double q = engine.settings.spaceAroundBarcode * resolution;
     setShortRect(record.BarRect, -q, -q, 76.5 * u + q + 0.5, 3.5 * u + q + 0.5);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 // The 20-symbol string of the data ('0'–'9', '-', 'a'–'h' for CC1–CC8), or
 // nothing for empty data or data that needs more than 20 symbols. Characters
 // other than digits, "-" and capital letters are skipped.
@@ -24,5 +26,5 @@ std::string_view japanPostSymbolBars(char symbol);
 std::optional<std::string> japanPostBars(std::string_view data);
 
 // Engine operations.
-int drawJapanPost(TBarInfo& record);
-void sizeJapanPost(TBarInfo& record, short resolution);
+int drawJapanPost(EngineContext& engine, TBarInfo& record);
+void sizeJapanPost(EngineContext& engine, TBarInfo& record, short resolution);

@@ -44,8 +44,8 @@ std::optional<std::string> KIX::alertReason(int reason) const {
 
 float KIX::barcodeWidth() const { return static_cast<float>(4.0 * double(data().size()) * 0.04); }
 
-float KIX::drawStart(PointF, float) { return 0; }
+float KIX::drawStart(EngineContext&, PointF, float) { return 0; }
 
-void KIX::drawCheck(PointF&) {}
+void KIX::drawCheck(EngineContext&, PointF&) {}
 
-void KIX::drawEnd(PointF) {}
+void KIX::drawEnd(EngineContext&, PointF) {}

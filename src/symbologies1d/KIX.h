@@ -15,7 +15,7 @@ public:
     std::string alertMessage() const override;
     std::optional<std::string> alertReason(int reason) const override;
     float barcodeWidth() const override;
-    float drawStart(PointF p, float extra) override;
-    void drawCheck(PointF& p) override;
-    void drawEnd(PointF p) override;
+    float drawStart(EngineContext& engine, PointF p, float extra) override;
+    void drawCheck(EngineContext& engine, PointF& p) override;
+    void drawEnd(EngineContext& engine, PointF p) override;
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-int drawBooklandWithoutPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 0); }
-int drawBooklandWithPrefixText(TBarInfo& record) { return drawBooklandEAN(record, 1); }
+int drawBooklandWithoutPrefixText(EngineContext& engine, TBarInfo& record) { return drawBooklandEAN(engine, record, 0); }
+int drawBooklandWithPrefixText(EngineContext& engine, TBarInfo& record) { return drawBooklandEAN(engine, record, 1); }
 
 struct DispatchRow {
     std::int16_t type;
@@ -85,52 +85,36 @@ bool isLinearSymbologyAvailable(int type) {
     return row && row->available;
 }
 
-namespace {
-class CurrentBarcodeScope {
-public:
-    explicit CurrentBarcodeScope(BarcodeDrawingHost* barcode) : _previous(gCurrentBarcode) { gCurrentBarcode = barcode; }
-    ~CurrentBarcodeScope() { gCurrentBarcode = _previous; }
-    CurrentBarcodeScope(const CurrentBarcodeScope&) = delete;
-    CurrentBarcodeScope& operator=(const CurrentBarcodeScope&) = delete;
-
-private:
-    BarcodeDrawingHost* _previous;
-};
-}  // namespace
-
 // --- entry and dispatchers
 
-Rect sizeBarcode(TBarInfo& record, short resolution) {
+Rect sizeBarcode(EngineContext& engine, TBarInfo& record, short resolution) {
     const LinearSymbologyOps* ops = linearSymbologyOps(record.type);
     if (!ops || !ops->measure) return record.BarRect;
     TBarInfo copy = record;
-    ops->measure(copy, resolution);
+    ops->measure(engine, copy, resolution);
     record.BarRect = copy.BarRect;
     return record.BarRect;
 }
 
-bool drawBarcodeByType(TBarInfo& record) {
+bool drawBarcodeByType(EngineContext& engine, TBarInfo& record) {
     const LinearSymbologyOps* ops = linearSymbologyOps(record.type);
     if (!ops || !ops->draw) return true;
-    return ops->draw(record) != 0;
+    return ops->draw(engine, record) != 0;
 }
 
-void drawLinearBarcode(const TBarInfo& record, short resolution, BarcodeDrawingHost* barcode, DrawingContext& context) {
-    DrawingContext* previousContext = gBarContext;
-    gBarContext = &context;
-    const int q = static_cast<int>(gSpaceAroundBarcode * resolution);
+void drawLinearBarcode(EngineContext& engine, const TBarInfo& record, short resolution) {
+    const int q = static_cast<int>(engine.settings.spaceAroundBarcode * resolution);
     TBarInfo copy = record;
-    gCurrentBarcode = barcode;
-    if (copy.type >= 6) computeHRTMetrics(copy, resolution);
-    Rect frame = sizeBarcode(copy, resolution);
+    if (copy.type >= 6) computeHRTMetrics(engine, copy, resolution);
+    Rect frame = sizeBarcode(engine, copy, resolution);
     offsetShortRect(frame, copy.pt.h - frame.left, copy.pt.v - frame.top);
     copy.pt.v = static_cast<std::int16_t>(copy.pt.v + q);
     copy.pt.h = static_cast<std::int16_t>(copy.pt.h + q);
-    gBarResolution = resolution;
+    engine.resolution = resolution;
     bool drawn;
     {
-        FillBatches batches;
-        drawn = drawBarcodeByType(copy);
+        FillBatches batches(engine);
+        drawn = drawBarcodeByType(engine, copy);
     }
     if (!drawn) {
         Str255 text;
@@ -143,41 +127,48 @@ void drawLinearBarcode(const TBarInfo& record, short resolution, BarcodeDrawingH
             // integer division truncating toward zero as the layout always had.
             const int h = frame.left + (frame.right - frame.left - w) / 2;
             const int v = frame.top + e + (frame.bottom - frame.top - e) / 2;
-            drawPStringAtPoint(systemFont, text, Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
+            drawPStringAtPoint(engine, systemFont, text,
+                               Point{static_cast<std::int16_t>(v), static_cast<std::int16_t>(h)});
         }
     }
-    gBarContext = previousContext;
+}
+
+void drawLinearBarcode(const TBarInfo& record, short resolution, const BarcodeDrawingHost* barcode,
+                       DrawingContext& context, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, &context, settings);
+    drawLinearBarcode(engine, record, resolution);
 }
 
 // --- the barcode object's side
 
-Rect measureEngineSymbol(TBarInfo& record, BarcodeDrawingHost* barcode) {
-    CurrentBarcodeScope scope(barcode);
-    computeHRTMetrics(record, 72);
+Rect measureEngineSymbol(EngineContext& engine, TBarInfo& record) {
+    computeHRTMetrics(engine, record, 72);
     convertToDrawingUnits(record, true);
-    return sizeBarcode(record, 72);
+    return sizeBarcode(engine, record, 72);
 }
 
-Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, Point origin) {
-    CurrentBarcodeScope scope(barcode);
+Rect measureEngineSymbol(TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
+    EngineContext engine(barcode, nullptr, settings);
+    return measureEngineSymbol(engine, record);
+}
+
+Rect drawEngineSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context, Point origin,
+                      const BarcodeSettings& settings) {
+    // Measured and drawn with one context: the drawing keeps the text metrics
+    // the measuring found.
+    EngineContext engine(barcode, &context, settings);
     TBarInfo working = record;
-    Rect r = measureEngineSymbol(working, barcode);
+    Rect r = measureEngineSymbol(engine, working);
     working.pt = origin;
-    drawLinearBarcode(working, 72, barcode, context);
+    drawLinearBarcode(engine, working, 72);
     offsetShortRect(r, origin.h - r.left, origin.v - r.top);
     return r;
 }
 
-bool engineDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode) {
-    CurrentBarcodeScope scope(barcode);
+bool engineDataIsValid(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {
+    // No drawing context: the primitives draw nothing.
+    EngineContext engine(barcode, nullptr, settings);
     TBarInfo working = record;
-    measureEngineSymbol(working, barcode);
-    DrawingContext* previousContext = gBarContext;
-    gBarContext = nullptr;  // the primitives draw nothing without a context
-    const short previousResolution = gBarResolution;
-    gBarResolution = 72;
-    const bool valid = drawBarcodeByType(working);
-    gBarResolution = previousResolution;
-    gBarContext = previousContext;
-    return valid;
+    measureEngineSymbol(engine, working);
+    return drawBarcodeByType(engine, working);
 }

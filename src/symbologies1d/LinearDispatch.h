@@ -7,21 +7,24 @@
 #include "barcodeengine/LinearEngine.h"
 
 // --- entry and dispatchers
-// Draws the symbol, or the type's error text when the data is invalid. The
-// record is copied; `barcode` becomes gCurrentBarcode and `context` gBarContext
-// for the duration. A type without an engine operation draws nothing.
-void drawLinearBarcode(const TBarInfo& record, short resolution, BarcodeDrawingHost* barcode, DrawingContext& context);
+// Draws the symbol into engine.context, or the type's error text when the data
+// is invalid. The record is copied. A type without an engine operation draws
+// nothing.
+void drawLinearBarcode(EngineContext& engine, const TBarInfo& record, short resolution);
+// The same with a context of its own for `barcode`, `context` and `settings`.
+void drawLinearBarcode(const TBarInfo& record, short resolution, const BarcodeDrawingHost* barcode,
+                       DrawingContext& context, const BarcodeSettings& settings = {});
 // Measures a private copy with the type's measure operation and writes only its
 // BarRect back (quiet zone included, top-left corner at minus the quiet zone).
 // A type without a measure operation keeps and returns the record's BarRect.
-Rect sizeBarcode(TBarInfo& record, short resolution);
+Rect sizeBarcode(EngineContext& engine, TBarInfo& record, short resolution);
 // The type's draw operation; false when the data is invalid (nothing drawn).
-bool drawBarcodeByType(TBarInfo& record);
+bool drawBarcodeByType(EngineContext& engine, TBarInfo& record);
 
 // One linear symbology's pair of operations.
 struct LinearSymbologyOps {
-    void (*measure)(TBarInfo& record, short resolution) = nullptr;
-    int (*draw)(TBarInfo& record) = nullptr;  // 0: invalid data, nothing drawn
+    void (*measure)(EngineContext& engine, TBarInfo& record, short resolution) = nullptr;
+    int (*draw)(EngineContext& engine, TBarInfo& record) = nullptr;  // 0: invalid data, nothing drawn
 };
 // The operations of a type, or none for types the engine does not draw
 // (matrix codes, DataBar, the symbol classes).
@@ -31,14 +34,15 @@ const LinearSymbologyOps* linearSymbologyOps(int type);
 bool isLinearSymbologyAvailable(int type);
 
 // --- the barcode object's side, for the engine's types
-// The helpers below set gCurrentBarcode for their work and put the previous
-// value back when they return.
+// Each works with a context of its own for `barcode` and `settings`.
 // computeHRTMetrics, the conversion and sizeBarcode at 72 units per inch, as the
 // barcode object measures an engine type.
-Rect measureEngineSymbol(TBarInfo& record, BarcodeDrawingHost* barcode);
+Rect measureEngineSymbol(EngineContext& engine, TBarInfo& record);
+Rect measureEngineSymbol(TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings = {});
 // Measures, places the symbol's top-left corner (quiet zone included) at
 // `origin` and draws it; returns the measured rectangle moved to the origin.
-Rect drawEngineSymbol(const TBarInfo& record, BarcodeDrawingHost* barcode, DrawingContext& context, Point origin);
+Rect drawEngineSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, DrawingContext& context, Point origin,
+                      const BarcodeSettings& settings = {});
 // Whether an engine type's data draws a symbol (true) or its error text
 // (false); nothing is drawn. The record is in the object's units.
-bool engineDataIsValid(const TBarInfo& record, BarcodeDrawingHost* barcode);
+bool engineDataIsValid(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings = {});

@@ -7,7 +7,7 @@
 
 namespace {
 
-double millimetre() { return gBarResolution / 25.4; }
+double millimetre() { return kEngineResolution / 25.4; }
 
 }  // namespace
 
@@ -51,9 +51,9 @@ std::string pharmacode2Bars(long value) {
     return bars;
 }
 
-void drawPharmaMessage(std::string_view key, const RectF& r, double fontSize, double k) {
+void drawPharmaMessage(EngineContext& engine, std::string_view key, const RectF& r, double fontSize, double k) {
     const Font font = Font::systemFont(fontSize);
-    drawSymbolMessage(font, localisedSymbolText(key), r.x + 1, r.y + k + gBarResolution * 0.08 - font.ascender());
+    drawSymbolMessage(engine, font, localisedSymbolText(key), r.x + 1, r.y + k + engine.resolution * 0.08 - font.ascender());
 }
 
 SizeF pharmaMessageSize(std::string_view key, double fontSize) {
@@ -64,14 +64,14 @@ SizeF pharmaMessageSize(std::string_view key, double fontSize) {
 
 Pharmacode::Pharmacode(std::string value)
     : _strValue(std::move(value)),
-      _width(static_cast<float>(gBarResolution * 0.5 / 25.4)),
-      _height(static_cast<float>(gBarResolution * 8 / 25.4)) {}
+      _width(static_cast<float>(kEngineResolution * 0.5 / 25.4)),
+      _height(static_cast<float>(kEngineResolution * 8 / 25.4)) {}
 
 Pharmacode::Pharmacode(std::string value, double w, double h, double a)
     : _strValue(std::move(value)),
-      _width(static_cast<float>(gBarResolution * w / 1000)),
-      _adjust(static_cast<float>(gBarResolution * a / 1000)),
-      _height(static_cast<float>(h * gBarResolution)) {}
+      _width(static_cast<float>(kEngineResolution * w / 1000)),
+      _adjust(static_cast<float>(kEngineResolution * a / 1000)),
+      _height(static_cast<float>(h * kEngineResolution)) {}
 
 bool Pharmacode::isValid() const { return pharmacodeValue(_strValue, 3, 131070).has_value(); }
 
@@ -81,21 +81,21 @@ long Pharmacode::number() const {
 
 float Pharmacode::barWidth(long value) const { return (value % 2 ? _width : 3 * _width) + _adjust; }
 
-PointF Pharmacode::drawBar(PointF p, long value) const {
+PointF Pharmacode::drawBar(EngineContext& engine, PointF p, long value) const {
     const float b = barWidth(value);
     p.x -= b;
-    fillSymbolRect(p.x, p.y, b, _height);
+    fillSymbolRect(engine, p.x, p.y, b, _height);
     return {p.x - millimetre(), p.y};
 }
 
-void Pharmacode::drawRect(const RectF& r) const {
+void Pharmacode::drawRect(EngineContext& engine, const RectF& r) const {
     const auto value = pharmacodeValue(_strValue, 3, 131070);
     if (!value) {
-        drawPharmaMessage(kPharmacodeMessage, r, 12, 6);
+        drawPharmaMessage(engine, kPharmacodeMessage, r, 12, 6);
         return;
     }
     PointF p{r.x + r.width, r.y};
-    for (long v = *value; v > 0; v = v % 2 ? (v - 1) / 2 : (v - 2) / 2) p = drawBar(p, v);
+    for (long v = *value; v > 0; v = v % 2 ? (v - 1) / 2 : (v - 2) / 2) p = drawBar(engine, p, v);
 }
 
 RectF Pharmacode::getRect() const {
@@ -112,31 +112,31 @@ RectF Pharmacode::getRect() const {
 // --- two-track
 
 Pharmacode2::Pharmacode2(std::string value) : _strValue(std::move(value)) {
-    setWidth(static_cast<float>(gBarResolution / 25.4));
-    setHeight(static_cast<float>(gBarResolution * 12 / 25.4));
+    setWidth(static_cast<float>(kEngineResolution / 25.4));
+    setHeight(static_cast<float>(kEngineResolution * 12 / 25.4));
 }
 
 bool Pharmacode2::isValid() const { return pharmacodeValue(_strValue, 4, 64570080).has_value(); }
 
-PointF Pharmacode2::drawBar(PointF p, int kind) const {
+PointF Pharmacode2::drawBar(EngineContext& engine, PointF p, int kind) const {
     const double gap = 6 * millimetre();  // a half bar leaves 6 mm of the full height empty
     switch (kind) {
-    case 1: fillSymbolRect(p.x, p.y + gap, _width, _height - gap); break;
-    case 2: fillSymbolRect(p.x, p.y, _width, _height - gap); break;
-    default: fillSymbolRect(p.x, p.y, _width, _height); break;
+    case 1: fillSymbolRect(engine, p.x, p.y + gap, _width, _height - gap); break;
+    case 2: fillSymbolRect(engine, p.x, p.y, _width, _height - gap); break;
+    default: fillSymbolRect(engine, p.x, p.y, _width, _height); break;
     }
     return {p.x - _width - millimetre(), p.y};
 }
 
-void Pharmacode2::drawRect(const RectF& r) const {
+void Pharmacode2::drawRect(EngineContext& engine, const RectF& r) const {
     const auto value = pharmacodeValue(_strValue, 4, 64570080);
     if (!value) {
-        drawPharmaMessage(kPharmacode2Message, r, 12, 10);
+        drawPharmaMessage(engine, kPharmacode2Message, r, 12, 10);
         return;
     }
     PointF p{r.x + r.width - _width, r.y};
     const std::string bars = pharmacode2Bars(*value);
-    for (auto it = bars.rbegin(); it != bars.rend(); ++it) p = drawBar(p, *it - '0');
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) p = drawBar(engine, p, *it - '0');
 }
 
 RectF Pharmacode2::getRect() const {

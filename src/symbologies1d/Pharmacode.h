@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::string_view kPharmacodeMessage = "values between 3 and 131070 allowed";
 inline constexpr std::string_view kPharmacode2Message = "values between 4 and 64570080 allowed";
 
@@ -29,8 +31,8 @@ public:
 
     bool isValid() const;
     RectF getRect() const;
-    void drawRect(const RectF& r) const;
-    PointF drawBar(PointF p, long value) const;
+    void drawRect(EngineContext& engine, const RectF& r) const;
+    PointF drawBar(EngineContext& engine, PointF p, long value) const;
 
     float width() const { return _width; }
     void setWidth(float w) { _width = w; }
@@ -61,8 +63,8 @@ public:
 
     bool isValid() const;
     RectF getRect() const;
-    void drawRect(const RectF& r) const;
-    PointF drawBar(PointF p, int kind) const;
+    void drawRect(EngineContext& engine, const RectF& r) const;
+    PointF drawBar(EngineContext& engine, PointF p, int kind) const;
 
     float width() const { return _width; }
     void setWidth(float w) { _width = w; }
@@ -81,5 +83,5 @@ private:
 };
 
 // The error text of a Pharmacode class, localised, and where it is drawn.
-void drawPharmaMessage(std::string_view key, const RectF& r, double fontSize, double k);
+void drawPharmaMessage(EngineContext& engine, std::string_view key, const RectF& r, double fontSize, double k);
 SizeF pharmaMessageSize(std::string_view key, double fontSize);

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::string_view kPlanetMessage = "PLANET Barcode requires 11 or 13 digits";
 
 class Planet {
@@ -17,15 +19,15 @@ public:
     static Planet initWithBarInfo(TBarInfo* barInfo) { return Planet(barInfo); }
 
     // Draws the symbol (YES) or the message in its place (NO).
-    bool drawSelf();
+    bool drawSelf(EngineContext& engine);
     // Writes BarRect (quiet zone included) and returns it as origin and size.
-    RectF getRectFroResolution(int resolution);
+    RectF getRectFroResolution(const EngineContext& engine, int resolution);
     // The five bars of one digit; the horizontal position advances.
-    void drawSymbol(PointF& position, int digit);
+    void drawSymbol(EngineContext& engine, PointF& position, int digit);
 
     static bool isValidData(std::string_view data);
 
 private:
-    void drawBarAt(PointF& position, bool full);
+    void drawBarAt(EngineContext& engine, PointF& position, bool full);
     TBarInfo* _bi;  // the working copy, not owned
 };

@@ -73,12 +73,12 @@ const std::int16_t* fimBarPositions(int type, int& count) {
 
 // --- engine operations
 
-int drawPostnet(TBarInfo& record) {
+int drawPostnet(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!isPostnetLength(data.size())) return 0;
     const auto bars = postalBars(data, false);
     if (!bars) return 0;
-    const double res = gBarResolution;
+    const double res = engine.resolution;
     record.barH = kPostalFullBar * res;
     record.barW = kPostalBarWidth * res;
     record.spaceW = kPostalSpace * res;
@@ -86,38 +86,38 @@ int drawPostnet(TBarInfo& record) {
     double h = record.pt.h;
     for (char b : *bars) {
         const double top = b == 'F' ? v : v + kPostalShortBarTop * res;
-        drawBar(top, h, v + record.barH, h, record.barW);
+        drawBar(engine, top, h, v + record.barH, h, record.barW);
         h += record.barW + record.spaceW;
     }
     return 1;
 }
 
-void sizePostnet(TBarInfo& record, short resolution) {
+void sizePostnet(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::size_t n = record.shortData().size();
-    const double q = gSpaceAroundBarcode * resolution;
+    const double q = engine.settings.spaceAroundBarcode * resolution;
     const double w = isPostnetLength(n) ? postalSymbolWidth(n) * resolution : errorTextWidth(record.type);
     setShortRect(record.BarRect, -q, -q, w + q + 0.5, kPostalFullBar * resolution + q + 0.5);
 }
 
-int drawFIM(TBarInfo& record) {
-    const double res = gBarResolution;
+int drawFIM(EngineContext& engine, TBarInfo& record) {
+    const double res = engine.resolution;
     int count = 0;
     const std::int16_t* positions = fimBarPositions(record.type, count);
     const double height = std::trunc(kFimHeight * res);
     for (int i = 0; i < count; ++i) {
         const double x = record.pt.h + positions[i] / 300.0 * res;
-        drawBar(record.pt.v, x, record.pt.v + height, x, kFimBarWidth * res);
+        drawBar(engine, record.pt.v, x, record.pt.v + height, x, kFimBarWidth * res);
     }
     return 1;
 }
 
-void sizeFIM(TBarInfo& record, short resolution) {
-    const double q = gSpaceAroundBarcode * resolution;
+void sizeFIM(EngineContext& engine, TBarInfo& record, short resolution) {
+    const double q = engine.settings.spaceAroundBarcode * resolution;
     setShortRect(record.BarRect, -q, -q, 0.53 * resolution + q, kFimHeight * resolution + q);
 }
 
-int drawHorizontalBars(TBarInfo& record) {
-    const double res = gBarResolution;
+int drawHorizontalBars(EngineContext& engine, TBarInfo& record) {
+    const double res = engine.resolution;
     const double t = res / 14.0;
     const double H = record.barH * res;
     // (H + t) / 2t rounded, computed as (14·barH + 1) / 2 so that a whole
@@ -128,11 +128,11 @@ int drawHorizontalBars(TBarInfo& record) {
     const int n = static_cast<int>(count);
     const double pitch = n > 1 ? (H - t) / (n - 1) : 0;
     double y = record.pt.v;
-    for (int i = 0; i < n; ++i, y += pitch) drawBar(y, record.pt.h, y, record.pt.h + res, -t);
+    for (int i = 0; i < n; ++i, y += pitch) drawBar(engine, y, record.pt.h, y, record.pt.h + res, -t);
     return 1;
 }
 
-void sizeHorizontalBars(TBarInfo& record, short resolution) {
-    const int b = static_cast<int>(gSpaceAroundBarcode * resolution);
+void sizeHorizontalBars(EngineContext& engine, TBarInfo& record, short resolution) {
+    const int b = static_cast<int>(engine.settings.spaceAroundBarcode * resolution);
     setShortRect(record.BarRect, -b, -b, resolution + b, record.barH * resolution + b);
 }

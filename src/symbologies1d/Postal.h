@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 // Fixed dimensions of POSTNET and PLANET, inches.
 inline constexpr double kPostalFullBar = 0.125;
 inline constexpr double kPostalShortBarTop = 0.075;  // a half or short bar starts this far below the top
@@ -31,9 +33,9 @@ std::string_view fimName(int type);
 const std::int16_t* fimBarPositions(int type, int& count);
 
 // Engine operations.
-int drawPostnet(TBarInfo& record);
-void sizePostnet(TBarInfo& record, short resolution);
-int drawFIM(TBarInfo& record);
-void sizeFIM(TBarInfo& record, short resolution);
-int drawHorizontalBars(TBarInfo& record);
-void sizeHorizontalBars(TBarInfo& record, short resolution);
+int drawPostnet(EngineContext& engine, TBarInfo& record);
+void sizePostnet(EngineContext& engine, TBarInfo& record, short resolution);
+int drawFIM(EngineContext& engine, TBarInfo& record);
+void sizeFIM(EngineContext& engine, TBarInfo& record, short resolution);
+int drawHorizontalBars(EngineContext& engine, TBarInfo& record);
+void sizeHorizontalBars(EngineContext& engine, TBarInfo& record, short resolution);

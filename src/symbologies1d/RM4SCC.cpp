@@ -101,57 +101,57 @@ std::optional<std::string> RM4SCC::invalidMessage() const {
     return message;
 }
 
-float RM4SCC::drawStart(PointF p, float extra) {
-    const double res = gBarResolution;
-    fillSymbolRect(p.x, p.y, _bi->barW, res * (extra + 0.04));
+float RM4SCC::drawStart(EngineContext& engine, PointF p, float extra) {
+    const double res = engine.resolution;
+    fillSymbolRect(engine, p.x, p.y, _bi->barW, res * (extra + 0.04));
     return static_cast<float>(_bi->barW + _bi->spaceW);
 }
 
-void RM4SCC::drawSymbol(PointF& p, int number) {
-    const double res = gBarResolution;
+void RM4SCC::drawSymbol(EngineContext& engine, PointF& p, int number) {
+    const double res = engine.resolution;
     for (char b : rm4sccBars(number)) {
         double top = p.y, bottom = p.y + kFullBar * res;
         if (b == '0') top = p.y + kTrackerTop * res, bottom = p.y + kAscender * res;  // tracker
         else if (b == '1') bottom = p.y + kAscender * res;                            // ascender
         else if (b == '2') top = p.y + kTrackerTop * res;                             // descender
-        fillSymbolRect(p.x, top, _bi->barW, bottom - top);
+        fillSymbolRect(engine, p.x, top, _bi->barW, bottom - top);
         p.x += _bi->barW + _bi->spaceW;
     }
 }
 
-void RM4SCC::drawCheck(PointF& p) { drawSymbol(p, calcCheck()); }
+void RM4SCC::drawCheck(EngineContext& engine, PointF& p) { drawSymbol(engine, p, calcCheck()); }
 
-void RM4SCC::drawEnd(PointF p) { fillSymbolRect(p.x, p.y, _bi->barW, _bi->barH); }
+void RM4SCC::drawEnd(EngineContext& engine, PointF p) { fillSymbolRect(engine, p.x, p.y, _bi->barW, _bi->barH); }
 
-bool RM4SCC::draw() {
-    const double res = gBarResolution;
-    const double q = gSpaceAroundBarcode * res;
+bool RM4SCC::draw(EngineContext& engine) {
+    const double res = engine.resolution;
+    const double q = engine.settings.spaceAroundBarcode * res;
     if (const auto message = invalidMessage()) {
         const Font font = Font::systemFont(9);
-        drawSymbolMessage(font, *message, _bi->pt.h + q, _bi->pt.v + font.ascender() / 2);
+        drawSymbolMessage(engine, font, *message, _bi->pt.h + q, _bi->pt.v + font.ascender() / 2);
         return false;
     }
     _bi->barH = kFullBar * res;
     _bi->barW = _bi->spaceW = 0.02 * res;
     PointF p{_bi->pt.h + q, _bi->pt.v + q};
-    p.x += drawStart(p, static_cast<float>(kTrackerTop));
+    p.x += drawStart(engine, p, static_cast<float>(kTrackerTop));
     const std::string text = data();
-    for (unsigned char c : text) drawSymbol(p, rm4sccValue(c));
-    drawCheck(p);
-    drawEnd(p);
+    for (unsigned char c : text) drawSymbol(engine, p, rm4sccValue(c));
+    drawCheck(engine, p);
+    drawEnd(engine, p);
     if (_bi->HRT) {
         const Point saved = _bi->pt;
         _bi->pt.v = static_cast<std::int16_t>(std::trunc(_bi->pt.v + q));
         _bi->pt.h = static_cast<std::int16_t>(std::trunc(_bi->pt.h + q));
-        if (_bi->textAlign == 3) drawHRTJustified(*_bi, text);
-        else if (_bi->printChChar) drawHRT(*_bi, text);
+        if (_bi->textAlign == 3) drawHRTJustified(engine, *_bi, text);
+        else if (_bi->printChChar) drawHRT(engine, *_bi, text);
         _bi->pt = saved;
     }
     return true;
 }
 
-RectF RM4SCC::getRectForResolution(int resolution) {
-    const double q = gSpaceAroundBarcode * resolution;
+RectF RM4SCC::getRectForResolution(const EngineContext& engine, int resolution) {
+    const double q = engine.settings.spaceAroundBarcode * resolution;
     double w = 0, e = 0;
     if (const auto message = invalidMessage()) {
         const SizeF size = symbolMessageSize(Font::systemFont(9), *message);
@@ -161,7 +161,7 @@ RectF RM4SCC::getRectForResolution(int resolution) {
         w = barcodeWidth() * resolution;
         if (_bi->HRT) {
             const Font font = _bi->font ? *_bi->font : Font::userFont(12);
-            e = _bi->barH != 0 ? font.ascender() + gBarResolution * _bi->hrtOffset / 72 + 1 : gHRTHeight * resolution;
+            e = _bi->barH != 0 ? font.ascender() + engine.resolution * _bi->hrtOffset / 72 + 1 : engine.hrtHeight * resolution;
         }
     }
     setShortRect(_bi->BarRect, -q, -q, w + q, kFullBar * resolution + e + q);

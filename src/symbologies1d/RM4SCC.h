@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 // The four bars of a character value (0 to 9 the digits, 10 to 35 A to Z),
 // 0 tracker, 1 ascender, 2 descender, 3 full; the row (value div 6) fixes the
 // ascenders and the column (value mod 6) the descenders.
@@ -31,9 +33,9 @@ public:
     static RM4SCC initWithBarInfo(TBarInfo* barInfo) { return RM4SCC(barInfo); }
 
     // Draws the symbol (true) or the message in its place (false).
-    bool draw();
+    bool draw(EngineContext& engine);
     // Writes BarRect (quiet zone included) and returns it as origin and size.
-    RectF getRectForResolution(int resolution);
+    RectF getRectForResolution(const EngineContext& engine, int resolution);
 
     virtual bool checkLen() const;
     virtual int isValid() const;  // 0 valid, else a reason number
@@ -41,10 +43,10 @@ public:
     virtual std::optional<std::string> alertReason(int reason) const;
     virtual float barcodeWidth() const;  // inches
     int calcCheck() const;
-    virtual float drawStart(PointF p, float extra);
-    void drawSymbol(PointF& p, int number);
-    virtual void drawCheck(PointF& p);
-    virtual void drawEnd(PointF p);
+    virtual float drawStart(EngineContext& engine, PointF p, float extra);
+    void drawSymbol(EngineContext& engine, PointF& p, int number);
+    virtual void drawCheck(EngineContext& engine, PointF& p);
+    virtual void drawEnd(EngineContext& engine, PointF p);
 
     // The message to show, or nothing when the data is valid.
     std::optional<std::string> invalidMessage() const;

@@ -111,17 +111,17 @@ std::string Telepen::binaryStringFromChar(unsigned char c) {
 
 std::string Telepen::symbolCharacters() const { return "_" + data() + checkDigit() + "z"; }
 
-PointF Telepen::drawBar(int wcoeff, int scoeff, PointF p) const {
-    const double res = gBarResolution;
-    const bool above = barcodeIntegerDefault("Code_128_HRT_above").value_or(0) != 0;
+PointF Telepen::drawBar(EngineContext& engine, int wcoeff, int scoeff, PointF p) const {
+    const double res = engine.resolution;
+    const bool above = engine.integerDefault("Code_128_HRT_above").value_or(0) != 0;
     const double g = (_bi->HRT && _bi->barH > 0) ? res * _bi->TextHeight : 0;
     const double y = above ? p.y + res * _bi->hrtOffset / 72 + g : p.y;
-    fillSymbolRect(p.x, y, wcoeff * _bi->barW, res * _bi->barH - g);
+    fillSymbolRect(engine, p.x, y, wcoeff * _bi->barW, res * _bi->barH - g);
     return {p.x + wcoeff * _bi->barW + scoeff * _bi->spaceW, p.y};
 }
 
-PointF Telepen::drawSymbol(std::string_view bits, PointF p) const {
-    forEachElement(bits, [&](int w, int s) { p = drawBar(w, s, p); });
+PointF Telepen::drawSymbol(EngineContext& engine, std::string_view bits, PointF p) const {
+    forEachElement(bits, [&](int w, int s) { p = drawBar(engine, w, s, p); });
     return p;
 }
 
@@ -135,11 +135,11 @@ std::string Telepen::errorKey() const {
     return std::string(isValid() == 1 ? kTelepenASCIIMessage : kTelepenDigitsMessage);
 }
 
-RectF Telepen::getRect() const {
-    const float res = static_cast<float>(gBarResolution);
-    const float q = static_cast<float>(gSpaceAroundBarcode * res);
+RectF Telepen::getRect(const EngineContext& engine) const {
+    const float res = static_cast<float>(engine.resolution);
+    const float q = static_cast<float>(engine.settings.spaceAroundBarcode * res);
     float height = static_cast<float>(_bi->barH * res + 2 * q);
-    if (_bi->HRT) height += static_cast<float>(_bi->barH == 0 ? res * gHRTHeight : res * _bi->hrtOffset / 72 + 1);
+    if (_bi->HRT) height += static_cast<float>(_bi->barH == 0 ? res * engine.hrtHeight : res * _bi->hrtOffset / 72 + 1);
     float width = 2 * q;
     if (isValid() != 0) {
         const SizeF size = symbolMessageSize(Font::systemFont(10), localisedSymbolText(errorKey()));
@@ -151,16 +151,16 @@ RectF Telepen::getRect() const {
     return RectF(-q, -q, width, height);
 }
 
-void Telepen::drawRect(const RectF& r) const {
-    const double q = gSpaceAroundBarcode * gBarResolution;
+void Telepen::drawRect(EngineContext& engine, const RectF& r) const {
+    const double q = engine.settings.spaceAroundBarcode * engine.resolution;
     if (isValid() != 0) {
         const Font font = Font::systemFont(10);
-        drawSymbolMessage(font, localisedSymbolText(errorKey()), r.x + 1,
-                          r.y + 10 + gBarResolution * 0.08 - font.ascender());
+        drawSymbolMessage(engine, font, localisedSymbolText(errorKey()), r.x + 1,
+                          r.y + 10 + engine.resolution * 0.08 - font.ascender());
         return;
     }
     PointF p{r.x + q, r.y + q};
-    for (unsigned char c : symbolCharacters()) p = drawSymbol(binaryStringFromChar(c), p);
+    for (unsigned char c : symbolCharacters()) p = drawSymbol(engine, binaryStringFromChar(c), p);
 
     // The text: the data as entered, at most 255 bytes (a cut never splits a character).
     const std::string text = _barData.substr(0, utf8SafeCut(_barData, 255));
@@ -170,6 +170,6 @@ void Telepen::drawRect(const RectF& r) const {
     copy.BarRect.right = static_cast<std::int16_t>(copy.BarRect.right - 4);
     copy.pt.h = static_cast<std::int16_t>(copy.pt.h + 4);
     if (!_bi->HRT) return;
-    if (copy.textAlign == 3) drawHRTJustified(copy, text);
-    else drawHRT(copy, text);
+    if (copy.textAlign == 3) drawHRTJustified(engine, copy, text);
+    else drawHRT(engine, copy, text);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 inline constexpr std::string_view kTelepenASCIIMessage = "ASCII characters allowed";
 inline constexpr std::string_view kTelepenDigitsMessage = "Even number of digits allowed";
 
@@ -39,11 +41,11 @@ public:
     // 0 valid, 1 not ASCII, 2 not a digit, 3 odd number of digits.
     int isValid() const;
     static std::string binaryStringFromChar(unsigned char c);
-    PointF drawSymbol(std::string_view bits, PointF p) const;
+    PointF drawSymbol(EngineContext& engine, std::string_view bits, PointF p) const;
     float symbolWidth(std::string_view bits) const;
-    PointF drawBar(int wcoeff, int scoeff, PointF p) const;
-    RectF getRect() const;
-    void drawRect(const RectF& r) const;
+    PointF drawBar(EngineContext& engine, int wcoeff, int scoeff, PointF p) const;
+    RectF getRect(const EngineContext& engine) const;
+    void drawRect(EngineContext& engine, const RectF& r) const;
 
     // Everything between the frame characters and the frame characters: "_" + data + check + "z".
     std::string symbolCharacters() const;

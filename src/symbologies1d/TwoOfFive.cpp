@@ -54,11 +54,11 @@ struct BarSpan {
     double top, bottom;
 };
 
-BarSpan barSpan(const TBarInfo& r, double v, bool mayGoBelowText) {
-    const double res = gBarResolution;
+BarSpan barSpan(EngineContext& engine, const TBarInfo& r, double v, bool mayGoBelowText) {
+    const double res = engine.resolution;
     const double textHeight = r.HRT ? std::trunc(res * r.TextHeight) : 0;
     BarSpan span{v, v + std::trunc(res * r.barH) - textHeight};
-    if (mayGoBelowText && textAboveBars()) {
+    if (mayGoBelowText && textAboveBars(engine)) {
         const double shift = res * r.hrtOffset / 72 + (r.HRT ? std::trunc(res * r.TextHeight) + 2 : 1);
         span.top += shift;
         span.bottom += shift;
@@ -66,21 +66,21 @@ BarSpan barSpan(const TBarInfo& r, double v, bool mayGoBelowText) {
     return span;
 }
 
-void drawElements(double position[2], std::string_view pattern, const TBarInfo& r, double K, const BarSpan& span) {
+void drawElements(EngineContext& engine, double position[2], std::string_view pattern, const TBarInfo& r, double K, const BarSpan& span) {
     for (char e : pattern) {
         const double w = elementWidth(e, r, K);
-        if ((e == 'N' || e == 'W') && span.bottom > span.top) drawBar(span.top, position[1], span.bottom, position[1], w);
+        if ((e == 'N' || e == 'W') && span.bottom > span.top) drawBar(engine, span.top, position[1], span.bottom, position[1], w);
         position[1] += w;
     }
 }
 
 // The text under (or above) the bars; ITF-14 keeps its text below.
-void drawFamilyText(const TBarInfo& r, std::string_view text, bool itf14) {
+void drawFamilyText(EngineContext& engine, const TBarInfo& r, std::string_view text, bool itf14) {
     TBarInfo copy = r;
     if (!itf14) {
-        const double res = gBarResolution;
-        if (textAboveBars()) {
-            const double Q = gSpaceAroundBarcode * res;
+        const double res = engine.resolution;
+        if (textAboveBars(engine)) {
+            const double Q = engine.settings.spaceAroundBarcode * res;
             const double S = (r.BarRect.bottom - r.BarRect.top) - 2 * Q;
             const double t = r.barH > 0 ? std::trunc(res * r.TextHeight) + 1 : 0;
             copy.pt.v = static_cast<std::int16_t>(std::trunc(r.pt.v + t - S));
@@ -88,13 +88,13 @@ void drawFamilyText(const TBarInfo& r, std::string_view text, bool itf14) {
             copy.pt.v = static_cast<std::int16_t>(r.pt.v + 1);
         }
     }
-    if (r.textAlign == 3) drawHRTJustified(copy, text);
-    else drawHRT(copy, text);
+    if (r.textAlign == 3) drawHRTJustified(engine, copy, text);
+    else drawHRT(engine, copy, text);
 }
 
-double textAllowance(const TBarInfo& r, double res, double offsetPoints) {
+double textAllowance(EngineContext& engine, const TBarInfo& r, double res, double offsetPoints) {
     if (!r.HRT) return 0;
-    return r.barH == 0 ? res * gHRTHeight : res * (r.hrtOffset + offsetPoints) / 72;
+    return r.barH == 0 ? res * engine.hrtHeight : res * (r.hrtOffset + offsetPoints) / 72;
 }
 
 // The human-readable digits of Identcode and Leitcode: separators after the
@@ -250,19 +250,19 @@ TwoOfFiveEncoding encodeStandard2of5(int type, std::string_view data, bool check
 
 // --- engine operations
 
-int drawInterleaved2of5(TBarInfo& record) {
+int drawInterleaved2of5(EngineContext& engine, TBarInfo& record) {
     const int type = record.type;
     const bool itf14 = isITF14Type(type);
     const TwoOfFiveEncoding enc =
         encodeInterleaved2of5(type, record.shortData(), record.CheckSymb, record.eSymbol, record.itf14TextGroups);
     if (!enc.valid) return 0;
-    const double res = gBarResolution;
+    const double res = engine.resolution;
     const double m = moduleWidth(record);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.bearers) {
         if (type == kInterleaved2of5 && record.barH > 0) {
             // The box: a line 3 modules wide round the symbol inside its quiet zone.
-            const double Q = gSpaceAroundBarcode * res;
+            const double Q = engine.settings.spaceAroundBarcode * res;
             const double h = 1.5 * m;
             const Rect& b = record.BarRect;
             double height = (b.bottom - b.top) - 2 * (h + Q - 1.3);
@@ -270,44 +270,44 @@ int drawInterleaved2of5(TBarInfo& record) {
             BezierPath box = BezierPath::rect(RectF(record.pt.h + b.left + Q + h, record.pt.v + b.top + Q + h - 1,
                                                     (b.right - b.left) - 2 * (h + Q - 0.5), height));
             box.setLineWidth(3 * m);
-            if (gBarContext) gBarContext->stroke(box, symbolColour());
+            if (engine.context) engine.context->stroke(box, symbolColour(engine));
         }
         position[1] += 14 * m;  // 3 modules of bearer and 11 of quiet zone
     }
-    if (record.HRT) drawFamilyText(record, enc.text, itf14);
-    if (record.barH > 0) drawElements(position, enc.pattern, record, 2.5, barSpan(record, position[0], !itf14));
+    if (record.HRT) drawFamilyText(engine, record, enc.text, itf14);
+    if (record.barH > 0) drawElements(engine, position, enc.pattern, record, 2.5, barSpan(engine, record, position[0], !itf14));
     return 1;
 }
 
-void sizeInterleaved2of5(TBarInfo& record, short resolution) {
+void sizeInterleaved2of5(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
-    const double H = resolution * record.barH + textAllowance(record, resolution, 1);
+    const double H = resolution * record.barH + textAllowance(engine, record, resolution, 1);
     if (!allDigits(data)) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     const double m = moduleWidth(record);
     const std::size_t g = data.size() + (record.CheckSymb ? 1 : 0);
     double W = (16.0 * double((g + 1) / 2) + 8.5) * m;
     if (record.bearers) W += 28 * m;
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }
 
 namespace {
 
 // B: 4.8 mm scaled by the ratio of the module to 0.04 inch.
-double itf14BearerWidth(const TBarInfo& r) {
-    const double res = gBarResolution;
+double itf14BearerWidth(EngineContext& engine, const TBarInfo& r) {
+    const double res = engine.resolution;
     return res * 0.1889763779527559 * moduleWidth(r) / (0.04 * res);
 }
 
 }  // namespace
 
-int drawITF14(TBarInfo& record) {
+int drawITF14(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (data.size() != 13 || !allDigits(data)) return 0;
     const double m = moduleWidth(record);
-    const double B = itf14BearerWidth(record);
+    const double B = itf14BearerWidth(engine, record);
     TBarInfo copy = record;
     std::string digits = data;
     digits += itf14CheckDigit(data);
@@ -315,12 +315,12 @@ int drawITF14(TBarInfo& record) {
     copy.CheckSymb = 0;
     if (record.type == kITF14Bearer) copy.bearers = 1;
     copy.pt.h = static_cast<std::int16_t>(std::trunc(record.pt.h - 3 * m + B));
-    const int answer = drawInterleaved2of5(copy);
+    const int answer = drawInterleaved2of5(engine, copy);
     if (answer && record.barH > 0 && record.type == kITF14Bearer) {
         // The box's outer edge lies on the quiet zone's boundary; the bars run
         // through its top and bottom bearers.
-        const double res = gBarResolution;
-        const double Q = gSpaceAroundBarcode * res;
+        const double res = engine.resolution;
+        const double Q = engine.settings.spaceAroundBarcode * res;
         Rect box = copy.BarRect;
         offsetShortRect(box, record.pt.h, record.pt.v);
         const int inset = static_cast<int>(std::trunc(Q + B / 2));
@@ -330,42 +330,42 @@ int drawITF14(TBarInfo& record) {
             box.bottom = static_cast<std::int16_t>(box.bottom -
                                                    static_cast<int>(std::trunc(res * (record.hrtOffset + 2) / 72)));
         }
-        drawShortRect(box, false, static_cast<float>(B));
+        drawShortRect(engine, box, false, static_cast<float>(B));
     }
     return answer;
 }
 
-void sizeITF14(TBarInfo& record, short resolution) {
+void sizeITF14(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
     const double res = resolution;
     const double H = res * record.barH +
-                     ((record.HRT && record.barH == 0) ? res * gHRTHeight : res * (record.hrtOffset + 2) / 72);
+                     ((record.HRT && record.barH == 0) ? res * engine.hrtHeight : res * (record.hrtOffset + 2) / 72);
     if (data.size() != 13 || !allDigits(data)) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     const double m = moduleWidth(record);
     const double B = res * 0.1889763779527559 * m / (0.04 * res);
     const int g = 13 + (record.CheckSymb ? 1 : 0);
     const double W = 2 * B + (16.0 * ((g + 1) / 2) + 8.5) * m + 22 * m;
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }
 
-int drawIndustrial2of5(TBarInfo& record) {
+int drawIndustrial2of5(EngineContext& engine, TBarInfo& record) {
     const TwoOfFiveEncoding enc = encodeStandard2of5(record.type, record.shortData(), record.CheckSymb, record.eSymbol);
     if (!enc.valid) return 0;
     double position[2] = {double(record.pt.v), double(record.pt.h)};
-    if (record.HRT) drawFamilyText(record, enc.text, false);
+    if (record.HRT) drawFamilyText(engine, record, enc.text, false);
     if (record.barH > 0)
-        drawElements(position, enc.pattern, record, wideFactor(record.type), barSpan(record, position[0], true));
+        drawElements(engine, position, enc.pattern, record, wideFactor(record.type), barSpan(engine, record, position[0], true));
     return 1;
 }
 
-void sizeIndustrial2of5(TBarInfo& record, short resolution) {
+void sizeIndustrial2of5(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
-    const double H = resolution * record.barH + textAllowance(record, resolution, 1);
+    const double H = resolution * record.barH + textAllowance(engine, record, resolution, 1);
     if (!allDigits(data)) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     const double K = wideFactor(record.type);
@@ -374,20 +374,20 @@ void sizeIndustrial2of5(TBarInfo& record, short resolution) {
     double W = n * (3 * record.barW + 2 * l + 5 * record.spaceW);
     if (record.type == kIATA2of5) W += 3 * record.barW + l + record.spaceW + 3;
     else W += 4 * l + 2 * record.barW + 5 * record.spaceW;
-    setMeasuredRect(record, resolution, W, H);
+    setMeasuredRect(engine, record, resolution, W, H);
 }
 
-int drawMatrix2of5(TBarInfo& record) { return drawIndustrial2of5(record); }
+int drawMatrix2of5(EngineContext& engine, TBarInfo& record) { return drawIndustrial2of5(engine, record); }
 
-void sizeMatrix2of5(TBarInfo& record, short resolution) {
+void sizeMatrix2of5(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
-    const double H = resolution * record.barH + textAllowance(record, resolution, 1);
+    const double H = resolution * record.barH + textAllowance(engine, record, resolution, 1);
     if (!allDigits(data)) {
-        setMeasuredRect(record, resolution, errorTextWidth(record.type), H);
+        setMeasuredRect(engine, record, resolution, errorTextWidth(record.type), H);
         return;
     }
     const double m = moduleWidth(record);
     const double l = 2.5 * m + moduleGain(record);
     const double n = double(data.size() + (record.CheckSymb ? 1 : 0));
-    setMeasuredRect(record, resolution, n * (4 * m + 2 * l) + 2 * l + 8 * m, H);
+    setMeasuredRect(engine, record, resolution, n * (4 * m + 2 * l) + 2 * l + 8 * m, H);
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+struct EngineContext;
+
 // The standard 2 of 5 digit patterns: five flags per digit, '1' wide.
 std::string_view twoOfFiveDigitFlags(int digit);  // digit 0 to 9
 
@@ -43,11 +45,11 @@ TwoOfFiveEncoding encodeStandard2of5(int type, std::string_view data, bool check
 std::string itf14GroupedText(std::string_view digits14, long long groups);
 
 // Engine operations.
-int drawInterleaved2of5(TBarInfo& record);
-void sizeInterleaved2of5(TBarInfo& record, short resolution);
-int drawITF14(TBarInfo& record);
-void sizeITF14(TBarInfo& record, short resolution);
-int drawIndustrial2of5(TBarInfo& record);
-void sizeIndustrial2of5(TBarInfo& record, short resolution);
-int drawMatrix2of5(TBarInfo& record);
-void sizeMatrix2of5(TBarInfo& record, short resolution);
+int drawInterleaved2of5(EngineContext& engine, TBarInfo& record);
+void sizeInterleaved2of5(EngineContext& engine, TBarInfo& record, short resolution);
+int drawITF14(EngineContext& engine, TBarInfo& record);
+void sizeITF14(EngineContext& engine, TBarInfo& record, short resolution);
+int drawIndustrial2of5(EngineContext& engine, TBarInfo& record);
+void sizeIndustrial2of5(EngineContext& engine, TBarInfo& record, short resolution);
+int drawMatrix2of5(EngineContext& engine, TBarInfo& record);
+void sizeMatrix2of5(EngineContext& engine, TBarInfo& record, short resolution);

@@ -1,7 +1,5 @@
 #include "symbologies2d/CIQRCode.h"
 
-#include "platform/Settings.h"
-
 void CIQRCode::initWithData(std::optional<std::string_view> text) {
     if (text) _data = std::string(*text);
     else _data.reset();
@@ -18,18 +16,16 @@ void CIQRCode::initWithGS1Elements(std::vector<GS1Element> elements) {
     _data = std::move(text);
 }
 
-QRErrorLevel CIQRCode::errorLevel() {
-    Settings& settings = Settings::standard();
-    if (!settings.hasKey("QRCodeErrorLevel")) return QRErrorLevel::M;
-    const std::int64_t stored = settings.integerForKey("QRCodeErrorLevel");
-    if (stored >= 0 && stored <= 3) return static_cast<QRErrorLevel>(stored);
+QRErrorLevel CIQRCode::errorLevel(const BarcodeSettings& settings) {
+    const std::optional<long> stored = settings.integer("QRCodeErrorLevel");
+    if (stored && *stored >= 0 && *stored <= 3) return static_cast<QRErrorLevel>(*stored);
     return QRErrorLevel::M;
 }
 
 std::optional<ModuleGrid> CIQRCode::qrCodeImageWithData() const {
-    if (_isGS1) return MatrixGenerator::gs1QRCode(_gs1Elements, errorLevel());
+    if (_isGS1) return MatrixGenerator::gs1QRCode(_gs1Elements, _level);
     if (!_data) return std::nullopt;
-    return MatrixGenerator::qrCode(*_data, errorLevel());
+    return MatrixGenerator::qrCode(*_data, _level);
 }
 
 bool CIQRCode::drawInRect(DrawingContext& context, const RectF& rect, const Colour& colour) const {

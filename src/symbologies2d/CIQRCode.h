@@ -1,12 +1,14 @@
 #pragma once
 // QR Code symbols for the barcode object (plain and GS1). The error-correction
-// level comes from the user default "QRCodeErrorLevel" each time a symbol is
-// made: 0 to 3 select L, M, Q and H; absent or any other value selects M.
+// level is set from the user default "QRCodeErrorLevel" of the settings a
+// symbol is made with: 0 to 3 select L, M, Q and H; absent or any other value
+// selects M.
 //
 // A GS1 QR Code takes its elements, already checked by the GS1 element-string
 // checker, through `initWithGS1Elements`; it is encoded with FNC1 in first
 // position so that readers see GS1 data.
 
+#include "barcodeengine/BarcodeSettings.h"
 #include "symbologies2d/TwoDCode.h"
 
 #include <vector>
@@ -25,8 +27,10 @@ public:
     // without dark modules.
     bool drawInRect(DrawingContext& context, const RectF& rect, const Colour& colour) const;
 
-    // The level that "QRCodeErrorLevel" selects now.
-    static QRErrorLevel errorLevel();
+    // The level that "QRCodeErrorLevel" of `settings` selects.
+    static QRErrorLevel errorLevel(const BarcodeSettings& settings);
+    QRErrorLevel level() const { return _level; }
+    void setLevel(QRErrorLevel level) { _level = level; }
     std::optional<ModuleGrid> qrCodeImageWithData() const;
     static BezierPath drawQRCode(const ModuleGrid& grid, double scale) { return TwoDCode::drawBarcode(grid, scale); }
 
@@ -34,4 +38,5 @@ private:
     std::optional<std::string> _data;
     bool _isGS1 = false;
     std::vector<GS1Element> _gs1Elements;
+    QRErrorLevel _level = QRErrorLevel::M;
 };

@@ -39,9 +39,6 @@ constexpr std::uint16_t kCentreRowAddress[52] = {
     0x28E, 0x28C, 0x29C, 0x298, 0x2B8, 0x2B0, 0x290, 0x2D0, 0x250, 0x258, 0x25C, 0x2DC, 0x2DE,
 };
 
-std::vector<int> gLastCodewords;
-int gLastSize = -1;
-
 // Run lengths of a bit pattern of `bits` modules starting with a bar.
 int appendRuns(std::uint32_t pattern, int bits, std::uint8_t* out) {
     int count = 0, run = 0;
@@ -159,12 +156,9 @@ void reedSolomon929(std::vector<int>& codewords, int dataCount, int errorCount) 
     for (int j = errorCount - 1; j >= 0; --j) codewords.push_back((929 - ecc[j]) % 929);
 }
 
-std::vector<CompositeRow> composite4ColumnEncode(const std::string& data) {
-    gLastCodewords.clear();
-    gLastSize = -1;
+CompositeEncoding composite4ColumnEncode(const std::string& data) {
     if (const auto bad = findIllegalCharacter(data)) {
         std::printf("\nillegal character in 2D data = '%c'", data[*bad]);
-        gRSSError = 1;
         return {};
     }
     CompactionTarget target{CompactionKind::Composite, 0, {}};
@@ -173,7 +167,6 @@ std::vector<CompositeRow> composite4ColumnEncode(const std::string& data) {
     const int index = compactGS1Data(data, 0, bits, target);
     if (index < 0 || index >= 13) {
         std::printf("\ndata error");
-        gRSSError = 1;
         return {};
     }
     const CompositeSize& size = kSizes[index];
@@ -186,10 +179,9 @@ std::vector<CompositeRow> composite4ColumnEncode(const std::string& data) {
         byteCompaction(bits, size.bytes, codewords);
     }
     reedSolomon929(codewords, size.dataCodewords, size.errorCodewords);
-    gLastCodewords = codewords;
-    gLastSize = index;
-    return rowsOf(size, codewords);
+    CompositeEncoding result;
+    result.rows = rowsOf(size, codewords);
+    result.codewords = std::move(codewords);
+    result.size = index;
+    return result;
 }
-
-const std::vector<int>& lastCompositeCodewords() { return gLastCodewords; }
-int lastCompositeSize() { return gLastSize; }

@@ -13,14 +13,14 @@
 
 using CompositeRow = std::array<std::uint8_t, 53>;
 
-// The rows, or none (with gRSSError set) when the data holds a character
-// that cannot be encoded or does not fit the largest size.
-std::vector<CompositeRow> composite4ColumnEncode(const std::string& data);
-
-// The codewords of the last encoding (data and error correction), for checks.
-const std::vector<int>& lastCompositeCodewords();
-// Index of the size chosen by the last encoding (0–4 CC-A, 5–12 CC-B).
-int lastCompositeSize();
+struct CompositeEncoding {
+    // The rows, or none when the data holds a character that cannot be
+    // encoded or does not fit the largest size.
+    std::vector<CompositeRow> rows;
+    std::vector<int> codewords;  // data and error correction
+    int size = -1;               // index of the size chosen: 0–4 CC-A, 5–12 CC-B
+};
+CompositeEncoding composite4ColumnEncode(const std::string& data);
 
 // GF(929) Reed-Solomon: the error codewords of `data` (k of them) appended.
 void reedSolomon929(std::vector<int>& codewords, int dataCount, int errorCount);

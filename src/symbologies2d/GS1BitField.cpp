@@ -4,13 +4,9 @@
 #include <array>
 #include <cstdio>
 
-int gRSSError = 0;
-std::string gRSSErrorMessage;
-
 bool BitString::putBits(int count, unsigned value) {
     if (count > 16 || size() + count > _limit) {
         std::printf("\nputBits error, %d, %d\n", size(), count);
-        gRSSError = 1;
         _overflowed = true;
         return false;
     }
@@ -392,7 +388,6 @@ int compactGS1Data(std::string text, std::size_t start, BitString& bits, const C
         case kAI90UpperMode: ai90UpperMode(s); break;
         default:
             std::printf("\nmode error");
-            gRSSError = 1;
             return -1;
         }
     }

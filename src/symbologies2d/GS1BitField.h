@@ -14,19 +14,14 @@
 #include <string_view>
 #include <vector>
 
-// The module-wide failure state shared by the DataBar encoders, the composite
-// component and the DataBar drawer: non-zero after an encoding failure, with
-// the Expanded encoder's message.
-extern int gRSSError;
-extern std::string gRSSErrorMessage;
-
 // A bit string, most significant bit first, with the bit writer's limit.
 class BitString {
 public:
     explicit BitString(int limit = 1184) : _limit(limit) {}
     // Writes the low `count` bits of `value` at the end. A count above 16, or a
     // write that would end beyond the limit, writes nothing, reports
-    // "\nputBits error, %d, %d\n" on standard output and sets gRSSError.
+    // "\nputBits error, %d, %d\n" on standard output and marks the string
+    // overflowed.
     bool putBits(int count, unsigned value);
     void putString(std::string_view zerosAndOnes);
     void setBit(int position, bool one) { _bits[position] = one ? '1' : '0'; }

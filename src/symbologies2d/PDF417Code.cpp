@@ -1,16 +1,15 @@
 #include "symbologies2d/PDF417Code.h"
 
-#include "platform/Settings.h"
-
 #include <algorithm>
 
-void PDF417Code::initWithData(std::optional<std::string_view> text) {
+void PDF417Code::initWithData(std::optional<std::string_view> text) { TwoDCode::initWithData(text); }
+
+void PDF417Code::initWithData(std::optional<std::string_view> text, const BarcodeSettings& settings) {
     TwoDCode::initWithData(text);
     // Absent keys read as 0.
-    Settings& settings = Settings::standard();
-    _level = settings.integerForKey("pdf417CorrectionLevel");
-    _mode = settings.integerForKey("pdf417CompactMode");
-    _compact = settings.integerForKey("pdf417CompactStyle");
+    _level = settings.integer("pdf417CorrectionLevel").value_or(0);
+    _mode = settings.integer("pdf417CompactMode").value_or(0);
+    _compact = settings.integer("pdf417CompactStyle").value_or(0);
 }
 
 std::optional<ModuleGrid> PDF417Code::codeImageWithData() const {

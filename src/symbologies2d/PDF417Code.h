@@ -1,16 +1,20 @@
 #pragma once
 // PDF417 symbols for the barcode object. The correction level, compaction mode
 // and compact style come from the user defaults "pdf417CorrectionLevel",
-// "pdf417CompactMode" and "pdf417CompactStyle" (0 when absent), read once when
-// the data is set.
+// "pdf417CompactMode" and "pdf417CompactStyle" (0 when absent), taken once
+// when the data is set with the settings.
 
+#include "barcodeengine/BarcodeSettings.h"
 #include "symbologies2d/TwoDCode.h"
 
 #include <cstdint>
 
 class PDF417Code : public TwoDCode {
 public:
+    // The data alone: level, mode and style 0.
     void initWithData(std::optional<std::string_view> text) override;
+    // The data with the options of `settings`.
+    void initWithData(std::optional<std::string_view> text, const BarcodeSettings& settings);
 
     std::int64_t level() const { return _level; }
     void setLevel(std::int64_t level) { _level = level; }

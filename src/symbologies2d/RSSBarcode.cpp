@@ -93,9 +93,7 @@ std::string rowSeparator(const std::string& row, const std::vector<FinderRegion>
     return sep;
 }
 
-RSSBarcode::RSSBarcode(const TBarInfo* barInfo) : _barInfo(barInfo) {
-    gRSSError = 0;
-    gRSSErrorMessage.clear();
+RSSBarcode::RSSBarcode(const TBarInfo* barInfo, EngineContext& engine) : _barInfo(barInfo), _engine(engine) {
     const int type = barInfo->type;
     if (type == 37) {
         _params.sym = 13;
@@ -120,7 +118,6 @@ RSSBarcode::RSSBarcode(const TBarInfo* barInfo) : _barInfo(barInfo) {
     case 13: break;
     default:
         std::printf("\nILLEGAL SYMBOLOGY TYPE %d", _params.sym);
-        gRSSError = 1;
         _params.errorStr = "Incorrect Data";
     }
 }
@@ -130,8 +127,8 @@ std::string RSSBarcode::message() const {
     return _params.errorStr;
 }
 
-double RSSBarcode::quietZone() const { return gBarResolution * gSpaceAroundBarcode; }
-double RSSBarcode::moduleX() const { return gBarResolution * _barInfo->barW / 1000.0; }
+double RSSBarcode::quietZone() const { return _engine.resolution * _engine.settings.spaceAroundBarcode; }
+double RSSBarcode::moduleX() const { return _engine.resolution * _barInfo->barW / 1000.0; }
 double RSSBarcode::lineHeight() const { return _barInfo->TextHeight + 1; }
 
 std::string RSSBarcode::primaryData() const {
@@ -153,7 +150,7 @@ std::vector<RSSRow> RSSBarcode::linearRows() {
     const TBarInfo& b = *_barInfo;
     const double X = moduleX();
     const double L = b.HRT ? lineHeight() : 0;
-    const double H = gBarResolution * b.barH;
+    const double H = _engine.resolution * b.barH;
     const std::vector<int> omniFinders = {8, 29};
     const auto whole = buildRow(_linPattern.data(), 42, true, false, true, omniFinders);
     const auto top = buildRow(_linPattern.data(), 21, true, false, true, {8});
@@ -190,7 +187,6 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
     if (bar != std::string::npos) {
         if (_params.segWidth <= 3) {
             _params.errorStr = "Composite must be at least 4 segments wide";
-            gRSSError = 1;
             return 1;
         }
         composite = primary.substr(bar + 1);
@@ -198,18 +194,18 @@ int RSSBarcode::expandedRows(std::vector<RSSRow>& rows) {
     }
     const bool hasComposite = bar != std::string::npos;
     std::vector<std::uint8_t> elements;
-    const int n = rssExpandedEncode(primary, elements, hasComposite, _params.segWidth);
-    if (n <= 0 || gRSSError) {
-        _params.errorStr = n <= 0 ? gRSSErrorMessage : "RSS Exp encoding error occurred";
+    const ExpandedEncoding encoding = rssExpandedEncode(primary, elements, hasComposite, _params.segWidth);
+    const int n = encoding.characters;
+    if (n <= 0) {
+        _params.errorStr = encoding.error;
         return 1;
     }
     std::vector<CompositeRow> compositeRows;
     if (hasComposite) {
-        compositeRows = composite4ColumnEncode(composite);
+        compositeRows = composite4ColumnEncode(composite).rows;
         // A symbol whose linkage flag announces a composite that is missing would mislead a reader.
         if (compositeRows.empty()) {
             _params.errorStr = "data error";
-            gRSSError = 1;
             return 1;
         }
     }
@@ -288,7 +284,6 @@ RectF RSSBarcode::boundsExt() {
     if (bar != std::string::npos) {
         if (_params.segWidth <= 3) {
             _params.errorStr = "Composite must be at least 4 segments wide";
-            gRSSError = 1;
         }
         composite = primary.substr(bar + 1);
         primary.resize(bar);
@@ -296,23 +291,24 @@ RectF RSSBarcode::boundsExt() {
     int modules = 0;
     if (_params.errorStr.empty()) {
         std::vector<std::uint8_t> elements;
-        const int n = rssExpandedEncode(primary, elements, bar != std::string::npos, _params.segWidth);
-        if (n > 0 && gRSSError) {
-            _params.errorStr = "GS1 Databar encoding error.";
-        } else if (n <= 0) {
-            if (gRSSError) _params.errorStr = gRSSErrorMessage;
+        const ExpandedEncoding encoding =
+            rssExpandedEncode(primary, elements, bar != std::string::npos, _params.segWidth);
+        const int n = encoding.characters;
+        if (n <= 0) {
+            _params.errorStr = encoding.error;
         } else {
             const int m = std::min(n, _params.segWidth);
             modules = 49 * (m / 2) + 32 * (m % 2) + 4;
-            if (bar != std::string::npos && composite4ColumnEncode(composite).empty()) _params.errorStr = "data error";
+            if (bar != std::string::npos && composite4ColumnEncode(composite).rows.empty())
+                _params.errorStr = "data error";
         }
     }
-    double width = modules * gBarResolution * b.barW / 1000.0 + 2 * q;
+    double width = modules * _engine.resolution * b.barW / 1000.0 + 2 * q;
     if (!_params.errorStr.empty()) width += widthError(_params.errorStr);
     const double L = lineHeight();
     double height;
     if (b.barH > 0) {
-        height = gBarResolution * b.barH + (b.HRT ? b.hrtOffset : 0) + 2 * q;
+        height = _engine.resolution * b.barH + (b.HRT ? b.hrtOffset : 0) + 2 * q;
         if (_params.sym == 13) height += (identifierLines() - 1) * L;
     } else {
         height = 2 * q + L;
@@ -323,7 +319,7 @@ RectF RSSBarcode::boundsExt() {
 RectF RSSBarcode::getBounds() {
     const TBarInfo& b = *_barInfo;
     const double q = quietZone();
-    const double r = gBarResolution;
+    const double r = _engine.resolution;
     // The width adjustment moves the edges of the bars but not the module
     // grid, so the symbol is as wide and as high as its modules.
     const double X = moduleX();
@@ -360,7 +356,7 @@ void RSSBarcode::drawRows(const std::vector<RSSRow>& rows, double x0, double y0)
     // each side, and the spaces give up as much. The edges of the bars stay
     // centred on the module grid, so every bar-to-bar distance (the measure a
     // reader decodes by) keeps its exact number of modules.
-    const double gain = gBarResolution * b.widthAdjust / 1000.0;
+    const double gain = _engine.resolution * b.widthAdjust / 1000.0;
     for (const RSSRow& row : rows) {
         if (row.height <= 0) continue;
         const double top = y0 + row.y;
@@ -371,7 +367,7 @@ void RSSBarcode::drawRows(const std::vector<RSSRow>& rows, double x0, double y0)
             if (row.modules[i] == '1') {
                 const double left = x0 + static_cast<double>(i) * X - gain / 2;
                 const double width = static_cast<double>(j - i) * X + gain;
-                if (width > 0) drawBar(top, left, top + row.height, left, width);
+                if (width > 0) drawBar(_engine, top, left, top + row.height, left, width);
             }
             i = j;
         }
@@ -387,7 +383,7 @@ void RSSBarcode::drawError(const std::string& text) {
     std::copy_n(text.data(), n, p + 1);
     const double y = q + b.pt.v + (b.BarRect.bottom - b.BarRect.top) / 2.0 - 9;
     // The text's top at y: its baseline lies about one 9-point ascent lower.
-    drawPStringAtPoint(Font::systemFont(9), p,
+    drawPStringAtPoint(_engine, Font::systemFont(9), p,
                        Point{static_cast<std::int16_t>(y + 9), static_cast<std::int16_t>(b.pt.h + q)});
 }
 
@@ -416,11 +412,11 @@ std::vector<std::string> RSSBarcode::textLines() const {
 
 void RSSBarcode::drawText() {
     const TBarInfo& b = *_barInfo;
-    if (!b.HRT || b.shortData().empty() || !gBarContext) return;
+    if (!b.HRT || b.shortData().empty() || !_engine.context) return;
     const double q = quietZone();
     const auto lines = textLines();
-    gBarContext->save();
-    gBarContext->translate(q, q);
+    _engine.context->save();
+    _engine.context->translate(q, q);
     if (_params.sym == 13) {
         const int N = identifierLines();
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -428,23 +424,23 @@ void RSSBarcode::drawText() {
             // Line i belongs to piece i + 1: the last identifier sits on the bottom line.
             copy.BarRect.bottom = static_cast<std::int16_t>(copy.BarRect.bottom - (N - 2 - static_cast<int>(i)) * b.TextHeight);
             if (b.textAlign == 3)
-                drawHRTJustified(copy, lines[i]);
+                drawHRTJustified(_engine, copy, lines[i]);
             else
-                drawHRT(copy, lines[i]);
+                drawHRT(_engine, copy, lines[i]);
         }
     } else if (!lines.empty()) {
         TBarInfo copy = b;
-        if (textAboveBars()) {
+        if (textAboveBars(_engine)) {
             const double Q = (b.BarRect.bottom - b.BarRect.top) - 2 * q;
             const double U = b.HRT && b.barH > 0 ? std::floor(b.TextHeight) + 1 : 0;
             copy.pt.v = static_cast<std::int16_t>(copy.pt.v + U - Q);
         }
         if (b.textAlign == 3)
-            drawHRTJustified(copy, lines[0]);
+            drawHRTJustified(_engine, copy, lines[0]);
         else
-            drawHRT(copy, lines[0]);
+            drawHRT(_engine, copy, lines[0]);
     }
-    gBarContext->restore();
+    _engine.context->restore();
 }
 
 void RSSBarcode::drawBarcode() {
@@ -455,9 +451,9 @@ void RSSBarcode::drawBarcode() {
     }
     const double q = quietZone();
     double x = b.pt.h + q, y = b.pt.v + q;
-    const bool above = textAboveBars();
+    const bool above = textAboveBars(_engine);
     if (b.barH > 0) {
-        const double shift = (b.HRT ? 1 + lineHeight() : 0) + gBarResolution * b.hrtOffset / 72;
+        const double shift = (b.HRT ? 1 + lineHeight() : 0) + _engine.resolution * b.hrtOffset / 72;
         if (above) y += shift;
         if (isExpanded()) {
             std::vector<RSSRow> rows;

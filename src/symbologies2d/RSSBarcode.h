@@ -7,12 +7,13 @@
 // An instance lives for one measure or one draw: the barcode object creates it
 // on its working copy of the record (TextHeight already in drawing units,
 // BarRect and pt filled before drawing), asks getBounds or sends drawBarcode.
-// Units: drawing units at gBarResolution per inch (72 on screen).
+// Units: drawing units at the engine context's resolution per inch (72).
 //
 // The rows are laid out first as module strings (layoutRows, for the drawing
 // and for comparing with other encoders), then drawn as filled rectangles into
-// gBarContext in the current barcode's stroke colour.
+// the engine context's drawing context in the barcode's stroke colour.
 
+#include "barcodeengine/LinearEngine.h"
 #include "barcodeengine/TBarInfo.h"
 #include "platform/Geometry.h"
 #include "symbologies2d/RSSEncoders.h"
@@ -32,12 +33,13 @@ struct RSSRow {
 
 class RSSBarcode {
 public:
-    explicit RSSBarcode(const TBarInfo* barInfo);  // initWithBarInfo:
+    // Measures and draws with `engine` (its resolution, settings and context).
+    RSSBarcode(const TBarInfo* barInfo, EngineContext& engine);  // initWithBarInfo:
 
     // The frame of the whole symbol with its quiet zone: origin (0, 0), or
     // (−q, −q) for the Expanded kinds.
     RectF getBounds();
-    // Draws at the record's pt into gBarContext.
+    // Draws at the record's pt into the engine context's drawing context.
     void drawBarcode();
 
     // The rows as drawBarcode places them, without the text (empty after a failure).
@@ -74,6 +76,7 @@ private:
     LinearElements _linPattern{};
     CheckerboardElements _chexPattern{};
     const TBarInfo* _barInfo;
+    EngineContext& _engine;
 };
 
 // The 13 modules of a finder that a separator treats apart: its first module

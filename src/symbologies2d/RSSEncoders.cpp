@@ -143,8 +143,6 @@ constexpr std::uint8_t kWeightRows[10][21] = {
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 11, 12, 17, 18, 15, 16, 21, 22, 19, 20},
 };
 
-std::string gLastExpandedBits;
-
 // Cuts the data at "|" (linkage) and checks the 13-character limit.
 bool primaryDigits(sParams& params, std::string& digits, bool& linkage) {
     std::string data = params.dataStr;
@@ -152,13 +150,11 @@ bool primaryDigits(sParams& params, std::string& digits, bool& linkage) {
     linkage = bar != std::string::npos;
     if (linkage) data.resize(bar);
     if (data.size() >= 14) {
-        gRSSError = 1;
         params.errorStr = "primary data exceeds 13 digits";
         return false;
     }
     // Non-digits would leave the printed text saying what the bars do not hold.
     if (!std::all_of(data.begin(), data.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        gRSSError = 1;
         params.errorStr = "Incorrect Data";
         return false;
     }
@@ -274,18 +270,19 @@ int rss14SymbolChars(std::string_view digits13, LinearElements& out, bool linkag
     return 1;
 }
 
-void rss14Encode(sParams& params, LinearElements& out) {
+bool rss14Encode(sParams& params, LinearElements& out) {
     std::string digits;
     bool linkage = false;
-    if (!primaryDigits(params, digits, linkage)) return;
+    if (!primaryDigits(params, digits, linkage)) return false;
     rss14SymbolChars(digits, out, linkage);
+    return true;
 }
 
-void rss14StackedOmniEncode(sParams& params, LinearElements& out, CheckerboardElements& checkerboard) {
+bool rss14StackedOmniEncode(sParams& params, LinearElements& out, CheckerboardElements& checkerboard) {
     checkerboard.fill(1);
     checkerboard[0] = 5;
     checkerboard[42] = 4;
-    rss14Encode(params, out);
+    return rss14Encode(params, out);
 }
 
 int limitedSymbolChars(std::string_view digits13, LinearElements& out, bool linkage) {
@@ -317,14 +314,15 @@ int limitedSymbolChars(std::string_view digits13, LinearElements& out, bool link
     return 1;
 }
 
-void rssLimitedEncode(sParams& params, LinearElements& out) {
+bool rssLimitedEncode(sParams& params, LinearElements& out) {
     std::string digits;
     bool linkage = false;
-    if (!primaryDigits(params, digits, linkage)) return;
+    if (!primaryDigits(params, digits, linkage)) return false;
     if (!limitedSymbolChars(digits, out, linkage)) {
-        gRSSError = 1;
         params.errorStr = "RSS Limited encoding error occurred.";
+        return false;
     }
+    return true;
 }
 
 // --- Expanded
@@ -423,19 +421,15 @@ void expandedCharacterWidths(int value, int out[8]) {
 
 }  // namespace
 
-const std::string& lastExpandedBits() { return gLastExpandedBits; }
-
-int rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, bool linkage, int segmentsPerRow) {
-    gRSSError = 0;
-    gRSSErrorMessage.clear();
-    gLastExpandedBits.clear();
+ExpandedEncoding rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, bool linkage,
+                                   int segmentsPerRow) {
+    ExpandedEncoding result;
     // Every character is checked, the first one included; "^" only in front.
     const auto caret = data.find('^');
     if (findIllegalCharacter(data) || (caret != std::string_view::npos && caret != 0) ||
         data.find('^', caret == std::string_view::npos ? 0 : caret + 1) != std::string_view::npos) {
-        gRSSError = 1;
-        gRSSErrorMessage = "GS1 Databar illegal character";
-        return 0;
+        result.error = "GS1 Databar illegal character";
+        return result;
     }
     BitString bits(1184);
     bits.putBits(1, linkage ? 1 : 0);
@@ -443,18 +437,19 @@ int rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, boo
     const std::size_t start = writeMethod(data, bits, lengthBits);
     const CompactionTarget target{CompactionKind::Expanded, segmentsPerRow, {}};
     const int dataCharacters = compactGS1Data(std::string(data), start, bits, target);
-    if (dataCharacters <= 0 || gRSSError) {
+    // A write the bit string refused (the method's fields included) leaves it
+    // without the whole data.
+    if (dataCharacters <= 0 || bits.overflowed()) {
         std::printf("\ndata error");
-        gRSSError = 1;
-        gRSSErrorMessage = "data error";
-        return 0;
+        result.error = "data error";
+        return result;
     }
     const int n = dataCharacters + 1;
     if (lengthBits >= 0) {
         bits.setBit(lengthBits, n % 2 == 1);
         bits.setBit(lengthBits + 1, n > 14);
     }
-    gLastExpandedBits = bits.text();
+    result.bits = bits.text();
 
     int widths[22][8];
     for (int k = 1; k < n; ++k) expandedCharacterWidths(static_cast<int>(bits.value(12 * (k - 1), 12)), widths[k]);
@@ -478,5 +473,6 @@ int rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, boo
                 out[21 * (k / 2) + 13 + j] = static_cast<std::uint8_t>(widths[k][7 - j]);
         }
     }
-    return n;
+    result.characters = n;
+    return result;
 }

@@ -34,23 +34,25 @@ struct sParams {
 using LinearElements = std::array<std::uint8_t, 42>;
 using CheckerboardElements = std::array<std::uint8_t, 50>;
 
-// Omnidirectional, Truncated and Stacked. On failure gRSSError is set and
-// errorStr holds the reason; the output is untouched.
-void rss14Encode(sParams& params, LinearElements& out);
+// Omnidirectional, Truncated and Stacked. False on failure, with the reason
+// in errorStr; the output is untouched.
+bool rss14Encode(sParams& params, LinearElements& out);
 // Stacked Omnidirectional: the checkerboard row, then as rss14Encode.
-void rss14StackedOmniEncode(sParams& params, LinearElements& out, CheckerboardElements& checkerboard);
+bool rss14StackedOmniEncode(sParams& params, LinearElements& out, CheckerboardElements& checkerboard);
 // The value-to-elements step: 13 digits (value + 10^13 with linkage).
 int rss14SymbolChars(std::string_view digits13, LinearElements& out, bool linkage);
 // Limited; fails above 1 999 999 999 999.
-void rssLimitedEncode(sParams& params, LinearElements& out);
+bool rssLimitedEncode(sParams& params, LinearElements& out);
 int limitedSymbolChars(std::string_view digits13, LinearElements& out, bool linkage);
 // Expanded and Expanded Stacked: `data` is the bracket-free element string
-// ("#" = FNC1) without composite part. Returns the number of symbol
-// characters N (check character included), or 0 with gRSSError and
-// gRSSErrorMessage set.
-int rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, bool linkage, int segmentsPerRow);
-// The Expanded bit string of the last call (linkage bit, method, data, pad).
-const std::string& lastExpandedBits();
+// ("#" = FNC1) without composite part.
+struct ExpandedEncoding {
+    int characters = 0;  // symbol characters N (check character included); 0 on failure
+    std::string error;   // why it failed
+    std::string bits;    // the bit string: linkage bit, method, data, pad
+};
+ExpandedEncoding rssExpandedEncode(std::string_view data, std::vector<std::uint8_t>& out, bool linkage,
+                                   int segmentsPerRow);
 
 // ISO/IEC 24724's element-width routine: `value` spread over `modules`
 // modules in `elements` elements, none wider than `widest`; with `noNarrow`

@@ -1,6 +1,5 @@
 #include "symbologies2d/TwoDCode.h"
 
-#include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 
 #include <cmath>
@@ -20,8 +19,6 @@ bool TwoDCode::drawInRect(DrawingContext& context, const RectF& rect, const Colo
     // A PDF417 symbol without a single dark module is a failure, unlike QR and Aztec.
     return fillPlaced(context, drawBarcode(*grid, 1), rect, colour);
 }
-
-RectF TwoDCode::getRect(float width) const { return getRect(width, gSpaceAroundBarcode); }
 
 RectF TwoDCode::getRect(float width, double spaceAroundBarcode) const {
     // Whole points; the small allowance keeps 1/12 inch from truncating to 5.

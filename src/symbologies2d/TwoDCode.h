@@ -36,12 +36,10 @@ public:
     // `res` is accepted for the callers' sake and has no effect.
     bool drawInRect(DrawingContext& context, const RectF& rect, const Colour& colour, int res) const;
 
-    // The frame of a symbol drawn `width` points wide with the barcodes' quiet
-    // zone (gSpaceAroundBarcode, q whole points) on every side:
+    // The frame of a symbol drawn `width` points wide with a quiet zone of
+    // `spaceAroundBarcode` inches (q whole points) on every side:
     // (-q, -q, width + 2q, width · grid height / grid width + 2q). Without a
     // symbol the symbol's own height counts as 0.
-    RectF getRect(float width) const;
-    // The same with a quiet zone of `spaceAroundBarcode` inches.
     RectF getRect(float width, double spaceAroundBarcode) const;
 
     // The module grid of `data`; the base class makes none.

@@ -266,10 +266,6 @@ TEST(GS1_128Test, EAN14TextGroups) {
 
 class Code128AutoDrawingTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        setBarcodeDefaultsReader({});
-        gCurrentBarcode = nullptr;
-    }
     PlainBarcodeHost host;
 };
 
@@ -311,7 +307,7 @@ TEST_F(Code128AutoDrawingTest, WidthIsElevenModulesPerCharacterPlusTheStopBar) {
         std::string encoded = data;
         if (type == kSSCC18 || type == kEAN14) encoded = *gs1NumberElementString(type, data);
         const auto n = static_cast<double>(encodeCode128AutoData(encoded, gs1Type(type)).values.size());
-        const double q = gSpaceAroundBarcode * 72;
+        const double q = BarcodeSettings{}.spaceAroundBarcode * 72;
         EXPECT_EQ(r.right - r.left, static_cast<int>(moduleWidth(record) * (11 * (n + 1) + 2) + q) -
                                         static_cast<int>(-q))
             << type << " " << data;
@@ -334,7 +330,7 @@ TEST_F(Code128AutoDrawingTest, InvalidDataMeasuresAndDrawsTheErrorText) {
         EXPECT_TRUE(drawnBars(*context).empty());
         if (c.type == kCode128Auto || c.type == kGS1_128) {
             const Rect r = measureEngineSymbol(record, &host);
-            const int q = static_cast<int>(gSpaceAroundBarcode * 72);
+            const int q = static_cast<int>(BarcodeSettings{}.spaceAroundBarcode * 72);
             EXPECT_EQ(r.right - r.left, errorTextWidth(c.type) + 2 * q);
         }
     }
@@ -364,12 +360,10 @@ TEST_F(Code128AutoDrawingTest, BarsAreTheSymbolCharactersStopAndFinalBar) {
 
 TEST_F(Code128AutoDrawingTest, TextBelowOrAboveTheBars) {
     for (const long above : {0L, 1L}) {
-        setBarcodeDefaultsReader([above](std::string_view key) -> std::optional<long> {
-            if (key == "Code_128_HRT_above") return above;
-            return std::nullopt;
-        });
+        BarcodeSettings settings;
+        settings.integers["Code_128_HRT_above"] = above;
         auto context = DrawingContext::forRecording();
-        drawEngineSymbol(defaultBarcodeRecord(kCode128Auto, "Ab12"), &host, *context, {0, 0});
+        drawEngineSymbol(defaultBarcodeRecord(kCode128Auto, "Ab12"), &host, *context, {0, 0}, settings);
         RectF text;
         const std::vector<RectF> bars = drawnBars(*context, &text);
         ASSERT_FALSE(bars.empty());

@@ -8,6 +8,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 
+#include "EveryTypeCases.h"
 #include "SymbolDecoding.h"
 
 #include <dmtx.h>
@@ -21,100 +22,6 @@
 #include <string>
 
 namespace {
-
-// Which free decoders read a type.
-enum Reader : unsigned {
-    kNoReader = 0,
-    kZXing = 1,
-    kZBar = 2,
-    kDmtx = 4,
-};
-
-struct TypeCase {
-    int type;
-    std::string data;      // as a user types it
-    unsigned readers;      // the decoders that must read it back
-    std::string expected;  // what they read (GS1 texts without brackets and GS bytes)
-    const char* note;      // why a decoder is missing from the readers ("" when none is)
-    std::string zxingText = {};  // when zxing-cpp reads something else than `expected`
-    std::string zbarText = {};   // when zbar does
-};
-
-const char* const kNoFreeDecoder = "no free decoder reads this type";
-const char* const kNoData = "a mark without data: nothing to decode";
-// zxing-cpp 1.4 reports the GTIN of DataBar without its application identifier.
-const char* const kGTIN = "09501101530003";
-
-// One row per type, in type order.
-const TypeCase kTypes[] = {
-    {kPostnet, "12345", kNoReader, "", kNoFreeDecoder},
-    {kFIMA, "", kNoReader, "", kNoData},
-    {kFIMB, "", kNoReader, "", kNoData},
-    {kFIMC, "", kNoReader, "", kNoData},
-    {kBarField, "", kNoReader, "", kNoData},
-    {kInterleaved2of5, "1234567", kZXing | kZBar, "12345670", ""},
-    {kCode39, "CODE39", kZXing | kZBar, "CODE39W", ""},
-    {kCode128B, "Hello, World!", kZXing | kZBar, "Hello, World!", ""},
-    {kUPCA, "03600029145", kZXing | kZBar, "036000291452", ""},
-    {kUPCE, "123456", kZXing | kZBar, "01234565", ""},
-    {kEAN13, "590123412345", kZXing | kZBar, "5901234123457", ""},
-    {kEAN8, "9638507", kZXing | kZBar, "96385074", ""},
-    {kISBN, "030640615", kZXing | kZBar, "9780306406157", ""},
-    {kISSN, "0317847", kZXing | kZBar, "9770317847001", ""},
-    {kCodabar, "12345", kZXing | kZBar, "A123455A", ""},
-    {kITF14Bearer, "1234567890123", kZXing | kZBar, "12345678901231", ""},
-    {kCode11, "123-45", kNoReader, "", kNoFreeDecoder},
-    // Code 93 takes the width adjustment once per module of a bar, which
-    // zxing-cpp's stricter element ratios do not accept at -2 mil.
-    {kCode93, "CODE93", kZBar, "CODE93", "zxing-cpp does not read it at -2 mil"},
-    {kMSI, "1234567", kNoReader, "", kNoFreeDecoder},
-    {kJapanPost, "1500013-1-1", kNoReader, "", kNoFreeDecoder},
-    {kISBNPrefixText, "030640615", kZXing | kZBar, "9780306406157", ""},
-    {kDataMatrix, "Stripwise 22", kZXing | kDmtx, "Stripwise 22", "zbar has no Data Matrix reader"},
-    {kIntelligentMail, "01234567094987654321", kNoReader, "", kNoFreeDecoder},
-    {kPharmacode, "1234", kNoReader, "", kNoFreeDecoder},
-    {kQRCode, "https://example.com/label?id=25", kZXing | kZBar, "https://example.com/label?id=25", ""},
-    {kCode128A, "HELLO 123", kZXing | kZBar, "HELLO 123", ""},
-    {kCode128C, "12345678", kZXing | kZBar, "12345678", ""},
-    {kISMN, "34524680", kZXing | kZBar, "9790345246805", ""},
-    {kMicroQR, "12345", kZXing, "12345", "zbar has no Micro QR reader"},
-    {kGS1_128, "(01)09501101530003(10)AB12", kZXing | kZBar, "0109501101530003" "10AB12", ""},
-    {kCode128Auto, "Label 0001234", kZXing | kZBar, "Label 0001234", ""},
-    {kDataBarOmni, "0950110153000", kZXing | kZBar, "0109501101530003", "", kGTIN},
-    {kDataBarStacked, "0950110153000", kZXing | kZBar, "0109501101530003", "", kGTIN},
-    {kDataBarStackedOmni, "0950110153000", kZXing | kZBar, "0109501101530003", "", kGTIN},
-    {kDataBarLimited, "0950110153000", kNoReader, "", kNoFreeDecoder},
-    {kDataBarExpanded, "(01)09501101530003(10)AB12", kZXing | kZBar, "0109501101530003" "10AB12", ""},
-    {kDataBarExpandedStacked, "(01)09501101530003(10)AB12", kZXing | kZBar, "0109501101530003" "10AB12", ""},
-    {kPlanet, "12345678901", kNoReader, "", kNoFreeDecoder},
-    {kCode39Mod10, "1234", kZXing | kZBar, "12346", ""},
-    // zbar reads the Code 39 characters without the Full ASCII pairs.
-    {kCode39FullASCII, "Ab1", kZXing | kZBar, "Ab1K", "", "", "A+B1K"},
-    {kSSCC18, "37610425002123456", kZXing | kZBar, "00376104250021234569", ""},
-    {kEAN14, "0950110153000", kZXing | kZBar, "0109501101530003", ""},
-    {kPDF417, "PDF417 label data", kZXing, "PDF417 label data", "zbar's PDF417 reader does not decode"},
-    {kISBNBothTexts, "030640615", kZXing | kZBar, "9780306406157", ""},
-    {kAztec, "Aztec on a label", kZXing, "Aztec on a label", "zbar has no Aztec reader"},
-    {kPZN, "123456", kZXing | kZBar, "-1234562", ""},
-    {kInterleaved2of5Check, "123456789", kZXing | kZBar, "1234567897", ""},
-    {kGS1DataMatrix, "(01)09501101530003(10)AB12", kZXing | kDmtx, "0109501101530003" "10AB12",
-     "zbar has no Data Matrix reader"},
-    {kITF14, "1234567890123", kZXing | kZBar, "12345678901231", ""},
-    {kGS1QRCode, "(01)09501101530003(10)AB12", kZXing | kZBar, "0109501101530003" "10AB12", ""},
-    {kDataBarTruncated, "0950110153000", kZXing | kZBar, "0109501101530003", "", kGTIN},
-    {kCode32, "12345678", kZXing | kZBar, "3PRM8N", ""},
-    {kPharmacode2, "1234", kNoReader, "", kNoFreeDecoder},
-    {kTelepen, "Telepen 54", kNoReader, "", kNoFreeDecoder},
-    {kTelepenNumeric, "1234567890", kNoReader, "", kNoFreeDecoder},
-    {kRM4SCC, "SN34RD1A", kNoReader, "", kNoFreeDecoder},
-    {kKIX, "2500GG30250", kNoReader, "", kNoFreeDecoder},
-    {kIdentcode, "12345678901", kZXing | kZBar, "123456789016", ""},
-    {kLeitcode, "1234567890123", kZXing | kZBar, "12345678901236", ""},
-    {kIndustrial2of5, "123456", kNoReader, "", kNoFreeDecoder},
-    {kMatrix2of5, "123456", kNoReader, "", kNoFreeDecoder},
-    {kIATA2of5, "123456", kNoReader, "", kNoFreeDecoder},
-    {kDatalogic2of5, "123456", kNoReader, "", kNoFreeDecoder},
-};
 
 constexpr double kMargin = 20;  // points of white around the frame
 
@@ -175,17 +82,13 @@ std::string readWithDmtx(const GreyImage& image) {
 
 class ColorBarcodeAllTypesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
-                                "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
-            Settings::standard().removeObjectForKey(key);
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { forgetBarcodeDefaults(); }
+    void TearDown() override { forgetBarcodeDefaults(); }
 };
 
 TEST_F(ColorBarcodeAllTypesTest, TheTableHoldsEveryTypeOnce) {
     std::array<int, kLastBarType + 1> seen{};
-    for (const TypeCase& c : kTypes) {
+    for (const TypeCase& c : kEveryType) {
         ASSERT_TRUE(isValidBarType(c.type)) << c.type;
         ++seen[static_cast<std::size_t>(c.type)];
         // A type no decoder reads says why.
@@ -197,7 +100,7 @@ TEST_F(ColorBarcodeAllTypesTest, TheTableHoldsEveryTypeOnce) {
 }
 
 TEST_F(ColorBarcodeAllTypesTest, EveryTypeDrawsAndReadsBack) {
-    for (const TypeCase& c : kTypes) {
+    for (const TypeCase& c : kEveryType) {
         SCOPED_TRACE(std::string(barTypeInfo(c.type).name) + " (type " + std::to_string(c.type) + ")");
         SetUp();  // a new barcode takes the type and dimensions the last one wrote back
         ColorBarcode barcode({kMargin, kMargin, 0, 0});

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -38,6 +39,17 @@ GreyImage drawToGrey(ColorBarcode& barcode, RectsViewServices* view) {
         }
     }
     return image;
+}
+
+// A barcode of the type and data that draws its symbol.
+std::unique_ptr<ColorBarcode> drawnBarcode(const RectF& frame, int type, const char* data) {
+    auto barcode = std::make_unique<ColorBarcode>(frame);
+    TBarInfo record = barcode->getBarInfo();
+    record.setData(data);
+    record.type = static_cast<std::int16_t>(type);
+    barcode->setBarInfo(record);
+    barcode->setDrawBarcode(true);
+    return barcode;
 }
 
 class ColorBarcodeDrawingTest : public ::testing::Test {
@@ -327,6 +339,35 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
         EXPECT_FALSE(view.undo.canUndo());
         EXPECT_TRUE(view.undo.canRedo());
         barcode.setMainView(nullptr);
+    }
+}
+
+// Printing gives the object back as it found it: a frame sized apart from its
+// bars (as a document may hold it) is neither refitted to the symbol nor left
+// at the last label's size, with or without merge data.
+TEST_F(ColorBarcodeDrawingTest, PrintingLeavesTheObjectAsItWas) {
+    for (bool merging : {false, true}) {
+        auto made = drawnBarcode({20, 10, 10, 10}, kUPCA, "123456789128");
+        ColorBarcode& barcode = *made;
+        const RectF symbol = barcode.frameBounds();
+        barcode.setFrameBounds(RectF{symbol.x, symbol.y, symbol.width + 0.36f, symbol.height + 0.21f});
+        ASSERT_NE(barcode.frameBounds(), symbol);
+        if (merging) {
+            Sequence& seq = barcode.getSequence();
+            seq.setIsPresent(true);
+            seq.setPrefix("0");
+            seq.setCounter("1234567890");
+            seq.setPostamble("");
+        }
+        const RectF frame = barcode.frameBounds();
+        const PropertyList dictionary = barcode.propertyListRepresentation();
+        const Colour white = Colour::calibratedWhite(1);
+        for (std::int32_t label : {0, 1}) {
+            auto ctx = DrawingContext::forImage(SizeF{200, 120}, 72, &white);
+            barcode.printFrame(*ctx, nullptr, frame, label);
+            EXPECT_EQ(barcode.frameBounds(), frame) << "merging " << merging << ", label " << label;
+            EXPECT_TRUE(barcode.propertyListRepresentation() == dictionary) << "merging " << merging;
+        }
     }
 }
 

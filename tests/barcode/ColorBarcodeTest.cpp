@@ -211,8 +211,6 @@ TEST_F(ColorBarcodeTest, PDF417Values) {
 }
 
 TEST_F(ColorBarcodeTest, TextSizeCaps) {
-    const short resolution = gBarResolution;
-    gBarResolution = 72;
     struct Case {
         int type;
         double expected;
@@ -228,7 +226,6 @@ TEST_F(ColorBarcodeTest, TextSizeCaps) {
         barcode.setTextSize(Font("Helvetica", 8));
         EXPECT_DOUBLE_EQ(barcode.getFont().size(), 8);
     }
-    gBarResolution = resolution;
 }
 
 TEST_F(ColorBarcodeTest, PharmacodeTakesItsDimensions) {

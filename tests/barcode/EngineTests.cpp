@@ -2,6 +2,7 @@
 // error text goes, the exact widths and heights of the bars, the layout of the
 // human-readable text and the user defaults that move it.
 
+#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/Codabar.h"
 #include "symbologies1d/Code128.h"
@@ -20,20 +21,19 @@
 
 namespace {
 
-// The user defaults a test sets; cleared again when the test ends.
+std::unique_ptr<DrawingContext> drawWith(const TBarInfo& record, BarcodeDrawingHost* host, Point origin, Rect* frame,
+                                         const BarcodeSettings& settings);
+
+// Symbols drawn with the user defaults a test sets (none at first).
 class EngineTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        setBarcodeDefaultsReader({});
-        gCurrentBarcode = nullptr;
-    }
-    void setDefaults(std::map<std::string, long> values) {
-        setBarcodeDefaultsReader([values](std::string_view key) -> std::optional<long> {
-            auto it = values.find(std::string(key));
-            return it == values.end() ? std::nullopt : std::optional<long>(it->second);
-        });
+    void setDefaults(std::map<std::string, long> values) { settings.integers = {values.begin(), values.end()}; }
+    std::unique_ptr<DrawingContext> draw(const TBarInfo& record, BarcodeDrawingHost* barcode, Point origin,
+                                         Rect* frame = nullptr) const {
+        return drawWith(record, barcode, origin, frame, settings);
     }
     PlainBarcodeHost host;
+    BarcodeSettings settings;
 };
 
 // The subpaths of a path, each as its own path.
@@ -115,9 +115,10 @@ std::string drawnModules(const std::vector<RectF>& drawn, const TBarInfo& record
     return s;
 }
 
-std::unique_ptr<DrawingContext> draw(const TBarInfo& record, BarcodeDrawingHost* host, Point origin, Rect* frame = nullptr) {
+std::unique_ptr<DrawingContext> drawWith(const TBarInfo& record, BarcodeDrawingHost* host, Point origin, Rect* frame,
+                                         const BarcodeSettings& settings) {
     auto context = DrawingContext::forRecording();
-    const Rect r = drawEngineSymbol(record, host, *context, origin);
+    const Rect r = drawEngineSymbol(record, host, *context, origin, settings);
     if (frame) *frame = r;
     return context;
 }
@@ -175,7 +176,8 @@ TEST_F(EngineTest, TypesOutsideTheEngine) {
     // Data Matrix: no measure operation, nothing drawn, no error text.
     TBarInfo matrix = defaultBarcodeRecord(kDataMatrix, "x");
     matrix.BarRect = {1, 2, 3, 4};
-    EXPECT_EQ(sizeBarcode(matrix, 72), (Rect{1, 2, 3, 4}));
+    EngineContext measuring;
+    EXPECT_EQ(sizeBarcode(measuring, matrix, 72), (Rect{1, 2, 3, 4}));
     auto context = DrawingContext::forRecording();
     drawLinearBarcode(matrix, 72, &host, *context);
     EXPECT_TRUE(context->recording().empty());
@@ -240,8 +242,8 @@ TEST_F(EngineTest, EANDigitBarsMakeRoomForTheText) {
     const auto drawn = bars(*context);
     ASSERT_EQ(drawn.size(), 30u);  // three guards of 2 bars and 2 bars per digit
     TBarInfo metrics = record;
-    gCurrentBarcode = &host;
-    computeHRTMetrics(metrics, 72);
+    EngineContext engine(&host, nullptr);
+    computeHRTMetrics(engine, metrics, 72);
     const double textHeight = metrics.TextHeight * 72;
     EXPECT_NEAR(drawn.front().height, 72, 1e-9) << "guard bars stand at full height";
     EXPECT_NEAR(drawn[2].height, 72 - (textHeight - 2), 1e-9) << "digit bars end above the digits";
@@ -286,14 +288,18 @@ TEST_F(EngineTest, CodabarStartAndStopFollowTheDefaults) {
     EXPECT_EQ(drawnModules(bars(*draw(record, &host, {0, 0})), record), expected);
 }
 
-TEST_F(EngineTest, DefaultsComeFromTheSettingsUnlessAReaderStandsInForThem) {
+TEST_F(EngineTest, TheBarcodeObjectTakesItsSettingsAsTheyAreNow) {
     Settings::standard().setInteger(3, "codabarStart");
-    EXPECT_EQ(barcodeIntegerDefault("codabarStart"), 3);
-    EXPECT_FALSE(barcodeIntegerDefault("codabarEnd"));
-    setDefaults({{"codabarEnd", 2}});
-    EXPECT_FALSE(barcodeIntegerDefault("codabarStart"));
-    EXPECT_EQ(barcodeIntegerDefault("codabarEnd"), 2);
+    const double zone = gSpaceAroundBarcode;
+    gSpaceAroundBarcode = 0.1;
+    const BarcodeSettings taken = currentBarcodeSettings();
+    gSpaceAroundBarcode = zone;
     Settings::standard().removeObjectForKey("codabarStart");
+    EXPECT_EQ(taken.integer("codabarStart"), 3);
+    EXPECT_FALSE(taken.integer("codabarEnd"));
+    EXPECT_DOUBLE_EQ(taken.spaceAroundBarcode, 0.1);
+    // A copy: what changes afterwards does not reach a drawing made with it.
+    EXPECT_FALSE(currentBarcodeSettings().integer("codabarStart"));
 }
 
 TEST_F(EngineTest, UPCSideDigitsAreSmallerUnlessEqualSizeIsSet) {
@@ -311,12 +317,13 @@ TEST_F(EngineTest, UPCSideDigitsAreSmallerUnlessEqualSizeIsSet) {
 }
 
 TEST_F(EngineTest, TextMetricsMeasureTheOutlines) {
-    gCurrentBarcode = &host;
-    auto height = [](int type, std::string data) {
+    const BarcodeDrawingHost* barcode = &host;
+    auto height = [&barcode](int type, std::string data) {
         TBarInfo r = defaultBarcodeRecord(type, data);
-        computeHRTMetrics(r, 72);
-        EXPECT_DOUBLE_EQ(gHRTHeight, r.TextHeight);
-        EXPECT_DOUBLE_EQ(gHRTLineHeight, r.TextHeight + 2.0 / 72);
+        EngineContext engine(barcode, nullptr);
+        computeHRTMetrics(engine, r, 72);
+        EXPECT_DOUBLE_EQ(engine.hrtHeight, r.TextHeight);
+        EXPECT_DOUBLE_EQ(engine.hrtLineHeight, r.TextHeight + 2.0 / 72);
         return r.TextHeight;
     };
     EXPECT_GT(height(kCode39, ""), 0);
@@ -324,23 +331,22 @@ TEST_F(EngineTest, TextMetricsMeasureTheOutlines) {
     EXPECT_GT(height(kSSCC18, "12345"), height(kCode39, "12345")) << "the GS1 bracket counts";
     EXPECT_DOUBLE_EQ(height(kCode39, "1\xC3\xA9"), height(kCode39, "1")) << "non-ASCII bytes add no outline";
     EXPECT_EQ(height(kCode39, "\xC3\xA9"), 0);
-    gCurrentBarcode = nullptr;
+    barcode = nullptr;
     EXPECT_EQ(height(kCode39, "12345"), 0) << "no barcode, no text system";
 }
 
 TEST_F(EngineTest, AlignedAndJustifiedText) {
     PlainBarcodeHost spaced(Font::userFont(12), Colour::black(), 2);
-    gCurrentBarcode = &spaced;
     TBarInfo record = defaultBarcodeRecord(kCode128B, "123");
     record.BarRect = {-4, -4, 40, 104};  // 100 points inside the quiet zones
     record.pt = {0, 0};
     auto context = DrawingContext::forRecording();
-    gBarContext = context.get();
+    EngineContext engine(&spaced, context.get());
 
     auto drawnText = [&](int align, const char* text) {
         context->clearRecording();
         record.textAlign = align;
-        drawHRT(record, text);
+        drawHRT(engine, record, text);
         return unite(glyphs(*context));
     };
     const RectF right = drawnText(1, "123");
@@ -358,16 +364,14 @@ TEST_F(EngineTest, AlignedAndJustifiedText) {
     const RectF justified = drawnText(3, "1234");
     EXPECT_LT(justified.x, 1.5);
     EXPECT_GT(justified.maxX(), 100 - 1.5);
-    gBarContext = nullptr;
 }
 
 TEST_F(EngineTest, BarPrimitive) {
     auto context = DrawingContext::forRecording();
-    gBarContext = context.get();
-    drawBar(10, 5, 30, 5, 2);   // a vertical bar 2 wide
-    drawBar(10, 5, 10, 25, -3); // a horizontal band 3 thick
-    drawBar(10, 5, 30, 5, 0);   // nothing visible
-    gBarContext = nullptr;
+    EngineContext engine(nullptr, context.get());
+    drawBar(engine, 10, 5, 30, 5, 2);   // a vertical bar 2 wide
+    drawBar(engine, 10, 5, 10, 25, -3); // a horizontal band 3 thick
+    drawBar(engine, 10, 5, 30, 5, 0);   // nothing visible
     const auto& ops = context->recording();
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(ops[0].path.bounds(), RectF(5, 10, 2, 20));

@@ -68,9 +68,9 @@ protected:
     }
 
     // An engine symbol drawn at the origin.
-    std::unique_ptr<DrawingContext> drawEngine(const TBarInfo& record) {
+    std::unique_ptr<DrawingContext> drawEngine(const TBarInfo& record, const BarcodeSettings& settings = {}) {
         auto context = DrawingContext::forRecording();
-        drawEngineSymbol(record, &host, *context, Point{0, 0});
+        drawEngineSymbol(record, &host, *context, Point{0, 0}, settings);
         return context;
     }
     // A symbol-class type drawn in its frame at the origin.
@@ -274,7 +274,7 @@ TEST_F(SymbolClassTest, RoyalMailChecksFrameAndMessages) {
     EXPECT_EQ(rm4sccCheckValue("LU178XE"), 30);   // U
     TBarInfo record = defaultBarcodeRecord(kRM4SCC, "SN34RD1A");
     record.HRT = 0;
-    RM4SCC(&record).getRectForResolution(72);
+    RM4SCC(&record).getRectForResolution(EngineContext(), 72);
     EXPECT_EQ(record.BarRect, (Rect{-4, -4, 13, 112}));
     EXPECT_EQ(filledRects(*drawClass(record)).size(), 38u);
 
@@ -299,7 +299,7 @@ TEST_F(SymbolClassTest, KIXStructure) {
     }
     TBarInfo record = defaultBarcodeRecord(kKIX, "2500GG30250");
     record.HRT = 0;
-    KIX(&record).getRectForResolution(72);
+    KIX(&record).getRectForResolution(EngineContext(), 72);
     EXPECT_EQ(record.BarRect.right, 130);
     EXPECT_EQ(filledRects(*drawClass(record)).size(), 44u);
 
@@ -430,7 +430,6 @@ TEST_F(SymbolClassTest, CodeClassesTextAndWidths) {
 TEST_F(SymbolClassTest, PharmacodeValuesAndWidths) {
     EXPECT_EQ(pharmacodeBars(3), "NN");
     EXPECT_EQ(pharmacodeBars(131070), std::string(16, 'W'));
-    gBarResolution = 72;
     Pharmacode wide("131070");
     EXPECT_NEAR(wide.getRect().width, 39 * 72 / 25.4, 1e-3) << "16 × 1.5 mm + 15 × 1 mm";
     for (const char* bad : {"2", "131071", "", "12a", "99999999999999999999999"})
@@ -626,11 +625,9 @@ TEST_F(SymbolClassTest, ITF14BearerBoxAndTextPosition) {
     EXPECT_NEAR(bars.front().x - 4, B + 11 * m, 1.0);
 
     // Text above the bars is not for ITF-14: its text stays under the bars.
-    setBarcodeDefaultsReader([](std::string_view key) -> std::optional<long> {
-        return key == "Code_128_HRT_above" ? std::optional<long>(1) : std::nullopt;
-    });
-    auto above = drawEngine(record);
-    setBarcodeDefaultsReader({});
+    BarcodeSettings textAbove;
+    textAbove.integers["Code_128_HRT_above"] = 1;
+    auto above = drawEngine(record, textAbove);
     auto below = drawEngine(record);
     auto glyphBottom = [](const DrawingContext& c) {
         double y = 0;
@@ -641,11 +638,7 @@ TEST_F(SymbolClassTest, ITF14BearerBoxAndTextPosition) {
     EXPECT_DOUBLE_EQ(glyphBottom(*above), glyphBottom(*below));
     // Interleaved 2 of 5 itself moves its text above the bars.
     TBarInfo plain = defaultBarcodeRecord(kInterleaved2of5, "12345670");
-    setBarcodeDefaultsReader([](std::string_view key) -> std::optional<long> {
-        return key == "Code_128_HRT_above" ? std::optional<long>(1) : std::nullopt;
-    });
-    const auto moved = filledRects(*drawEngine(plain));
-    setBarcodeDefaultsReader({});
+    const auto moved = filledRects(*drawEngine(plain, textAbove));
     const auto kept = filledRects(*drawEngine(plain));
     // The first bar (the start's narrow bar) moves down under the text.
     ASSERT_FALSE(moved.empty());

@@ -118,8 +118,9 @@ TEST_F(MergeNavigatorTest, ActivationReadsAChangedWorkbookAndAlertsOnceForABroke
     EXPECT_EQ(o->ed().array(), (std::vector<std::string>{"5", "6"}));
 }
 
-// A barcode showing a merge value re-measures itself while the screen picture
-// is drawn; the rulers and the inspector follow only once the drawing is over.
+// A barcode showing a merge value may be sized to its record while the screen
+// picture is drawn; the rulers and the inspector follow only once the drawing
+// is over.
 TEST_F(MergeNavigatorTest, RulerUpdatesAskedForWhileTheScreenIsDrawnWait) {
     const int before = panels.counts["updateValues"];
     view->beginScreenDrawing();

@@ -133,14 +133,13 @@ TEST(GS1BitFieldTest, CharacterCheckFromTheFirstCharacter) {
 }
 
 TEST(GS1BitFieldTest, BitWriterRefusesWritesBeyondItsLimit) {
-    gRSSError = 0;
     BitString bits(8);
     EXPECT_TRUE(bits.putBits(8, 0xA5));
+    EXPECT_FALSE(bits.overflowed());
     EXPECT_FALSE(bits.putBits(1, 1));
     EXPECT_FALSE(bits.putBits(17, 1));
     EXPECT_EQ(bits.text(), "10100101");
-    EXPECT_EQ(gRSSError, 1);
-    gRSSError = 0;
+    EXPECT_TRUE(bits.overflowed());
 }
 
 }  // namespace

@@ -42,14 +42,15 @@ struct Grey {
     std::vector<std::uint8_t> pixels;
 };
 
+// The barcode the drawer measures and draws for (its font and colour).
+const BarcodeDrawingHost& testHost() {
+    static const PlainBarcodeHost host;
+    return host;
+}
+
+// Measured and drawn with the default settings: a quiet zone of 1/18 inch.
 class RSSBarcodeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gBarResolution = 72;
-        gSpaceAroundBarcode = 1.0 / 18;
-        gCurrentBarcode = &host;
-    }
-    void TearDown() override { gCurrentBarcode = nullptr; }
 
     static TBarInfo record(int type, const std::string& data, bool hrt = false) {
         TBarInfo r;
@@ -67,7 +68,8 @@ protected:
 
     // Measures as the barcode object does: the frame goes into BarRect.
     static RectF measure(TBarInfo& r) {
-        RSSBarcode measuring(&r);
+        EngineContext measuringEngine(&testHost(), nullptr);
+        RSSBarcode measuring(&r, measuringEngine);
         const RectF b = measuring.getBounds();
         r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
                          static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
@@ -76,7 +78,8 @@ protected:
 
     static std::vector<std::string> rowsOf(TBarInfo& r) {
         measure(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         std::vector<std::string> out;
         for (const RSSRow& row : drawer.layoutRows()) out.push_back(row.modules);
         return out;
@@ -88,10 +91,9 @@ protected:
         const Colour white = Colour::white();
         auto context = DrawingContext::forImage({b.width + 2 * margin, b.height + 2 * margin}, dpi, &white);
         r.pt = Point{static_cast<std::int16_t>(margin - b.y), static_cast<std::int16_t>(margin - b.x)};
-        gBarContext = context.get();
-        RSSBarcode drawer(&r);
+        EngineContext engine(&testHost(), context.get());
+        RSSBarcode drawer(&r, engine);
         drawer.drawBarcode();
-        gBarContext = nullptr;
         Grey g;
         g.width = context->pixelWidth();
         g.height = context->pixelHeight();
@@ -102,8 +104,6 @@ protected:
         }
         return g;
     }
-
-    PlainBarcodeHost host;
 };
 
 TEST_F(RSSBarcodeTest, StackedRowsMatchZint) {
@@ -173,7 +173,11 @@ TEST_F(RSSBarcodeTest, ExpandedCompositeRowsMatchZint) {
         ASSERT_TRUE(z.error.empty()) << z.error;
         ASSERT_EQ(ours.size(), z.rows.size()) << c.ours;
         if (c.compositeRows) {
-            EXPECT_EQ(lastCompositeSize() < 5 ? lastCompositeCodewords().size() / 4 : 0u, c.compositeRows);
+            // The composite part as the drawer hands it on: without the brackets.
+            std::string data = c.ours;
+            std::erase_if(data, [](char ch) { return ch == '(' || ch == ')'; });
+            const CompositeEncoding composite = composite4ColumnEncode(data.substr(data.find('|') + 1));
+            EXPECT_EQ(composite.size < 5 ? composite.codewords.size() / 4 : 0u, c.compositeRows);
         }
         for (std::size_t i = 0; i < ours.size(); ++i)
             EXPECT_EQ(trimmed(ours[i]), trimmed(z.rows[i])) << c.ours << " row " << i;
@@ -182,19 +186,18 @@ TEST_F(RSSBarcodeTest, ExpandedCompositeRowsMatchZint) {
 
 TEST_F(RSSBarcodeTest, CompositeSizeChoiceAndCodewords) {
     // CC-B of 26 bytes begins 920, 901; of 84 bytes (a multiple of 6) 920, 924.
-    composite4ColumnEncode(std::string(40, 'A'));
-    ASSERT_GE(lastCompositeSize(), 5);
-    const auto& small = lastCompositeCodewords();
-    EXPECT_EQ(small[0], 920);
-    EXPECT_EQ(lastCompositeSize(), 6);
-    EXPECT_EQ(small[1], 901);
-    composite4ColumnEncode("21" + std::string(90, 'A'));
-    EXPECT_EQ(lastCompositeSize(), 9);
-    EXPECT_EQ(lastCompositeCodewords()[1], 924);
+    const CompositeEncoding small = composite4ColumnEncode(std::string(40, 'A'));
+    ASSERT_GE(small.size, 5);
+    EXPECT_EQ(small.codewords[0], 920);
+    EXPECT_EQ(small.size, 6);
+    EXPECT_EQ(small.codewords[1], 901);
+    const CompositeEncoding large = composite4ColumnEncode("21" + std::string(90, 'A'));
+    EXPECT_EQ(large.size, 9);
+    EXPECT_EQ(large.codewords[1], 924);
     // Too much data: no composite.
-    gRSSError = 0;
-    EXPECT_TRUE(composite4ColumnEncode("21" + std::string(250, 'a')).empty());
-    EXPECT_EQ(gRSSError, 1);
+    const CompositeEncoding tooLarge = composite4ColumnEncode("21" + std::string(250, 'a'));
+    EXPECT_TRUE(tooLarge.rows.empty());
+    EXPECT_EQ(tooLarge.size, -1);
 }
 
 TEST_F(RSSBarcodeTest, ReedSolomonCodewordsOfAKnownGenerator) {
@@ -229,7 +232,8 @@ TEST_F(RSSBarcodeTest, ErrorsAndFrames) {
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data);
         const RectF frame = measure(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         (void)drawer.layoutRows();
         EXPECT_EQ(drawer.message(), c.message) << c.type << " " << c.data;
         if (*c.message) {
@@ -253,7 +257,8 @@ TEST_F(RSSBarcodeTest, FramesOfTheLinearKinds) {
     TBarInfo low = record(32, "1");
     low.barH = 0.05;
     measure(low);
-    RSSBarcode drawer(&low);
+    EngineContext drawerEngine(&testHost(), nullptr);
+    RSSBarcode drawer(&low, drawerEngine);
     EXPECT_NEAR(drawer.layoutRows().at(0).height, 13 * X, 1e-6);
     // Expanded Stacked: one more text line per further identifier.
     TBarInfo two = record(37, "(01)98898765432106(10)AB", true);
@@ -262,13 +267,14 @@ TEST_F(RSSBarcodeTest, FramesOfTheLinearKinds) {
 }
 
 TEST_F(RSSBarcodeTest, TextLines) {
+    EngineContext engine(&testHost(), nullptr);
     TBarInfo omni = record(32, "950110153000");
-    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)09501101530003"});
+    EXPECT_EQ(RSSBarcode(&omni, engine).textLines(), std::vector<std::string>{"(01)09501101530003"});
     omni.eSymbol = 0;
-    EXPECT_EQ(RSSBarcode(&omni).textLines(), std::vector<std::string>{"(01)0950110153000"});
+    EXPECT_EQ(RSSBarcode(&omni, engine).textLines(), std::vector<std::string>{"(01)0950110153000"});
     // Identical identifier lines each keep their own place.
     TBarInfo stacked = record(37, "(10)AB#(10)AB(01)98898765432106");
-    EXPECT_EQ(RSSBarcode(&stacked).textLines(),
+    EXPECT_EQ(RSSBarcode(&stacked, engine).textLines(),
               (std::vector<std::string>{"(10)AB#", "(10)AB", "(01)98898765432106"}));
 }
 
@@ -290,7 +296,8 @@ TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data, true);
         const auto rows = rowsOf(r);
-        RSSBarcode drawer(&r);
+        EngineContext drawerEngine(&testHost(), nullptr);
+        RSSBarcode drawer(&r, drawerEngine);
         EXPECT_EQ(drawer.message(), "") << c.data;
         ASSERT_FALSE(rows.empty()) << c.data;
         EXPECT_EQ(drawer.textLines(), c.type == 36 ? std::vector<std::string>{c.data} : std::vector<std::string>{})
@@ -312,16 +319,15 @@ TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
 }
 
 // What drawing the record at the origin records: bar rectangles and glyph fills.
-std::vector<RecordedOperation> recorded(TBarInfo r) {
+std::vector<RecordedOperation> recorded(TBarInfo r, const BarcodeSettings& settings = {}) {
     auto context = DrawingContext::forRecording();
-    gBarContext = context.get();
-    RSSBarcode measuring(&r);
+    EngineContext engine(&testHost(), context.get(), settings);
+    RSSBarcode measuring(&r, engine);
     const RectF b = measuring.getBounds();
     r.BarRect = Rect{static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x),
                      static_cast<std::int16_t>(b.y + b.height), static_cast<std::int16_t>(b.x + b.width)};
-    RSSBarcode drawer(&r);
+    RSSBarcode drawer(&r, engine);
     drawer.drawBarcode();
-    gBarContext = nullptr;
     return context->recording();
 }
 
@@ -384,8 +390,9 @@ TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
     TBarInfo r = record(37, "(01)98898765432106(10)AB", true);
     const auto ops = recorded(r);
     measure(r);
+    EngineContext engine(&testHost(), nullptr);
     double barsBottom = 0;
-    for (const RSSRow& row : RSSBarcode(&r).layoutRows()) barsBottom = std::max(barsBottom, 4 + row.y + row.height);
+    for (const RSSRow& row : RSSBarcode(&r, engine).layoutRows()) barsBottom = std::max(barsBottom, 4 + row.y + row.height);
     // Glyphs lie below the bars: the first line (01) above the line of (10).
     std::vector<RectF> lines;
     for (const auto& op : ops) {
@@ -400,12 +407,9 @@ TEST_F(RSSBarcodeTest, ExpandedStackedTextLinesStackUpwards) {
 
 TEST_F(RSSBarcodeTest, TextAboveMovesTheBarsDownByOneLine) {
     auto barsTop = [](bool above) {
-        setBarcodeDefaultsReader([above](std::string_view key) -> std::optional<long> {
-            if (key == "Code_128_HRT_above") return above ? 1 : 0;
-            return std::nullopt;
-        });
-        const auto ops = recorded(record(35, "1", true));
-        setBarcodeDefaultsReader({});
+        BarcodeSettings settings;
+        settings.integers["Code_128_HRT_above"] = above ? 1 : 0;
+        const auto ops = recorded(record(35, "1", true), settings);
         double top = 1e9, textTop = 1e9;
         for (const auto& op : ops) {
             const RectF b = op.path.bounds();

@@ -16,23 +16,25 @@ using namespace databar_test;
 
 namespace {
 
+// The elements, and the failure text through `error`; a failure is both
+// reported (false) and explained.
 LinearElements omni(const std::string& data, std::string* error = nullptr) {
-    gRSSError = 0;
     sParams params;
     params.dataStr = data;
     LinearElements out{};
-    rss14Encode(params, out);
+    const bool encoded = rss14Encode(params, out);
+    EXPECT_EQ(encoded, params.errorStr.empty()) << data;
     if (error) *error = params.errorStr;
     return out;
 }
 
 LinearElements limited(const std::string& data, std::string* error = nullptr) {
-    gRSSError = 0;
     sParams params;
     params.sym = 5;
     params.dataStr = data;
     LinearElements out{};
-    rssLimitedEncode(params, out);
+    const bool encoded = rssLimitedEncode(params, out);
+    EXPECT_EQ(encoded, params.errorStr.empty()) << data;
     if (error) *error = params.errorStr;
     return out;
 }
@@ -70,10 +72,8 @@ TEST(RSSEncoderTest, OmnidirectionalLinkageAddsTenToTheThirteenth) {
 
 TEST(RSSEncoderTest, OmnidirectionalAndLimitedFailures) {
     std::string error;
-    gRSSError = 0;
     omni("12345678901234", &error);
     EXPECT_EQ(error, "primary data exceeds 13 digits");
-    EXPECT_EQ(gRSSError, 1);
     // Letters are refused rather than drawing the digits in front of them.
     omni("12A4", &error);
     EXPECT_EQ(error, "Incorrect Data");
@@ -120,9 +120,9 @@ TEST(RSSEncoderTest, ExpandedMatchesZintAndChoosesTheMethod) {
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> elements;
-        const int n = rssExpandedEncode(c.ours, elements, false, 22);
-        ASSERT_GT(n, 0) << c.ours << " " << gRSSErrorMessage;
-        EXPECT_EQ(lastExpandedBits().substr(1, std::string(c.method).size()), c.method) << c.ours;
+        const ExpandedEncoding encoding = rssExpandedEncode(c.ours, elements, false, 22);
+        ASSERT_GT(encoding.characters, 0) << c.ours << " " << encoding.error;
+        EXPECT_EQ(encoding.bits.substr(1, std::string(c.method).size()), c.method) << c.ours;
         const ZintRows z = zintRows(BARCODE_DBAR_EXP, c.zint, true);
         ASSERT_TRUE(z.error.empty()) << c.zint << ": " << z.error;
         ASSERT_EQ(z.rows.size(), 1u);
@@ -133,35 +133,40 @@ TEST(RSSEncoderTest, ExpandedMatchesZintAndChoosesTheMethod) {
 TEST(RSSEncoderTest, ExpandedMethodDependsOnTheIndicatorDigit) {
     std::vector<std::uint8_t> elements;
     // GTIN beginning with 9 and AI 3103: method 0100; beginning with 0: method 1.
-    ASSERT_GT(rssExpandedEncode("01988987654321063103012233", elements, false, 22), 0);
-    EXPECT_EQ(lastExpandedBits().substr(1, 4), "0100");
-    ASSERT_GT(rssExpandedEncode("01088987654321073103012233", elements, false, 22), 0);
-    EXPECT_EQ(lastExpandedBits().substr(1, 1), "1");
+    const ExpandedEncoding nine = rssExpandedEncode("01988987654321063103012233", elements, false, 22);
+    ASSERT_GT(nine.characters, 0);
+    EXPECT_EQ(nine.bits.substr(1, 4), "0100");
+    const ExpandedEncoding zero = rssExpandedEncode("01088987654321073103012233", elements, false, 22);
+    ASSERT_GT(zero.characters, 0);
+    EXPECT_EQ(zero.bits.substr(1, 1), "1");
 }
 
 TEST(RSSEncoderTest, ExpandedSizesAndFailures) {
     std::vector<std::uint8_t> elements;
     // A few bits still give three data characters and the check character.
-    EXPECT_EQ(rssExpandedEncode("1012", elements, false, 22), 4);
+    EXPECT_EQ(rssExpandedEncode("1012", elements, false, 22).characters, 4);
     EXPECT_EQ(elements.size(), 42u);
     // Four segments per row never leave a row of one character.
     for (int digits = 1; digits < 60; ++digits) {
-        const int n = rssExpandedEncode("90" + std::string(digits, '7'), elements, false, 4);
+        const int n = rssExpandedEncode("90" + std::string(digits, '7'), elements, false, 4).characters;
         ASSERT_GT(n, 0) << digits;
         EXPECT_NE(n % 4, 1) << digits;
     }
     // The linkage flag is bit 0.
-    ASSERT_GT(rssExpandedEncode("1012", elements, true, 22), 0);
-    EXPECT_EQ(lastExpandedBits()[0], '1');
+    const ExpandedEncoding linked = rssExpandedEncode("1012", elements, true, 22);
+    ASSERT_GT(linked.characters, 0);
+    EXPECT_EQ(linked.bits[0], '1');
     // Too much data: "data error"; even 255 digits stay within the bit buffer.
-    EXPECT_EQ(rssExpandedEncode("90" + std::string(253, '1'), elements, false, 22), 0);
-    EXPECT_EQ(gRSSErrorMessage, "data error");
+    const ExpandedEncoding tooLong = rssExpandedEncode("90" + std::string(253, '1'), elements, false, 22);
+    EXPECT_EQ(tooLong.characters, 0);
+    EXPECT_EQ(tooLong.error, "data error");
     // Illegal characters, the first one included, and a "^" not in front.
     for (const char* bad : {"10A$", "$10A", "10A^B"}) {
-        EXPECT_EQ(rssExpandedEncode(bad, elements, false, 22), 0) << bad;
-        EXPECT_EQ(gRSSErrorMessage, "GS1 Databar illegal character") << bad;
+        const ExpandedEncoding refused = rssExpandedEncode(bad, elements, false, 22);
+        EXPECT_EQ(refused.characters, 0) << bad;
+        EXPECT_EQ(refused.error, "GS1 Databar illegal character") << bad;
     }
-    EXPECT_GT(rssExpandedEncode("^10AB", elements, false, 22), 0);
+    EXPECT_GT(rssExpandedEncode("^10AB", elements, false, 22).characters, 0);
     // "#" carries FNC1: without it the element strings run together.
     std::vector<std::uint8_t> with, without;
     rssExpandedEncode("10AB#2112", with, false, 22);

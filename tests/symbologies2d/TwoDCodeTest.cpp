@@ -6,7 +6,6 @@
 
 #include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
-#include "platform/Settings.h"
 
 #include "TwoDJudge.h"
 
@@ -14,17 +13,13 @@
 
 namespace {
 
-// The settings the adapters read, removed again after each test.
+// The settings the adapters are given ("QRCodeErrorLevel" and the PDF417
+// options), none set at the start of each test.
 class TwoDCodeTest : public ::testing::Test {
 protected:
-    static constexpr const char* kKeys[] = {"QRCodeErrorLevel", "pdf417CorrectionLevel", "pdf417CompactMode",
-                                            "pdf417CompactStyle"};
-    void SetUp() override { clearSettings(); }
-    void TearDown() override { clearSettings(); }
-    static void clearSettings() {
-        for (const char* key : kKeys) Settings::standard().removeObjectForKey(key);
-    }
-    static void set(const char* key, long value) { Settings::standard().setInteger(value, key); }
+    void clearSettings() { settings.integers.clear(); }
+    void set(const char* key, long value) { settings.integers[key] = value; }
+    BarcodeSettings settings;
 };
 
 // Everything one drawing recorded.
@@ -59,7 +54,7 @@ TEST_F(TwoDCodeTest, QRErrorLevelComesFromTheSetting) {
     for (const Case& c : cases) {
         clearSettings();
         if (c.stored) set("QRCodeErrorLevel", *c.stored);
-        EXPECT_EQ(CIQRCode::errorLevel(), c.expected) << c.stored.value_or(-99);
+        EXPECT_EQ(CIQRCode::errorLevel(settings), c.expected) << c.stored.value_or(-99);
     }
 }
 
@@ -86,9 +81,8 @@ TEST_F(TwoDCodeTest, PDF417FrameAndDrawing) {
     ASSERT_TRUE(grid);
     const double symbolHeight = 200.0 * grid->rows / grid->columns;
 
-    // Quiet zone 1/18 inch: q = 4 points.
-    gSpaceAroundBarcode = 1.0 / 18;
-    expectNear(code.getRect(200), {-4, -4, 208, symbolHeight + 8}, 1e-9);
+    // The default quiet zone, 1/18 inch: q = 4 points.
+    expectNear(code.getRect(200, BarcodeSettings{}.spaceAroundBarcode), {-4, -4, 208, symbolHeight + 8}, 1e-9);
     expectNear(code.getRect(200, 1.0 / 12), {-6, -6, 212, symbolHeight + 12}, 1e-9);
     expectNear(code.getRect(200, 0.1), {-7, -7, 214, symbolHeight + 14}, 1e-9);  // 7.2 truncates
 
@@ -108,14 +102,14 @@ TEST_F(TwoDCodeTest, PDF417ReadsItsSettingsOnceAtCreation) {
     set("pdf417CompactMode", 2);
     set("pdf417CompactStyle", 1);
     PDF417Code code;
-    code.initWithData("settings");
+    code.initWithData("settings", settings);
     clearSettings();
     EXPECT_EQ(code.level(), 5);
     EXPECT_EQ(code.mode(), 2);
     EXPECT_EQ(code.compact(), 1);
 
     PDF417Code plain;
-    plain.initWithData("settings");
+    plain.initWithData("settings", settings);
     EXPECT_EQ(plain.level(), 0);
     EXPECT_EQ(plain.compact(), 0);
     plain.setLevel(5);
@@ -191,6 +185,7 @@ TEST_F(TwoDCodeTest, DrawnQRCodesDecodeAtTheSetLevel) {
         for (std::string text : {std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93"), std::string(300, 'x')}) {
             CIQRCode code;
             code.initWithData(text);
+            code.setLevel(CIQRCode::errorLevel(settings));
             std::optional<DecodedSymbol> decoded = drawAndDecode(code, 100, ZXing::BarcodeFormat::QRCode);
             ASSERT_TRUE(decoded) << letter;
             EXPECT_EQ(decoded->bytes, text);
@@ -215,7 +210,7 @@ TEST_F(TwoDCodeTest, DrawnGS1QRCodeAztecAndPDF417Decode) {
 
     set("pdf417CorrectionLevel", 12);  // clamped to 8
     PDF417Code pdf;
-    pdf.initWithData("PDF417 \x01\x02 bytes");
+    pdf.initWithData("PDF417 \x01\x02 bytes", settings);
     decoded = drawAndDecode(pdf, 200, ZXing::BarcodeFormat::PDF417);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, "PDF417 \x01\x02 bytes");

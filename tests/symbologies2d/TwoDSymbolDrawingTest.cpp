@@ -4,7 +4,6 @@
 
 #include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
-#include "platform/Settings.h"
 #include "symbologies2d/PDF417Code.h"
 
 #include "TwoDJudge.h"
@@ -15,14 +14,9 @@
 
 namespace {
 
-class TwoDSymbolDrawingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Settings::standard().removeObjectForKey("New Line Terminator Mode");
-        gSpaceAroundBarcode = 1.0 / 18;  // q = 4 points
-    }
-    void TearDown() override { Settings::standard().removeObjectForKey("New Line Terminator Mode"); }
-};
+// Drawn with the default settings unless a test says otherwise: a quiet zone
+// of 1/18 inch (q = 4 points), line ends as typed.
+class TwoDSymbolDrawingTest : public ::testing::Test {};
 
 using FrameDrawer = std::function<std::optional<std::string>(DrawingContext&, const RectF&)>;
 
@@ -67,13 +61,14 @@ TEST_F(TwoDSymbolDrawingTest, SymbolsKeepTheirMarginInsideTheFrame) {
         EXPECT_NEAR(bounds.width, frame.width - 2 * c.margin, 1e-3);
     }
     // A wider quiet zone moves QR and Aztec inward; PDF417 keeps 6 points.
-    gSpaceAroundBarcode = 0.125;  // 9 points + 2
-    Drawn qr = drawRecorded([&](DrawingContext& c, const RectF& r) { return drawQRCodeInFrame(c, r, "q", black); },
-                            frame);
+    BarcodeSettings wide;
+    wide.spaceAroundBarcode = 0.125;  // 9 points + 2
+    Drawn qr = drawRecorded(
+        [&](DrawingContext& c, const RectF& r) { return drawQRCodeInFrame(c, r, "q", black, wide); }, frame);
     ASSERT_EQ(qr.operations.size(), 1u);
     EXPECT_NEAR(qr.operations[0].path.bounds().x, frame.x + 11, 1e-6);
-    Drawn pdf = drawRecorded([&](DrawingContext& c, const RectF& r) { return drawPDF417InFrame(c, r, "q", black); },
-                             frame);
+    Drawn pdf = drawRecorded(
+        [&](DrawingContext& c, const RectF& r) { return drawPDF417InFrame(c, r, "q", black, wide); }, frame);
     ASSERT_EQ(pdf.operations.size(), 1u);
     EXPECT_NEAR(pdf.operations[0].path.bounds().x, frame.x + 6, 1e-6);
 }
@@ -112,19 +107,20 @@ TEST_F(TwoDSymbolDrawingTest, AlertsAndEmptyData) {
 
 TEST_F(TwoDSymbolDrawingTest, LineEndMode) {
     const std::string twoLines = "K\xC3\xB6ln\nBonn\r\n";
-    EXPECT_EQ(applyLineEndMode(twoLines), twoLines);
-    Settings::standard().setInteger(0, "New Line Terminator Mode");
-    EXPECT_EQ(applyLineEndMode(twoLines), twoLines);
-    Settings::standard().setInteger(1, "New Line Terminator Mode");
+    BarcodeSettings settings;
+    EXPECT_EQ(applyLineEndMode(twoLines, settings), twoLines);
+    settings.integers["New Line Terminator Mode"] = 0;
+    EXPECT_EQ(applyLineEndMode(twoLines, settings), twoLines);
+    settings.integers["New Line Terminator Mode"] = 1;
     // Every line feed gets its carriage return, even one that had one.
-    EXPECT_EQ(applyLineEndMode(twoLines), "K\xC3\xB6ln\r\nBonn\r\r\n");
+    EXPECT_EQ(applyLineEndMode(twoLines, settings), "K\xC3\xB6ln\r\nBonn\r\r\n");
 }
 
 TEST_F(TwoDSymbolDrawingTest, PDF417FrameIsStableUnderRemeasuring) {
     const std::string data = "Frame of a PDF417 object";
     PDF417Code code;
     code.initWithData(data);
-    const RectF symbol = code.getRect(192);
+    const RectF symbol = code.getRect(192, BarcodeSettings{}.spaceAroundBarcode);
     // A 208-point frame asks for a 192-point symbol: 192 + 2 × 4 + 8 = 208.
     const SizeF size = pdf417FrameSize(data, 208);
     EXPECT_DOUBLE_EQ(size.width, 208);
@@ -136,10 +132,11 @@ TEST_F(TwoDSymbolDrawingTest, PDF417FrameIsStableUnderRemeasuring) {
 }
 
 TEST_F(TwoDSymbolDrawingTest, LineEndModeReachesTheQRCode) {
-    Settings::standard().setInteger(1, "New Line Terminator Mode");
+    BarcodeSettings settings;
+    settings.integers["New Line Terminator Mode"] = 1;
     const Colour white = Colour::white();
     auto context = DrawingContext::forImage({108, 108}, 216, &white);
-    ASSERT_FALSE(drawQRCodeInFrame(*context, {0, 0, 108, 108}, "K\xC3\xB6ln\nBonn", Colour::black()));
+    ASSERT_FALSE(drawQRCodeInFrame(*context, {0, 0, 108, 108}, "K\xC3\xB6ln\nBonn", Colour::black(), settings));
     const int w = context->pixelWidth(), h = context->pixelHeight();
     std::vector<unsigned char> grey(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
