@@ -1,6 +1,6 @@
 #include "panels/Preferences.h"
 
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
