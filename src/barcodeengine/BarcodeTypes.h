@@ -46,35 +46,35 @@ enum class BarcodeFamily : std::uint8_t {
 namespace BarAbility {
 inline constexpr std::uint64_t None = 0;
 // --- the barcode object
-inline constexpr std::uint64_t TextOnly = 1ull << 0;           // drawn without bars while the sequence's text-only flag is on
+inline constexpr std::uint64_t TextOnly = 1ull << 0;           // no bars while the sequence's text-only flag is on
 inline constexpr std::uint64_t AlwaysResizable = 1ull << 1;    // resizable even when the object's resizable flag is off
 inline constexpr std::uint64_t FixedRatio = 1ull << 2;         // keeps its aspect ratio when resized
 inline constexpr std::uint64_t SquareSymbol = 1ull << 3;       // the symbol fills a square frame
-inline constexpr std::uint64_t RowsInProportion = 1ull << 4;   // resizing keeps the bar height 13 bar widths (stacked rows)
+inline constexpr std::uint64_t RowsInProportion = 1ull << 4;   // resizing keeps the bar height at 13 bar widths
 inline constexpr std::uint64_t TextAlignment = 1ull << 5;      // the alignment commands apply (while HRT is on)
 inline constexpr std::uint64_t ImageOverlay = 1ull << 6;       // may carry an image drawn over the symbol
-inline constexpr std::uint64_t BlankLineRecords = 1ull << 7;   // a merge record is a block of lines ended by an empty line
+inline constexpr std::uint64_t BlankLineRecords = 1ull << 7;   // a merge record is lines ended by an empty line
 inline constexpr std::uint64_t MeasuredWithFont = 1ull << 8;   // the symbol's size follows its text font
 inline constexpr std::uint64_t DimensionsFromData = 1ull << 9; // the data sets the bar width and height
 // --- the 2-D symbols' fields
-inline constexpr std::uint64_t MatrixFields = 1ull << 10;      // the panel shows the data table in place of bar dimensions
+inline constexpr std::uint64_t MatrixFields = 1ull << 10;      // the panel shows a data table, not bar dimensions
 inline constexpr std::uint64_t Content = 1ull << 11;           // carries address-book or template content
 inline constexpr std::uint64_t ErrorLevel = 1ull << 12;        // a QR error-correction level
 // --- data, dimensions and text
 inline constexpr std::uint64_t NoData = 1ull << 13;            // a fixed pattern or a bare bar: no data to type
-inline constexpr std::uint64_t Dimensions = 1ull << 14;        // the typed bar width, adjustment and height set the symbol
+inline constexpr std::uint64_t Dimensions = 1ull << 14;        // typed bar width, adjustment and height set it
 inline constexpr std::uint64_t OwnHeight = 1ull << 15;         // the symbol decides its bar height itself
 inline constexpr std::uint64_t HRT = 1ull << 16;               // prints a human-readable text line
 // --- the options of linear symbols
 inline constexpr std::uint64_t CharGap = 1ull << 17;           // a gap between characters (the Code 39 family)
 inline constexpr std::uint64_t StartEnd = 1ull << 18;          // start and stop characters that can be printed
-inline constexpr std::uint64_t SystemNumber = 1ull << 19;      // a number system digit or application identifier to show
+inline constexpr std::uint64_t SystemNumber = 1ull << 19;      // a number-system digit or identifier to show
 inline constexpr std::uint64_t CheckSymbol = 1ull << 20;       // a check symbol that can be computed
 inline constexpr std::uint64_t CheckCharAlways = 1ull << 21;   // the check character can be shown, check symbol or not
 inline constexpr std::uint64_t CheckCharWithSymbol = 1ull << 22;  // ... only while the check symbol is computed
 inline constexpr std::uint64_t TrailingChar = 1ull << 23;      // a trailing character beside the text
 inline constexpr std::uint64_t ISBNPattern = 1ull << 24;       // the ISBN hyphenation pattern
-inline constexpr std::uint64_t Attachment = 1ull << 25;        // a 2- or 5-digit add-on attached
+inline constexpr std::uint64_t Attachment = 1ull << 25;        // a bookland prefix to choose (978, 979, ...)
 inline constexpr std::uint64_t TextGrouping = 1ull << 26;      // the ITF-14 and EAN-14 grouping of the text
 inline constexpr std::uint64_t Bearers = 1ull << 27;           // bearer bars that can be switched on
 inline constexpr std::uint64_t NoBearers = 1ull << 28;         // no bearer bars to offer
