@@ -9,7 +9,7 @@
 // MB (getrusage, which only grows: run one benchmark per process to read
 // its own peak, e.g. --benchmark_filter=BM_DocumentPDFCounter/10000).
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "canvas/RectsView.h"
 #include "platform/AttributedText.h"

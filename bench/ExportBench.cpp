@@ -5,7 +5,7 @@
 // the sequence is measured against: 1,000 records should take no more than
 // 1.2 × 1,000 of these.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "canvas/ExportBuilders.h"
 #include "canvas/RectsView.h"

@@ -3,7 +3,7 @@
 // filled box, drawn page after page into a PDF stream and into a 300-dpi
 // bitmap, reported as labels per second.
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/TLabel.h"
 #include "platform/DrawingContext.h"

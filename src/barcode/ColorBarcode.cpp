@@ -32,13 +32,6 @@ bool fontExists(const Font& font) {
     return g_ascii_strcasecmp(font.family().c_str(), lastResort.c_str()) == 0;
 }
 
-bool isReMeasureOnFontType(int type) {
-    switch (type) {
-    case 9: case 10: case 11: case 13: case 14: case 21: case 28: case 37: case 44: return true;
-    default: return false;
-    }
-}
-
 void synchronizeSettings() { Settings::standard().synchronize(); }
 
 }  // namespace
@@ -263,7 +256,7 @@ void ColorBarcode::setSFont(const std::optional<Font>& font) {
     defaults.setObject(PropertyList(font->postScriptName()), "fontName");
     synchronizeSettings();
     if (_mainView) _mainView->setNeedsDisplayInRect(_frameBounds);
-    if (isReMeasureOnFontType(_barInfo.type)) updateframeSize();
+    if (barTypeHas(_barInfo.type, BarAbility::MeasuredWithFont)) updateframeSize();
 }
 
 void ColorBarcode::setTextSize(const Font& font) {
@@ -299,7 +292,7 @@ float ColorBarcode::maxCharacterSpacing() const {
     if (_barInfo.BarStr[0] < 2) return 9.223372036854775808e18f;
     std::string text = hrtTextFromBytes(_barInfo.shortData());
     const int type = _barInfo.type;
-    const bool dataBar = (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated;
+    const bool dataBar = isBarTypeOfFamily(type, BarcodeFamily::DataBar);
     if (dataBar) {
         text = "(01)" + text;
         if (_barInfo.CheckSymb) text += "0";

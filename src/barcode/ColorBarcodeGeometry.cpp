@@ -59,7 +59,7 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
     }
     ColorRect::setFrameBounds(rect);
     const int type = _barInfo.type;
-    if (!fixRatio() && _isresizable && _dragging && type != 24 && type != 53) {
+    if (!fixRatio() && _isresizable && _dragging && !barTypeHas(type, BarAbility::DimensionsFromData)) {
         // The width is searched at the new bar height.
         const double keptH = _barInfo.barH;
         const double barH = findHeight();
@@ -67,7 +67,7 @@ void ColorBarcode::setFrameBounds(const RectF& requested) {
         const double barW = findWidth();
         _barInfo.barH = keptH;
         setBarDimensions(barH, barW, barW);
-    } else if (type == 33 || type == 51) {
+    } else if (barTypeHas(type, BarAbility::RowsInProportion)) {
         // Stacked and truncated DataBar keep their rows in proportion.
         _barInfo.barH = 13 * _barInfo.barW;
     }

@@ -19,13 +19,8 @@
 
 namespace {
 
-bool isDataBarType(int type) { return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated; }
-
-// Types whose symbol fills a square frame.
-bool isSquareMatrixType(int type) {
-    return type == kDataMatrix || type == kGS1DataMatrix || type == kQRCode || type == kGS1QRCode || type == kMicroQR ||
-           type == kAztec;
-}
+bool isDataBarType(int type) { return isBarTypeOfFamily(type, BarcodeFamily::DataBar); }
+bool isSquareMatrixType(int type) { return barTypeHas(type, BarAbility::SquareSymbol); }
 
 std::int16_t truncated16(double v) { return static_cast<std::int16_t>(std::trunc(std::clamp(v, -32000.0, 32000.0))); }
 

@@ -15,9 +15,7 @@
 
 namespace {
 
-bool isDataBarType(int type) {
-    return (type >= kDataBarOmni && type <= kDataBarExpandedStacked) || type == kDataBarTruncated;
-}
+bool isDataBarType(int type) { return isBarTypeOfFamily(type, BarcodeFamily::DataBar); }
 
 // The message a symbol class draws in place of a symbol it refuses.
 std::string classMessage(const TBarInfo& record) {

@@ -8,73 +8,142 @@
 namespace {
 
 using F = BarcodeFamily;
+using namespace BarAbility;
 
 // type, name, key, family, error text (as the program has always shown it;
-// "\n" is one line-feed byte, and type 18 keeps its trailing blank)
+// "\n" is one line-feed byte, and type 18 keeps its trailing blank),
+// then the abilities (BarcodeTypes.h)
 constexpr std::array<BarTypeInfo, 63> kBarTypes{{
-    {1, "POSTNET", "postnet", F::Engine, "5, 9 or 11 digits allowed"},
-    {2, "FIM A", "fima", F::Engine, ""},
-    {3, "FIM B", "fimb", F::Engine, ""},
-    {4, "FIM C", "fimc", F::Engine, ""},
-    {5, "Bar field", "barfield", F::Engine, ""},
-    {6, "Interleaved 2 of 5", "i2of5", F::Engine, "Interleaved Incorrect Data"},
-    {7, "Code 39", "code39", F::Engine, "Code39 Incorrect Data"},
-    {8, "Code 128 B", "code128b", F::Engine, "Code128B Incorrect Data"},
-    {9, "UPC-A", "upca", F::Engine, "please enter 11, 13 or 16 digits"},
-    {10, "UPC-E", "upce", F::Engine, "please enter 6, 8 or 11 digits"},
-    {11, "EAN-13", "ean13", F::Engine, "please enter 12, 14 or 17 digits"},
-    {12, "EAN-8", "ean8", F::Engine, "please enter 7, 9 or 12 digits"},
-    {13, "ISBN", "isbn", F::Engine, "please enter 9, 11 or 14 digits"},
-    {14, "ISSN", "issn", F::Engine, "please enter 9, 11 or 14 digits"},
-    {15, "Codabar", "codabar", F::Engine, "Codabar Incorrect Data"},
-    {16, "ITF-14 with bearer frame", "itf14bearer", F::Engine, "please enter 13 digits"},
-    {17, "Code 11", "code11", F::CodeClass, "Digits and '-' allowed"},
-    {18, "Code 93", "code93", F::CodeClass, "Code93 Incorrect Data "},
-    {19, "MSI", "msi", F::CodeClass, "Digits allowed"},
-    {20, "Japan Post customer code", "japanpost", F::Engine, "JapanPostnet Incorrect Data"},
-    {21, "ISBN with the prefix in the text", "isbnprefix", F::Engine, "please enter 9, 11 or 14 digits"},
-    {22, "Data Matrix", "datamatrix", F::Matrix, "Incorrect Data"},
-    {23, "Intelligent Mail", "intelligentmail", F::SymbolClass, "please enter 20, 25, 29, or 31 digits"},
-    {24, "Pharmacode", "pharmacode", F::SymbolClass, "values between 3 and 131070 allowed"},
-    {25, "QR Code", "qrcode", F::Matrix, "Incorrect Data"},
-    {26, "Code 128 A", "code128a", F::Engine, "Code128A Incorrect Data"},
-    {27, "Code 128 C", "code128c", F::Engine, "even number of digits allowed"},
-    {28, "ISMN", "ismn", F::Engine, "please enter 9, 11 or 14 digits"},
-    {29, "Micro QR Code", "microqr", F::Matrix, "Incorrect Data"},
-    {30, "GS1-128", "gs1128", F::Engine, "Enter data in (00)12345678 format"},
-    {31, "Code 128", "code128", F::Engine, "Code128 Incorrect Data"},
-    {32, "GS1 DataBar Omnidirectional", "databaromni", F::DataBar, "2--"},
-    {33, "GS1 DataBar Stacked", "databarstacked", F::DataBar, "3--"},
-    {34, "GS1 DataBar Stacked Omnidirectional", "databarstackedomni", F::DataBar, "4--"},
-    {35, "GS1 DataBar Limited", "databarlimited", F::DataBar, "5--"},
-    {36, "GS1 DataBar Expanded", "databarexpanded", F::DataBar, "6--"},
-    {37, "GS1 DataBar Expanded Stacked", "databarexpandedstacked", F::DataBar, "7--"},
-    {38, "PLANET", "planet", F::SymbolClass, "8--"},
-    {39, "Code 39 with modulo 10 check digit", "code39mod10", F::Engine, "only digits allowed"},
-    {40, "Code 39 Full ASCII", "code39ascii", F::Engine, "9--"},
-    {41, "SSCC-18", "sscc18", F::Engine, "please enter 17 digits"},
-    {42, "EAN-14", "ean14", F::Engine, "please enter 13 digits"},
-    {43, "PDF417", "pdf417", F::Matrix, "Incorrect Data"},
-    {44, "ISBN with ISBN-13 and ISBN-10 texts", "isbn13", F::Engine, "please enter 9, 11 or 14 digits"},
-    {45, "Aztec Code", "aztec", F::Matrix, "Incorrect Data"},
-    {46, "PZN", "pzn", F::Engine, "please enter 6 or 7 digits. \nCheck digit calculated automatically"},
-    {47, "Interleaved 2 of 5 with check digit", "i2of5check", F::Engine, "please enter 9 digits. \nCheck digit calculated automatically"},
-    {48, "GS1 Data Matrix", "gs1datamatrix", F::Matrix, "10--"},
-    {49, "ITF-14", "itf14", F::Engine, "please enter 13 digits"},
-    {50, "GS1 QR Code", "gs1qrcode", F::Matrix, ""},
-    {51, "GS1 DataBar Truncated", "databartruncated", F::DataBar, ""},
-    {52, "Code 32", "code32", F::Engine, "please enter 7 or 8 digits"},
-    {53, "Pharmacode two-track", "pharmacode2", F::SymbolClass, "values between 4 and 64570080 allowed"},
-    {54, "Telepen", "telepen", F::SymbolClass, ""},
-    {55, "Telepen numeric", "telepennumeric", F::SymbolClass, ""},
-    {56, "RM4SCC", "rm4scc", F::SymbolClass, ""},
-    {57, "KIX", "kix", F::SymbolClass, ""},
-    {58, "Identcode", "identcode", F::Engine, "please enter 11 digits"},
-    {59, "Leitcode", "leitcode", F::Engine, "please enter 13 digits"},
-    {60, "Industrial 2 of 5", "industrial2of5", F::Engine, "Industrial Incorrect Data"},
-    {61, "Matrix 2 of 5", "matrix2of5", F::Engine, "Matrix 2 of 5 Incorrect Data"},
-    {62, "IATA 2 of 5", "iata2of5", F::Engine, "IATA code Incorrect Data"},
-    {63, "Datalogic 2 of 5", "datalogic2of5", F::Engine, "Datalogic 2 of 5 Incorrect Data"},
+    {1, "POSTNET", "postnet", F::Engine, "5, 9 or 11 digits allowed",
+     None},
+    {2, "FIM A", "fima", F::Engine, "",
+     NoData},
+    {3, "FIM B", "fimb", F::Engine, "",
+     NoData},
+    {4, "FIM C", "fimc", F::Engine, "",
+     NoData},
+    {5, "Bar field", "barfield", F::Engine, "",
+     NoData},
+    {6, "Interleaved 2 of 5", "i2of5", F::Engine, "Interleaved Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol | Bearers | DrawerTextOnly},
+    {7, "Code 39", "code39", F::Engine, "Code39 Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT | CharGap | StartEnd | CheckSymbol | DrawerTextOnly},
+    {8, "Code 128 B", "code128b", F::Engine, "Code128B Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT | DrawerTextOnly},
+    {9, "UPC-A", "upca", F::Engine, "please enter 11, 13 or 16 digits",
+     TextOnly | Dimensions | HRT | MeasuredWithFont | SystemNumber | CheckCharAlways | DrawerTextOnly},
+    {10, "UPC-E", "upce", F::Engine, "please enter 6, 8 or 11 digits",
+     TextOnly | Dimensions | HRT | MeasuredWithFont | SystemNumber | CheckCharAlways | DrawerTextOnly},
+    {11, "EAN-13", "ean13", F::Engine, "please enter 12, 14 or 17 digits",
+     TextOnly | Dimensions | HRT | MeasuredWithFont | TrailingChar | DrawerTextOnly},
+    {12, "EAN-8", "ean8", F::Engine, "please enter 7, 9 or 12 digits",
+     TextOnly | Dimensions | HRT | DrawerTextOnly},
+    {13, "ISBN", "isbn", F::Engine, "please enter 9, 11 or 14 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
+     NoBearers | DrawerTextOnly | DrawerISBNPrefix},
+    {14, "ISSN", "issn", F::Engine, "please enter 9, 11 or 14 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | DrawerTextOnly},
+    {15, "Codabar", "codabar", F::Engine, "Codabar Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol | DrawerTextOnly},
+    {16, "ITF-14 with bearer frame", "itf14bearer", F::Engine, "please enter 13 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | TextGrouping | DrawerTextOnly},
+    {17, "Code 11", "code11", F::CodeClass, "Digits and '-' allowed",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {18, "Code 93", "code93", F::CodeClass, "Code93 Incorrect Data ",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {19, "MSI", "msi", F::CodeClass, "Digits allowed",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {20, "Japan Post customer code", "japanpost", F::Engine, "JapanPostnet Incorrect Data",
+     None},
+    {21, "ISBN with the prefix in the text", "isbnprefix", F::Engine, "please enter 9, 11 or 14 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
+     NoBearers | DrawerTextOnly | DrawerISBNPrefix},
+    {22, "Data Matrix", "datamatrix", F::Matrix, "Incorrect Data",
+     AlwaysResizable | FixedRatio | SquareSymbol | BlankLineRecords | MatrixFields | Content | NoBearers},
+    {23, "Intelligent Mail", "intelligentmail", F::SymbolClass, "please enter 20, 25, 29, or 31 digits",
+     None},
+    {24, "Pharmacode", "pharmacode", F::SymbolClass, "values between 3 and 131070 allowed",
+     DimensionsFromData},
+    {25, "QR Code", "qrcode", F::Matrix, "Incorrect Data",
+     AlwaysResizable | FixedRatio | SquareSymbol | ImageOverlay | BlankLineRecords | MatrixFields | Content |
+     ErrorLevel},
+    {26, "Code 128 A", "code128a", F::Engine, "Code128A Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT},
+    {27, "Code 128 C", "code128c", F::Engine, "even number of digits allowed",
+     TextOnly | TextAlignment | Dimensions | HRT | NoBearers},
+    {28, "ISMN", "ismn", F::Engine, "please enter 9, 11 or 14 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | NoBearers},
+    {29, "Micro QR Code", "microqr", F::Matrix, "Incorrect Data",
+     AlwaysResizable | FixedRatio | SquareSymbol | MatrixFields | NoBearers},
+    {30, "GS1-128", "gs1128", F::Engine, "Enter data in (00)12345678 format",
+     TextAlignment | Dimensions | HRT},
+    {31, "Code 128", "code128", F::Engine, "Code128 Incorrect Data",
+     TextOnly | TextAlignment | Dimensions | HRT},
+    {32, "GS1 DataBar Omnidirectional", "databaromni", F::DataBar, "2--",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+    {33, "GS1 DataBar Stacked", "databarstacked", F::DataBar, "3--",
+     TextOnly | FixedRatio | RowsInProportion | TextAlignment | Dimensions | OwnHeight | HRT | CheckCharAlways},
+    {34, "GS1 DataBar Stacked Omnidirectional", "databarstackedomni", F::DataBar, "4--",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+    {35, "GS1 DataBar Limited", "databarlimited", F::DataBar, "5--",
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+    {36, "GS1 DataBar Expanded", "databarexpanded", F::DataBar, "6--",
+     TextOnly | TextAlignment | Dimensions | HRT},
+    {37, "GS1 DataBar Expanded Stacked", "databarexpandedstacked", F::DataBar, "7--",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont},
+    {38, "PLANET", "planet", F::SymbolClass, "8--",
+     HRT},
+    {39, "Code 39 with modulo 10 check digit", "code39mod10", F::Engine, "only digits allowed",
+     TextAlignment | Dimensions | HRT | CharGap | StartEnd | CheckSymbol},
+    {40, "Code 39 Full ASCII", "code39ascii", F::Engine, "9--",
+     TextAlignment | Dimensions | HRT | CharGap | StartEnd | CheckSymbol},
+    {41, "SSCC-18", "sscc18", F::Engine, "please enter 17 digits",
+     TextAlignment | Dimensions | HRT},
+    {42, "EAN-14", "ean14", F::Engine, "please enter 13 digits",
+     TextAlignment | Dimensions | HRT | SystemNumber | TextGrouping},
+    {43, "PDF417", "pdf417", F::Matrix, "Incorrect Data",
+     AlwaysResizable | FixedRatio | MatrixFields | Dimensions | OwnHeight | HRT | NoBearers},
+    {44, "ISBN with ISBN-13 and ISBN-10 texts", "isbn13", F::Engine, "please enter 9, 11 or 14 digits",
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
+     NoBearers | DrawerTextOnly},
+    {45, "Aztec Code", "aztec", F::Matrix, "Incorrect Data",
+     AlwaysResizable | FixedRatio | SquareSymbol | MatrixFields | Content | NoBearers},
+    {46, "PZN", "pzn", F::Engine, "please enter 6 or 7 digits. \nCheck digit calculated automatically",
+     TextAlignment | Dimensions | HRT | CharGap},
+    {47, "Interleaved 2 of 5 with check digit", "i2of5check", F::Engine, "please enter 9 digits. \nCheck digit calculated automatically",
+     TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol | Bearers},
+    {48, "GS1 Data Matrix", "gs1datamatrix", F::Matrix, "10--",
+     AlwaysResizable | FixedRatio | SquareSymbol | BlankLineRecords | Content | NoBearers},
+    {49, "ITF-14", "itf14", F::Engine, "please enter 13 digits",
+     TextAlignment | Dimensions | HRT | TextGrouping},
+    {50, "GS1 QR Code", "gs1qrcode", F::Matrix, "",
+     AlwaysResizable | FixedRatio | SquareSymbol | ImageOverlay | BlankLineRecords | Content | ErrorLevel},
+    {51, "GS1 DataBar Truncated", "databartruncated", F::DataBar, "",
+     TextOnly | FixedRatio | RowsInProportion | TextAlignment | Dimensions | OwnHeight | HRT},
+    {52, "Code 32", "code32", F::Engine, "please enter 7 or 8 digits",
+     TextAlignment | Dimensions | HRT | CharGap},
+    {53, "Pharmacode two-track", "pharmacode2", F::SymbolClass, "values between 4 and 64570080 allowed",
+     DimensionsFromData},
+    {54, "Telepen", "telepen", F::SymbolClass, "",
+     TextAlignment | Dimensions | HRT},
+    {55, "Telepen numeric", "telepennumeric", F::SymbolClass, "",
+     TextAlignment | Dimensions | HRT},
+    {56, "RM4SCC", "rm4scc", F::SymbolClass, "",
+     TextAlignment | HRT},
+    {57, "KIX", "kix", F::SymbolClass, "",
+     TextAlignment | HRT},
+    {58, "Identcode", "identcode", F::Engine, "please enter 11 digits",
+     TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {59, "Leitcode", "leitcode", F::Engine, "please enter 13 digits",
+     TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {60, "Industrial 2 of 5", "industrial2of5", F::Engine, "Industrial Incorrect Data",
+     TextOnly | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {61, "Matrix 2 of 5", "matrix2of5", F::Engine, "Matrix 2 of 5 Incorrect Data",
+     TextOnly | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {62, "IATA 2 of 5", "iata2of5", F::Engine, "IATA code Incorrect Data",
+     TextOnly | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
+    {63, "Datalogic 2 of 5", "datalogic2of5", F::Engine, "Datalogic 2 of 5 Incorrect Data",
+     TextOnly | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
 }};
 
 constexpr std::array<std::array<unsigned char, 256>, 63> makeErrorTexts() {
@@ -133,20 +202,6 @@ constexpr std::array<BarTypeMenuItem, 63> makeMenuItems() {
 
 constexpr std::array<BarTypeMenuItem, 63> kMenuItems = makeMenuItems();
 
-template <std::size_t N>
-bool inSet(const std::int16_t (&set)[N], int type) {
-    return std::find(std::begin(set), std::end(set), type) != std::end(set);
-}
-
-constexpr std::int16_t kTextOnlyCapable[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 26,
-                                             27, 28, 31, 32, 33, 34, 35, 36, 37, 44, 51, 60, 61, 62, 63};
-constexpr std::int16_t kResizable[] = {22, 25, 29, 43, 45, 48, 50};
-constexpr std::int16_t kFixedRatio[] = {22, 25, 29, 33, 43, 45, 48, 50, 51};
-constexpr std::int16_t kTextAlignment[] = {6,  7,  8,  13, 14, 15, 16, 17, 18, 19, 21, 26, 27, 28, 30, 31, 32, 33, 34,
-                                           35, 36, 37, 39, 40, 41, 42, 44, 46, 47, 49, 51, 52, 54, 55, 56, 57, 58, 59};
-constexpr std::int16_t kImageOverlay[] = {25, 50};
-constexpr std::int16_t kBlankLineRecords[] = {22, 25, 48, 50};
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -180,9 +235,19 @@ void getBarcodeErrorText(int type, Str255 destination) {
 
 std::string_view barcodeErrorText(int type) { return isValidBarType(type) ? barTypeInfo(type).errorText : std::string_view(); }
 
-bool isTextOnlyCapableType(int type) { return inSet(kTextOnlyCapable, type); }
-bool isResizableType(int type) { return inSet(kResizable, type); }
-bool isFixedRatioType(int type) { return inSet(kFixedRatio, type); }
-bool isTextAlignmentType(int type) { return inSet(kTextAlignment, type); }
-bool isImageOverlayType(int type) { return inSet(kImageOverlay, type); }
-bool isBlankLineRecordType(int type) { return inSet(kBlankLineRecords, type); }
+bool barTypeHas(int type, std::uint64_t abilities) {
+    return isValidBarType(type) && (barTypeInfo(type).abilities & abilities) == abilities;
+}
+
+bool isBarTypeOfFamily(int type, BarcodeFamily family) {
+    return isValidBarType(type) && barTypeInfo(type).family == family;
+}
+
+bool barTypeTakesData(int type) { return type >= kFirstBarType && !barTypeHas(type, NoData); }
+
+bool isTextOnlyCapableType(int type) { return barTypeHas(type, TextOnly); }
+bool isResizableType(int type) { return barTypeHas(type, AlwaysResizable); }
+bool isFixedRatioType(int type) { return barTypeHas(type, FixedRatio); }
+bool isTextAlignmentType(int type) { return barTypeHas(type, TextAlignment); }
+bool isImageOverlayType(int type) { return barTypeHas(type, ImageOverlay); }
+bool isBlankLineRecordType(int type) { return barTypeHas(type, BlankLineRecords); }

@@ -10,8 +10,8 @@
 
 #include "canvas/RectsView.h"
 
-#include "barcode/BarInfo.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarInfo.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -449,7 +449,7 @@ void RectsView::setSelectedBarInfo(const TBarInfo& info, std::uint32_t fields) {
             const BarInfo record(r);
             barcode->setBarInfoObject(&record, barcode->getFont());
             // Pharmacode takes the dimensions its data asks for; the frame follows.
-            if ((fields & BarFieldType) && (r.type == kPharmacode || r.type == kPharmacode2)) {
+            if ((fields & BarFieldType) && barTypeHas(r.type, BarAbility::DimensionsFromData)) {
                 barcode->setBarType(r.type);
                 barcode->updateframeSize();
             }

@@ -9,7 +9,7 @@
 
 #include "canvas/RectsView.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"

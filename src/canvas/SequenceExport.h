@@ -19,7 +19,7 @@
 #include "canvas/ExportBuilders.h"
 #include "platform/UndoManager.h"
 
-#include "barcode/TBarInfo.h"
+#include "barcodeengine/TBarInfo.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "panels/BarcodeDrawer.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
@@ -247,7 +247,7 @@ void BarcodeDrawer::reload() {
     }
     showHideSequenseInfoItems(control(C::Sequence).state == 1);
     if (numbering) {
-        setEnabled(C::Sequence, !barcode || T == 1 || T >= 6);
+        setEnabled(C::Sequence, !barcode || barTypeTakesData(T));
         for (C c : kSequenceControls)
             if (c != C::Sequence) setEnabled(c, true);
     } else {
@@ -281,7 +281,7 @@ BarcodeDrawerFlags BarcodeDrawer::initBarcodeDrawerFlags(int type) {
         setText(C::GapLabel, Bundle::main().localizedString("Char Gap:"));
         if (control(C::GapOrAttachment).items.size() <= 2 && _savedAddOnMenu)
             change(C::GapOrAttachment, [&](PaneControlState& s) { s.items = *_savedAddOnMenu; });
-    } else if (isDrawerISBNType(type)) {
+    } else if (barTypeHas(type, BarAbility::DrawerISBNPrefix)) {
         // The label stays in sight, naming the prefix pop-up; the hyphenation
         // pop-up has a row of its own.
         setText(C::GapLabel, Bundle::main().localizedString("Attachment:"));
@@ -311,7 +311,7 @@ void BarcodeDrawer::showHideSequenseInfoItems(bool on) {
     if (on && control(C::Sequence).state == 1) setEnabled(C::Data, false);
     setHidden(C::SequenceTabs, !on);
     for (C c : kTabControls) setHidden(c, !on);
-    setHidden(C::TextOnly, !on || !isDrawerTextOnlyType(selectedType()));
+    setHidden(C::TextOnly, !on || !barTypeHas(selectedType(), BarAbility::DrawerTextOnly));
 }
 
 void BarcodeDrawer::clampWidthFields() {

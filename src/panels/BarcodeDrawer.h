@@ -26,7 +26,7 @@
 //   BarcodeDrawer.cpp        set-up, states, reloads, flags, the records
 //   BarcodeDrawerEdits.cpp   the user's edits and the actions by tag
 
-#include "barcode/TBarInfo.h"
+#include "barcodeengine/TBarInfo.h"
 #include "canvas/DrawerOutlets.h"
 #include "canvas/RectsView.h"
 #include "labelstock/MeasurementUnit.h"

@@ -1,5 +1,7 @@
 #include "panels/BarcodeDrawerControls.h"
 
+#include "barcodeengine/BarcodeTypes.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -45,11 +47,10 @@ constexpr std::array<PaneControlInfo, kBarcodeDrawerControlCount> kControls = {{
 
 // Which controls each symbology offers besides the symbology pop-up, as a
 // set of tags (bit t for tag t); the data field goes with the sequence
-// switch unless `noData`.
+// switch unless the type takes no data (BarAbility::NoData).
 struct FlagRow {
     int firstType, lastType;
     std::uint32_t tags;
-    bool noData;
 };
 
 constexpr std::uint32_t tags(std::initializer_list<int> list) {
@@ -58,21 +59,20 @@ constexpr std::uint32_t tags(std::initializer_list<int> list) {
     return mask;
 }
 
-// first type, last type, controls, no data
+// first type, last type, controls
 constexpr FlagRow kFlagRows[] = {
-    {2, 4, 0, true},                                       // FIM A, B, C: fixed patterns
-    {5, 5, tags({5}), true},                               // bar field: a height only
-    {6, 6, tags({3, 4, 5, 7, 9, 12, 13, 14}), false},      // Interleaved 2 of 5
-    {7, 7, tags({3, 4, 5, 6, 7, 10, 11, 13, 14}), false},  // Code 39
-    {8, 8, tags({3, 4, 5, 7, 9, 11, 13, 14}), false},      // Code 128 B
-    {9, 10, tags({3, 4, 5, 7, 8, 9, 13, 14}), false},      // UPC-A, UPC-E
-    {11, 12, tags({3, 4, 5, 7, 13, 14}), false},           // EAN-13, EAN-8
-    {13, 13, tags({3, 4, 5, 6, 7, 13, 14, 30}), false},    // ISBN
-    {14, 14, tags({3, 4, 5, 7, 13, 14}), false},           // ISSN
-    {15, 15, tags({3, 4, 5, 7, 11, 13, 14}), false},       // Codabar
-    {16, 16, tags({3, 4, 5, 7, 9, 13, 14}), false},        // ITF-14 with bearers
-    {17, 19, tags({3, 4, 5, 7, 9, 11, 13, 14}), false},    // Code 11, Code 93, MSI
-    {21, 21, tags({3, 4, 5, 6, 7, 13, 14, 30}), false},    // ISBN with the prefix text
+    {5, 5, tags({5})},                              // bar field: a height only
+    {6, 6, tags({3, 4, 5, 7, 9, 12, 13, 14})},      // Interleaved 2 of 5
+    {7, 7, tags({3, 4, 5, 6, 7, 10, 11, 13, 14})},  // Code 39
+    {8, 8, tags({3, 4, 5, 7, 9, 11, 13, 14})},      // Code 128 B
+    {9, 10, tags({3, 4, 5, 7, 8, 9, 13, 14})},      // UPC-A, UPC-E
+    {11, 12, tags({3, 4, 5, 7, 13, 14})},           // EAN-13, EAN-8
+    {13, 13, tags({3, 4, 5, 6, 7, 13, 14, 30})},    // ISBN
+    {14, 14, tags({3, 4, 5, 7, 13, 14})},           // ISSN
+    {15, 15, tags({3, 4, 5, 7, 11, 13, 14})},       // Codabar
+    {16, 16, tags({3, 4, 5, 7, 9, 13, 14})},        // ITF-14 with bearers
+    {17, 19, tags({3, 4, 5, 7, 9, 11, 13, 14})},    // Code 11, Code 93, MSI
+    {21, 21, tags({3, 4, 5, 6, 7, 13, 14, 30})},    // ISBN with the prefix text
 };
 
 }  // namespace
@@ -99,11 +99,10 @@ int barcodeDrawerFlagIndex(BarcodeDrawerControl c) {
 
 BarcodeDrawerFlags barcodeDrawerFlags(int type, bool sequenceOn) {
     BarcodeDrawerFlags flags{};
-    flags[0] = !sequenceOn;
+    flags[0] = !sequenceOn && !barTypeHas(type, BarAbility::NoData);
     flags[1] = true;
     for (const FlagRow& row : kFlagRows) {
         if (type < row.firstType || type > row.lastType) continue;
-        if (row.noData) flags[0] = false;
         for (int tag = 3; tag <= 30; ++tag) {
             if (!(row.tags & (1u << tag))) continue;
             const int index = barcodeDrawerFlagIndex(static_cast<BarcodeDrawerControl>(tag));
@@ -113,9 +112,7 @@ BarcodeDrawerFlags barcodeDrawerFlags(int type, bool sequenceOn) {
     return flags;
 }
 
-bool isDrawerTextOnlyType(int type) { return (type >= 6 && type <= 16) || type == 21 || type == 44; }
 
-bool isDrawerISBNType(int type) { return type == 13 || type == 21; }
 
 std::vector<std::string> splitSequenceData(std::span<const std::uint8_t> bytes) {
     auto delimiter = [](std::uint8_t b) {

@@ -67,17 +67,11 @@ inline constexpr int kFileTab = 1;
 // The controls a symbology offers: byte k (0 to 13) enables the control of
 // tag k + 1, byte 14 pop-up 30; the bar-height stepper follows byte 4. The
 // symbology pop-up is always on; the data field while the sequence is off,
-// except for types 2 to 5, which take no data.
+// except for the types that take no data (BarAbility::NoData).
 using BarcodeDrawerFlags = std::array<bool, 15>;
 BarcodeDrawerFlags barcodeDrawerFlags(int type, bool sequenceOn);
 // The flag byte of a control, or −1 for a control the flags leave alone.
 int barcodeDrawerFlagIndex(BarcodeDrawerControl c);
-
-// Types whose numbered labels may show their text without bars (the
-// text-only switch): 6 to 16, 21 and 44.
-bool isDrawerTextOnlyType(int type);
-// The ISBN types whose prefix pop-up 6 chooses: 13 and 21.
-bool isDrawerISBNType(int type);
 
 // A sequence data file's pieces: the bytes cut at every semicolon, comma,
 // space, tab, line feed and carriage return. Two delimiters in a row give an

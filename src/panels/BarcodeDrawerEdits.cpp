@@ -5,7 +5,7 @@
 
 #include "panels/BarcodeDrawer.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "objects/ColorRect.h"
 #include "platform/UndoManager.h"
 
@@ -103,7 +103,7 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
             const std::vector<GraphicPtr>& selection = _view.selectedObjects();
             const bool numbering = std::any_of(selection.begin(), selection.end(),
                                                [](const GraphicPtr& o) { return RectsView::isNumberingObject(*o); });
-            setEnabled(C::Sequence, numbering && (T == 1 || T >= 6));
+            setEnabled(C::Sequence, numbering && barTypeTakesData(T));
             clampWidthFields();
             showHideBarcodeInfoItems(initBarcodeDrawerFlags(T));
             showHideSequenseInfoItems(control(C::Sequence).state == 1);
@@ -111,7 +111,7 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
             break;
         }
         case C::GapOrAttachment:
-            bar = isDrawerISBNType(T) ? BarFieldAttachment : BarFieldCharGap;
+            bar = barTypeHas(T, BarAbility::DrawerISBNPrefix) ? BarFieldAttachment : BarFieldCharGap;
             break;
         case C::HRT:
             showHideBarcodeInfoItems(barcodeDrawerFlags(T, control(C::Sequence).state == 1));
@@ -223,7 +223,7 @@ void BarcodeDrawer::fieldEdited(BarcodeDrawerControl field, std::string_view tex
         switch (field) {
             case C::Data:
                 // A numbered barcode re-measures with the data.
-                writesSequence = T == 1 || T >= 6;
+                writesSequence = barTypeTakesData(T);
                 bar = BarFieldData;
                 break;
             case C::Counter:

@@ -1,6 +1,6 @@
 #include "panels/BarcodeInfo.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
@@ -287,8 +287,8 @@ void BarcodeInfo::updateBarValues() {
     showField(C::tvBarWidth, barWidth());
     showField(C::tvBarAdjust, barAdjust());
     showField(C::tvBarHeight, barHeight());
-    setState(C::pbBarGap, isGapBarType(G) ? barGap() : 1);
-    setState(C::pbAttach, isAttachmentBarType(G) ? attachment() : 1);
+    setState(C::pbBarGap, barTypeHas(G, BarAbility::CharGap) ? barGap() : 1);
+    setState(C::pbAttach, barTypeHas(G, BarAbility::Attachment) ? attachment() : 1);
 
     if (barcode) {
         setState(C::btnHRT, hrt());
@@ -304,8 +304,8 @@ void BarcodeInfo::updateBarValues() {
                                      C::btnBearers, C::btnF1})
             setState(c, -1);
     }
-    setState(C::pbISBNPattern, isISBNBarType(G) ? isbnPattern() : 0);
-    setState(C::itf14Pattern, isGroupingBarType(G) ? itfTextGroups() : 0);
+    setState(C::pbISBNPattern, barTypeHas(G, BarAbility::ISBNPattern) ? isbnPattern() : 0);
+    setState(C::itf14Pattern, barTypeHas(G, BarAbility::TextGrouping) ? itfTextGroups() : 0);
 
     setState(C::btnABdata, useAddressData());
     setState(C::mxABDataMode, usevCardData());
@@ -350,8 +350,7 @@ void BarcodeInfo::enableSerializeControls() {
         if (!barcode && o->className() != "ColorRect") continue;
         facts.numberingObject = true;
         facts.textObject = barcode == nullptr;
-        facts.matrixLike = barcode && (isMatrixBarType(barcode->barType()) || barcode->barType() == kGS1DataMatrix ||
-                                       barcode->barType() == kGS1QRCode);
+        facts.matrixLike = barcode && isBarTypeOfFamily(barcode->barType(), BarcodeFamily::Matrix);
         facts.fileValues = o->fileSequenceEnabled();
         break;
     }

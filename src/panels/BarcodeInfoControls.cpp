@@ -1,5 +1,6 @@
 #include "panels/BarcodeInfoControls.h"
 
+#include "barcodeengine/BarcodeTypes.h"
 #include "localisation/Language.h"
 #include "platform/Bundle.h"
 
@@ -11,6 +12,7 @@ namespace {
 using C = BarcodeInfoControl;
 using K = BarcodeControlKind;
 using P = BarcodeInfoPage;
+namespace A = BarAbility;
 
 // One row per control, in the order of the enumeration.
 // control, kind, page, caption, the field it moves with
@@ -104,52 +106,7 @@ const PageRow& pageRow(BarcodeInfoPage page) {
     return kPages.front();
 }
 
-// --- type sets ------------------------------------------------------------------------
-
-template <std::size_t N>
-constexpr bool among(const int (&set)[N], int type) {
-    return std::find(std::begin(set), std::end(set), type) != std::end(set);
-}
-
-constexpr int kMatrixTypes[] = {22, 25, 29, 43, 45};
-constexpr int kContentTypes[] = {22, 25, 45, 48, 50};
-constexpr int kGapTypes[] = {7, 39, 40, 46, 52};
-constexpr int kISBNTypes[] = {13, 21, 28, 44};
-constexpr int kTrailingCharTypes[] = {11, 13, 14, 21, 28, 44};
-constexpr int kGroupingTypes[] = {16, 42, 49};
-constexpr int kAttachmentTypes[] = {13, 21, 44};
-// The types with no bearer bars to offer: the EAN family's bookland codes,
-// Code 128 C and the two-dimensional symbols.
-constexpr int kNoBearerTypes[] = {13, 21, 22, 27, 28, 29, 43, 44, 45, 48};
-// Bar heights the symbol decides itself (stacked DataBar, PDF417, DataBar Truncated).
-constexpr int kOwnHeightTypes[] = {33, 43, 51};
-// The check character can be shown whether or not a check symbol is computed.
-constexpr int kCheckCharAlwaysTypes[] = {9, 10, 32, 33, 34, 35};
-// The check character can be shown only while the check symbol is computed.
-constexpr int kCheckCharWithSymbolTypes[] = {6, 15, 17, 18, 19, 47, 58, 59, 60, 61, 62, 63};
-// Postal codes without dimensions that still print a text line.
-constexpr int kTextOnlyPostalTypes[] = {38, 56, 57};
-
 }  // namespace
-
-bool isMatrixBarType(int type) { return among(kMatrixTypes, type); }
-bool isContentBarType(int type) { return among(kContentTypes, type); }
-bool isGapBarType(int type) { return among(kGapTypes, type); }
-bool isISBNBarType(int type) { return among(kISBNTypes, type); }
-bool isTrailingCharBarType(int type) { return among(kTrailingCharTypes, type); }
-bool isGroupingBarType(int type) { return among(kGroupingTypes, type); }
-bool isAttachmentBarType(int type) { return among(kAttachmentTypes, type); }
-
-bool isDimensionBarType(int type) {
-    return (type >= 6 && type <= 19) || type == 21 || type == 26 || type == 27 || type == 28 ||
-           (type >= 30 && type <= 37) || (type >= 39 && type <= 44) || type == 46 || type == 47 || type == 49 ||
-           type == 51 || type == 52 || type == 54 || type == 55 || (type >= 58 && type <= 63);
-}
-
-bool isCheckSymbolBarType(int type) {
-    return type == 6 || type == 7 || type == 15 || type == 17 || type == 18 || type == 19 || type == 39 ||
-           type == 40 || type == 47 || (type >= 58 && type <= 63);
-}
 
 const BarcodeInfoControlInfo& controlInfo(BarcodeInfoControl c) { return kControls.at(controlIndex(c)); }
 
@@ -184,12 +141,12 @@ BarcodeControlFlag BarcodeControlLayout::flag(BarcodeInfoControl c) const {
 
 BarcodeControlLayout enableBarcodeControls(const BarcodeControlFacts& f) {
     const int T = f.type;
-    const bool matrix = isMatrixBarType(T);
-    const bool content = isContentBarType(T);
-    const bool dimension = isDimensionBarType(T);
-    const bool isbn = isISBNBarType(T);
-    const bool gap = isGapBarType(T);
-    const bool grouping = isGroupingBarType(T);
+    const bool matrix = barTypeHas(T, A::MatrixFields);
+    const bool content = barTypeHas(T, A::Content);
+    const bool dimension = barTypeHas(T, A::Dimensions);
+    const bool isbn = barTypeHas(T, A::ISBNPattern);
+    const bool gap = barTypeHas(T, A::CharGap);
+    const bool grouping = barTypeHas(T, A::TextGrouping);
     const bool addressBookOn = f.addressBook == 1;
     const bool useDims = f.useDimensions == 1;
     const bool contactContent =
@@ -213,51 +170,51 @@ BarcodeControlLayout enableBarcodeControls(const BarcodeControlFacts& f) {
     set(C::useDimentions, dimension, matrix);
     set(C::lblWidthAdj, true, matrix);
     set(C::mxABDataMode, matrix && addressBookOn && f.templateTag == 5, !matrix);
-    set(C::errLevel, T == 25 || T == 50, !content);
+    set(C::errLevel, barTypeHas(T, A::ErrorLevel), !content);
     set(C::pbQRCodeTemplate, content && addressBookOn, !matrix);
-    set(C::tvBarData, T == 1 || T > 5, false);
+    set(C::tvBarData, barTypeTakesData(T), false);
     set(C::pbBarType, T > 0, false);
     set(C::abtable, true, !contactContent);
 
     const bool widthEnabled = dimension && useDims;
     const bool adjustEnabled = dimension;
-    const bool heightEnabled = dimension && !among(kOwnHeightTypes, T) && useDims;
+    const bool heightEnabled = dimension && !barTypeHas(T, A::OwnHeight) && useDims;
     set(C::tvBarWidth, widthEnabled, matrix);
     set(C::tvBarAdjust, adjustEnabled, matrix);
     set(C::tvBarHeight, heightEnabled, matrix);
     set(C::pbBarGap, gap, isbn);
     set(C::lblCharGap, true, isbn);
-    set(C::pbAttach, isbn, !isAttachmentBarType(T));
+    set(C::pbAttach, isbn, !barTypeHas(T, A::Attachment));
     set(C::lblAttach, true, !isbn);
     set(C::spBarWidth, widthEnabled && useDims, matrix);
     set(C::spBarAdjust, adjustEnabled, matrix);
-    set(C::spBarHeight, heightEnabled && useDims && T != 43, matrix);
+    set(C::spBarHeight, heightEnabled && useDims && T != kPDF417, matrix);
     set(C::lblHeight, true, matrix);
 
-    const bool hrtCapable = dimension || among(kTextOnlyPostalTypes, T);
+    const bool hrtCapable = barTypeHas(T, A::HRT);
     set(C::btnHRT, hrtCapable, false);
-    set(C::btnSysNumber, T == 9 || T == 10 || T == 42, gap || T == 16 || T == 49);
-    layout.sysNumberTitle = T == 42 ? "Application Identifier" : "System Number";
+    set(C::btnSysNumber, barTypeHas(T, A::SystemNumber), gap || T == kITF14Bearer || T == kITF14);
+    layout.sysNumberTitle = T == kEAN14 ? "Application Identifier" : "System Number";
 
-    const bool checkChar = among(kCheckCharAlwaysTypes, T) ||
-                           (among(kCheckCharWithSymbolTypes, T) && f.checkSymb == 1) || isTrailingCharBarType(T);
-    set(C::btnCheckChar, checkChar, T == 42);
-    layout.checkCharTitle = isTrailingCharBarType(T) ? "Trail Char" : "Check Char";
+    const bool checkChar = barTypeHas(T, A::CheckCharAlways) ||
+                           (barTypeHas(T, A::CheckCharWithSymbol) && f.checkSymb == 1) || barTypeHas(T, A::TrailingChar);
+    set(C::btnCheckChar, checkChar, T == kEAN14);
+    layout.checkCharTitle = barTypeHas(T, A::TrailingChar) ? "Trail Char" : "Check Char";
 
-    set(C::btnStartEnd, T == 7 || T == 39 || T == 40, !gap);
+    set(C::btnStartEnd, barTypeHas(T, A::StartEnd), !gap);
     set(C::itf14Pattern, grouping, !grouping);
     set(C::lblGrouping, true, !grouping);
-    layout.groupingRow = T == 42 ? C::btnCheckChar : C::btnSysNumber;
-    set(C::btnCheckSymb, isCheckSymbolBarType(T), false);
-    set(C::btnBearers, T == 6 || T == 47, among(kNoBearerTypes, T));
+    layout.groupingRow = T == kEAN14 ? C::btnCheckChar : C::btnSysNumber;
+    set(C::btnCheckSymb, barTypeHas(T, A::CheckSymbol), false);
+    set(C::btnBearers, barTypeHas(T, A::Bearers), barTypeHas(T, A::NoBearers));
     set(C::pbISBNPattern, isbn, !isbn);
-    set(C::btnF1, T == 27, T != 27);
+    set(C::btnF1, T == kCode128C, T != kCode128C);
 
     const bool offsetEnabled = hrtCapable && f.hrt == 1;
     set(C::tvHrtOffset, offsetEnabled, false);
     set(C::spHrtOffset, offsetEnabled, false);
-    set(C::slPdf417Level, T == 43, T != 43);
-    set(C::tfCorrection, true, T != 43);
+    set(C::slPdf417Level, T == kPDF417, T != kPDF417);
+    set(C::tfCorrection, true, T != kPDF417);
     return layout;
 }
 

@@ -152,24 +152,13 @@ struct BarcodeControlLayout {
 
 BarcodeControlLayout enableBarcodeControls(const BarcodeControlFacts& facts);
 
-// The type sets the rules and the setters share.
-bool isMatrixBarType(int type);          // 22, 25, 29, 43, 45
-bool isContentBarType(int type);         // 22, 25, 45, 48, 50: carry address-book or template content
-bool isDimensionBarType(int type);       // the typed dimensions set the symbol
-bool isGapBarType(int type);             // 7, 39, 40, 46, 52: the Code 39 family's gap
-bool isISBNBarType(int type);            // 13, 21, 28, 44
-bool isCheckSymbolBarType(int type);     // a check symbol can be computed
-bool isTrailingCharBarType(int type);    // 11, 13, 14, 21, 28, 44
-bool isGroupingBarType(int type);        // 16, 42, 49: ITF-14 and EAN-14 text grouping
-bool isAttachmentBarType(int type);      // 13, 21, 44
-
 // --- the numbering page ---------------------------------------------------------------
 
 // What the numbering page's rules read.
 struct NumberingFacts {
     bool numberingObject = false;  // a selected barcode or plain object exists
     bool textObject = false;       // the first such object is a plain object
-    bool matrixLike = false;       // it is a barcode of type 22, 25, 29, 43, 45, 48 or 50
+    bool matrixLike = false;       // it is a two-dimensional barcode (the Matrix family)
     bool fileValues = false;       // it takes values from a data file
     int serialize = 0;             // the states shown
     int sequenceMode = 0;          // the tab shown: 1 the data-file tab

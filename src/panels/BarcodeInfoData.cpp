@@ -5,7 +5,7 @@
 
 #include "panels/BarcodeInfo.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorRect.h"
 #include "platform/Settings.h"
@@ -142,11 +142,11 @@ void BarcodeInfo::setBarType(int type) {
             });
             b->setBarType(type);
             // Pharmacode took the symbol's own dimensions: the frame follows them.
-            if (type == kPharmacode || type == kPharmacode2) b->updateframeSize();
+            if (barTypeHas(type, BarAbility::DimensionsFromData)) b->updateframeSize();
             // A code that cannot carry contact or template content gives the
             // barcode the data typed before the content replaced it, each
             // barcode its own, in this same step.
-            if (isContentBarType(old) && !isContentBarType(type) && b->useAddressData()) {
+            if (barTypeHas(old, BarAbility::Content) && !barTypeHas(type, BarAbility::Content) && b->useAddressData()) {
                 if (const std::optional<std::string>& saved = b->saveBarData(); saved && !saved->empty()) {
                     recordChange(*b, [&](TBarInfo& r) {
                         r.setData(*saved);

@@ -4,8 +4,8 @@
 
 #include "panels/BarcodeInfo.h"
 
-#include "barcode/BarInfo.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarInfo.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorRect.h"
 #include "platform/Settings.h"
@@ -330,7 +330,7 @@ void BarcodeInfo::setBarGap(int chargap) {
         ActionScope scope(*this);
         // Only the Code 39 family has a gap between characters.
         for (ColorBarcode* b : selectedBarcodes()) {
-            if (!isGapBarType(b->barType())) continue;
+            if (!barTypeHas(b->barType(), BarAbility::CharGap)) continue;
             recordChange(*b, [&](TBarInfo& r) {
                 if (r.chargap == chargap) return false;
                 r.chargap = chargap;

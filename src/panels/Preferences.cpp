@@ -1,7 +1,7 @@
 #include "panels/Preferences.h"
 
 #include "barcode/BarcodeDefaults.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"

@@ -10,7 +10,7 @@
 #include "app/PropertiesView.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/UnitSpinButton.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/MeasurementUnit.h"
 #include "platform/DrawingContext.h"

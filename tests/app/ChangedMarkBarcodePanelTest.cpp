@@ -12,7 +12,7 @@
 #include "app/panels/AddressBookControls.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/NumberingView.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/UndoManager.h"
 

@@ -8,7 +8,7 @@
 #include "ChangedMarkRows.h"
 
 #include "app/panels/OptionPanes.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/UndoManager.h"
 

@@ -9,7 +9,7 @@
 #include "ChangedMarkRows.h"
 
 #include "app/SheetPreviewArea.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"

@@ -7,7 +7,7 @@
 #include "OutputJudges.h"
 
 #include "app/ExportPanels.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 

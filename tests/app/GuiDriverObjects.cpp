@@ -3,7 +3,7 @@
 
 #include "GuiDriver.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/UndoManager.h"
 

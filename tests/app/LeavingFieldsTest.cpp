@@ -8,7 +8,7 @@
 
 #include "app/PropertiesView.h"
 #include "app/panels/BarcodeInfoView.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/AttributedText.h"
 #include "platform/Image.h"

@@ -15,7 +15,7 @@
 #include "app/panels/NavigatorBar.h"
 #include "app/panels/NumberingView.h"
 #include "app/panels/WorkbookSettingsDialog.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "platform/UndoManager.h"

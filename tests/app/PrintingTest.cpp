@@ -10,7 +10,7 @@
 #include "app/LabelsPrintTab.h"
 #include "app/PrintSystem.h"
 #include "app/SheetPreviewArea.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "canvas/WindowMenus.h"
 #include "localisation/Language.h"

@@ -6,7 +6,7 @@
 #include "FakeDocumentPorts.h"
 #include "support/RefusedPictures.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/FormatListsFakes.h"
 #include "labelstock/LabelFormatLists.h"

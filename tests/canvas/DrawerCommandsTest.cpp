@@ -6,9 +6,9 @@
 #include "FakePorts.h"
 #include "PointerFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "objects/Group.h"
 #include "objects/specImage.h"

@@ -6,7 +6,7 @@
 
 #include "FakePorts.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "canvas/PrintJob.h"
 #include "canvas/PrintPort.h"

@@ -1,6 +1,6 @@
 #include "FakePorts.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "canvas/PrintPort.h"
 #include "canvas/Rulers.h"

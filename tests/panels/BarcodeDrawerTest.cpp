@@ -5,7 +5,7 @@
 
 #include "DrawerPaneFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "localisation/Language.h"
 
 #include <filesystem>

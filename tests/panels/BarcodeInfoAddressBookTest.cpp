@@ -6,7 +6,7 @@
 
 #include "BarcodePanelFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
 #include "panels/PeopleList.h"

@@ -5,7 +5,7 @@
 
 #include "BarcodePanelFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "objects/ColorRect.h"
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"

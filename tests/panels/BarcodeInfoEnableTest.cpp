@@ -4,7 +4,7 @@
 
 #include "BarcodePanelFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "objects/ColorRect.h"
 #include "panels/PeopleList.h"
 #include "platform/Contacts.h"

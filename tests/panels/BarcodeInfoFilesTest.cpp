@@ -5,10 +5,10 @@
 
 #include "BarcodePanelFixture.h"
 
-#include "barcode/BarcodeTypes.h"
-#include "barcode/EANUPC.h"
-#include "barcode/GS1_128.h"
-#include "barcode/TwoOfFive.h"
+#include "barcodeengine/BarcodeTypes.h"
+#include "symbologies1d/EANUPC.h"
+#include "symbologies1d/GS1_128.h"
+#include "symbologies1d/TwoOfFive.h"
 #include "panels/BarcodeOptionItems.h"
 #include "platform/FileUtil.h"
 

@@ -3,7 +3,7 @@
 
 #include "DrawerPaneFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "objects/specImage.h"
 #include "platform/Image.h"
 

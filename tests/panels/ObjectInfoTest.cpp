@@ -5,7 +5,7 @@
 
 #include "InspectorFixture.h"
 
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorLine.h"
 #include "localisation/Language.h"

@@ -7,7 +7,7 @@
 #include "../canvas/FakePorts.h"
 
 #include "barcode/ColorBarcode.h"
-#include "barcode/LinearEngine.h"
+#include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 

@@ -5,7 +5,7 @@
 #include "print/SheetRenderer.h"
 
 #include "SheetRectsView.h"
-#include "barcode/BarcodeTypes.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/TLabel.h"
 #include "platform/DrawingContext.h"

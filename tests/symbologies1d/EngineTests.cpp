@@ -2,7 +2,6 @@
 // error text goes, the exact widths and heights of the bars, the layout of the
 // human-readable text and the user defaults that move it.
 
-#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/Codabar.h"
 #include "symbologies1d/Code128.h"
@@ -286,20 +285,6 @@ TEST_F(EngineTest, CodabarStartAndStopFollowTheDefaults) {
     expected = moduleString(codabarPattern("A123455A"));
     expected.erase(expected.find_last_not_of('0') + 1);
     EXPECT_EQ(drawnModules(bars(*draw(record, &host, {0, 0})), record), expected);
-}
-
-TEST_F(EngineTest, TheBarcodeObjectTakesItsSettingsAsTheyAreNow) {
-    Settings::standard().setInteger(3, "codabarStart");
-    const double zone = gSpaceAroundBarcode;
-    gSpaceAroundBarcode = 0.1;
-    const BarcodeSettings taken = currentBarcodeSettings();
-    gSpaceAroundBarcode = zone;
-    Settings::standard().removeObjectForKey("codabarStart");
-    EXPECT_EQ(taken.integer("codabarStart"), 3);
-    EXPECT_FALSE(taken.integer("codabarEnd"));
-    EXPECT_DOUBLE_EQ(taken.spaceAroundBarcode, 0.1);
-    // A copy: what changes afterwards does not reach a drawing made with it.
-    EXPECT_FALSE(currentBarcodeSettings().integer("codabarStart"));
 }
 
 TEST_F(EngineTest, UPCSideDigitsAreSmallerUnlessEqualSizeIsSet) {

@@ -1,4 +1,0 @@
-#pragma once
-// The barcode record and engine live in barcodeengine/.
-// This path is kept for code that includes it from here.
-#include "barcodeengine/BarcodeTypes.h"
