@@ -240,6 +240,13 @@ void walkOneSeed(std::uint32_t seed, int events) {
         {}, 3600);
     EXPECT_TRUE(record.problems().empty()) << record.report();
     std::printf("random walk: seed %u done, %zu problems\n", seed, record.problems().size());
+    // A walk that passed leaves nothing behind; a failed one keeps its
+    // scratch folder (the event file and the saved documents) for a look.
+    const std::filesystem::path& scratch = record.scratch();
+    if (record.problems().empty() && scratch.filename().string().starts_with("stripwise-walk-")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch, ignored);
+    }
 }
 
 TEST(RandomWalk, KeepsTheDocumentWhole) {
