@@ -144,6 +144,9 @@ public:
     // The record drawn: the barcode's own, with the merge value of the canvas's
     // current record while the screen previews one.
     TBarInfo shownRecord(const RectsViewServices* view) const;
+    // The record drawn for the merge record at `index` (the barcode's own
+    // record when it has no merge data).
+    TBarInfo recordAt(std::int64_t index) const;
     // Sizes the frame to the record shown, without an undo step; nothing
     // without a merge preview. The canvas calls it when the record shown, the
     // merge data or the barcode changes, so that drawing finds the frame ready.

@@ -5,6 +5,8 @@
 #include "symbologies1d/EANUPC.h"
 #include "objects/DictionaryValues.h"
 #include "platform/Archive.h"
+#include "platform/Geometry.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <array>
@@ -53,6 +55,17 @@ extern const std::array<const char*, 31> kBarcodeDocumentKeys = {
 
 PropertyList ColorBarcode::propertyListRepresentation() const {
     PropertyList d = ColorRect::propertyListRepresentation();
+    // With merge data on, the screen sizes the frame to the record shown,
+    // which is the canvas's state and not the document's: the frame written
+    // is the one for the first record, the record a document opens at, so
+    // that what is written does not depend on where the navigator stood.
+    if (_isDrawBarcode && isSeqActive() && _export == OutputScreen) {
+        try {
+            d.set("Bounds", stringFromRect(frameForRecord(recordAt(0))));
+        } catch (const std::exception& e) {
+            logText(e.what());
+        }
+    }
     const TBarInfo& b = _barInfo;
     const bool completed = isCompletedType(b.type);
     std::string data = completed ? getBarcodeString() : b.data();

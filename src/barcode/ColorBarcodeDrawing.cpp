@@ -126,11 +126,19 @@ bool ColorBarcode::previewsMergeRecord(const RectsViewServices* view) const {
 }
 
 TBarInfo ColorBarcode::shownRecord(const RectsViewServices* view) const {
+    if (!previewsMergeRecord(view)) {
+        TBarInfo record = _barInfo;
+        if (isTextOnly(record)) record.barH = 0;
+        return record;
+    }
+    return recordAt(view ? view->sequenceIndex() : 0);
+}
+
+TBarInfo ColorBarcode::recordAt(std::int64_t i) const {
     TBarInfo record = _barInfo;
     if (isTextOnly(record)) record.barH = 0;
-    if (!previewsMergeRecord(view)) return record;
+    if (!isSeqActive()) return record;
     std::optional<std::string> value;
-    std::int64_t i = view ? view->sequenceIndex() : 0;
     if (_seqInfo.isFile()) {
         i = std::min<std::int64_t>(i, getPageCount() - 1);
         if (_seqInfo.repeatFile() >= 2) i /= _seqInfo.repeatFile();

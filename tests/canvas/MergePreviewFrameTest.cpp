@@ -162,3 +162,26 @@ TEST_F(MergePreviewFrameTest, AnEditAndItsUndoAreFollowedBeforeTheScreenIsDrawn)
     draw();
     EXPECT_EQ(b->frameBounds(), shown);
 }
+
+TEST_F(MergePreviewFrameTest, TheDocumentHoldsTheFirstRecordsFrameWhereverTheNavigatorStands) {
+    // A document opens at the first record and fits its merged barcodes to
+    // it, so the frame written is that record's: save, reopen and save again
+    // give the same file whichever record was shown when it was saved.
+    for (std::int32_t alignment : {1, 2, 3}) {
+        SCOPED_TRACE(alignment);
+        auto b = mergedBarcode(alignment);
+        view->navigate(3);
+        const RectF first = b->frameBounds();
+        const PropertyList atFirst = b->propertyListRepresentation();
+        ASSERT_TRUE(atFirst.asDictionary().find("Bounds"));
+        EXPECT_EQ(atFirst.asDictionary().find("Bounds")->asString(), stringFromRect(first));
+
+        view->navigate(2);  // the long record, a much wider frame
+        ASSERT_NE(b->frameBounds().width, first.width);
+        EXPECT_TRUE(b->propertyListRepresentation() == atFirst);
+        view->navigate(2);
+        EXPECT_TRUE(b->propertyListRepresentation() == atFirst);
+        view->removeGraphicAtIndex(0);
+        undo.removeAllActions();
+    }
+}
