@@ -11,6 +11,7 @@
 #include "platform/DrawingContext.h"
 #include "platform/Settings.h"
 
+#include "EveryTypeCases.h"
 #include "SymbolDecoding.h"
 
 #define ZX_USE_UTF8 1
@@ -23,8 +24,6 @@
 #include <string>
 
 namespace {
-
-constexpr double kMargin = 20;  // points of white around the frame
 
 // Data each type draws a symbol for (as a user types it); types without a
 // row here are not drawn by these tests.
@@ -84,12 +83,8 @@ std::string typeName(int type) { return std::string(barTypeInfo(type).name) + " 
 
 class BarTypeAbilitiesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
-                                "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
-            Settings::standard().removeObjectForKey(key);
-    }
-    void TearDown() override { SetUp(); }
+    void SetUp() override { forgetBarcodeDefaults(); }
+    void TearDown() override { forgetBarcodeDefaults(); }
 
     // The type drawn by a new barcode object at 300 dpi with its sample data,
     // the human-readable text off, after `edit` has changed the record.
@@ -103,17 +98,7 @@ protected:
         if (edit) edit(record);
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
-        const RectF frame = barcode.frameBounds();
-        const Colour white = Colour::calibratedWhite(1);
-        auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + kMargin, frame.y + frame.height + kMargin},
-                                            300, &white);
-        GreyImage image;
-        if (!ctx) return image;
-        barcode.drawFrame(*ctx, nullptr, frame, false);
-        image.width = ctx->pixelWidth();
-        image.height = ctx->pixelHeight();
-        image.pixels = ctx->greyscalePixels();
-        return image;
+        return drawToGrey(barcode, 300);
     }
 };
 

@@ -23,21 +23,6 @@
 
 namespace {
 
-constexpr double kMargin = 20;  // points of white around the frame
-
-GreyImage drawToGrey(ColorBarcode& barcode, double dpi) {
-    const RectF frame = barcode.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + kMargin, frame.y + frame.height + kMargin}, dpi, &white);
-    GreyImage image;
-    if (!ctx) return image;
-    barcode.drawFrame(*ctx, nullptr, frame, false);
-    image.width = ctx->pixelWidth();
-    image.height = ctx->pixelHeight();
-    image.pixels = ctx->greyscalePixels();
-    return image;
-}
-
 std::size_t darkPixels(const GreyImage& image) {
     return static_cast<std::size_t>(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }));
 }

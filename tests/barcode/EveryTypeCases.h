@@ -4,7 +4,11 @@
 // that draw every type.
 
 #include "barcodeengine/BarcodeTypes.h"
+#include "barcode/ColorBarcode.h"
+#include "platform/DrawingContext.h"
 #include "platform/Settings.h"
+
+#include "SymbolDecoding.h"
 
 #include <string>
 
@@ -15,6 +19,23 @@ inline void forgetBarcodeDefaults() {
     for (const char* key : {"BarcodeTag", "BarcodeDataString", "barH", "barW", "widthAdjust", "TextHeight", "fontName",
                             "charSpace", "textAlign", "itf14TextGroups", "New Line Terminator Mode", "useCMYK"})
         Settings::standard().removeObjectForKey(key);
+}
+
+inline constexpr double kMargin = 20;  // points of white around the frame
+
+// The barcode as it draws itself in its frame, into a grey picture at `dpi`
+// with kMargin of white beyond the frame.
+inline GreyImage drawToGrey(ColorBarcode& barcode, double dpi) {
+    const RectF frame = barcode.frameBounds();
+    const Colour white = Colour::calibratedWhite(1);
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + kMargin, frame.y + frame.height + kMargin}, dpi, &white);
+    GreyImage image;
+    if (!ctx) return image;
+    barcode.drawFrame(*ctx, nullptr, frame, false);
+    image.width = ctx->pixelWidth();
+    image.height = ctx->pixelHeight();
+    image.pixels = ctx->greyscalePixels();
+    return image;
 }
 
 // Which free decoders read a type.
