@@ -37,6 +37,11 @@ void Application::on_startup() {
     if (auto folder = Bundle::main().resourcePath(); !folder.empty())
         Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_search_path((folder / "images").string());
 
+    // Settings changed on every step of an edit are saved once the main loop
+    // is idle.
+    Settings::standard().setSynchronizeScheduler(
+        [](std::function<void()> save) { Glib::signal_idle().connect_once(std::move(save)); });
+
     // The objects read their defaults from the shared settings: the window keeps
     // its state there too.
     _window = std::make_unique<MainWindow>(Settings::standard());
@@ -111,6 +116,8 @@ void Application::terminate() {
 
 void Application::on_shutdown() {
     _delegate->applicationWillTerminate();
+    Settings::standard().setSynchronizeScheduler({});
+    Settings::standard().synchronize();
     Language::clean();
     // A window closed by the user has already left the application.
     for (Gtk::Window* window : get_windows())

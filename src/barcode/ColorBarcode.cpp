@@ -32,7 +32,9 @@ bool fontExists(const Font& font) {
     return g_ascii_strcasecmp(font.family().c_str(), lastResort.c_str()) == 0;
 }
 
-void synchronizeSettings() { Settings::standard().synchronize(); }
+// Set on every step of a slider and for each selected barcode: the window
+// saves once its main loop is idle.
+void synchronizeSettings() { Settings::standard().synchronizeSoon(); }
 
 }  // namespace
 

@@ -239,6 +239,34 @@ bool Settings::synchronize() {
     return true;
 }
 
+void Settings::synchronizeSoon() {
+    Scheduler scheduler;
+    {
+        std::lock_guard lock(mutex_);
+        if (scheduler_) {
+            if (savePending_) return;
+            savePending_ = true;
+            scheduler = scheduler_;
+        }
+    }
+    if (!scheduler) {
+        synchronize();
+        return;
+    }
+    scheduler([this] {
+        {
+            std::lock_guard lock(mutex_);
+            savePending_ = false;
+        }
+        synchronize();
+    });
+}
+
+void Settings::setSynchronizeScheduler(Scheduler scheduler) {
+    std::lock_guard lock(mutex_);
+    scheduler_ = std::move(scheduler);
+}
+
 std::string Settings::lastError() const {
     std::lock_guard lock(mutex_);
     return lastError_;

@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -97,6 +98,16 @@ public:
     bool synchronize();
     std::string lastError() const;
 
+    // A save soon rather than now, for setters that run on every step of an
+    // edit (a held slider, each selected object): with a scheduler installed
+    // (the window's main loop) one save runs when the scheduler calls back,
+    // however many requests came before it; without one, synchronize() runs at
+    // once.
+    void synchronizeSoon();
+    // The scheduler is handed the save to run later; an empty one removes it.
+    using Scheduler = std::function<void(std::function<void()>)>;
+    void setSynchronizeScheduler(Scheduler scheduler);
+
 private:
     const PropertyList* lookup(std::string_view key) const;
     struct InMemory {};
@@ -109,5 +120,7 @@ private:
     bool dirty_ = false;
     bool unreadableFile_ = false;
     bool inMemory_ = false;
+    bool savePending_ = false;
+    Scheduler scheduler_;
     std::string lastError_;
 };

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <vector>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -145,6 +147,31 @@ TEST_F(SettingsTest, SynchronizePersistsAtomically) {
     fs::remove(folder_);
     EXPECT_TRUE(fresh.synchronize()) << fresh.lastError();
     EXPECT_EQ(Settings(folder_).integerForKey("later"), 5);
+}
+
+TEST_F(SettingsTest, ASaveAskedForSoonRunsOnceWhenTheSchedulerCallsBack) {
+    Settings s(folder_);
+    s.setInteger(1, "step");
+    s.synchronizeSoon();  // no scheduler: saved at once
+    EXPECT_EQ(Settings(folder_).integerForKey("step"), 1);
+
+    std::vector<std::function<void()>> scheduled;
+    s.setSynchronizeScheduler([&](std::function<void()> save) { scheduled.push_back(std::move(save)); });
+    for (int step = 2; step <= 40; ++step) {
+        s.setInteger(step, "step");
+        s.synchronizeSoon();
+    }
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(Settings(folder_).integerForKey("step"), 1);
+    scheduled.front()();
+    EXPECT_EQ(Settings(folder_).integerForKey("step"), 40);
+
+    // After the save a new request schedules again.
+    s.setInteger(41, "step");
+    s.synchronizeSoon();
+    ASSERT_EQ(scheduled.size(), 2u);
+    scheduled.back()();
+    EXPECT_EQ(Settings(folder_).integerForKey("step"), 41);
 }
 
 TEST_F(SettingsTest, UnreadableFileIsSetAsideNotLost) {
