@@ -19,6 +19,7 @@
 #include "app/panels/ObjectInfoView.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/NumberingView.h"
+#include "app/panels/PaneWidgets.h"
 #include "canvas/WindowFrame.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -333,7 +334,7 @@ void MainWindow::toolChanged(int tool) {
 void MainWindow::showHideGraphicOpt(std::function<void()> onDone) {
     const bool reveal = !_sidePanelRevealer.get_reveal_child();
     if (!_sidePanelRevealer.get_mapped()) {
-        _sidePanelRevealer.set_reveal_child(reveal);
+        setPaneRevealed(_sidePanelRevealer, reveal);
         if (onDone) onDone();
         scheduleValidation();
         return;
@@ -347,7 +348,7 @@ void MainWindow::showHideGraphicOpt(std::function<void()> onDone) {
             _canvas->scheduleFitAfterResize();
             scheduleValidation();
         });
-    _sidePanelRevealer.set_reveal_child(reveal);
+    setPaneRevealed(_sidePanelRevealer, reveal);
 }
 
 void MainWindow::setLabelDescription(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "app/PropertiesView.h"
 
 #include "app/Artwork.h"
+#include "app/panels/PaneWidgets.h"
 
 #include <pangomm/attrlist.h>
 
@@ -84,7 +85,7 @@ void PropertiesView::sectionChanged(int tag, bool open, bool animated) {
     s->header.set_active(open);
     s->toggled.unblock();
     s->revealer.set_transition_duration(animated ? kSlideMilliseconds : 0);
-    s->revealer.set_reveal_child(open);
+    setPaneRevealed(s->revealer, open);
 }
 
 Pango::FontDescription PropertiesView::titleFont(const Pango::FontDescription& buttonFont, bool verdanaInstalled) {

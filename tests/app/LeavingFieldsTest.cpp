@@ -7,9 +7,12 @@
 #include "GuiDriver.h"
 
 #include "app/PropertiesView.h"
+#include "app/panels/GraphicOptionsPane.h"
+#include "app/panels/OptionPanes.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "localisation/Language.h"
 #include "platform/AttributedText.h"
 #include "platform/Image.h"
 #include "platform/UndoManager.h"
@@ -175,6 +178,63 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
         }
         // The sections show at least this many fields between them (18 now).
         EXPECT_GE(left, 15);
+        EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
+    });
+}
+
+// A pane or the side panel slid closed by its command (a shortcut, the
+// menu) while one of its controls holds the keyboard. The control gives the keyboard up, so that keys typed next
+// reach nothing inside the closed pane (a drop-down there would pop up its
+// list from a place off the screen).
+TEST(LeavingFields, APaneSlidClosedUnderTheKeyboardGivesItUp) {
+    runWindowTest([](GuiSession& s) {
+        LogWatch watch;
+        GraphicOptionsPane& pane = s.window().optionPanes().graphicOptions();
+        const auto selectBox = [&] {
+            s.emptyLabel();
+            auto box = place(s, std::make_shared<ColorRect>(RectF{40, 20, 80, 50}));
+            box->setDrawsStroke(true);
+            s.settle(30);
+            clickObject(s, *box);
+            return box;
+        };
+        const auto holdKeyboard = [&](Gtk::Widget& field) {
+            s.click(field, PointF{8, field.get_height() / 2.0});
+            s.settle(50);
+            return (field.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
+        };
+
+        // The graphic options pane closes when its last object is deleted.
+        selectBox();
+        s.chooseMenuItem(localizedText("View"), localizedText("Graphic Options Pane"));
+        ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
+        Gtk::Widget& width = pane.widget(GraphicOptionsControl::LineWidth);
+        ASSERT_TRUE(holdKeyboard(width));
+        s.window().commandAction("showHideGraphicOptDrawer")->activate();
+        ASSERT_TRUE(s.waitUntil([&] { return !pane.get_child_revealed(); }));
+        EXPECT_FALSE((width.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN);
+        s.type("7 ");
+        s.settle(kBlinkWait);
+
+        // The side panel hidden by its command while a field of it is typed in.
+        PropertiesView& side = s.window().propertiesView();
+        if (!side.isOpen(1)) {
+            s.click(*side.header(1));
+            s.settle(PropertiesView::kSlideMilliseconds + 150);
+        }
+        selectBox();
+        Gtk::Widget* field = nullptr;
+        for (Gtk::Text* t : GuiSession::findAll<Gtk::Text>(side))
+            if (!field && t->get_mapped() && t->is_sensitive() && t->get_editable() && inSight(*t, side)) field = t;
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(holdKeyboard(*field));
+        s.window().commandAction("showHideGraphicOpt")->activate();
+        ASSERT_TRUE(s.waitUntil([&] { return !field->get_mapped(); }));
+        EXPECT_FALSE(field->has_focus());
+        s.type("7 ");
+        s.settle(kBlinkWait);
+        s.window().commandAction("showHideGraphicOpt")->activate();
+        s.settle(300);
         EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
     });
 }

@@ -338,5 +338,5 @@ void BarcodeOptionsPane::controlChanged(C c) {
 
 void BarcodeOptionsPane::shownChanged(bool shown) {
     if (shown) ensureBuilt();
-    set_reveal_child(shown);
+    setPaneRevealed(*this, shown);
 }

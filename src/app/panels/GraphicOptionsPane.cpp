@@ -223,5 +223,5 @@ void GraphicOptionsPane::controlChanged(C c) {
 
 void GraphicOptionsPane::shownChanged(bool shown) {
     if (shown) ensureBuilt();
-    set_reveal_child(shown);
+    setPaneRevealed(*this, shown);
 }

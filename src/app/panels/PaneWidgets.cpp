@@ -28,6 +28,11 @@ void setPaneSensitive(Gtk::Widget& widget, bool enabled) {
     widget.set_sensitive(enabled);
 }
 
+void setPaneRevealed(Gtk::Revealer& revealer, bool revealed) {
+    if (!revealed) giveUpFocus(revealer);
+    revealer.set_reveal_child(revealed);
+}
+
 void setPaneVisible(Gtk::Widget& widget, bool visible) {
     if (widget.get_visible() == visible) return;
     if (!visible) giveUpFocus(widget);

@@ -27,6 +27,11 @@ void setAccessibleLabel(Gtk::Widget& widget, const std::string& text);
 void setPaneSensitive(Gtk::Widget& widget, bool enabled);
 // Shows or hides a control; hidden, it gives up the keyboard first as above.
 void setPaneVisible(Gtk::Widget& widget, bool visible);
+// Slides a pane or section open or closed; closing, it takes the keyboard
+// from the controls inside first: a control left with the keyboard in a
+// closed pane still answers keys (a drop-down would pop up its list from
+// there).
+void setPaneRevealed(Gtk::Revealer& revealer, bool revealed);
 
 // The toolkit's own words in a drop-down, which do not follow the program's
 // language, replaced by the program's: with no item chosen (a mixed
