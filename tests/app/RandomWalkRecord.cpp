@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,6 +65,9 @@ GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize 
         if (!allowed) {
             const char* kind = (level & G_LOG_LEVEL_CRITICAL) ? "CRITICAL" : (level & G_LOG_LEVEL_ERROR) ? "ERROR" : "WARNING";
             Record::instance().problem(std::string(kind) + " [" + domain + "] " + message);
+            // Where the first few came from, for a fault that a replay does not meet again.
+            static int stacks = 0;
+            if (stacks++ < 3) Record::instance().stack();
         }
     }
     return g_log_writer_default(level, fields, count, data);
@@ -128,6 +132,13 @@ void Record::note(const std::string& text) {
     _events.push_back(line);
     const std::string withNewline = line + "\n";
     writeAll(gEventFd, withNewline.data(), withNewline.size());
+}
+
+void Record::stack() {
+    void* frames[64];
+    const int n = ::backtrace(frames, 64);
+    writeAll(gEventFd, "   stack:\n", 10);
+    ::backtrace_symbols_fd(frames, n, gEventFd);
 }
 
 void Record::problem(const std::string& text) {

@@ -37,6 +37,8 @@ public:
     // A line about the walk itself (a chooser cancelled, a URI opened).
     void note(const std::string& text);
     // Messages and breaches of an invariant; the run fails when there is one.
+    // The native stack of the caller, into the event log.
+    void stack();
     void problem(const std::string& text);
 
     int eventNumber() const { return _eventNumber; }

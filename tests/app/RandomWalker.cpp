@@ -160,7 +160,17 @@ void RandomWalker::cancelFileChoosers() {
     for (const auto& [name, chooser] : choosers) {
         if (!chooser) continue;
         Record::instance().note(std::string("the ") + name + " file chooser opened; cancelled");
-        g_signal_emit_by_name(chooser->gobj(), "response", static_cast<int>(GTK_RESPONSE_CANCEL));
+        // As a person cancels: through the dialog on screen (the panel's own
+        // file chooser dialog without a desktop portal), which hides itself and
+        // then answers for the panel. Answering for the panel directly leaves
+        // its dialog in a state no person can reach.
+        GtkWidget* dialog = nullptr;
+        for (Gtk::Window* window : Gtk::Window::list_toplevels())
+            if (GTK_IS_FILE_CHOOSER_DIALOG(window->gobj()) && window->get_visible()) dialog = GTK_WIDGET(window->gobj());
+        if (dialog)
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        else
+            g_signal_emit_by_name(chooser->gobj(), "response", static_cast<int>(GTK_RESPONSE_CANCEL));
         settle();
     }
 }
