@@ -257,10 +257,27 @@ bool textAboveBars(const EngineContext& engine) {
 
 // --- text metrics and layout
 
+namespace {
+// The types whose text shows an application identifier in brackets ("(01)"):
+// their line is measured with a bracket, which reaches higher and lower than
+// the digits.
+bool textHasBrackets(int type) {
+    switch (type) {
+    case kDataBarOmni:
+    case kDataBarStacked:
+    case kDataBarStackedOmni:
+    case kDataBarLimited:
+    case kSSCC18:
+    case kEAN14: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 void computeHRTMetrics(EngineContext& engine, TBarInfo& record, short /*resolution*/) {
     std::string text = hrtTextFromBytes(record.shortData());
     if (text.empty()) text.push_back('0');  // (not `= "0"`: GCC 12 warns falsely about that assignment)
-    else if ((record.type >= 32 && record.type <= 35) || record.type == 41 || record.type == 42) text += "(";
+    else if (textHasBrackets(record.type)) text += "(";
     const Font font = record.font ? *record.font : Font::userFont(12);
     double top = 0, bottom = 0;
     bool any = false;

@@ -2,7 +2,13 @@
 
 #include <minizip/unzip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <new>
 #include <unordered_set>
@@ -34,6 +40,120 @@ std::string partKey(std::string_view name) {
     }
     return key;
 }
+
+// The archive file as minizip reads it. minizip reads in small steps (a
+// header, a name, a block of compressed data) and asks for the position and
+// seeks between them; through stdio each of those seeks is a system call, over
+// a hundred for a small workbook and more than reading it took. Here a seek
+// or a tell only moves a position, and reads come from one buffer, filled by
+// pread where a read leaves it.
+struct ArchiveFile {
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    int descriptor = -1;
+    std::uint64_t size = 0;  // at opening
+    std::uint64_t position = 0;
+    std::uint64_t bufferStart = 0;
+    std::vector<char> buffer;  // the file's bytes from bufferStart on
+    bool failed = false;
+
+    // Up to `length` bytes at `offset`; fewer at the end of the file, and on
+    // a read error (which marks the file failed).
+    std::size_t readAt(std::uint64_t offset, char* destination, std::size_t length) {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(descriptor, destination + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+};
+
+voidpf archiveOpen(voidpf, const void* filename, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename) return nullptr;
+    const int descriptor = ::open(static_cast<const char*>(filename), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    auto* file = new (std::nothrow) ArchiveFile;
+    if (!file) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    file->descriptor = descriptor;
+    file->size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    return file;
+}
+
+uLong archiveRead(voidpf, voidpf stream, void* destination, uLong length) {
+    auto* file = static_cast<ArchiveFile*>(stream);
+    auto* out = static_cast<char*>(destination);
+    std::size_t done = 0;
+    while (done < length) {
+        const std::uint64_t end = file->bufferStart + file->buffer.size();
+        if (file->position >= file->bufferStart && file->position < end) {
+            const std::size_t n =
+                std::min<std::size_t>(length - done, static_cast<std::size_t>(end - file->position));
+            std::memcpy(out + done, file->buffer.data() + (file->position - file->bufferStart), n);
+            done += n;
+            file->position += n;
+            continue;
+        }
+        // The end of the file as it was when opened.
+        if (file->position >= file->size) break;
+        if (length - done >= ArchiveFile::kBufferSize) {
+            // A large read goes straight to its destination.
+            const std::size_t n = file->readAt(file->position, out + done, length - done);
+            done += n;
+            file->position += n;
+            break;
+        }
+        // The buffer reaches to the end of the file where it can, so that a
+        // small archive is read once, and the search for its directory
+        // (backwards from the end) and the reads of entries and headers all
+        // land in the buffer.
+        const std::uint64_t start =
+            std::min(file->position, file->size > ArchiveFile::kBufferSize ? file->size - ArchiveFile::kBufferSize : 0);
+        file->buffer.resize(ArchiveFile::kBufferSize);
+        const std::size_t n = file->readAt(start, file->buffer.data(), ArchiveFile::kBufferSize);
+        file->buffer.resize(n);
+        file->bufferStart = start;
+        if (start + n <= file->position) break;  // the file is shorter than it was
+    }
+    return static_cast<uLong>(done);
+}
+
+uLong archiveWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T archiveTell(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->position; }
+
+long archiveSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<ArchiveFile*>(stream);
+    // Offsets from the current position or the end may be negative, passed
+    // as their two's complement; a position before the start (or beyond what
+    // a file offset can hold) is refused, as the system refuses it.
+    const std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? file->position
+                               : origin == ZLIB_FILEFUNC_SEEK_END ? file->size
+                                                                  : 0;
+    const std::uint64_t target = base + offset;
+    if (static_cast<std::int64_t>(target) < 0) return -1;
+    file->position = target;
+    return 0;
+}
+
+int archiveClose(voidpf, voidpf stream) {
+    auto* file = static_cast<ArchiveFile*>(stream);
+    const int result = ::close(file->descriptor);
+    delete file;
+    return result;
+}
+
+int archiveError(voidpf, voidpf stream) { return static_cast<ArchiveFile*>(stream)->failed ? -1 : 0; }
 
 }  // namespace
 
@@ -77,7 +197,9 @@ bool WorkbookArchive::isSafeEntryName(std::string_view name) {
 
 bool WorkbookArchive::UnzipOpenFile(const std::filesystem::path& path) {
     UnzipCloseFile();
-    unzFile file = unzOpen64(path.c_str());
+    zlib_filefunc64_def functions{archiveOpen, archiveRead, archiveWrite, archiveTell, archiveSeek,
+                                  archiveClose, archiveError, nullptr};
+    unzFile file = unzOpen2_64(path.c_str(), &functions);
     if (!file) return false;
     _handle = std::make_unique<Handle>();
     _handle->file = file;

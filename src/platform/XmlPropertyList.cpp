@@ -292,12 +292,8 @@ class XmlWriter {
 public:
     XmlWriter(Bytes& out, std::string& error) : out_(out), error_(error) {}
 
+    // The tree must be one XML can carry (see fitsXml).
     bool write(const PropertyList& root) {
-        if (!fitsXml(root, 0)) {
-            error_ = "Property list holds a character XML 1.0 cannot carry (a control character); write it in the "
-                     "binary form";
-            return false;
-        }
         put(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -486,25 +482,37 @@ private:
 };
 
 // About as many bytes as the text form of the tree takes, a little more for
-// the characters that are escaped, so that the output is allocated once.
-std::size_t xmlSizeEstimate(const PropertyList& v, std::size_t depth) {
+// the characters that are escaped, so that the output is allocated once;
+// nothing when the tree holds text XML cannot carry (as fitsXml). One walk
+// does both: over a large tree every walk is a pass through memory.
+std::optional<std::size_t> xmlSizeEstimate(const PropertyList& v, std::size_t depth) {
     constexpr std::size_t kTags = 24;  // "<string></string>\n" and the like
     if (depth > kMaxWriteDepth) return 0;
     switch (v.type()) {
-    case PropertyList::Type::String: return depth + kTags + v.asString().size() + v.asString().size() / 8;
+    case PropertyList::Type::String:
+        if (!xmlCanCarry(v.asString())) return std::nullopt;
+        return depth + kTags + v.asString().size() + v.asString().size() / 8;
     case PropertyList::Type::Data: {
         const std::size_t encoded = (v.asData().size() + 2) / 3 * 4;
         return 2 * (depth + kTags) + encoded + (encoded / 68 + 1) * (depth + 1);
     }
     case PropertyList::Type::Array: {
         std::size_t n = 2 * (depth + kTags);
-        for (const PropertyList& item : v.asArray()) n += xmlSizeEstimate(item, depth + 1);
+        for (const PropertyList& item : v.asArray()) {
+            const std::optional<std::size_t> itemSize = xmlSizeEstimate(item, depth + 1);
+            if (!itemSize) return std::nullopt;
+            n += *itemSize;
+        }
         return n;
     }
     case PropertyList::Type::Dictionary: {
         std::size_t n = 2 * (depth + kTags);
-        for (const auto& [key, item] : v.asDictionary())
-            n += depth + 1 + kTags + key.size() + key.size() / 8 + xmlSizeEstimate(item, depth + 1);
+        for (const auto& [key, item] : v.asDictionary()) {
+            if (!xmlCanCarry(key)) return std::nullopt;
+            const std::optional<std::size_t> itemSize = xmlSizeEstimate(item, depth + 1);
+            if (!itemSize) return std::nullopt;
+            n += depth + 1 + kTags + key.size() + key.size() / 8 + *itemSize;
+        }
         return n;
     }
     default: return depth + kTags + 32;
@@ -550,7 +558,13 @@ bool fitsXml(const PropertyList& value, std::size_t depth) {
 template <class Bytes>
 bool writeXmlInto(const PropertyList& root, Bytes& out, std::string& error) {
     out.clear();
-    out.reserve(256 + xmlSizeEstimate(root, 0));
+    const std::optional<std::size_t> size = xmlSizeEstimate(root, 0);
+    if (!size) {
+        error = "Property list holds a character XML 1.0 cannot carry (a control character); write it in the "
+                "binary form";
+        return false;
+    }
+    out.reserve(256 + *size);
     return XmlWriter<Bytes>(out, error).write(root);
 }
 

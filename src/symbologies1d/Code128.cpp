@@ -1,5 +1,6 @@
 #include "symbologies1d/Code128.h"
 
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 
 #include <array>
@@ -40,7 +41,7 @@ const char* code128Widths(int value) {
 std::optional<std::string> code128PreparedData(int type, std::string_view data) {
     if (data.empty()) return std::nullopt;
     std::string prepared(data);
-    if (type == 27) {
+    if (type == kCode128C) {
         for (unsigned char c : data)
             if (!isDigitChar(c)) return std::nullopt;
         if (prepared.size() % 2) prepared.insert(prepared.begin(), '0');
@@ -51,7 +52,7 @@ std::optional<std::string> code128PreparedData(int type, std::string_view data) 
         if (c >= 138) return std::nullopt;
         // Set B has no symbol for control characters: refused rather than
         // drawn as a negative table index.
-        if (type == 8 && c < 32) return std::nullopt;
+        if (type == kCode128B && c < 32) return std::nullopt;
         // Code set changes and start characters inside the data would make
         // the rest of the string unreadable; FNC1 to FNC3 and Shift may stand.
         if ((c >= kCode128CodeC && c <= kCode128CodeA) || c >= kCode128StartA) return std::nullopt;
@@ -100,8 +101,8 @@ std::optional<std::vector<int>> code128Values(std::string_view s) {
 
 std::optional<std::string> buildCode128String(int type, std::string_view preparedData, bool checkSymb, bool fnc1) {
     std::string s;
-    s += static_cast<char>(type == 8 ? kCode128StartB : type == 26 ? kCode128StartA : kCode128StartC);
-    if (type == 27 && fnc1) s += static_cast<char>(kCode128FNC1);
+    s += static_cast<char>(type == kCode128B ? kCode128StartB : type == kCode128A ? kCode128StartA : kCode128StartC);
+    if (type == kCode128C && fnc1) s += static_cast<char>(kCode128FNC1);
     s += preparedData;
     if (checkSymb) {
         auto values = code128Values(s);
@@ -109,7 +110,7 @@ std::optional<std::string> buildCode128String(int type, std::string_view prepare
         long sum = (*values)[0];
         for (std::size_t k = 1; k < values->size(); ++k) sum += static_cast<long>(k) * (*values)[k];
         const int check = static_cast<int>(sum % 103);
-        if (type == 27) {
+        if (type == kCode128C) {
             s += static_cast<char>('0' + check / 10);
             s += static_cast<char>('0' + check % 10);
         } else {
@@ -129,7 +130,7 @@ Code128Encoding encodeCode128(int type, std::string_view data, bool checkSymb, b
     auto values = code128Values(*symbolString);
     if (!values) return result;
     if (checkSymb) result.check = values->back();
-    if (type == 26) {
+    if (type == kCode128A) {
         for (unsigned char c : data)
             if (c <= 95) result.text += static_cast<char>(c);
     } else {

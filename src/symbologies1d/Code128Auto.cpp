@@ -2,6 +2,7 @@
 
 #include "symbologies1d/Code128.h"
 #include "symbologies1d/GS1_128.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 #include "barcodeengine/AppIdentifier.h"
 
@@ -111,7 +112,7 @@ int code128CharClass(unsigned char c) {
     return kCode128NoChar;
 }
 
-bool isGS1Code128Type(int type) { return type == 30 || type == 41 || type == 42; }
+bool isGS1Code128Type(int type) { return type == kGS1_128 || type == kSSCC18 || type == kEAN14; }
 
 Code128AutoEncoding encodeCode128AutoData(std::string_view data, bool gs1) {
     Code128AutoEncoding result;
@@ -235,7 +236,7 @@ int drawCode128Auto(EngineContext& engine, TBarInfo& record) {
     }
     if (!record.HRT) return 1;
     std::string text = record.shortData();
-    if (record.type == 42) text = ean14HumanReadableText(text, record.sSymbol, static_cast<long>(record.itf14TextGroups));
+    if (record.type == kEAN14) text = ean14HumanReadableText(text, record.sSymbol, static_cast<long>(record.itf14TextGroups));
     if (record.textAlign == 3) drawHRTJustified(engine, textCopy, text);
     else drawHRT(engine, textCopy, text);
     return 1;

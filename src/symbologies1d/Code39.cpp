@@ -119,7 +119,7 @@ Code39Encoding encodeCode39(int type, std::string_view data, bool checkSymb, boo
     std::string text(data), bars(data);
 
     switch (type) {
-    case 52: {  // Code 32: "A", 8 digits and a check digit in the text; base 32 in the bars
+    case kCode32: {  // Code 32: "A", 8 digits and a check digit in the text; base 32 in the bars
         if ((data.size() != 7 && data.size() != 8) || !allDigits(data)) return result;
         std::string number = (data.size() == 7 ? "0" : "") + std::string(data);
         text = "A" + number;
@@ -129,21 +129,21 @@ Code39Encoding encodeCode39(int type, std::string_view data, bool checkSymb, boo
         printChChar = false;
         break;
     }
-    case 7:
+    case kCode39:
         for (char& c : bars) {
             const auto u = static_cast<unsigned char>(c);
             if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');
             else if (!isCode39DataChar(u)) return result;
         }
         break;
-    case 39:
+    case kCode39Mod10:
         if (!allDigits(data)) return result;
         break;
-    case 46:
+    case kPZN:
         if ((data.size() != 6 && data.size() != 7) || !allDigits(data)) return result;
         text = "PZN-" + std::string(data);
         break;
-    case 40: {
+    case kCode39FullASCII: {
         auto expanded = code39FullASCII(data);
         if (!expanded) return result;
         bars = *expanded;
@@ -155,14 +155,14 @@ Code39Encoding encodeCode39(int type, std::string_view data, bool checkSymb, boo
 
     if (checkSymb) {
         char check = 0;
-        if (type == 46) {
+        if (type == kPZN) {
             const int first = data.size() == 6 ? 2 : 1;
             int sum = 0;
             for (std::size_t i = 0; i < data.size(); ++i) sum += (data[i] - '0') * (first + static_cast<int>(i));
             const int r = sum % 11;
             if (r == 10) return result;  // no PZN has this number
             check = static_cast<char>('0' + r);
-        } else if (type == 39) {
+        } else if (type == kCode39Mod10) {
             int sum = 0;
             for (std::size_t i = 0; i < data.size(); ++i) {
                 int v = data[i] - '0';
@@ -181,8 +181,8 @@ Code39Encoding encodeCode39(int type, std::string_view data, bool checkSymb, boo
         result.check = check;
     }
 
-    bars = "*" + (type == 46 ? "-" + bars : bars) + "*";
-    if (printChChar && type != 46) text = "*" + text + "*";
+    bars = "*" + (type == kPZN ? "-" + bars : bars) + "*";
+    if (printChChar && type != kPZN) text = "*" + text + "*";
     // Both strings are length-prefixed in the engine; data that would not fit
     // once expanded and framed is refused rather than cut.
     if (bars.size() > kMaxString || text.size() > kMaxString) return result;
@@ -195,35 +195,35 @@ Code39Encoding encodeCode39(int type, std::string_view data, bool checkSymb, boo
 std::optional<int> code39MeasuredCharacters(int type, std::string_view data, bool checkSymb) {
     std::size_t n = 0;
     switch (type) {
-    case 7:
+    case kCode39:
         if (data.empty()) return std::nullopt;
         for (unsigned char c : data)
             if (!isCode39DataChar(c) && !(c >= 'a' && c <= 'z')) return std::nullopt;
         n = data.size();
         break;
-    case 39:
-    case 46:
+    case kCode39Mod10:
+    case kPZN:
         if (data.empty() || !allDigits(data)) return std::nullopt;
         n = data.size();
         break;
-    case 40:
+    case kCode39FullASCII:
         if (data.empty()) return std::nullopt;
         for (unsigned char c : data) {
             if (c >= 128) return std::nullopt;
             n += (std::isdigit(c) || (c >= 'A' && c <= 'Z') || c == '-' || c == '.' || c == ' ') ? 1 : 2;
         }
         break;
-    case 52:
+    case kCode32:
         if ((data.size() != 7 && data.size() != 8) || !allDigits(data)) return std::nullopt;
         return 6 + 2;
     default:
         return std::nullopt;
     }
-    n += (type == 46 ? 1 : 0) + (checkSymb ? 1 : 0) + 2;
+    n += (type == kPZN ? 1 : 0) + (checkSymb ? 1 : 0) + 2;
     // The same bound as drawing: the framed bars string must fit 255 bytes
     // (the PZN length itself is left to drawing).
     if (n > kMaxString) return std::nullopt;
-    if (type != 46 && data.size() + (checkSymb ? 1 : 0) + 2 > kMaxString) return std::nullopt;
+    if (type != kPZN && data.size() + (checkSymb ? 1 : 0) + 2 > kMaxString) return std::nullopt;
     return static_cast<int>(n);
 }
 

@@ -76,22 +76,24 @@ void appendGuard(LinearPattern& pattern, int bars) {
 
 int eanSymbolLength(int type) {
     switch (type) {
-    case 9: return 12;
-    case 10: return 7;
-    case 12: return 8;
+    case kUPCA: return 12;
+    case kUPCE: return 7;
+    case kEAN8: return 8;
     default: return 13;
     }
 }
 
-bool isBooklandType(int type) { return type == 13 || type == 14 || type == 21 || type == 28 || type == 44; }
+bool isBooklandType(int type) {
+    return type == kISBN || type == kISSN || type == kISBNPrefixText || type == kISMN || type == kISBNBothTexts;
+}
 
 std::string_view booklandPrefix(int type, int attachment) {
     switch (type) {
-    case 14: return kBooklandPrefixes[0];
-    case 28: return kBooklandPrefixes[3];
-    case 13:
-    case 21:
-    case 44: return attachment >= 0 && attachment <= 3 ? kBooklandPrefixes[static_cast<std::size_t>(attachment)] : kBooklandPrefixes[1];
+    case kISSN: return kBooklandPrefixes[0];
+    case kISMN: return kBooklandPrefixes[3];
+    case kISBN:
+    case kISBNPrefixText:
+    case kISBNBothTexts: return attachment >= 0 && attachment <= 3 ? kBooklandPrefixes[static_cast<std::size_t>(attachment)] : kBooklandPrefixes[1];
     default: return {};
     }
 }
@@ -119,9 +121,9 @@ int upcECheckDigit(std::string_view s, char numberSystem) {
 namespace {
 int checkDigitFor(int type, std::string_view digits) {
     switch (type) {
-    case 9: return upcACheckDigit(digits);
-    case 10: return upcECheckDigit(digits.substr(0, std::min<std::size_t>(6, digits.size())));
-    case 12: return ean8CheckDigit(digits);
+    case kUPCA: return upcACheckDigit(digits);
+    case kUPCE: return upcECheckDigit(digits.substr(0, std::min<std::size_t>(6, digits.size())));
+    case kEAN8: return ean8CheckDigit(digits);
     default: return ean13CheckDigit(digits);
     }
 }
@@ -157,11 +159,11 @@ std::string eanBarcodeString(const TBarInfo& record) {
     const std::string data = record.shortData();
     int type = record.type;
     std::string digits;
-    if (type >= 9 && type <= 12) {
+    if (type == kUPCA || type == kUPCE || type == kEAN13 || type == kEAN8) {
         digits = data;
     } else if (isBooklandType(type)) {
         digits = std::string(booklandPrefix(type, record.attachment)) + data;
-        type = 11;
+        type = kEAN13;
     } else {
         return data;
     }
@@ -198,7 +200,7 @@ LinearPattern eanMainPattern(int type, std::string_view p) {
     pattern.reserve(64);
     const auto S = ElementRole::Symbol;
     switch (type) {
-    case 12:
+    case kEAN8:
         appendGuard(pattern, 2);
         for (int i = 0; i < 4; ++i) appendDigit(pattern, digitAt(p, i), 'A', S);
         pattern.push_back(spaceOf(1, ElementRole::Guard));
@@ -207,7 +209,7 @@ LinearPattern eanMainPattern(int type, std::string_view p) {
         for (int i = 4; i < 8; ++i) appendDigit(pattern, digitAt(p, i), 'C', S);
         appendGuard(pattern, 2);
         break;
-    case 9:
+    case kUPCA:
         appendGuard(pattern, 2);
         appendDigit(pattern, digitAt(p, 0), 'A', ElementRole::Guard);
         for (int i = 1; i < 6; ++i) appendDigit(pattern, digitAt(p, i), 'A', S);
@@ -218,7 +220,7 @@ LinearPattern eanMainPattern(int type, std::string_view p) {
         appendDigit(pattern, digitAt(p, 11), 'C', ElementRole::Guard);
         appendGuard(pattern, 2);
         break;
-    case 10: {
+    case kUPCE: {
         const std::string sets = upcESets(digitAt(p, 6));
         appendGuard(pattern, 2);
         for (int i = 0; i < 6; ++i) appendDigit(pattern, digitAt(p, i), sets[static_cast<std::size_t>(i)], S);
@@ -360,7 +362,7 @@ void drawEAN13Text(EngineContext& engine, const TBarInfo& r, const std::string& 
     drawCentred(engine, r, std::string_view(p).substr(1, 6), x0, cell, y);
     drawCentred(engine, r, std::string_view(p).substr(7, 6), x0 + 47 * m, cell, y);
     if (r.sSymbol) drawBarcodeChar(engine, static_cast<unsigned char>(p[0]), y, r.pt.h);
-    const std::string addOn = eanAddOnDigits(11, p);
+    const std::string addOn = eanAddOnDigits(kEAN13, p);
     const double ya = r.pt.v + (r.barH > 0 ? res * r.TextHeight : 0) - r.hrtOffset;
     if (!addOn.empty()) {
         // Right-aligned at the symbol's right end.
@@ -379,7 +381,7 @@ void drawEAN8Text(EngineContext& engine, const TBarInfo& r, const std::string& p
     const double y = digitBaseline(engine, r);
     drawCentred(engine, r, std::string_view(p).substr(0, 4), r.pt.h + 4 * m, 7 * m, y);
     drawCentred(engine, r, std::string_view(p).substr(4, 4), r.pt.h + 36 * m, 7 * m, y);
-    const std::string addOn = eanAddOnDigits(12, p);
+    const std::string addOn = eanAddOnDigits(kEAN8, p);
     if (!addOn.empty()) drawCentred(engine, r, addOn, r.pt.h + 80 * m, addOn.size() == 2 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
 }
 
@@ -410,7 +412,7 @@ void drawUPCAText(EngineContext& engine, const TBarInfo& r, const std::string& p
     const double y = digitBaseline(engine, r);
     drawCentred(engine, r, std::string_view(p).substr(1, 5), x0, cell, y);
     drawCentred(engine, r, std::string_view(p).substr(6, 5), x0 + 40 * m, cell, y);
-    const std::string addOn = eanAddOnDigits(9, p);
+    const std::string addOn = eanAddOnDigits(kUPCA, p);
     if (!addOn.empty())
         drawCentred(engine, r, addOn, r.pt.h + 108 * m + lead + 2 * m, p.size() < 15 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
     if (r.sSymbol) drawUPCSideDigit(engine, r, p[0], r.pt.h);
@@ -422,7 +424,7 @@ void drawUPCEText(EngineContext& engine, const TBarInfo& r, const std::string& p
     const double lead = r.sSymbol ? 2 * m + w(r, p[0]) : 0;
     const double y = digitBaseline(engine, r);
     drawCentred(engine, r, std::string_view(p).substr(0, 6), r.pt.h + 4 * m + lead, 41 * m / 6, y);
-    const std::string addOn = eanAddOnDigits(10, p);
+    const std::string addOn = eanAddOnDigits(kUPCE, p);
     if (!addOn.empty())
         drawCentred(engine, r, addOn, r.pt.h + 63 * m + lead + 2 * m, p.size() < 10 ? 7 * m : 8.6 * m, addOnBaseline(engine, r));
     if (r.sSymbol) drawUPCSideDigit(engine, r, '0', r.pt.h);
@@ -432,7 +434,7 @@ void drawUPCEText(EngineContext& engine, const TBarInfo& r, const std::string& p
 // Width of the add-on (gap included) by the prepared length.
 double addOnWidth(int type, std::size_t preparedLength, double m) {
     const std::size_t n = static_cast<std::size_t>(eanSymbolLength(type));
-    if (preparedLength == n + 2) return (type == 12 ? 32 : 30) * m;
+    if (preparedLength == n + 2) return (type == kEAN8 ? 32 : 30) * m;
     if (preparedLength == n + 5) return 57 * m;
     return 0;
 }
@@ -458,7 +460,7 @@ void measureInvalid(EngineContext& engine, TBarInfo& r, short resolution) {
 int drawEAN13(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
-    const std::string p = prepareEANDigits(11, data);
+    const std::string p = prepareEANDigits(kEAN13, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
         drawEAN13Text(engine, record, p);
@@ -471,7 +473,7 @@ int drawEAN13(EngineContext& engine, TBarInfo& record) {
 int drawEAN8(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
-    const std::string p = prepareEANDigits(12, data);
+    const std::string p = prepareEANDigits(kEAN8, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) drawEAN8Text(engine, record, p);
     drawSymbolAndAddOn(engine, record, 12, p, position);
@@ -481,7 +483,7 @@ int drawEAN8(EngineContext& engine, TBarInfo& record) {
 int drawUPCA(EngineContext& engine, TBarInfo& record) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return 0;
-    const std::string p = prepareEANDigits(9, data);
+    const std::string p = prepareEANDigits(kUPCA, data);
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
         drawUPCAText(engine, record, p);
@@ -494,7 +496,7 @@ int drawUPCA(EngineContext& engine, TBarInfo& record) {
 int drawUPCE(EngineContext& engine, TBarInfo& record) {
     // Prepared first: characters cut away or standing at the check position
     // do not make the data invalid.
-    const std::string p = prepareEANDigits(10, record.shortData());
+    const std::string p = prepareEANDigits(kUPCE, record.shortData());
     if (!allDigits(p)) return 0;
     double position[2] = {double(record.pt.v), double(record.pt.h)};
     if (record.HRT) {
@@ -514,16 +516,16 @@ BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag) {
     };
     BooklandHeader header;
     switch (record.type) {
-    case 28:
+    case kISMN:
         header.lineA = "ISMN 979-" + isbnHyphenate(record.isbnFormat, cutOrFill("0" + data, 9));
         break;
-    case 44: {
+    case kISBNBothTexts: {
         const std::string d = isbnHyphenate(record.isbnFormat, cutOrFill(data, 9));
         header.lineA = "ISBN-13:  " + prefix + "-" + d;
         header.lineB = "ISBN-10:  " + d;
         break;
     }
-    case 14:
+    case kISSN:
         header.lineA = "ISSN  " + issnFormat(cutOrFill(data, 7));
         break;
     default:
@@ -533,7 +535,7 @@ BooklandHeader booklandHeaderLines(const TBarInfo& record, int headerFlag) {
     }
     // The ISBN-13 and ISMN headers show the 13-digit number's check digit in
     // place of the modulo-11 one.
-    if (headerFlag || record.type == 28) {
+    if (headerFlag || record.type == kISMN) {
         std::string first12 = (prefix + data).substr(0, std::min<std::size_t>(12, prefix.size() + data.size()));
         first12.resize(12, '0');
         header.lineA.back() = static_cast<char>('0' + ean13CheckDigit(first12));
@@ -556,7 +558,7 @@ int drawBooklandEAN(EngineContext& engine, TBarInfo& record, int headerFlag) {
     const double t = copy.HRT ? res * copy.TextHeight : 0;
     const Font font = recordFont(copy);
     const Font headerFont = font.withSize(font.size() - 1);
-    const double t2 = copy.type == 44 ? 2 * t - headerFont.descender() : t;
+    const double t2 = copy.type == kISBNBothTexts ? 2 * t - headerFont.descender() : t;
 
     // The symbol is drawn lower and shorter, under the header lines.
     const double barH = copy.barH;
@@ -586,7 +588,7 @@ int drawBooklandEAN(EngineContext& engine, TBarInfo& record, int headerFlag) {
         float gap = 0;
         if (copy.textAlign == 3) gap = drawHRTJustified(engine, copy, lineA);
         else drawHRT(engine, copy, lineA);
-        if (copy.type == 44) {
+        if (copy.type == kISBNBothTexts) {
             copy.pt.v = static_cast<std::int16_t>(copy.pt.v + std::trunc(t - headerFont.descender()));
             if (copy.textAlign == 3) drawHRTJustifiedWithGap(engine, copy, lineB, gap);
             else drawHRT(engine, copy, lineB);
@@ -598,7 +600,7 @@ int drawBooklandEAN(EngineContext& engine, TBarInfo& record, int headerFlag) {
 void sizeEAN13(EngineContext& engine, TBarInfo& record, short resolution) {
     const auto digits = ean13Digits(record);
     if (!digits) return measureInvalid(engine, record, resolution);
-    const std::string p = prepareEANDigits(11, *digits);
+    const std::string p = prepareEANDigits(kEAN13, *digits);
     const double res = resolution;
     const double m = moduleWidth(record);
     const std::string data = record.shortData();
@@ -608,18 +610,18 @@ void sizeEAN13(EngineContext& engine, TBarInfo& record, short resolution) {
         if (record.sSymbol) W += 2 * m + w(record, data.empty() ? p[0] : data[0]);
         if (record.eSymbol) W += 2 * m + w(record, '>');
     }
-    W += addOnWidth(11, p.size(), m);
+    W += addOnWidth(kEAN13, p.size(), m);
     setMeasuredRect(engine, record, resolution, W, H);
 }
 
 void sizeEAN8(EngineContext& engine, TBarInfo& record, short resolution) {
     const std::string data = record.shortData();
     if (!allDigits(data)) return measureInvalid(engine, record, resolution);
-    const std::string p = prepareEANDigits(12, data);
+    const std::string p = prepareEANDigits(kEAN8, data);
     const double res = resolution;
     double H = res * record.barH;
     if (record.HRT && record.barH > 0) H += res * record.hrtOffset / 72;
-    setMeasuredRect(engine, record, resolution, 67 * moduleWidth(record) + addOnWidth(12, p.size(), moduleWidth(record)), H);
+    setMeasuredRect(engine, record, resolution, 67 * moduleWidth(record) + addOnWidth(kEAN8, p.size(), moduleWidth(record)), H);
 }
 
 namespace {
@@ -627,7 +629,7 @@ void sizeUPC(EngineContext& engine, TBarInfo& record, short resolution, int type
     const std::string data = record.shortData();
     const std::string p = prepareEANDigits(type, data);
     // UPC-E validates the prepared digits, as drawing does.
-    if (!allDigits(type == 10 ? std::string_view(p) : std::string_view(data))) return measureInvalid(engine, record, resolution);
+    if (!allDigits(type == kUPCE ? std::string_view(p) : std::string_view(data))) return measureInvalid(engine, record, resolution);
     const double res = resolution;
     const double m = moduleWidth(record);
     double W = modules * m, H = res * record.barH;
@@ -641,5 +643,5 @@ void sizeUPC(EngineContext& engine, TBarInfo& record, short resolution, int type
 }
 }  // namespace
 
-void sizeUPCA(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, 9, 12, 95); }
-void sizeUPCE(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, 10, 7, 51); }
+void sizeUPCA(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, kUPCA, 12, 95); }
+void sizeUPCE(EngineContext& engine, TBarInfo& record, short resolution) { sizeUPC(engine, record, resolution, kUPCE, 7, 51); }

@@ -1,5 +1,6 @@
 #include "symbologies1d/GS1_128.h"
 
+#include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/Code128Auto.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ char gs1CheckDigit(std::string_view digits) {
 
 namespace {
 
-const char* numberPrefix(int type) { return type == 41 ? "(00)" : "(01)"; }
-std::size_t numberLength(int type) { return type == 41 ? 17 : 13; }
+const char* numberPrefix(int type) { return type == kSSCC18 ? "(00)" : "(01)"; }
+std::size_t numberLength(int type) { return type == kSSCC18 ? 17 : 13; }
 
 }  // namespace
 

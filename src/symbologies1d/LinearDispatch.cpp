@@ -23,48 +23,50 @@ struct DispatchRow {
     std::int16_t type;
     LinearSymbologyOps ops;
     bool available;
+    bool textMetrics;  // the text line is measured before the symbol is sized
 };
 
-// type, {measure, draw}, module available
+// type, {measure, draw}, module available, text metrics (POSTNET, the FIM
+// patterns and the bar field print no text and are sized without it)
 constexpr DispatchRow kDispatch[] = {
-    {1, {sizePostnet, drawPostnet}, true},
-    {2, {sizeFIM, drawFIM}, true},
-    {3, {sizeFIM, drawFIM}, true},
-    {4, {sizeFIM, drawFIM}, true},
-    {5, {sizeHorizontalBars, drawHorizontalBars}, true},
-    {6, {sizeInterleaved2of5, drawInterleaved2of5}, true},
-    {7, {sizeCode39, drawCode39}, true},
-    {8, {sizeCode128, drawCode128}, true},
-    {9, {sizeUPCA, drawUPCA}, true},
-    {10, {sizeUPCE, drawUPCE}, true},
-    {11, {sizeEAN13, drawEAN13}, true},
-    {12, {sizeEAN8, drawEAN8}, true},
-    {13, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
-    {14, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
-    {15, {sizeCodabar, drawCodabar}, true},
-    {16, {sizeITF14, drawITF14}, true},
-    {20, {sizeJapanPost, drawJapanPost}, true},
-    {21, {sizeEAN13, drawBooklandWithPrefixText}, true},
-    {26, {sizeCode128, drawCode128}, true},
-    {27, {sizeCode128, drawCode128}, true},
-    {28, {sizeEAN13, drawBooklandWithoutPrefixText}, true},
-    {30, {sizeCode128Auto, drawCode128Auto}, true},
-    {31, {sizeCode128Auto, drawCode128Auto}, true},
-    {39, {sizeCode39, drawCode39}, true},
-    {40, {sizeCode39, drawCode39}, true},
-    {41, {sizeSSCC18, drawSSCC18}, true},
-    {42, {sizeEAN14, drawEAN14}, true},
-    {44, {sizeEAN13, drawBooklandWithPrefixText}, true},
-    {46, {sizeCode39, drawCode39}, true},
-    {47, {sizeInterleaved2of5, drawInterleaved2of5}, true},
-    {49, {sizeInterleaved2of5, drawITF14}, true},
-    {52, {sizeCode39, drawCode39}, true},
-    {58, {sizeInterleaved2of5, drawInterleaved2of5}, true},
-    {59, {sizeInterleaved2of5, drawInterleaved2of5}, true},
-    {60, {sizeIndustrial2of5, drawIndustrial2of5}, true},
-    {61, {sizeMatrix2of5, drawMatrix2of5}, true},
-    {62, {sizeIndustrial2of5, drawIndustrial2of5}, true},
-    {63, {sizeMatrix2of5, drawMatrix2of5}, true},
+    {kPostnet, {sizePostnet, drawPostnet}, true, false},
+    {kFIMA, {sizeFIM, drawFIM}, true, false},
+    {kFIMB, {sizeFIM, drawFIM}, true, false},
+    {kFIMC, {sizeFIM, drawFIM}, true, false},
+    {kBarField, {sizeHorizontalBars, drawHorizontalBars}, true, false},
+    {kInterleaved2of5, {sizeInterleaved2of5, drawInterleaved2of5}, true, true},
+    {kCode39, {sizeCode39, drawCode39}, true, true},
+    {kCode128B, {sizeCode128, drawCode128}, true, true},
+    {kUPCA, {sizeUPCA, drawUPCA}, true, true},
+    {kUPCE, {sizeUPCE, drawUPCE}, true, true},
+    {kEAN13, {sizeEAN13, drawEAN13}, true, true},
+    {kEAN8, {sizeEAN8, drawEAN8}, true, true},
+    {kISBN, {sizeEAN13, drawBooklandWithoutPrefixText}, true, true},
+    {kISSN, {sizeEAN13, drawBooklandWithoutPrefixText}, true, true},
+    {kCodabar, {sizeCodabar, drawCodabar}, true, true},
+    {kITF14Bearer, {sizeITF14, drawITF14}, true, true},
+    {kJapanPost, {sizeJapanPost, drawJapanPost}, true, true},
+    {kISBNPrefixText, {sizeEAN13, drawBooklandWithPrefixText}, true, true},
+    {kCode128A, {sizeCode128, drawCode128}, true, true},
+    {kCode128C, {sizeCode128, drawCode128}, true, true},
+    {kISMN, {sizeEAN13, drawBooklandWithoutPrefixText}, true, true},
+    {kGS1_128, {sizeCode128Auto, drawCode128Auto}, true, true},
+    {kCode128Auto, {sizeCode128Auto, drawCode128Auto}, true, true},
+    {kCode39Mod10, {sizeCode39, drawCode39}, true, true},
+    {kCode39FullASCII, {sizeCode39, drawCode39}, true, true},
+    {kSSCC18, {sizeSSCC18, drawSSCC18}, true, true},
+    {kEAN14, {sizeEAN14, drawEAN14}, true, true},
+    {kISBNBothTexts, {sizeEAN13, drawBooklandWithPrefixText}, true, true},
+    {kPZN, {sizeCode39, drawCode39}, true, true},
+    {kInterleaved2of5Check, {sizeInterleaved2of5, drawInterleaved2of5}, true, true},
+    {kITF14, {sizeInterleaved2of5, drawITF14}, true, true},
+    {kCode32, {sizeCode39, drawCode39}, true, true},
+    {kIdentcode, {sizeInterleaved2of5, drawInterleaved2of5}, true, true},
+    {kLeitcode, {sizeInterleaved2of5, drawInterleaved2of5}, true, true},
+    {kIndustrial2of5, {sizeIndustrial2of5, drawIndustrial2of5}, true, true},
+    {kMatrix2of5, {sizeMatrix2of5, drawMatrix2of5}, true, true},
+    {kIATA2of5, {sizeIndustrial2of5, drawIndustrial2of5}, true, true},
+    {kDatalogic2of5, {sizeMatrix2of5, drawMatrix2of5}, true, true},
 };
 
 const DispatchRow* rowFor(int type) {
@@ -105,7 +107,8 @@ bool drawBarcodeByType(EngineContext& engine, TBarInfo& record) {
 void drawLinearBarcode(EngineContext& engine, const TBarInfo& record, short resolution) {
     const int q = static_cast<int>(engine.settings.spaceAroundBarcode * resolution);
     TBarInfo copy = record;
-    if (copy.type >= 6) computeHRTMetrics(engine, copy, resolution);
+    const DispatchRow* row = rowFor(copy.type);
+    if (row && row->textMetrics) computeHRTMetrics(engine, copy, resolution);
     Rect frame = sizeBarcode(engine, copy, resolution);
     offsetShortRect(frame, copy.pt.h - frame.left, copy.pt.v - frame.top);
     copy.pt.v = static_cast<std::int16_t>(copy.pt.v + q);

@@ -1,5 +1,6 @@
 #include "symbologies2d/RSSBarcode.h"
 
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "platform/Font.h"
@@ -94,16 +95,20 @@ std::string rowSeparator(const std::string& row, const std::vector<FinderRegion>
 }
 
 RSSBarcode::RSSBarcode(const TBarInfo* barInfo, EngineContext& engine) : _barInfo(barInfo), _engine(engine) {
-    const int type = barInfo->type;
-    if (type == 37) {
+    // The encoders' symbol kinds (sParams::sym); a type of no DataBar kind
+    // is refused below.
+    switch (barInfo->type) {
+    case kDataBarOmni: _params.sym = 1; break;
+    case kDataBarTruncated: _params.sym = 2; break;
+    case kDataBarStacked: _params.sym = 3; break;
+    case kDataBarStackedOmni: _params.sym = 4; break;
+    case kDataBarLimited: _params.sym = 5; break;
+    case kDataBarExpanded: _params.sym = 6; break;
+    case kDataBarExpandedStacked:
         _params.sym = 13;
         _params.segWidth = 4;
-    } else if (type == 51) {
-        _params.sym = 2;
-    } else if (type < 33) {
-        _params.sym = 1;
-    } else {
-        _params.sym = type - 30;
+        break;
+    default: _params.sym = 0; break;
     }
     const std::string data = barInfo->shortData();
     for (char c : data)

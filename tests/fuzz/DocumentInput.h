@@ -16,7 +16,7 @@
 #include "platform/UndoManager.h"
 #include "print/SheetLayout.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -51,16 +51,34 @@ inline PropertyList snapshot(const RectsView& view) {
     return d;
 }
 
-inline std::string scratchFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            ("stripwise-document-fuzz-" + std::to_string(::getpid()) + "-" + name))
-        .string();
-}
+// The files of one process (the input, the saved copy, the settings) in a
+// folder of its own, removed when the process ends normally: the fuzzer at the
+// end of its run, the test program after its tests. A crash leaves it for a look.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "stripwise-document-fuzz-XXXXXX").string();
+        check(::mkdtemp(pattern.data()) != nullptr);
+        _path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const char* name) const { return (_path / name).string(); }
+
+private:
+    std::filesystem::path _path;
+};
 
 inline void feed(const std::uint8_t* data, std::size_t size) {
-    static Settings settings(std::filesystem::temp_directory_path() / "stripwise-document-fuzz");
-    static const std::string input = scratchFile("input.stwd");
-    static const std::string output = scratchFile("output.stwd");
+    // Made before the settings, so removed after them.
+    static const ScratchFolder folder;
+    static Settings settings(folder.file("settings"));
+    static const std::string input = folder.file("input.stwd");
+    static const std::string output = folder.file("output.stwd");
     // Plain writes: the scratch files need no flush to disk.
     auto write = [](const std::string& path, const std::uint8_t* bytes, std::size_t length) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

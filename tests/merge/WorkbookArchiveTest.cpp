@@ -45,6 +45,37 @@ TEST(WorkbookArchive, UnpacksEveryEntryAndCallsBackOnce) {
     EXPECT_EQ(package->part("missing"), nullptr);
 }
 
+// The archive is read through a buffer of 64 KB: entries smaller and larger
+// than it, ending on its edges and read across them, stored as they are and
+// deflated, come back byte for byte.
+TEST(WorkbookArchive, EntriesAcrossTheReadBufferComeBackWhole) {
+    TemporaryFolder folder;
+    std::filesystem::path path = folder.path / "Sizes.xlsx";
+    std::vector<ZipEntry> entries;
+    std::uint32_t state = 12345;
+    for (std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200000u, 30u}) {
+        for (bool stored : {true, false}) {
+            std::string bytes(size, '\0');
+            for (char& c : bytes) {
+                state = state * 1103515245u + 12345u;  // no run of bytes repeats: deflate cannot shrink it
+                c = static_cast<char>(state >> 24);
+            }
+            entries.push_back({"part-" + std::to_string(size) + (stored ? "-stored" : "-deflated"), bytes, stored});
+        }
+    }
+    ASSERT_TRUE(writeZip(path, entries));
+    ASSERT_GT(std::filesystem::file_size(path), 3u * 65536u);
+    std::string error;
+    auto package = unpackWorkbook(path, &error);
+    ASSERT_TRUE(package) << error;
+    EXPECT_EQ(package->count(), entries.size());
+    for (const ZipEntry& entry : entries) {
+        const std::string* part = package->part(entry.name);
+        ASSERT_TRUE(part) << entry.name;
+        EXPECT_TRUE(*part == entry.bytes) << entry.name << ": " << part->size() << " bytes";
+    }
+}
+
 TEST(WorkbookArchive, EntriesOutsideTheTreeAndLinksAreRefused) {
     TemporaryFolder folder;
     std::filesystem::path path = folder.path / "Slip.xlsx";
