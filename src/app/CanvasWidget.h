@@ -88,6 +88,8 @@ public:
     void popupMenu(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done) override;
     bool isDarkMode() const override;
     void beep() override;
+    bool runsTasks() const override { return true; }
+    void runOnMainThread(std::function<void()> task) override;
 
     // --- ClipboardPort: the desktop's clipboard. A read is bounded: data
     // above kClipboardLimit bytes is refused.
