@@ -348,8 +348,14 @@ void CanvasWidget::beep() { _area.error_bell(); }
 
 void CanvasWidget::runOnMainThread(std::function<void()> task) {
     // GLib's idle sources may be added from any thread; the task runs on the
-    // thread of the default main context, the window's.
-    auto* held = new std::function<void()>(std::move(task));
+    // thread of the default main context, the window's, and the window then
+    // validates its commands as after an event (a task may end an export).
+    // Nothing runs once this widget is gone.
+    auto* held = new std::function<void()>([this, alive = std::weak_ptr<bool>(_tasksAlive), task = std::move(task)] {
+        if (!alive.lock()) return;
+        task();
+        if (_afterEvent) _afterEvent();
+    });
     g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         [](gpointer data) -> gboolean {

@@ -136,6 +136,8 @@ private:
     RectF _bounds{};
     sigc::connection _fitIdle;
     std::function<void()> _afterEvent;
+    // Tasks posted by runOnMainThread run only while this holds.
+    std::shared_ptr<bool> _tasksAlive = std::make_shared<bool>(true);
     std::function<void(const std::vector<MenuItem>&, std::function<void(std::optional<int>)>)> _popup;
 
     // Pointer state of the controllers (CanvasControllers.cpp).

@@ -94,11 +94,11 @@ SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> 
         _views.push_back(std::make_unique<OutputView>(_canvas.getZoomCoeff(), _canvas.sequenceIndex()));
     }
     std::function<void()> madeNext;
-    if (_canvas.viewHost().runsTasks()) {
+    // The host is taken now: the canvas ends the export before it changes host.
+    if (ViewHost* host = &_canvas.viewHost(); host->runsTasks()) {
         _alive = std::make_shared<bool>(true);
-        madeNext = [this, alive = std::weak_ptr<bool>(_alive)] {
-            RectsView* canvas = &_canvas;
-            _canvas.viewHost().runOnMainThread([canvas, alive] {
+        madeNext = [host, canvas = &_canvas, alive = std::weak_ptr<bool>(_alive)] {
+            host->runOnMainThread([canvas, alive] {
                 if (alive.lock()) canvas->sequenceFilesReady();
             });
         };

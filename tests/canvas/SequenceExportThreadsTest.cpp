@@ -9,6 +9,7 @@
 
 #include "canvas/SequenceExport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -79,10 +80,17 @@ struct ThreadsFixture : OutputFixture {
         ASSERT_TRUE(exporter.isFinished());
     }
 
+    // The files of a folder; a PDF's creation time (the clock's, to the
+    // second) blanked, so that files made in different seconds compare.
     static Files filesIn(const std::filesystem::path& dir) {
         Files files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            files[entry.path().filename().string()] = readBytes(entry.path().string());
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::vector<std::uint8_t> bytes = readBytes(entry.path().string());
+            static constexpr std::string_view kDate = "/CreationDate (";
+            auto at = std::search(bytes.begin(), bytes.end(), kDate.begin(), kDate.end());
+            for (at += at == bytes.end() ? 0 : kDate.size(); at != bytes.end() && *at != ')'; ++at) *at = '0';
+            files[entry.path().filename().string()] = std::move(bytes);
+        }
         return files;
     }
 };
@@ -252,5 +260,43 @@ TEST_F(ThreadsFixture, WithAnEventLoopTheExportWaitsThereForTheWorkers) {
     EXPECT_GT(passes, 0);
     EXPECT_EQ(exportDialogs.confirmations.size(), 1u);
     EXPECT_TRUE(filesIn(folder.path / "out") == filesIn(alone));
+
+    // The window going away (its host taken off the canvas) ends an export
+    // that waits for its workers: the files written are the first ones, as
+    // one thread writes them, and none comes later.
+    const std::filesystem::path stopped = out("stopped");
+    view->exportSeqBarcode();
+    exportDialogs.answerSequence(SequenceExportAnswer{stopped, kPNG, 1, 30, "n"});
     view->setViewHost(&host);
+    EXPECT_FALSE(view->isSequenceExportRunning());
+    while (loop.runOne()) {
+    }
+    const Files left = filesIn(stopped), all = filesIn(alone);
+    EXPECT_LT(left.size(), all.size());
+    for (std::size_t r = 1; r <= left.size(); ++r) {
+        const std::string name = "n" + std::to_string(r) + ".png";
+        EXPECT_TRUE(left.contains(name) && left.at(name) == all.at(name)) << name;
+    }
+}
+
+TEST_F(ThreadsFixture, AGroupedBarcodeTakesItsRecordsInPlaceAndGetsItsOwnBack) {
+    // The group bounds the picture, and only the canvas knows the group's
+    // bounds for each record: the barcode takes the records itself.
+    auto box = add({20, 200, 40, 20});
+    view->selectRect(barcode);
+    view->selectRect(box);
+    view->group();
+    undo.removeAllActions();
+    ASSERT_NE(barcode->getGroup(), nullptr);
+    const BarcodeState before{barcode->barInfo().data(), barcode->frameBounds(), barcode->exportMode(),
+                              undo.undoCount()};
+    const std::filesystem::path into = out("grouped");
+    run(parameters(into, kPNG, 3, kManyWorkers));
+    ASSERT_EQ(filesIn(into).size(), 3u);
+    for (int n = 1; n <= 3; ++n) {
+        const PngFile png = readPng((into / ("n" + std::to_string(n) + ".png")).string());
+        EXPECT_EQ(readBarcode(png.grey.data(), png.width, png.height, png.width), std::to_string(n));
+    }
+    EXPECT_TRUE((BarcodeState{barcode->barInfo().data(), barcode->frameBounds(), barcode->exportMode(),
+                              undo.undoCount()} == before));
 }
