@@ -4,9 +4,10 @@
 # Any memory error, leak or undefined behaviour fails the run. Leaks are
 # reported except for the one-time caches of two libraries the program uses:
 # fontconfig's configuration and x265's encoder tables (tools/lsan.supp).
-# Then the barcode tests are built with ThreadSanitizer into build-tsan/ (or
-# $STRIPWISE_TSAN_DIR) and the drawing of every type on several threads at
-# once runs there: any data race fails the run.
+# Then the barcode and canvas tests are built with ThreadSanitizer into
+# build-tsan/ (or $STRIPWISE_TSAN_DIR) and the drawing of every type on several
+# threads at once and the sequence export on worker threads run there: any
+# data race fails the run.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${STRIPWISE_SANITIZE_DIR:-$top/build-sanitize}
@@ -24,10 +25,11 @@ cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "${STRIPWISE_TEST_JOBS:-$(nproc)}"
 
 # ThreadSanitizer cannot share a build with AddressSanitizer, so the barcode
-# tests are built once more on their own.
+# and canvas tests are built once more on their own.
 tsan=${STRIPWISE_TSAN_DIR:-$top/build-tsan}
 cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTRIPWISE_SANITIZE_THREAD=ON \
       -DSTRIPWISE_BUILD_BENCH=OFF -DSTRIPWISE_BUILD_APP=OFF >/dev/null
-cmake --build "$tsan" --target test_barcode
+cmake --build "$tsan" --target test_barcode test_canvas
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp"
 STRIPWISE_RESOURCES="$top/resources" "$tsan/bin/test_barcode" --gtest_filter='ConcurrentDrawingTest.*'
+STRIPWISE_RESOURCES="$top/resources" "$tsan/bin/test_canvas" --gtest_filter='ThreadsFixture.*'

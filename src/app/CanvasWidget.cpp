@@ -346,6 +346,25 @@ bool CanvasWidget::isDarkMode() const { return isDarkAppearance(); }
 
 void CanvasWidget::beep() { _area.error_bell(); }
 
+void CanvasWidget::runOnMainThread(std::function<void()> task) {
+    // GLib's idle sources may be added from any thread; the task runs on the
+    // thread of the default main context, the window's, and the window then
+    // validates its commands as after an event (a task may end an export).
+    // Nothing runs once this widget is gone.
+    auto* held = new std::function<void()>([this, alive = std::weak_ptr<bool>(_tasksAlive), task = std::move(task)] {
+        if (!alive.lock()) return;
+        task();
+        if (_afterEvent) _afterEvent();
+    });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        held, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 // --- the clipboard -------------------------------------------------------------------------
 
 void CanvasWidget::setContents(std::vector<ClipboardItem> items) {

@@ -88,6 +88,8 @@ public:
     void popupMenu(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done) override;
     bool isDarkMode() const override;
     void beep() override;
+    bool runsTasks() const override { return true; }
+    void runOnMainThread(std::function<void()> task) override;
 
     // --- ClipboardPort: the desktop's clipboard. A read is bounded: data
     // above kClipboardLimit bytes is refused.
@@ -134,6 +136,8 @@ private:
     RectF _bounds{};
     sigc::connection _fitIdle;
     std::function<void()> _afterEvent;
+    // Tasks posted by runOnMainThread run only while this holds.
+    std::shared_ptr<bool> _tasksAlive = std::make_shared<bool>(true);
     std::function<void(const std::vector<MenuItem>&, std::function<void(std::optional<int>)>)> _popup;
 
     // Pointer state of the controllers (CanvasControllers.cpp).

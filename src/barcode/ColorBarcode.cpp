@@ -5,6 +5,7 @@
 #include "symbologies1d/Pharmacode.h"
 #include "objects/RectsViewServices.h"
 #include "objects/SequenceDataFile.h"
+#include "objects/specImage.h"
 #include "platform/FontPanel.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
@@ -54,6 +55,26 @@ ColorBarcode::ColorBarcode(const TBarInfo& record, const RectF& frame) : ColorBa
     // barcode, as when the type is chosen after the object is made.
     if (record.type == kPDF417) updateframeSize();
     setBarInfo(record);
+}
+
+ColorBarcode::ColorBarcode(const ColorBarcode& other)
+    : ColorRect(other),
+      _barInfo(other._barInfo),
+      _isDrawBarcode(other._isDrawBarcode),
+      _saveBarData(other._saveBarData),
+      _useABData(other._useABData),
+      _useVCard(other._useVCard),
+      _useTemplate(other._useTemplate),
+      _charSpace(other._charSpace) {}
+
+std::unique_ptr<ColorBarcode> ColorBarcode::copyForOutput() const {
+    std::unique_ptr<ColorBarcode> copy(new ColorBarcode(*this));
+    copy->_mainView = nullptr;
+    copy->_group = nullptr;
+    copy->_editable = false;
+    // The image keeps a prepared picture while it draws: each copy its own.
+    copy->_image = _image ? _image->copy() : nullptr;
+    return copy;
 }
 
 ColorBarcode::ColorBarcode(const RectF& frame, bool measure) : ColorRect(frame) {

@@ -42,6 +42,12 @@ public:
 
     std::string className() const override { return "ColorBarcode"; }
     std::unique_ptr<ColorRect> makeEmpty() const override { return std::make_unique<ColorBarcode>(); }
+    // A copy to draw away from the canvas, on another thread too: every
+    // setting, the record, the frame and the merge data as they stand, with
+    // its own overlay image and no canvas, group, undo steps or alerts. The
+    // copy shares nothing it could change with this barcode; making it only
+    // reads this one.
+    std::unique_ptr<ColorBarcode> copyForOutput() const;
     // Makes "ColorBarcode" known to the document factory (also done when the
     // program starts); true when it is registered.
     static bool registerClass();
@@ -221,6 +227,8 @@ public:
 private:
     // `measure` off leaves the frame as given, for a record that follows at once.
     ColorBarcode(const RectF& frame, bool measure);
+    // copyForOutput's copy (the host points at the copy itself).
+    ColorBarcode(const ColorBarcode& other);
     class Host final : public BarcodeDrawingHost {
     public:
         explicit Host(ColorBarcode& owner) : _owner(owner) {}

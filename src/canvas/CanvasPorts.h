@@ -67,6 +67,11 @@ public:
         if (done) done(std::nullopt);
     }
     virtual bool isDarkMode() const { return false; }
+    // Whether the host has an event loop that runs tasks (runOnMainThread).
+    virtual bool runsTasks() const { return false; }
+    // Runs `task` on the window's thread at a later pass of its event loop.
+    // Called from any thread; only when runsTasks() says yes.
+    virtual void runOnMainThread(std::function<void()> task) { (void)task; }
     virtual void beep() {}
 };
 

@@ -40,10 +40,9 @@ std::optional<std::string> imageSizeProblem(double pixelsWide, double pixelsHigh
     return std::nullopt;
 }
 
-// Draws one page into a PDF or EPS kept in memory and replaces the file with
-// it in one step, so that a failed export leaves the old file as it was.
-bool writeVectorFile(bool eps, SizeF page, const std::string& path, const std::function<void(DrawingContext&)>& draw,
-                     std::string* error) {
+// Draws one page into a PDF or EPS kept in memory.
+std::optional<std::string> vectorBytes(bool eps, SizeF page, const std::function<void(DrawingContext&)>& draw,
+                                       std::string* error) {
     std::string bytes;
     DrawingContext::WriteFunction sink = [&bytes](const unsigned char* data, std::size_t length) {
         bytes.append(reinterpret_cast<const char*>(data), length);
@@ -53,15 +52,80 @@ bool writeVectorFile(bool eps, SizeF page, const std::string& path, const std::f
         eps ? DrawingContext::forPostScript(sink, page, true) : DrawingContext::forPDF(sink, page);
     if (!ctx) {
         setError(error, "The drawing surface could not be made.");
-        return false;
+        return std::nullopt;
     }
     draw(*ctx);
     if (!ctx->finish()) {
         setError(error, "The drawing could not be completed.");
-        return false;
+        return std::nullopt;
     }
     ctx.reset();
-    return writeFileAtomically(path, std::string_view(bytes), error);
+    return bytes;
+}
+
+// Replaces the file with the page in one step, so that a failed export leaves
+// the old file as it was.
+bool writeVectorFile(bool eps, SizeF page, const std::string& path, const std::function<void(DrawingContext&)>& draw,
+                     std::string* error) {
+    const std::optional<std::string> bytes = vectorBytes(eps, page, draw, error);
+    return bytes && writeFileAtomically(path, std::string_view(*bytes), error);
+}
+
+std::vector<ColorRect*> pointers(const std::vector<GraphicPtr>& objects) {
+    std::vector<ColorRect*> result;
+    for (const GraphicPtr& object : objects) result.push_back(object.get());
+    return result;
+}
+
+// The objects in stacking order in an image of `bounds`, on `white` when
+// given. Null without a reason when the bounds have no area.
+ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
+                          double dpi, const Colour* white, std::string* error) {
+    const double s = dpi / 72.0;
+    if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
+    if (auto problem = imageSizeProblem(std::ceil(bounds.width * s), std::ceil(bounds.height * s))) {
+        if (error) *error = *problem;
+        return nullptr;
+    }
+    std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage(bounds.size(), dpi);
+    if (!ctx) {
+        setError(error, "The image could not be made.");
+        return nullptr;
+    }
+    ctx->translate(-bounds.x, -bounds.y);
+    if (white) ctx->fillRect(bounds, *white);
+    for (ColorRect* object : objects) object->drawFrame(*ctx, view, bounds, false);
+    ImagePtr image = ctx->makeImage();
+    if (!image) setError(error, "The image could not be made.");
+    return image;
+}
+
+// The same drawn with CMYK colours and separated into device CMYK.
+CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
+                              double dpi, bool paintWhite, std::string* error) {
+    const double s = dpi / 72.0;
+    // Pixel counts truncated, as a bitmap context of that many pixels takes them.
+    const double pixelsWide = std::trunc(bounds.width * s), pixelsHigh = std::trunc(bounds.height * s);
+    if (!(pixelsWide >= 1) || !(pixelsHigh >= 1) || !(s > 0)) return nullptr;
+    if (auto problem = imageSizeProblem(pixelsWide, pixelsHigh)) {
+        if (error) *error = *problem;
+        return nullptr;
+    }
+    ImagePtr rgb = Image::create(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), dpi);
+    std::unique_ptr<DrawingContext> ctx = rgb ? DrawingContext::forImage(rgb) : nullptr;
+    if (!ctx) {
+        setError(error, "The image could not be made.");
+        return nullptr;
+    }
+    // Every colour goes through the CMYK conversion before it is drawn.
+    ctx->setUseCMYK(true);
+    ctx->translate(-bounds.x, -bounds.y);
+    if (paintWhite) ctx->fillRect(bounds, Colour::white());
+    for (ColorRect* object : objects) object->drawFrame(*ctx, view, bounds, false);
+    ctx.reset();
+    CmykBitmapPtr cmyk = CmykBitmap::fromImage(*rgb);
+    if (!cmyk) setError(error, "The image could not be made.");
+    return cmyk;
 }
 
 }  // namespace
@@ -141,63 +205,17 @@ ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string
 }
 
 ImagePtr ExportBuilders::createObjectNSImage(double dpi, std::string_view formatTitle, std::string* error) {
-    const RectF bounds = _canvas.boundsForObjects();
-    const double s = dpi / 72.0;
-    if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
-    if (auto problem = imageSizeProblem(std::ceil(bounds.width * s), std::ceil(bounds.height * s))) {
-        if (error) *error = *problem;
-        return nullptr;
-    }
-    std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage(bounds.size(), dpi);
-    if (!ctx) {
-        setError(error, "The image could not be made.");
-        return nullptr;
-    }
-    ctx->translate(-bounds.x, -bounds.y);
-    {
-        RectsView::OutputScope scope(_canvas, false, true);
-        if (paintsWhite(formatTitle)) {
-            const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
-                                                                          : Colour::white();
-            ctx->fillRect(bounds, white);
-        }
-        for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
-            object->drawFrame(*ctx, &_canvas, bounds, false);
-    }
-    ImagePtr image = ctx->makeImage();
-    if (!image) setError(error, "The image could not be made.");
-    return image;
+    const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
+                                                                  : Colour::white();
+    RectsView::OutputScope scope(_canvas, false, true);
+    return drawObjectsImage(pointers(_canvas.orderedSelectedGraphics()), &_canvas, _canvas.boundsForObjects(), dpi,
+                            paintsWhite(formatTitle) ? &white : nullptr, error);
 }
 
 CmykBitmapPtr ExportBuilders::createObjectNSImageCMYK(double dpi, std::string_view formatTitle, std::string* error) {
-    const RectF bounds = _canvas.boundsForObjects();
-    const double s = dpi / 72.0;
-    // Pixel counts truncated, as a bitmap context of that many pixels takes them.
-    const double pixelsWide = std::trunc(bounds.width * s), pixelsHigh = std::trunc(bounds.height * s);
-    if (!(pixelsWide >= 1) || !(pixelsHigh >= 1) || !(s > 0)) return nullptr;
-    if (auto problem = imageSizeProblem(pixelsWide, pixelsHigh)) {
-        if (error) *error = *problem;
-        return nullptr;
-    }
-    ImagePtr rgb = Image::create(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), dpi);
-    std::unique_ptr<DrawingContext> ctx = rgb ? DrawingContext::forImage(rgb) : nullptr;
-    if (!ctx) {
-        setError(error, "The image could not be made.");
-        return nullptr;
-    }
-    // Every colour goes through the CMYK conversion before it is drawn.
-    ctx->setUseCMYK(true);
-    ctx->translate(-bounds.x, -bounds.y);
-    {
-        RectsView::OutputScope scope(_canvas, false, true);
-        if (paintsWhite(formatTitle)) ctx->fillRect(bounds, Colour::white());
-        for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
-            object->drawFrame(*ctx, &_canvas, bounds, false);
-    }
-    ctx.reset();
-    CmykBitmapPtr cmyk = CmykBitmap::fromImage(*rgb);
-    if (!cmyk) setError(error, "The image could not be made.");
-    return cmyk;
+    RectsView::OutputScope scope(_canvas, false, true);
+    return drawObjectsCMYK(pointers(_canvas.orderedSelectedGraphics()), &_canvas, _canvas.boundsForObjects(), dpi,
+                           paintsWhite(formatTitle), error);
 }
 
 bool ExportBuilders::createObjectVectorFile(ColorRect& object, const std::string& path, bool eps, std::string* error) {
@@ -234,34 +252,66 @@ ExportWrite ExportBuilders::writeLabel(const std::string& path, int formatTag, d
 
 ExportWrite ExportBuilders::writeObject(ColorRect& object, const std::string& path, int formatTag, double dpi,
                                         bool cmyk) {
-    ExportWrite result;
+    return objectFile(object, formatTag, dpi, cmyk).write(path);
+}
+
+ExportFile ExportBuilders::objectFile(ColorRect& object, int formatTag, double dpi, bool cmyk) {
+    const bool vector = formatTag == kTagEPS || formatTag == kTagPDF;
+    // The turned bounds, so that a turned object is not cut.
+    const RectF bounds = vector ? object.frameBoundsRotated() : _canvas.boundsForObjects();
+    RectsView::OutputScope scope(_canvas, false, true);
+    return makeObjectFile(vector ? std::vector<ColorRect*>{&object} : pointers(_canvas.orderedSelectedGraphics()),
+                          &_canvas, bounds, formatTag, dpi, cmyk);
+}
+
+ExportFile ExportBuilders::makeObjectFile(const std::vector<ColorRect*>& objects, RectsViewServices* view,
+                                          const RectF& bounds, int formatTag, double dpi, bool cmyk) {
+    ExportFile file;
     std::string reason;
     if (formatTag == kTagEPS || formatTag == kTagPDF) {
-        if (!createObjectVectorFile(object, path, formatTag == kTagEPS, &reason))
-            result = {ExportWrite::Status::FileFailed, reason};
-        return result;
+        file.writeFailure = ExportWrite::Status::FileFailed;
+        std::optional<std::string> bytes = vectorBytes(formatTag == kTagEPS, bounds.size(), [&](DrawingContext& ctx) {
+            ctx.translate(-bounds.x, -bounds.y);
+            for (ColorRect* object : objects) object->drawFrame(ctx, view, bounds, false);
+        }, &reason);
+        if (bytes) file.bytes.assign(bytes->begin(), bytes->end());
+        else file.made = {ExportWrite::Status::FileFailed, reason};
+        return file;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC) return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
+    if (formatTag < 0 || formatTag > kTagHEIC) {
+        file.made = {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
+        return file;
+    }
     const std::string_view title = exportFormatNames[formatTag];
+    const std::string_view type = formatTag == kTagHEIC ? kTypeHEIC : exportFormatTypes[formatTag];
+    // The HEIC writer's failures are the file's; the other writers' the image's.
+    file.writeFailure = formatTag == kTagHEIC ? ExportWrite::Status::FileFailed : ExportWrite::Status::ImageFailed;
+    file.flush = false;
+    // Null without a reason: nothing to draw, so no file and no message.
+    auto notDrawn = [&file, &reason] {
+        file.made = {reason.empty() ? ExportWrite::Status::NothingToWrite : ExportWrite::Status::ImageFailed, reason};
+        return file;
+    };
+    std::optional<std::vector<std::uint8_t>> bytes;
     if (cmyk) {
-        CmykBitmapPtr bitmap = createObjectNSImageCMYK(dpi, title, &reason);
-        if (!bitmap) return {reason.empty() ? ExportWrite::Status::NothingToWrite : ExportWrite::Status::ImageFailed, reason};
-        if (formatTag == kTagHEIC) {
-            ImagePtr rgb = bitmap->toImage();
-            if (!rgb || !saveAsHEICwithDPI(*rgb, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
-            return result;
-        }
-        if (!export1(*bitmap, path, exportFormatTypes[formatTag], dpi, &reason))
-            result = {ExportWrite::Status::ImageFailed, reason};
-        return result;
+        CmykBitmapPtr bitmap = drawObjectsCMYK(objects, view, bounds, dpi, paintsWhite(title), &reason);
+        if (!bitmap) return notDrawn();
+        bytes = encodeImageFile(*bitmap, type, dpi, &reason);
+    } else {
+        const Colour white = Colour::white();
+        ImagePtr image = drawObjectsImage(objects, view, bounds, dpi, paintsWhite(title) ? &white : nullptr, &reason);
+        if (!image) return notDrawn();
+        bytes = encodeImageFile(*image, type, dpi, &reason);
     }
-    ImagePtr image = createObjectNSImage(dpi, title, &reason);
-    if (!image) return {reason.empty() ? ExportWrite::Status::NothingToWrite : ExportWrite::Status::ImageFailed, reason};
-    if (formatTag == kTagHEIC) {
-        if (!saveAsHEICwithDPI(*image, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
-        return result;
-    }
-    if (!export1(*image, path, exportFormatTypes[formatTag], dpi, &reason))
-        result = {ExportWrite::Status::ImageFailed, reason};
-    return result;
+    if (bytes) file.bytes = std::move(*bytes);
+    else file.made = {file.writeFailure, reason};
+    return file;
+}
+
+ExportWrite ExportFile::write(const std::string& path) const {
+    if (!made.ok()) return made;
+    std::string reason;
+    if (!writeFileAtomically(path, std::span<const std::uint8_t>(bytes), &reason, FileReplaceOptions{.flush = flush}))
+        return {writeFailure, reason};
+    return {};
 }

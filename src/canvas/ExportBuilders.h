@@ -20,12 +20,15 @@
 
 #include "platform/Image.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ColorRect;
 class RectsView;
+class RectsViewServices;
 
 // The output mode an exported object draws in while it is exported (2 for
 // PDF and EPS, 1 for the image formats); put back to 0 however the export ends.
@@ -55,6 +58,21 @@ struct ExportWrite {
     Status status = Status::Written;
     std::string reason;
     bool ok() const { return status == Status::Written; }
+};
+
+// One export file made in memory, before it is written: its bytes, or why
+// there are none. Making it touches no file, so files can be made ahead and
+// written later in the order they are wanted.
+struct ExportFile {
+    ExportWrite made;  // Written when `bytes` hold the file
+    std::vector<std::uint8_t> bytes;
+    // How a failed write is reported: "Could not save Document!" for PDF, EPS
+    // and HEIC, "No CGImage to convert" for the other images.
+    ExportWrite::Status writeFailure = ExportWrite::Status::ImageFailed;
+    bool flush = true;  // image files are not flushed one by one (ImageWriter.h)
+
+    // Replaces the file at path with the bytes; what was made when nothing was.
+    ExportWrite write(const std::string& path) const;
 };
 
 class ExportBuilders {
@@ -96,6 +114,17 @@ public:
     // (RGB, or CMYK when `cmyk`; CMYK is written where the format holds it).
     // The caller sets the object's output mode (ExportModeScope).
     ExportWrite writeObject(ColorRect& object, const std::string& path, int formatTag, double dpi, bool cmyk);
+    // The file writeObject writes, in memory.
+    ExportFile objectFile(ColorRect& object, int formatTag, double dpi, bool cmyk);
+
+    // The file writeObject writes, made in memory without a canvas: `objects`
+    // drawn in stacking order with `view` as their canvas, which answers as an
+    // output does (isPrinting on, zoom 1). The image is of `bounds` (the
+    // selection's turned bounds); a PDF or EPS page is of the one object's
+    // turned bounds. Touches nothing but the objects it draws, so copies of
+    // objects can be made into files on several threads at once.
+    static ExportFile makeObjectFile(const std::vector<ColorRect*>& objects, RectsViewServices* view,
+                                     const RectF& bounds, int formatTag, double dpi, bool cmyk);
 
 private:
     RectsView& _canvas;

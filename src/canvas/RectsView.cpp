@@ -89,6 +89,9 @@ RectsView::~RectsView() {
 }
 
 void RectsView::setViewHost(ViewHost* host) {
+    // A running sequence export's workers post to the host it started with:
+    // it ends before that host may go.
+    if (_sequenceExport && host != _host) _sequenceExport.reset();
     _host = host ? host : &noViewHost();
     _hasViewHost = host != nullptr;
 }

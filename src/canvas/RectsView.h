@@ -745,6 +745,8 @@ public:
     bool canExportSequence() const;
     // A sequence export waiting for the answer to a replace question.
     bool isSequenceExportRunning() const { return _sequenceExport != nullptr; }
+    // The running sequence export's next file is made: it goes on.
+    void sequenceFilesReady();
     // The format an export panel starts with: the stored "Export Format" title
     // ("PDF " read as "PDF"), else PDF.
     int exportFormatTag() const;

@@ -192,6 +192,12 @@ void RectsView::exportSeqBarcode() {
     });
 }
 
+void RectsView::sequenceFilesReady() {
+    if (!_sequenceExport) return;
+    _sequenceExport->proceed();
+    if (_sequenceExport->isFinished()) _sequenceExport.reset();
+}
+
 void RectsView::sequenceReplaceAnswered(bool replace) {
     if (!_sequenceExport) return;
     _sequenceExport->replaceAnswered(replace);

@@ -7,11 +7,13 @@
 #include "localisation/TextFormat.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
+#include "objects/RectsViewServices.h"
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -24,6 +26,42 @@ std::string failureSummary(std::int64_t count, const std::string& name, const st
 
 }  // namespace
 
+// The canvas as a worker's copy of the barcode sees it while it is drawn for
+// the file: an output (isPrinting on, not the Print command) at zoom 1, the
+// merge record shown when the export began, and nothing to tell: no undo
+// manager, no redraws, no panels.
+class SequenceExport::OutputView final : public RectsViewServices {
+public:
+    OutputView(float zoomCoeff, std::int64_t sequenceIndex) : _zoomCoeff(zoomCoeff), _sequenceIndex(sequenceIndex) {}
+    void invalidateGraphic(const ColorRect*) override {}
+    void setNeedsDisplay(bool) override {}
+    void setNeedsDisplayInRect(const RectF&) override {}
+    void updateRulers() override {}
+    bool rulersVisible() const override { return false; }
+    void beginEchoingMoveToRulers(const RectF&) override {}
+    void continueEchoingMoveToRulers(const RectF&) override {}
+    void stopEchoingMoveToRulers() override {}
+    UndoManager* undoManager() override { return nullptr; }
+    float getZoom() const override { return 1; }
+    float getZoomCoeff() const override { return _zoomCoeff; }
+    bool isPrint() const override { return false; }
+    bool isPrinting() const override { return true; }
+    std::int64_t sequenceIndex() const override { return _sequenceIndex; }
+    bool isMouseTracking() const override { return false; }
+    void setMouseTracking(bool) override {}
+    void changeFont() override {}
+    bool validateMenuItem(const MenuItem&) override { return false; }
+    void print() override {}
+    void wasChanged() override {}
+    void setDrawersItemsState() override {}
+    ObjectInfoServices* objectInfoOutlet() override { return nullptr; }
+    BarcodeInfoServices* barcodeInfoOutlet() override { return nullptr; }
+
+private:
+    const float _zoomCoeff;
+    const std::int64_t _sequenceIndex;
+};
+
 SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> barcode, Parameters parameters,
                                std::function<void(const std::string& path)> askReplace)
     : _canvas(canvas),
@@ -31,30 +69,99 @@ SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> 
       _parameters(std::move(parameters)),
       _askReplace(std::move(askReplace)),
       _builders(canvas) {
-    _keptRecord = _barcode->getBarInfo();
-    _undoPause.emplace(_canvas.undoManager());
-    _mode.emplace(*_barcode, _parameters.formatTag);
     _extension = std::string(exportExtensionForTag(_parameters.formatTag));
     // A first record below 1 counts as 1.
     _next0 = std::max<std::int64_t>(_parameters.firstRecord, 1) - 1;
     _next = _next0;
     const std::int64_t m = _parameters.recordCount;
     _end = m >= 2 && m < _parameters.lastRecord ? m : _parameters.lastRecord;
+
+    _inPlace = _barcode->getGroup() != nullptr;
+    if (_inPlace) {
+        _keptRecord = _barcode->getBarInfo();
+        _undoPause.emplace(_canvas.undoManager());
+        _mode.emplace(*_barcode, _parameters.formatTag);
+        return;
+    }
+    if (_next >= _end) return;
+    // The string tables load on first use: here, before workers read them.
+    (void)Language::language();
+    int workers = _parameters.workers;
+    if (workers < 1) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers = static_cast<int>(std::min<std::int64_t>(workers, _end - _next));
+    for (int w = 0; w < workers; ++w) {
+        _copies.push_back(_barcode->copyForOutput());
+        _views.push_back(std::make_unique<OutputView>(_canvas.getZoomCoeff(), _canvas.sequenceIndex()));
+    }
+    std::function<void()> madeNext;
+    // The host is taken now: the canvas ends the export before it changes host.
+    if (ViewHost* host = &_canvas.viewHost(); host->runsTasks()) {
+        _alive = std::make_shared<bool>(true);
+        madeNext = [host, canvas = &_canvas, alive = std::weak_ptr<bool>(_alive)] {
+            host->runOnMainThread([canvas, alive] {
+                if (alive.lock()) canvas->sequenceFilesReady();
+            });
+        };
+    }
+    // Two records a worker: one being made, one waiting for its turn.
+    _work = std::make_unique<WorkAhead<RecordFile>>(
+        _end - _next, workers, static_cast<std::size_t>(2 * workers),
+        [this](std::int64_t index, int worker) { return makeRecord(_next0 + index, worker); }, std::move(madeNext));
 }
 
-SequenceExport::~SequenceExport() { restoreBarcode(); }
+SequenceExport::~SequenceExport() {
+    _alive.reset();
+    _work.reset();
+    restoreBarcode();
+}
 
 void SequenceExport::restoreBarcode() {
     if (_restored) return;
     _restored = true;
+    if (!_inPlace) return;
     try {
+        // Measures the frame for the record again.
         _barcode->setBarInfo(_keptRecord);
-        _barcode->updateframeSize();
     } catch (const std::exception& e) {
         logMessage("The exported barcode could not take its record back: %s", e.what());
     }
     _mode.reset();
     _undoPause.reset();
+}
+
+SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int worker) {
+    RecordFile result;
+    try {
+        // Every record from the barcode as it was, whichever worker makes it:
+        // the frame a record takes is placed against the frame before it.
+        std::unique_ptr<ColorBarcode> barcode = _copies[static_cast<std::size_t>(worker)]->copyForOutput();
+        OutputView* view = _views[static_cast<std::size_t>(worker)].get();
+        barcode->setMainView(view);
+        const ExportModeScope mode(*barcode, _parameters.formatTag);
+        if (!barcode->makeSeqBarData(record)) return result;
+        result.hasValue = true;
+        if (_parameters.useBarcodeText) result.text = barcode->getBarcodeString();
+        result.file = ExportBuilders::makeObjectFile({barcode.get()}, view, barcode->frameBoundsRotated(),
+                                                     _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
+    } catch (const std::exception& e) {
+        if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};
+        else logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
+    }
+    return result;
+}
+
+SequenceExport::RecordFile SequenceExport::makeRecordInPlace(std::int64_t record) {
+    RecordFile result;
+    try {
+        if (!_barcode->makeSeqBarData(record)) return result;
+        result.hasValue = true;
+        if (_parameters.useBarcodeText) result.text = _barcode->getBarcodeString();
+        result.file = _builders.objectFile(*_barcode, _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
+    } catch (const std::exception& e) {
+        if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};
+        else logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
+    }
+    return result;
 }
 
 void SequenceExport::proceed() {
@@ -66,7 +173,8 @@ void SequenceExport::proceed() {
         if (_question == Question::Asked) break;
         if (_question == Question::Answered) {
             _question = Question::None;
-            if (_replace) writeRecord(_pendingPath);
+            if (_replace) writeRecord(_pendingPath, _pendingFile.file);
+            _pendingFile = {};
             ++_next;
             continue;
         }
@@ -74,18 +182,20 @@ void SequenceExport::proceed() {
             finish();
             break;
         }
-        const std::int64_t record = _next;
-        bool hasValue = false;
-        try {
-            hasValue = _barcode->makeSeqBarData(record);
-        } catch (const std::exception& e) {
-            logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
+        RecordFile made;
+        if (_work) {
+            // Back to the event loop until the workers have the next file.
+            if (_alive && !_work->nextReady()) break;
+            made = _work->takeNext();
+        } else {
+            made = makeRecordInPlace(_next);
         }
-        if (!hasValue) {
+        const std::int64_t record = _next;
+        if (!made.hasValue) {
             ++_next;
             continue;
         }
-        const std::string text = _parameters.useBarcodeText ? cleanedBarcodeText(_barcode->getBarcodeString()) : "";
+        const std::string text = _parameters.useBarcodeText ? cleanedBarcodeText(made.text) : "";
         const std::string name =
             sequenceFileName(cleanedPrefix(_parameters.prefix), text, _parameters.useBarcodeText, record + 1, _extension);
         const std::string path = (std::filesystem::path(_parameters.folder) / name).string();
@@ -93,11 +203,12 @@ void SequenceExport::proceed() {
         if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
             _question = Question::Asked;
             _pendingPath = path;
+            _pendingFile = std::move(made);
             if (_askReplace) _askReplace(path);
             else replaceAnswered(false);
             continue;
         }
-        writeRecord(path);
+        writeRecord(path, made.file);
         ++_next;
     }
     _driving = false;
@@ -110,10 +221,10 @@ void SequenceExport::replaceAnswered(bool replace) {
     proceed();
 }
 
-void SequenceExport::writeRecord(const std::string& path) {
+void SequenceExport::writeRecord(const std::string& path, const ExportFile& file) {
     ExportWrite result;
     try {
-        result = _builders.writeObject(*_barcode, path, _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
+        result = file.write(path);
     } catch (const std::exception& e) {
         result = {ExportWrite::Status::ImageFailed, e.what()};
     }
@@ -131,6 +242,8 @@ void SequenceExport::writeRecord(const std::string& path) {
 
 void SequenceExport::finish() {
     _finished = true;
+    _alive.reset();
+    _work.reset();
     restoreBarcode();
     if (_failures.count == 0) return;
     const std::string title = localizedText(_failures.firstStatus == ExportWrite::Status::FileFailed

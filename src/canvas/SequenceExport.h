@@ -9,17 +9,28 @@
 // name exists the export pauses on the replace question and the answer resumes
 // it: OK replaces the file, anything else skips only this record.
 //
-// While it runs the barcode draws in the format's output mode and no undo step
-// is recorded. However it ends (done, or the canvas going away while a
-// question is open) the barcode gets its record back, its frame is measured
-// again and its output mode goes back to 0; the document and its changed mark
-// are not touched. Failed files are gathered into one alert at the end: how
-// many, the first file's name and why.
+// The files are drawn and encoded ahead on worker threads, each worker from a
+// copy of the barcode of its own, with the copy in the format's output mode and
+// a drawing state of its own: the barcode on the canvas is not touched, and no
+// undo step is recorded. This thread takes the files in record order, names
+// them, asks the replace question and writes them, so the questions, the files
+// written and the files left by an export that stops early are those of one
+// thread. At most a few records per worker are held in memory. With an event
+// loop (ViewHost::runOnMainThread) this thread goes back to it whenever the
+// next file is not made yet, so the window stays live; without one it waits.
+//
+// A barcode in a turned group is exported as the group bounds it, which only
+// the canvas knows: it takes each record's value itself, on this thread, in
+// the format's output mode, and gets its record and frame back at the end.
+// The document and its changed mark are not touched. Failed files are
+// gathered into one alert at the end: how many, the first file's name and why.
 
 #include "canvas/ExportBuilders.h"
 #include "platform/UndoManager.h"
 
 #include "barcodeengine/TBarInfo.h"
+#include "platform/Geometry.h"
+#include "platform/WorkAhead.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +53,8 @@ public:
         bool useBarcodeText = false;   // "useBarStrAsPath"
         bool cmyk = false;             // "useCMYK"
         std::int64_t recordCount = 0;  // M
+        // Worker threads; 0: one per core.
+        int workers = 0;
     };
 
     // `askReplace` puts the replace question for a path; its answer comes back
@@ -74,9 +87,21 @@ public:
     };
     const Failures& failures() const { return _failures; }
 
+    // What one record comes to, made ahead of its turn.
+    struct RecordFile {
+        bool hasValue = false;  // records without a merge value are skipped
+        std::string text;       // the barcode's text, for "useBarStrAsPath"
+        ExportFile file;
+    };
+
 private:
     enum class Question { None, Asked, Answered };
-    void writeRecord(const std::string& path);
+    class OutputView;
+    // The record's file from the worker's own copy of the barcode.
+    RecordFile makeRecord(std::int64_t record, int worker);
+    // The record's file from the canvas's barcode (in a turned group).
+    RecordFile makeRecordInPlace(std::int64_t record);
+    void writeRecord(const std::string& path, const ExportFile& file);
     // Puts the barcode back and reports the failures.
     void finish();
     void restoreBarcode();
@@ -86,9 +111,19 @@ private:
     Parameters _parameters;
     std::function<void(const std::string& path)> _askReplace;
     ExportBuilders _builders;
+    // Turned group: the barcode as it was, put back at the end.
+    bool _inPlace = false;
     TBarInfo _keptRecord;
+    RectF _keptFrame;
     std::optional<UndoRegistrationPause> _undoPause;
     std::optional<ExportModeScope> _mode;
+    // Workers: one copy of the barcode and one drawing state each. Declared
+    // before _work, whose threads use them until it is gone.
+    std::vector<std::unique_ptr<ColorBarcode>> _copies;
+    std::vector<std::unique_ptr<OutputView>> _views;
+    std::shared_ptr<bool> _alive;
+    std::unique_ptr<WorkAhead<RecordFile>> _work;
+    RecordFile _pendingFile;
     std::string _extension;
     std::int64_t _next0 = 0;
     std::int64_t _next = 0;

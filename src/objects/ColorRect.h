@@ -96,7 +96,6 @@ public:
     // Every field at its creation value; the frame becomes the frame bounds.
     explicit ColorRect(const RectF& frame = {});
     virtual ~ColorRect();
-    ColorRect(const ColorRect&) = delete;
     ColorRect& operator=(const ColorRect&) = delete;
 
     // The class name documents store under "Class".
@@ -453,6 +452,11 @@ public:
     void syncronizeWith(const ColorRect& other);
 
 protected:
+    // Every field as it stands, the canvas, group and overlay image included:
+    // for subclasses that make a detached copy (see ColorBarcode::copyForOutput),
+    // which then drop the canvas and the group and copy the image.
+    ColorRect(const ColorRect&) = default;
+
     // The undo step of a setter: records `inverse` for this object and names
     // the step with the localised text of `actionKey` (no name when empty).
     void registerUndo(std::function<void()> inverse, std::string_view actionKey);

@@ -132,7 +132,8 @@ TEST_F(SequenceFixture, ReplaceQuestionPausesAndCancelSkipsOnlyThatRecord) {
     EXPECT_EQ(exportDialogs.confirmations[0].message, "Do you really want to replace it?");
     EXPECT_TRUE(view->isSequenceExportRunning());
     EXPECT_EQ(filesOut(), (std::vector<std::string>{"Untitled1.png", "Untitled2.png"}));
-    EXPECT_EQ(barcode->exportMode(), OutputBitmap);
+    // The files are drawn from copies: the canvas's barcode stays as it is.
+    EXPECT_EQ(barcode->exportMode(), OutputScreen);
     // No other export starts meanwhile.
     view->exportSeqBarcode();
     EXPECT_EQ(exportDialogs.sequenceRequests.size(), 1u);
