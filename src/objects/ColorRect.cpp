@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -106,14 +107,32 @@ RectF ColorRect::knobBox() const {
 
 // --- geometry ----------------------------------------------------------------------
 
-void ColorRect::setFrameBounds(const RectF& rect) {
+namespace {
+
+// Coordinates stay within what a document keeps when it is read again
+// (checkBounds): a drag at a small zoom or a run of nudges could take an object
+// past it, and the saved file then reopened with the object at 0.
+RectF keptWithinLimits(const RectF& r, const RectF& old) {
+    const auto within = [](double v, double keep) {
+        if (!std::isfinite(v)) return keep;
+        const double limit = ColorRect::kLargestCoordinate;
+        return std::clamp(v, -limit, limit);
+    };
+    return {within(r.x, old.x), within(r.y, old.y), within(r.width, old.width), within(r.height, old.height)};
+}
+
+}  // namespace
+
+void ColorRect::setFrameBounds(const RectF& requested) {
+    const RectF rect = keptWithinLimits(requested, _frameBounds);
     if (rect == _frameBounds) return;
     const RectF old = _frameBounds;
     registerUndo([this, old] { setFrameBounds(old); }, {});
     placeFrameBounds(rect, true);
 }
 
-void ColorRect::applyFrameBounds(const RectF& rect, bool nameStep) {
+void ColorRect::applyFrameBounds(const RectF& requested, bool nameStep) {
+    const RectF rect = keptWithinLimits(requested, _frameBounds);
     if (rect == _frameBounds) return;
     const RectF old = _frameBounds;
     registerUndo([this, old, nameStep] { applyFrameBounds(old, nameStep); }, {});

@@ -404,6 +404,9 @@ public:
     // Numbers of 65535 or more in magnitude, or not numbers, are replaced: the
     // origin by 0, the size by 100.
     static RectF checkBounds(const RectF& rect);
+    // The largest magnitude an object's origin and size take while edited, one
+    // point inside what checkBounds keeps.
+    static constexpr float kLargestCoordinate = 65534;
     // Replaces the whole text, undoable ("Change Text"); a plain text takes the
     // attributes of the text it replaces.
     void setContents(const AttributedText& text);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -234,6 +235,33 @@ TEST(ObjectDictionary, CheckBounds) {
         {{NAN, INFINITY, NAN, -INFINITY}, {0, 0, 100, 100}},
     };
     for (const Case& c : cases) EXPECT_EQ(ColorRect::checkBounds(c.in), c.out);
+}
+
+// However far an edit takes an object (a drag at a small zoom, many nudges),
+// its saved frame reads back as it was.
+TEST(ObjectDictionary, AnObjectEditedPastTheCoordinateLimitReopensAsSaved) {
+    RecordingRectsView view;
+    const RectF requests[] = {
+        {-65537.3, -117.25, 116.5, 80.1},
+        {70000, 1e9, 90000, -80000},
+        {10, 20, NAN, INFINITY},
+    };
+    for (const RectF& r : requests) {
+        {
+            ColorRect o;
+            o.setMainView(&view);
+            o.setFrameBounds({1, 2, 30, 40});
+            o.setFrameBounds(r);
+            const PropertyList saved = o.propertyListRepresentation();
+            auto back = ColorRect::graphicWithPropertyListRepresentation(saved, &view);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->frameBounds(), o.frameBounds());
+            EXPECT_EQ(back->propertyListRepresentation(), saved);
+            const RectF f = o.frameBounds();
+            for (double v : {f.x, f.y, f.width, f.height}) EXPECT_LE(std::fabs(v), ColorRect::kLargestCoordinate);
+            back->setMainView(nullptr);
+        }
+    }
 }
 
 TEST(ObjectDictionary, SetContentsIsUndoable) {
