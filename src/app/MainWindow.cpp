@@ -88,8 +88,9 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreview = Gtk::make_managed<SheetPreviewArea>(*_view);
     _sheetPreviewSlot.append(*_sheetPreview);
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
-    _objectInfoView = std::make_unique<ObjectInfoView>(*this);
-    _barcodeInfoView = std::make_unique<BarcodeInfoView>(*this);
+    const PanelHost sidePanelHost{*_view, *_propertiesView, *this};
+    _objectInfoView = std::make_unique<ObjectInfoView>(sidePanelHost);
+    _barcodeInfoView = std::make_unique<BarcodeInfoView>(sidePanelHost);
     _addressBook = std::make_unique<AddressBookControls>(*this, *_barcodeInfoView);
     _preferencesDialog = std::make_unique<PreferencesDialog>(*this);
     _numberingView = std::make_unique<NumberingView>(*this);

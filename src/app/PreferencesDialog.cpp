@@ -56,15 +56,15 @@ void PreferencesDialog::build() {
     _resolution->set_width_chars(8);
     _resolution->set_activates_default(true);
     _resolution->signal_activate().connect([this] {
-        if (_showing == 0) _model.controlTextDidEndEditing(C::exportRes, _resolution->get_text().raw());
+        if (!_binder.showing()) _model.controlTextDidEndEditing(C::exportRes, _resolution->get_text().raw());
     });
     auto leave = Gtk::EventControllerFocus::create();
     leave->signal_leave().connect([this] {
-        if (_showing == 0 && _dialog->get_visible())
+        if (!_binder.showing() && _dialog->get_visible())
             _model.controlTextDidEndEditing(C::exportRes, _resolution->get_text().raw());
     });
     _resolution->add_controller(leave);
-    _widgets[controlIndex(C::exportRes)] = _resolution;
+    _binder.bind(C::exportRes, *_resolution);
     addRow(*grid, row++, C::exportRes, *_resolution);
     addRow(*grid, row++, C::exportFormat, makePopUp(C::exportFormat));
     addRow(*grid, row++, C::colorModel, makeRadioPair(C::colorModel));
@@ -86,10 +86,10 @@ void PreferencesDialog::build() {
     _space->setStepHandler([this](double value) { _model.takeValue(C::spSpace, value); });
     _space->signal_changed().connect([this] {
         const std::string text = _space->get_text().raw();
-        if (_showing == 0 && text != _space->shownText()) _model.controlTextDidChange(C::tfSpace, text);
+        if (!_binder.showing() && text != _space->shownText()) _model.controlTextDidChange(C::tfSpace, text);
     });
-    _widgets[controlIndex(C::tfSpace)] = _space;
-    _widgets[controlIndex(C::spSpace)] = _space;
+    _binder.bind(C::tfSpace, *_space);
+    _binder.bind(C::spSpace, *_space);
     addRow(*grid, row++, C::tfSpace, *_space);
 
     for (C box : {C::upcEqualSize, C::hrtKerning, C::code128HrtAbove, C::barStrAsPath})
@@ -98,8 +98,8 @@ void PreferencesDialog::build() {
     _dialog->get_content_area()->append(*grid);
     Gtk::Button* cancel = _dialog->add_button(controlCaption(C::cancelButton), Preferences::kCancelTag);
     Gtk::Button* ok = _dialog->add_button(controlCaption(C::okButton), Preferences::kOKTag);
-    _widgets[controlIndex(C::cancelButton)] = cancel;
-    _widgets[controlIndex(C::okButton)] = ok;
+    _binder.bind(C::cancelButton, *cancel);
+    _binder.bind(C::okButton, *ok);
     ok->add_css_class("suggested-action");
     _dialog->set_default_response(Preferences::kOKTag);
     _dialog->signal_response().connect([this](int response) {
@@ -123,13 +123,13 @@ Gtk::DropDown& PreferencesDialog::makePopUp(PreferencesControl popUp) {
     auto* dropDown = Gtk::make_managed<Gtk::DropDown>(titles);
     useOwnWords(*dropDown);
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         const std::vector<Preferences::Item> items = Preferences::items(popUp);
         const unsigned index = dropDown->get_selected();
         if (index < items.size()) _model.takeTag(popUp, items[index].tag);
-        show(popUp);
+        _binder.show(popUp);
     });
-    _widgets[controlIndex(popUp)] = dropDown;
+    _binder.bind(popUp, *dropDown);
     return *dropDown;
 }
 
@@ -143,42 +143,41 @@ Gtk::Box& PreferencesDialog::makeRadioPair(PreferencesControl pair) {
         else first = radio;
         const int tag = item.tag;
         radio->signal_toggled().connect([this, pair, radio, tag] {
-            if (_showing > 0 || !radio->get_active()) return;
+            if (_binder.showing() || !radio->get_active()) return;
             _model.takeTag(pair, tag);
         });
         box->append(*radio);
         if (radio != first) _secondRadios[controlIndex(pair)] = radio;
     }
-    _widgets[controlIndex(pair)] = first;
+    _binder.bind(pair, *first);
     return *box;
 }
 
 Gtk::CheckButton& PreferencesDialog::makeCheckBox(PreferencesControl box) {
     auto* check = Gtk::make_managed<Gtk::CheckButton>(controlCaption(box));
     check->signal_toggled().connect([this, box] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _model.toggle(box);
-        show(box);
+        _binder.show(box);
     });
-    _widgets[controlIndex(box)] = check;
+    _binder.bind(box, *check);
     return *check;
 }
 
 // --- showing ---------------------------------------------------------------------------------
 
 void PreferencesDialog::showAll() {
-    for (std::size_t i = 0; i < kPreferencesControlCount; ++i) show(static_cast<PreferencesControl>(i));
+    for (std::size_t i = 0; i < kPreferencesControlCount; ++i) _binder.show(static_cast<PreferencesControl>(i));
 }
 
 void PreferencesDialog::controlChanged(PreferencesControl control) {
-    if (_dialog) show(control);
+    if (_dialog) _binder.show(control);
 }
 
 void PreferencesDialog::show(PreferencesControl control) {
-    Gtk::Widget* widget = _widgets[controlIndex(control)];
+    Gtk::Widget* widget = _binder.widget(control);
     if (!widget) return;
     const PreferencesControlState& state = _model.control(control);
-    ++_showing;
     switch (controlInfo(control).kind) {
         case K::Field:
             if (control == C::tfSpace) {
@@ -194,22 +193,14 @@ void PreferencesDialog::show(PreferencesControl control) {
             _space->showValue(field.text, field.value);
             break;
         }
-        case K::PopUp: {
-            const std::vector<Preferences::Item> items = Preferences::items(control);
-            const auto found = std::find_if(items.begin(), items.end(),
-                                            [&](const Preferences::Item& i) { return i.tag == state.state; });
-            if (found != items.end())
-                static_cast<Gtk::DropDown*>(widget)->set_selected(static_cast<unsigned>(found - items.begin()));
-            break;
-        }
+        case K::PopUp: showSelectedTag(*static_cast<Gtk::DropDown*>(widget), Preferences::items(control), state.state); break;
         case K::Radio:
             if (state.state == 0) static_cast<Gtk::CheckButton*>(widget)->set_active(true);
             else if (Gtk::CheckButton* second = _secondRadios[controlIndex(control)]) second->set_active(true);
             break;
-        case K::CheckBox: static_cast<Gtk::CheckButton*>(widget)->set_active(state.state == 1); break;
+        case K::CheckBox: showCheckState(*static_cast<Gtk::CheckButton*>(widget), state.state); break;
         case K::Button: break;
     }
-    --_showing;
 }
 
 // --- the end ---------------------------------------------------------------------------------

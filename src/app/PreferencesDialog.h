@@ -10,6 +10,7 @@
 // settings at start-up; it fills the window's preferences hook (the
 // Preferences… command).
 
+#include "app/panels/ControlBinder.h"
 #include "panels/Preferences.h"
 
 #include <gtkmm.h>
@@ -33,7 +34,7 @@ public:
     Gtk::Dialog* dialog() const { return _dialog && _dialog->get_visible() ? _dialog.get() : nullptr; }
     // The widget of a control (a radio pair: its first button), or null
     // before the dialog first opened.
-    Gtk::Widget* widget(PreferencesControl control) const { return _widgets[controlIndex(control)]; }
+    Gtk::Widget* widget(PreferencesControl control) const { return _binder.widget(control); }
     // The second radio button of a pair.
     Gtk::CheckButton* secondRadio(PreferencesControl pair) const;
 
@@ -59,9 +60,8 @@ private:
     std::unique_ptr<Gtk::Dialog> _dialog;
     Gtk::Entry* _resolution = nullptr;
     UnitSpinButton* _space = nullptr;
-    std::array<Gtk::Widget*, kPreferencesControlCount> _widgets{};
     std::array<Gtk::CheckButton*, kPreferencesControlCount> _secondRadios{};
     std::function<void()> _ended;
-    // Above zero while a control is being shown: its handlers then do nothing.
-    int _showing = 0;
+    // The dialog's widgets by control; while one is shown its handlers do nothing.
+    ControlBinder<PreferencesControl> _binder{[this](PreferencesControl c) { show(c); }};
 };

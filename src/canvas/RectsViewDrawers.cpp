@@ -13,6 +13,7 @@
 #include "barcodeengine/BarInfo.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "canvas/BarcodeEdit.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
@@ -408,56 +409,54 @@ void RectsView::barcodeDidChange(int tag) {
 
 void RectsView::setSelectedBarInfo(const TBarInfo& info, std::uint32_t fields) {
     if (_selectedObjects.empty() || fields == 0) return;
-    bool changed = false;
-    {
-        CommandStep step(_undo);
-        const std::vector<GraphicPtr> selection = _selectedObjects;
-        for (const GraphicPtr& o : selection) {
-            auto* barcode = dynamic_cast<ColorBarcode*>(o.get());
-            if (!barcode) continue;
-            const TBarInfo before = barcode->getBarInfo();
-            TBarInfo r = before;
-            if (fields & BarFieldData) r.setData(info.data());
-            if (fields & BarFieldType) {
-                r.type = info.type;
-                // The barcode's own widths, kept within what the pane offers.
-                r.barW = std::clamp(r.barW, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum);
-                r.spaceW = std::clamp(r.spaceW, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum);
-                r.widthAdjust = std::clamp(r.widthAdjust, -r.barW / 2, 0.0);
-            }
-            if (fields & BarFieldWidth) r.barW = r.spaceW = info.barW;
-            if (fields & BarFieldWidthAdjust) r.widthAdjust = info.widthAdjust;
-            if (fields & BarFieldHeight) r.barH = info.barH;
-            if (fields & BarFieldCharGap) r.chargap = info.chargap;
-            if (fields & BarFieldAttachment) r.attachment = info.attachment;
-            if (fields & BarFieldHRT) r.HRT = info.HRT;
-            if (fields & BarFieldSSymbol) r.sSymbol = info.sSymbol;
-            if (fields & BarFieldESymbol) r.eSymbol = info.eSymbol;
-            if (fields & BarFieldPrintChChar) r.printChChar = info.printChChar;
-            if (fields & BarFieldCheckSymb) r.CheckSymb = info.CheckSymb;
-            if (fields & BarFieldBearers) r.bearers = info.bearers;
-            if (fields & BarFieldISBNFormat) r.isbnFormat = info.isbnFormat;
-            const bool same = r.data() == before.data() && r.type == before.type && r.barW == before.barW &&
-                              r.spaceW == before.spaceW && r.widthAdjust == before.widthAdjust &&
-                              r.barH == before.barH && r.chargap == before.chargap &&
-                              r.attachment == before.attachment && r.HRT == before.HRT &&
-                              r.sSymbol == before.sSymbol && r.eSymbol == before.eSymbol &&
-                              r.printChChar == before.printChChar && r.CheckSymb == before.CheckSymb &&
-                              r.bearers == before.bearers && r.isbnFormat == before.isbnFormat;
-            if (same) continue;
-            invalidateGraphic(barcode);
-            const BarInfo record(r);
-            barcode->setBarInfoObject(&record, barcode->getFont());
-            // Pharmacode takes the dimensions its data asks for; the frame follows.
-            if ((fields & BarFieldType) && barTypeHas(r.type, BarAbility::DimensionsFromData)) {
-                barcode->setBarType(r.type);
-                barcode->updateframeSize();
-            }
-            invalidateGraphic(barcode);
-            changed = true;
+    // The selection as it stands now keeps every barcode alive through the edit.
+    const std::vector<GraphicPtr> selection = _selectedObjects;
+    std::vector<ColorBarcode*> barcodes;
+    for (const GraphicPtr& o : selection)
+        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcodes.push_back(barcode);
+    auto edit = [&](TBarInfo& r) {
+        const TBarInfo before = r;
+        if (fields & BarFieldData) r.setData(info.data());
+        if (fields & BarFieldType) {
+            r.type = info.type;
+            // The barcode's own widths, kept within what the pane offers.
+            r.barW = std::clamp(r.barW, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum);
+            r.spaceW = std::clamp(r.spaceW, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum);
+            r.widthAdjust = std::clamp(r.widthAdjust, -r.barW / 2, 0.0);
         }
-    }
-    if (!changed) return;
+        if (fields & BarFieldWidth) r.barW = r.spaceW = info.barW;
+        if (fields & BarFieldWidthAdjust) r.widthAdjust = info.widthAdjust;
+        if (fields & BarFieldHeight) r.barH = info.barH;
+        if (fields & BarFieldCharGap) r.chargap = info.chargap;
+        if (fields & BarFieldAttachment) r.attachment = info.attachment;
+        if (fields & BarFieldHRT) r.HRT = info.HRT;
+        if (fields & BarFieldSSymbol) r.sSymbol = info.sSymbol;
+        if (fields & BarFieldESymbol) r.eSymbol = info.eSymbol;
+        if (fields & BarFieldPrintChChar) r.printChChar = info.printChChar;
+        if (fields & BarFieldCheckSymb) r.CheckSymb = info.CheckSymb;
+        if (fields & BarFieldBearers) r.bearers = info.bearers;
+        if (fields & BarFieldISBNFormat) r.isbnFormat = info.isbnFormat;
+        const bool same = r.data() == before.data() && r.type == before.type && r.barW == before.barW &&
+                          r.spaceW == before.spaceW && r.widthAdjust == before.widthAdjust && r.barH == before.barH &&
+                          r.chargap == before.chargap && r.attachment == before.attachment && r.HRT == before.HRT &&
+                          r.sSymbol == before.sSymbol && r.eSymbol == before.eSymbol &&
+                          r.printChChar == before.printChChar && r.CheckSymb == before.CheckSymb &&
+                          r.bearers == before.bearers && r.isbnFormat == before.isbnFormat;
+        return !same;
+    };
+    BarcodeEditRules rules;
+    // One step of its own, unnamed; no user default changes.
+    rules.ownStep = &_undo;
+    rules.beforeWrite = [this](ColorBarcode& barcode) { invalidateGraphic(&barcode); };
+    rules.afterWrite = [&](ColorBarcode& barcode, const TBarInfo& written) {
+        // Pharmacode takes the dimensions its data asks for; the frame follows.
+        if ((fields & BarFieldType) && barTypeHas(written.type, BarAbility::DimensionsFromData)) {
+            barcode.setBarType(written.type);
+            barcode.updateframeSize();
+        }
+        invalidateGraphic(&barcode);
+    };
+    if (applyBarcodeEdit(barcodes, edit, rules) == 0) return;
     wasChanged();
     // The barcode panel shows the same records.
     if (barcodeInfo) barcodeInfo->refresh();

@@ -82,23 +82,20 @@ ColorRect* firstNumberingObject(const std::vector<GraphicPtr>& selection) {
 
 // --- set-up ------------------------------------------------------------------------------------
 
-BarcodeDrawer::BarcodeDrawer(RectsView& view) : _view(view), _port(&noPort()) {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    const void* undoManager = _view.undoManager();
-    _undoObserver = center.addObserver(UndoManagerDidUndoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
-    _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
+BarcodeDrawer::BarcodeDrawer(RectsView& view)
+    : _view(view), _port(&noPort()), _controls(paneControlLinks<BarcodeDrawerControl>(barcodeDrawerControls())),
+      _undoRedo(_view.undoManager(), [this] { undoNotification(); }) {
+    _controls.setNotify([this](BarcodeDrawerControl c) { _port->controlChanged(c); });
 
-    std::vector<PaneMenuItem>& types = state(C::BarType).items;
+    std::vector<PaneMenuItem>& types = _controls.silent(C::BarType).items;
     for (const BarTypeMenuItem& item : barTypeMenuItems()) types.push_back({std::string(item.title), item.tag});
-    state(C::GapOrAttachment).items = menuOf(BarcodeOption::CharacterGap);
-    state(C::GapOrAttachment).state = 1;
-    state(C::ISBNFormat).items = menuOf(BarcodeOption::ISBNPattern);
-    state(C::ISBNFormat).hidden = true;
-    state(C::GapLabel).text = Bundle::main().localizedString("Char Gap:");
-    for (const char* tab : kSequenceTabTitles)
-        state(C::SequenceTabs).items.push_back({localizedText(tab), static_cast<int>(state(C::SequenceTabs).items.size())});
+    _controls.silent(C::GapOrAttachment).items = menuOf(BarcodeOption::CharacterGap);
+    _controls.silent(C::GapOrAttachment).state = 1;
+    _controls.silent(C::ISBNFormat).items = menuOf(BarcodeOption::ISBNPattern);
+    _controls.silent(C::ISBNFormat).hidden = true;
+    _controls.silent(C::GapLabel).text = Bundle::main().localizedString("Char Gap:");
+    std::vector<PaneMenuItem>& tabs = _controls.silent(C::SequenceTabs).items;
+    for (const char* tab : kSequenceTabTitles) tabs.push_back({localizedText(tab), static_cast<int>(tabs.size())});
     setRange(C::BarWidthStepper, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum, 1);
     setRange(C::WidthAdjustStepper, -kDrawerBarWidthMinimum / 2, 0, 1);
     setRange(C::CounterStepper, 0, kCounterMaximum, 1);
@@ -106,51 +103,24 @@ BarcodeDrawer::BarcodeDrawer(RectsView& view) : _view(view), _port(&noPort()) {
     setRange(C::RepeatStepper, 1, kRepeatMaximum, 1);
     setBarHeightStepperRange(MeasurementUnit(_view.measure()).stepperRange());
     // The sequence is off: its tabs and switch are out of sight.
-    for (C c : kTabControls) state(c).hidden = true;
-    state(C::SequenceTabs).hidden = true;
-    state(C::TextOnly).hidden = true;
+    for (C c : kTabControls) _controls.silent(c).hidden = true;
+    _controls.silent(C::SequenceTabs).hidden = true;
+    _controls.silent(C::TextOnly).hidden = true;
 }
 
 BarcodeDrawer::~BarcodeDrawer() = default;
 
 void BarcodeDrawer::setPort(BarcodeDrawerPort* port) { _port = port ? port : &noPort(); }
 
-const PaneControlState& BarcodeDrawer::control(BarcodeDrawerControl c) const {
-    return _controls[barcodeDrawerControlIndex(c)];
-}
-
-PaneControlState& BarcodeDrawer::state(BarcodeDrawerControl c) { return _controls[barcodeDrawerControlIndex(c)]; }
-
-template <typename Change>
-void BarcodeDrawer::change(BarcodeDrawerControl c, Change&& apply) {
-    PaneControlState& s = state(c);
-    const PaneControlState before = s;
-    apply(s);
-    if (!(s == before)) _port->controlChanged(c);
-}
-
-void BarcodeDrawer::setEnabled(BarcodeDrawerControl c, bool enabled) {
-    change(c, [&](PaneControlState& s) { s.enabled = enabled; });
-}
-
-void BarcodeDrawer::setHidden(BarcodeDrawerControl c, bool hidden) {
-    change(c, [&](PaneControlState& s) { s.hidden = hidden; });
-}
-
-void BarcodeDrawer::setText(BarcodeDrawerControl c, const std::string& text) {
-    change(c, [&](PaneControlState& s) { s.text = text; });
-}
+const PaneControlState& BarcodeDrawer::control(BarcodeDrawerControl c) const { return _controls[c]; }
 
 void BarcodeDrawer::setValue(BarcodeDrawerControl c, double value) {
-    change(c, [&](PaneControlState& s) { s.value = std::clamp(value, s.minimum, std::max(s.minimum, s.maximum)); });
-}
-
-void BarcodeDrawer::setState(BarcodeDrawerControl c, int value) {
-    change(c, [&](PaneControlState& s) { s.state = value; });
+    _controls.change(c,
+                     [&](PaneControlState& s) { s.value = std::clamp(value, s.minimum, std::max(s.minimum, s.maximum)); });
 }
 
 void BarcodeDrawer::setRange(BarcodeDrawerControl c, double minimum, double maximum, double step) {
-    change(c, [&](PaneControlState& s) {
+    _controls.change(c, [&](PaneControlState& s) {
         s.minimum = minimum;
         s.maximum = maximum;
         s.step = step;
@@ -165,7 +135,7 @@ std::optional<double> BarcodeDrawer::number(BarcodeDrawerControl field, std::str
 }
 
 void BarcodeDrawer::showNumber(BarcodeDrawerControl field, double value) {
-    setText(field, (field == C::BarHeight ? heightFormatter() : widthFormatter()).format(value));
+    _controls.setText(field, (field == C::BarHeight ? heightFormatter() : widthFormatter()).format(value));
 }
 
 float BarcodeDrawer::barHeightInches() const {
@@ -199,18 +169,18 @@ void BarcodeDrawer::reload() {
         std::string data = r.data();
         // A field shows text: data that is not UTF-8 (a damaged document) shows empty.
         if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr)) data.clear();
-        setText(C::Data, data);
-        setState(C::BarType, r.type);
+        _controls.setText(C::Data, data);
+        _controls.setState(C::BarType, r.type);
         showNumber(C::BarWidth, r.barW);
         showNumber(C::WidthAdjust, r.widthAdjust);
         showNumber(C::BarHeight, MeasurementUnit(_view.measure()).convertUnitsF(static_cast<float>(r.barH)));
-        setState(C::HRT, r.HRT ? 1 : 0);
-        setState(C::SSymbol, r.sSymbol ? 1 : 0);
-        setState(C::ESymbol, r.eSymbol ? 1 : 0);
-        setState(C::PrintChChar, r.printChChar ? 1 : 0);
-        setState(C::CheckSymb, r.CheckSymb ? 1 : 0);
-        setState(C::Bearers, r.bearers ? 1 : 0);
-        setState(C::ISBNFormat, static_cast<int>(std::clamp<std::int64_t>(r.isbnFormat, -1, 1 << 20)));
+        _controls.setState(C::HRT, r.HRT ? 1 : 0);
+        _controls.setState(C::SSymbol, r.sSymbol ? 1 : 0);
+        _controls.setState(C::ESymbol, r.eSymbol ? 1 : 0);
+        _controls.setState(C::PrintChChar, r.printChChar ? 1 : 0);
+        _controls.setState(C::CheckSymb, r.CheckSymb ? 1 : 0);
+        _controls.setState(C::Bearers, r.bearers ? 1 : 0);
+        _controls.setState(C::ISBNFormat, static_cast<int>(std::clamp<std::int64_t>(r.isbnFormat, -1, 1 << 20)));
         const double width = std::clamp(r.barW, kDrawerBarWidthMinimum, kDrawerBarWidthMaximum);
         setValue(C::BarWidthStepper, width);
         setRange(C::WidthAdjustStepper, -width / 2, 0, 1);
@@ -219,15 +189,15 @@ void BarcodeDrawer::reload() {
     }
     if (numbering) {
         const Sequence& s = numbering->getSequence();
-        setState(C::Sequence, s.isPresent() ? 1 : 0);
-        setText(C::Prefix, s.prefix());
-        setText(C::Counter, s.counter());
-        setText(C::Postamble, s.postamble());
-        setText(C::Increment, s.increment());
-        setText(C::Repeat, std::to_string(s.repeat()));
-        setState(C::TextOnly, s.textOnly() ? 1 : 0);
-        setState(C::SequenceTabs, s.isFile() ? kFileTab : kCounterTab);
-        setText(C::Path, s.path());
+        _controls.setState(C::Sequence, s.isPresent() ? 1 : 0);
+        _controls.setText(C::Prefix, s.prefix());
+        _controls.setText(C::Counter, s.counter());
+        _controls.setText(C::Postamble, s.postamble());
+        _controls.setText(C::Increment, s.increment());
+        _controls.setText(C::Repeat, std::to_string(s.repeat()));
+        _controls.setState(C::TextOnly, s.textOnly() ? 1 : 0);
+        _controls.setState(C::SequenceTabs, s.isFile() ? kFileTab : kCounterTab);
+        _controls.setText(C::Path, s.path());
         setValue(C::CounterStepper, static_cast<double>(Sequence::readInt64(s.counter())));
         setValue(C::IncrementStepper, Sequence::readInt32(s.increment()));
         setValue(C::RepeatStepper, static_cast<double>(s.repeat()));
@@ -239,19 +209,19 @@ void BarcodeDrawer::reload() {
         showHideBarcodeInfoItems(flags);
         const TBarInfo& r = barcode->barInfo();
         // Pop-up 6 shows the prefix for the ISBN types, the gap otherwise.
-        const bool isbn = state(C::GapOrAttachment).items.size() <= 2;
+        const bool isbn = _controls.silent(C::GapOrAttachment).items.size() <= 2;
         const double gap = std::isfinite(r.chargap) ? std::clamp(r.chargap, -1e6, 1e6) : 0;
-        setState(C::GapOrAttachment, isbn ? r.attachment : static_cast<int>(gap));
+        _controls.setState(C::GapOrAttachment, isbn ? r.attachment : static_cast<int>(gap));
     } else {
-        for (C c : kBarcodeControls) setEnabled(c, false);
+        for (C c : kBarcodeControls) _controls.setEnabled(c, false);
     }
     showHideSequenseInfoItems(control(C::Sequence).state == 1);
     if (numbering) {
-        setEnabled(C::Sequence, !barcode || barTypeTakesData(T));
+        _controls.setEnabled(C::Sequence, !barcode || barTypeTakesData(T));
         for (C c : kSequenceControls)
-            if (c != C::Sequence) setEnabled(c, true);
+            if (c != C::Sequence) _controls.setEnabled(c, true);
     } else {
-        for (C c : kSequenceControls) setEnabled(c, false);
+        for (C c : kSequenceControls) _controls.setEnabled(c, false);
     }
 }
 
@@ -272,26 +242,26 @@ void BarcodeDrawer::setBarHeightStepperRange(const MeasurementUnit::StepperRange
 
 BarcodeDrawerFlags BarcodeDrawer::initBarcodeDrawerFlags(int type) {
     const BarcodeDrawerFlags flags = barcodeDrawerFlags(type, control(C::Sequence).state == 1);
-    setHidden(C::GapLabel, false);
-    change(C::ISBNFormat, [](PaneControlState& s) {
+    _controls.setHidden(C::GapLabel, false);
+    _controls.change(C::ISBNFormat, [](PaneControlState& s) {
         s.hidden = true;
         s.enabled = false;
     });
     if (type == kCode39) {
-        setText(C::GapLabel, Bundle::main().localizedString("Char Gap:"));
+        _controls.setText(C::GapLabel, Bundle::main().localizedString("Char Gap:"));
         if (control(C::GapOrAttachment).items.size() <= 2 && _savedAddOnMenu)
-            change(C::GapOrAttachment, [&](PaneControlState& s) { s.items = *_savedAddOnMenu; });
+            _controls.change(C::GapOrAttachment, [&](PaneControlState& s) { s.items = *_savedAddOnMenu; });
     } else if (barTypeHas(type, BarAbility::DrawerISBNPrefix)) {
         // The label stays in sight, naming the prefix pop-up; the hyphenation
         // pop-up has a row of its own.
-        setText(C::GapLabel, Bundle::main().localizedString("Attachment:"));
-        change(C::ISBNFormat, [](PaneControlState& s) {
+        _controls.setText(C::GapLabel, Bundle::main().localizedString("Attachment:"));
+        _controls.change(C::ISBNFormat, [](PaneControlState& s) {
             s.hidden = false;
             s.enabled = true;
         });
         if (control(C::GapOrAttachment).items.size() >= 3) {
             _savedAddOnMenu = control(C::GapOrAttachment).items;
-            change(C::GapOrAttachment, [](PaneControlState& s) { s.items = isbnPrefixMenu(); });
+            _controls.change(C::GapOrAttachment, [](PaneControlState& s) { s.items = isbnPrefixMenu(); });
         }
     }
     return flags;
@@ -300,18 +270,18 @@ BarcodeDrawerFlags BarcodeDrawer::initBarcodeDrawerFlags(int type) {
 void BarcodeDrawer::showHideBarcodeInfoItems(const BarcodeDrawerFlags& flags) {
     for (const PaneControlInfo& info : barcodeDrawerControls()) {
         const int index = barcodeDrawerFlagIndex(static_cast<C>(info.tag));
-        if (index >= 0) setEnabled(static_cast<C>(info.tag), flags[static_cast<std::size_t>(index)]);
+        if (index >= 0) _controls.setEnabled(static_cast<C>(info.tag), flags[static_cast<std::size_t>(index)]);
     }
     // The text's own options go with the text.
     if (control(C::HRT).state != 1)
-        for (C c : {C::SSymbol, C::ESymbol, C::PrintChChar}) setEnabled(c, false);
+        for (C c : {C::SSymbol, C::ESymbol, C::PrintChChar}) _controls.setEnabled(c, false);
 }
 
 void BarcodeDrawer::showHideSequenseInfoItems(bool on) {
-    if (on && control(C::Sequence).state == 1) setEnabled(C::Data, false);
-    setHidden(C::SequenceTabs, !on);
-    for (C c : kTabControls) setHidden(c, !on);
-    setHidden(C::TextOnly, !on || !barTypeHas(selectedType(), BarAbility::DrawerTextOnly));
+    if (on && control(C::Sequence).state == 1) _controls.setEnabled(C::Data, false);
+    _controls.setHidden(C::SequenceTabs, !on);
+    for (C c : kTabControls) _controls.setHidden(c, !on);
+    _controls.setHidden(C::TextOnly, !on || !barTypeHas(selectedType(), BarAbility::DrawerTextOnly));
 }
 
 void BarcodeDrawer::clampWidthFields() {
@@ -384,7 +354,7 @@ bool BarcodeDrawer::validateSeqCounterValue() const {
 }
 
 void BarcodeDrawer::changeBarcodeDrawerDataString() {
-    setText(C::Data, control(C::Prefix).text + control(C::Counter).text + control(C::Postamble).text);
+    _controls.setText(C::Data, control(C::Prefix).text + control(C::Counter).text + control(C::Postamble).text);
 }
 
 void BarcodeDrawer::writeBar(std::uint32_t fields) {

@@ -123,14 +123,8 @@ public:
     int selectedType() const { return control(BarcodeDrawerControl::BarType).state; }
 
 private:
-    PaneControlState& state(BarcodeDrawerControl c);
-    template <typename Change>
-    void change(BarcodeDrawerControl c, Change&& apply);
-    void setEnabled(BarcodeDrawerControl c, bool enabled);
-    void setHidden(BarcodeDrawerControl c, bool hidden);
-    void setText(BarcodeDrawerControl c, const std::string& text);
+    // A stepper's value and range; the value stays within the range.
     void setValue(BarcodeDrawerControl c, double value);
-    void setState(BarcodeDrawerControl c, int state);
     void setRange(BarcodeDrawerControl c, double minimum, double maximum, double step);
 
     void reload();
@@ -155,10 +149,9 @@ private:
 
     RectsView& _view;
     BarcodeDrawerPort* _port;
-    std::array<PaneControlState, kBarcodeDrawerControlCount> _controls{};
+    ControlTable<BarcodeDrawerControl> _controls;
     // Pop-up 6's full menu while it shows the two ISBN prefixes.
     std::optional<std::vector<PaneMenuItem>> _savedAddOnMenu;
     bool _shown = false;
-    ObserverToken _undoObserver;
-    ObserverToken _redoObserver;
+    UndoRedoObserver _undoRedo;
 };

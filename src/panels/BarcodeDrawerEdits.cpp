@@ -55,7 +55,7 @@ void BarcodeDrawer::takeTag(BarcodeDrawerControl popUp, int tag) {
     const PaneControlState& s = control(popUp);
     if (barcodeDrawerControlInfo(popUp).kind != PaneControlKind::PopUp || !s.enabled || s.hidden) return;
     if (std::none_of(s.items.begin(), s.items.end(), [tag](const PaneMenuItem& i) { return i.tag == tag; })) return;
-    setState(popUp, tag);
+    _controls.setState(popUp, tag);
     barcodeDidChange(drawerTag(popUp));
 }
 
@@ -63,7 +63,7 @@ void BarcodeDrawer::toggle(BarcodeDrawerControl c) {
     const PaneControlState& s = control(c);
     const PaneControlKind kind = barcodeDrawerControlInfo(c).kind;
     if ((kind != PaneControlKind::CheckBox && kind != PaneControlKind::Switch) || !s.enabled || s.hidden) return;
-    setState(c, s.state == 1 ? 0 : 1);
+    _controls.setState(c, s.state == 1 ? 0 : 1);
     barcodeDidChange(drawerTag(c));
 }
 
@@ -79,7 +79,7 @@ void BarcodeDrawer::takeValue(BarcodeDrawerControl stepper, double value) {
 void BarcodeDrawer::selectTab(int index) {
     if (!control(C::SequenceTabs).enabled || (index != kCounterTab && index != kFileTab)) return;
     ActionStep step(_view);
-    setState(C::SequenceTabs, index);
+    _controls.setState(C::SequenceTabs, index);
     writeSequence(SequenceFieldIsFile);
 }
 
@@ -89,8 +89,8 @@ void BarcodeDrawer::press(BarcodeDrawerControl button) {
 
 void BarcodeDrawer::setDataFilePath(const std::string& path) {
     ActionStep step(_view);
-    setState(C::SequenceTabs, kFileTab);
-    setText(C::Path, path);
+    _controls.setState(C::SequenceTabs, kFileTab);
+    _controls.setText(C::Path, path);
     writeSequence(SequenceFieldIsFile | SequenceFieldPath);
 }
 
@@ -103,7 +103,7 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
             const std::vector<GraphicPtr>& selection = _view.selectedObjects();
             const bool numbering = std::any_of(selection.begin(), selection.end(),
                                                [](const GraphicPtr& o) { return RectsView::isNumberingObject(*o); });
-            setEnabled(C::Sequence, numbering && barTypeTakesData(T));
+            _controls.setEnabled(C::Sequence, numbering && barTypeTakesData(T));
             clampWidthFields();
             showHideBarcodeInfoItems(initBarcodeDrawerFlags(T));
             showHideSequenseInfoItems(control(C::Sequence).state == 1);
@@ -150,20 +150,20 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
             break;
         }
         case C::CounterStepper:
-            setText(C::Counter, integerText(control(C::CounterStepper).value));
+            _controls.setText(C::Counter, integerText(control(C::CounterStepper).value));
             changeBarcodeDrawerDataString();
             sequence = SequenceFieldCounter;
             break;
         case C::IncrementStepper: {
             const double increment = std::round(control(C::IncrementStepper).value);
-            setText(C::Increment, integerText(increment));
+            _controls.setText(C::Increment, integerText(increment));
             setRange(C::CounterStepper, control(C::CounterStepper).minimum, control(C::CounterStepper).maximum,
                      std::max(1.0, std::abs(increment)));
             sequence = SequenceFieldIncrement;
             break;
         }
         case C::RepeatStepper:
-            setText(C::Repeat, integerText(control(C::RepeatStepper).value));
+            _controls.setText(C::Repeat, integerText(control(C::RepeatStepper).value));
             sequence = SequenceFieldRepeat;
             break;
         case C::TextOnly: sequence = SequenceFieldTextOnly; break;
@@ -190,7 +190,7 @@ void BarcodeDrawer::fieldEdited(BarcodeDrawerControl field, std::string_view tex
     if (barcodeDrawerControlInfo(field).kind != PaneControlKind::Field || !s.enabled || s.hidden) return;
     ActionStep step(_view);
     // The window shows the typed text already.
-    state(field).text = std::string(text);
+    _controls.silent(field).text = std::string(text);
     const int T = selectedType();
     std::uint32_t bar = 0, sequence = 0;
     bool writesSequence = false;

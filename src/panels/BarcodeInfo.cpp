@@ -63,28 +63,34 @@ std::span<const BarcodeOptionItem> optionItemsOf(BarcodeInfoControl popUp) {
     }
 }
 
+std::vector<ControlLink<BarcodeInfoControl>> controlLinks() {
+    std::vector<ControlLink<BarcodeInfoControl>> links;
+    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
+        const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
+        links.push_back({info.control, info.field});
+    }
+    return links;
+}
+
 }  // namespace
 
 // --- set-up ---------------------------------------------------------------------------
 
-BarcodeInfo::BarcodeInfo(RectsView& view) : _view(view), _port(&noPort()), _numbering(&noNumbering()) {
-    // Undo and redo of this window reload the barcode fields.
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    const void* undoManager = _view.undoManager();
-    _undoObserver = center.addObserver(UndoManagerDidUndoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
-    _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
-    setRange(C::slPdf417Level, 0, kMaxPdf417Level, 1);
+BarcodeInfo::BarcodeInfo(RectsView& view)
+    : _view(view), _port(&noPort()), _numbering(&noNumbering()), _controls(controlLinks()),
+      // Undo and redo of this window reload the barcode fields.
+      _undoRedo(_view.undoManager(), [this] { undoNotification(); }) {
+    _controls.setNotify([this](BarcodeInfoControl c) { _port->controlChanged(c); });
+    _controls.setRange(C::slPdf417Level, 0, kMaxPdf417Level, 1);
     // The numbering steppers move through what the counter fields read (32-bit
     // numbers); the repeats start at one label.
     constexpr double kInt32Max = 2147483647.0;
-    setRange(C::spCounter, -kInt32Max, kInt32Max, 1);
-    setRange(C::spIncrement, -kInt32Max, kInt32Max, 1);
-    setRange(C::spRepeatTimes, 1, kInt32Max, 1);
-    setRange(C::spRepeatFromFile, 1, kInt32Max, 1);
-    change(C::lbCounterNote, [](BarcodeInfoControlState& s) { s.hidden = true; });
-    _controls[controlIndex(C::abtable)].state = -1;  // no person selected
+    _controls.setRange(C::spCounter, -kInt32Max, kInt32Max, 1);
+    _controls.setRange(C::spIncrement, -kInt32Max, kInt32Max, 1);
+    _controls.setRange(C::spRepeatTimes, 1, kInt32Max, 1);
+    _controls.setRange(C::spRepeatFromFile, 1, kInt32Max, 1);
+    _controls.change(C::lbCounterNote, [](BarcodeInfoControlState& s) { s.hidden = true; });
+    _controls.silent(C::abtable).state = -1;  // no person selected
     refresh();
 }
 
@@ -97,11 +103,6 @@ void BarcodeInfo::setNumberingPort(NumberingPort* port) { _numbering = port ? po
 void BarcodeInfo::setSelectedRects(const std::vector<GraphicPtr>* selection) {
     _selectedRects = selection;
     refresh();
-}
-
-const NumberFormatter* BarcodeInfo::formatter(BarcodeInfoControl field) const {
-    const std::optional<NumberFormatter>& f = _formatters[controlIndex(field)];
-    return f ? &*f : nullptr;
 }
 
 std::vector<BarcodeInfo::PopUpItem> BarcodeInfo::popUpItems(BarcodeInfoControl popUp) {
@@ -133,74 +134,11 @@ void BarcodeInfo::storePage(BarcodeInfoPage page) {
 
 // --- control states -------------------------------------------------------------------
 
-template <typename Change>
-void BarcodeInfo::change(BarcodeInfoControl c, Change&& apply) {
-    BarcodeInfoControlState& state = _controls[controlIndex(c)];
-    const BarcodeInfoControlState before = state;
-    apply(state);
-    if (!(state == before)) _port->controlChanged(c);
-}
-
-void BarcodeInfo::setEnabled(BarcodeInfoControl c, bool enabled) {
-    change(c, [&](BarcodeInfoControlState& s) { s.enabled = enabled; });
-}
-
 void BarcodeInfo::setFlags(const BarcodeControlFlag& flag) {
-    change(flag.control, [&](BarcodeInfoControlState& s) {
+    _controls.change(flag.control, [&](BarcodeInfoControlState& s) {
         s.enabled = flag.enabled;
         s.hidden = flag.hidden;
     });
-}
-
-void BarcodeInfo::setState(BarcodeInfoControl c, int state) {
-    change(c, [&](BarcodeInfoControlState& s) { s.state = state; });
-}
-
-void BarcodeInfo::setValue(BarcodeInfoControl c, double value) {
-    change(c, [&](BarcodeInfoControlState& s) { s.value = value; });
-}
-
-void BarcodeInfo::setText(BarcodeInfoControl c, const std::string& text) {
-    change(c, [&](BarcodeInfoControlState& s) { s.text = text; });
-}
-
-void BarcodeInfo::setRange(BarcodeInfoControl c, double minimum, double maximum, double step) {
-    change(c, [&](BarcodeInfoControlState& s) {
-        s.minimum = minimum;
-        s.maximum = maximum;
-        s.step = step;
-    });
-}
-
-void BarcodeInfo::showField(BarcodeInfoControl field, const std::string& text) {
-    const NumberFormatter* f = formatter(field);
-    change(field, [&](BarcodeInfoControlState& s) {
-        if (text.empty()) {
-            s.text.clear();
-            s.value = 0;
-        } else {
-            s.value = stringDoubleValue(text);
-            s.text = f ? f->format(s.value) : text;
-        }
-    });
-    followField(field);
-}
-
-void BarcodeInfo::showNumber(BarcodeInfoControl field, std::optional<double> value) {
-    const NumberFormatter* f = formatter(field);
-    change(field, [&](BarcodeInfoControlState& s) {
-        s.value = value.value_or(0);
-        s.text = value && f ? f->format(*value) : std::string();
-    });
-    followField(field);
-}
-
-void BarcodeInfo::followField(BarcodeInfoControl field) {
-    const double v = control(field).value;
-    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
-        const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
-        if (info.field == field && info.control != field) setValue(info.control, v);
-    }
 }
 
 // --- units and formatters ---------------------------------------------------------------
@@ -225,15 +163,8 @@ void BarcodeInfo::updateFormatters() {
         NumberFormatter f(pattern);
         f.setMinimum(minimum);
         f.setMaximum(maximum);
-        _formatters[controlIndex(row.field)] = std::move(f);
-        change(row.field, [&](BarcodeInfoControlState& s) {
-            s.minimum = minimum;
-            s.maximum = maximum;
-        });
-        for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
-            const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
-            if (info.field == row.field && info.control != row.field) setRange(info.control, minimum, maximum, step);
-        }
+        _controls.setFormatter(row.field, std::move(f));
+        _controls.forFollowers(row.field, [&](BarcodeInfoControl c) { _controls.setRange(c, minimum, maximum, step); });
     }
 }
 
@@ -282,42 +213,42 @@ void BarcodeInfo::updateBarValues() {
     const int G = barcode ? barType() : 0;
 
     // Only a text that differs is loaded: the view keeps its caret otherwise.
-    setText(C::tvBarData, barcode ? barData() : std::string());
-    setState(C::pbBarType, barcode ? G : 0);
-    showField(C::tvBarWidth, barWidth());
-    showField(C::tvBarAdjust, barAdjust());
-    showField(C::tvBarHeight, barHeight());
-    setState(C::pbBarGap, barTypeHas(G, BarAbility::CharGap) ? barGap() : 1);
-    setState(C::pbAttach, barTypeHas(G, BarAbility::Attachment) ? attachment() : 1);
+    _controls.setText(C::tvBarData, barcode ? barData() : std::string());
+    _controls.setState(C::pbBarType, barcode ? G : 0);
+    _controls.showField(C::tvBarWidth, barWidth());
+    _controls.showField(C::tvBarAdjust, barAdjust());
+    _controls.showField(C::tvBarHeight, barHeight());
+    _controls.setState(C::pbBarGap, barTypeHas(G, BarAbility::CharGap) ? barGap() : 1);
+    _controls.setState(C::pbAttach, barTypeHas(G, BarAbility::Attachment) ? attachment() : 1);
 
     if (barcode) {
-        setState(C::btnHRT, hrt());
-        setState(C::btnSysNumber, sysNumber());
-        setState(C::btnCheckChar, checkChar());
-        setState(C::btnStartEnd, startEnd());
-        setState(C::btnCheckSymb, checkSymb());
-        setState(C::btnBearers, bearers());
+        _controls.setState(C::btnHRT, hrt());
+        _controls.setState(C::btnSysNumber, sysNumber());
+        _controls.setState(C::btnCheckChar, checkChar());
+        _controls.setState(C::btnStartEnd, startEnd());
+        _controls.setState(C::btnCheckSymb, checkSymb());
+        _controls.setState(C::btnBearers, bearers());
         // A mixed FNC1 shows as on: a click flips every barcode's own.
-        setState(C::btnF1, fnc1() & 1);
+        _controls.setState(C::btnF1, fnc1() & 1);
     } else {
         for (BarcodeInfoControl c : {C::btnHRT, C::btnSysNumber, C::btnCheckChar, C::btnStartEnd, C::btnCheckSymb,
                                      C::btnBearers, C::btnF1})
-            setState(c, -1);
+            _controls.setState(c, -1);
     }
-    setState(C::pbISBNPattern, barTypeHas(G, BarAbility::ISBNPattern) ? isbnPattern() : 0);
-    setState(C::itf14Pattern, barTypeHas(G, BarAbility::TextGrouping) ? itfTextGroups() : 0);
+    _controls.setState(C::pbISBNPattern, barTypeHas(G, BarAbility::ISBNPattern) ? isbnPattern() : 0);
+    _controls.setState(C::itf14Pattern, barTypeHas(G, BarAbility::TextGrouping) ? itfTextGroups() : 0);
 
-    setState(C::btnABdata, useAddressData());
-    setState(C::mxABDataMode, usevCardData());
-    setState(C::errLevel, errorLevel());
+    _controls.setState(C::btnABdata, useAddressData());
+    _controls.setState(C::mxABDataMode, usevCardData());
+    _controls.setState(C::errLevel, errorLevel());
 
-    showNumber(C::tvHrtOffset, barcode ? std::optional<double>(hrtOffset()) : std::nullopt);
+    _controls.showNumber(C::tvHrtOffset, barcode ? std::optional<double>(hrtOffset()) : std::nullopt);
 
-    setState(C::useDimentions, barcode ? useDims() : -1);
-    setState(C::pbLabelAlignment, labelAlignment());
+    _controls.setState(C::useDimentions, barcode ? useDims() : -1);
+    _controls.setState(C::pbLabelAlignment, labelAlignment());
     const int level = errorPdf417Level();
-    setValue(C::slPdf417Level, level);
-    setText(C::tfCorrection, std::to_string(level));
+    _controls.setValue(C::slPdf417Level, level);
+    _controls.setText(C::tfCorrection, std::to_string(level));
     enableBarcodeControls();
 }
 
@@ -335,12 +266,12 @@ void BarcodeInfo::enableBarcodeControls() {
     _layout = ::enableBarcodeControls(facts);
 
     for (const BarcodeControlFlag& flag : _layout.flags) setFlags(flag);
-    setState(C::discloseData, _layout.discloseData);
-    setState(C::pbQRCodeTemplate, facts.templateTag);
-    change(C::btnSysNumber, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.sysNumberTitle); });
-    change(C::btnCheckChar, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.checkCharTitle); });
+    _controls.setState(C::discloseData, _layout.discloseData);
+    _controls.setState(C::pbQRCodeTemplate, facts.templateTag);
+    _controls.change(C::btnSysNumber, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.sysNumberTitle); });
+    _controls.change(C::btnCheckChar, [&](BarcodeInfoControlState& s) { s.title = localizedText(_layout.checkCharTitle); });
     for (BarcodeInfoControl c : {C::itf14Pattern, C::lblGrouping})
-        change(c, [&](BarcodeInfoControlState& s) { s.row = _layout.groupingRow; });
+        _controls.change(c, [&](BarcodeInfoControlState& s) { s.row = _layout.groupingRow; });
 }
 
 void BarcodeInfo::enableSerializeControls() {
@@ -362,26 +293,26 @@ void BarcodeInfo::enableSerializeControls() {
 }
 
 void BarcodeInfo::updateCounterValues() {
-    setState(C::btnSerialize, serialize());
+    _controls.setState(C::btnSerialize, serialize());
     const bool found = firstNumberingObject() != nullptr;
-    setText(C::tvPrefix, prefix());
-    setText(C::tvCounter, counter());
-    setText(C::tvPostfix, postamble());
-    setText(C::tvIncrement, increment());
-    setText(C::tvRepeatTimes, repeatTimes());
-    setText(C::tvRepeatFromFile, repeatFromFile());
+    _controls.setText(C::tvPrefix, prefix());
+    _controls.setText(C::tvCounter, counter());
+    _controls.setText(C::tvPostfix, postamble());
+    _controls.setText(C::tvIncrement, increment());
+    _controls.setText(C::tvRepeatTimes, repeatTimes());
+    _controls.setText(C::tvRepeatFromFile, repeatFromFile());
     _numbering->updateCounterData(found);
-    setState(C::sequenceMode, sequenceMode());
+    _controls.setState(C::sequenceMode, sequenceMode());
     // A data file's preview shows its own path in the field.
-    if (_numbering->previewIsEmpty()) setText(C::tvLocation, location());
+    if (_numbering->previewIsEmpty()) _controls.setText(C::tvLocation, location());
     const std::pair<BarcodeInfoControl, BarcodeInfoControl> pairs[] = {
         {C::spCounter, C::tvCounter},
         {C::spIncrement, C::tvIncrement},
         {C::spRepeatTimes, C::tvRepeatTimes},
         {C::spRepeatFromFile, C::tvRepeatFromFile},
     };
-    for (const auto& [stepper, field] : pairs) setValue(stepper, Sequence::readInt32(control(field).text));
-    setState(C::btnShowTextOnly, textOnly());
+    for (const auto& [stepper, field] : pairs) _controls.setValue(stepper, Sequence::readInt32(control(field).text));
+    _controls.setState(C::btnShowTextOnly, textOnly());
     showCounterNote();
 }
 
@@ -394,7 +325,7 @@ void BarcodeInfo::controlTextDidChange(BarcodeInfoControl field, std::string_vie
     }
     if (field != C::tvHrtOffset || !control(field).enabled) return;
     // The field keeps what the user types; only a number the formatter takes applies.
-    BarcodeInfoControlState& shown = _controls[controlIndex(field)];
+    BarcodeInfoControlState& shown = _controls.silent(field);
     shown.text = std::string(text);
     const std::optional<double> value = formatter(field)->parse(text);
     if (!value) return;
@@ -409,7 +340,7 @@ bool BarcodeInfo::controlTextDidEndEditing(BarcodeInfoControl field, std::string
         case C::tvBarHeight:
         case C::tvHrtOffset: break;
         case C::tvLocation:
-            setText(field, std::string(text));
+            _controls.setText(field, std::string(text));
             typedLocation(std::string(text));
             return true;
         case C::tvPrefix:
@@ -451,8 +382,8 @@ bool BarcodeInfo::controlTextDidEndEditing(BarcodeInfoControl field, std::string
             // The offset applied while it was typed; the field shows it formatted.
             if (ColorBarcode* first = firstBarcode(); first && first->hrtOffset() != convertToPoints(static_cast<float>(*value)))
                 setHrtOffset(field, *value, false);
-            _controls[controlIndex(field)].text.clear();
-            showNumber(field, *value);
+            _controls.silent(field).text.clear();
+            _controls.showNumber(field, *value);
             break;
     }
     return true;
@@ -472,7 +403,7 @@ void BarcodeInfo::takeValue(BarcodeInfoControl c, double value) {
         case C::spRepeatFromFile: {
             const BarcodeInfoControlState& stepper = control(c);
             const double clamped = std::clamp(std::round(value), stepper.minimum, stepper.maximum);
-            setValue(c, clamped);
+            _controls.setValue(c, clamped);
             const auto n = static_cast<std::int64_t>(clamped);
             if (c == C::spCounter) setCounter(c, {});
             else if (c == C::spIncrement) setIncrement(c, {});
@@ -499,7 +430,7 @@ void BarcodeInfo::toggle(BarcodeInfoControl c) {
         case C::discloseData: discloseBarData(state); break;
         case C::btnABdata:
             // Shown at once, so that a refusal shows the box as it was again.
-            setState(c, state);
+            _controls.setState(c, state);
             setUseAddressBookData(state);
             break;
         case C::btnSerialize: setSerialize(state); break;
@@ -512,7 +443,7 @@ void BarcodeInfo::takeTag(BarcodeInfoControl popUp, int tag) {
     if (!control(popUp).enabled || control(popUp).hidden) return;
     const std::vector<PopUpItem> items = popUp == C::abGroups ? groupItems() : popUpItems(popUp);
     if (std::none_of(items.begin(), items.end(), [tag](const PopUpItem& i) { return i.tag == tag; })) return;
-    setState(popUp, tag);
+    _controls.setState(popUp, tag);
     switch (popUp) {
         case C::pbBarType: setBarType(tag); break;
         case C::pbBarGap: setBarGap(tag); break;
@@ -531,7 +462,7 @@ void BarcodeInfo::takeIndex(BarcodeInfoControl c, int index) {
     if (!control(c).enabled || control(c).hidden) return;
     if (c == C::mxABDataMode) {
         if (index != 0 && index != 1) return;
-        setState(c, index);
+        _controls.setState(c, index);
         setAddressBookDataMode(index);
     } else if (c == C::abtable) {
         tableViewSelectionDidChange(index);

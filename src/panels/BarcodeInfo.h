@@ -6,12 +6,12 @@
 //
 // It holds no copy of the selection: it reads the canvas's own selection
 // vector, handed over once by reference (setSelectedRects), each time the
-// canvas asks it to reload (refresh). A setter copies a barcode's record,
-// changes one field and hands it back (the record change): the barcode
-// records the undo step, writes its user defaults and re-measures itself.
+// canvas asks it to reload (refresh). A setter edits the selected barcodes'
+// records through applyBarcodeEdit, the barcode pane's path as well: each
+// barcode records its undo, and the panel's edits join its action's step.
 //
 // It is toolkit-free and built like the object inspector: what every control
-// shows is a BarcodeInfoControlState (BarcodeInfoControls.h) that the window
+// shows is a ControlState in the panel's control table (ControlTable.h) that the window
 // side reads after each change it is told of (BarcodeInfoPort::controlChanged)
 // and shows without firing any action; the user's edits come back as plain
 // calls (dataTextDidChange, controlTextDidChange, controlTextDidEndEditing,
@@ -42,6 +42,7 @@
 // settings are the numbering half (NumberingInfo, the NumberingPort), which
 // shows its fields through this panel's controls.
 
+#include "canvas/BarcodeEdit.h"
 #include "canvas/RectsView.h"
 #include "labelstock/MeasurementUnit.h"
 #include "objects/PanelServices.h"
@@ -105,18 +106,14 @@ public:
     void setAddBookmark(std::function<void(const std::string& path)> add) { _addBookmark = std::move(add); }
 
     // --- what the controls show ----------------------------------------------------
-    const BarcodeInfoControlState& control(BarcodeInfoControl c) const { return _controls[controlIndex(c)]; }
+    const BarcodeInfoControlState& control(BarcodeInfoControl c) const { return _controls[c]; }
     // The formatter of a length field (null for other controls).
-    const NumberFormatter* formatter(BarcodeInfoControl field) const;
+    const NumberFormatter* formatter(BarcodeInfoControl field) const { return _controls.formatter(field); }
     // The items of a pop-up, in menu order: the symbologies (tag = type,
     // sorted by name), the option items, the QR levels, the content templates
     // (tag 0 to 9); the cells of the vCard mode (tag = index); empty for the
     // group pop-up, whose items are groupItems().
-    struct PopUpItem {
-        std::string title;
-        int tag;
-        friend bool operator==(const PopUpItem&, const PopUpItem&) = default;
-    };
+    using PopUpItem = ControlItem;
     static std::vector<PopUpItem> popUpItems(BarcodeInfoControl popUp);
     // The menu of the symbology pop-up.
     static std::vector<PopUpItem> barTypeMenu() { return popUpItems(BarcodeInfoControl::pbBarType); }
@@ -368,9 +365,12 @@ private:
     // The common state of a flag over the selected barcodes.
     int commonFlag(bool (*on)(const TBarInfo&), bool stopAtFixedCode128 = false) const;
 
-    // Copies the barcode's record, lets `change` edit the copy and hands it
-    // back; nothing happens when `change` answers that nothing changed.
-    bool recordChange(ColorBarcode& barcode, const std::function<bool(TBarInfo&)>& change);
+    // The edit into the selected barcodes that take it, inside the undo group
+    // of the action under way (applyBarcodeEdit).
+    void editBarcodes(const std::function<bool(TBarInfo&)>& edit, const BarcodeEditRules& rules = {});
+    // An option's setter: the edit as one action, then the redraw, the
+    // changed mark, the reload, and the keyboard back to the canvas.
+    void setOption(const std::function<bool(TBarInfo&)>& edit, const BarcodeEditRules& rules = {});
     // A check-box setter over every selected barcode.
     void setFlag(std::uint8_t TBarInfo::*field, int state);
 
@@ -383,21 +383,8 @@ private:
     // The data-file paths of the location field.
     void typedLocation(const std::string& path);
 
-    // Changes what a control shows and tells the port when it differs.
-    template <typename Change>
-    void change(BarcodeInfoControl c, Change&& apply);
-    void setEnabled(BarcodeInfoControl c, bool enabled);
+    // A control's enabled and hidden flags, as the rules gave them.
     void setFlags(const BarcodeControlFlag& flag);
-    void setState(BarcodeInfoControl c, int state);
-    void setValue(BarcodeInfoControl c, double value);
-    void setText(BarcodeInfoControl c, const std::string& text);
-    void setRange(BarcodeInfoControl c, double minimum, double maximum, double step);
-    // A field shows a getter's text through its formatter ("" stays empty);
-    // its stepper takes its number.
-    void showField(BarcodeInfoControl field, const std::string& text);
-    // A field shows a number through its formatter; nothing shows it empty.
-    void showNumber(BarcodeInfoControl field, std::optional<double> value);
-    void followField(BarcodeInfoControl field);
 
     // The end of a user's action: redraw, changed mark and focus as each setter asks.
     void redrawAll();
@@ -408,16 +395,14 @@ private:
     NumberingPort* _numbering;
     PeopleList* _people = nullptr;
     const std::vector<GraphicPtr>* _selectedRects = nullptr;
-    std::array<BarcodeInfoControlState, kBarcodeInfoControlCount> _controls{};
-    std::array<std::optional<NumberFormatter>, kBarcodeInfoControlCount> _formatters{};
+    ControlTable<BarcodeInfoControl, BarcodeInfoControlState> _controls;
     BarcodeControlLayout _layout;
     std::function<void()> _activationRefresh;
     std::function<void(const std::string&)> _addBookmark;
     std::shared_ptr<PendingApply> _pendingApply;
     // Answers of dialogs that come after the panel is gone are dropped.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
-    ObserverToken _undoObserver;
-    ObserverToken _redoObserver;
+    UndoRedoObserver _undoRedo;
     int _actionDepth = 0;
     bool _refreshPending = false;
 };

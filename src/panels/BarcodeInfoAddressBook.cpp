@@ -6,6 +6,8 @@
 
 #include "panels/BarcodeInfo.h"
 
+#include "canvas/BarcodeEdit.h"
+
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
@@ -28,8 +30,8 @@ constexpr const char* kNoPeople = "No contacts yet. Put vCard files (.vcf) into 
 
 void BarcodeInfo::setPeopleList(PeopleList* people) {
     _people = people;
-    setState(C::abGroups, 0);
-    setText(C::abSearchField, std::string());
+    _controls.setState(C::abGroups, 0);
+    _controls.setText(C::abSearchField, std::string());
     int row = -1;
     if (_people) {
         _people->setSelectedGroupTitle(std::string(PeopleList::allTitle));
@@ -38,7 +40,7 @@ void BarcodeInfo::setPeopleList(PeopleList* people) {
         if (_people->numberOfRows() > 0) row = 0;
         _people->selectRow(row);
     }
-    setState(C::abtable, row);
+    _controls.setState(C::abtable, row);
     // The group items and the rows are new, whatever the states show.
     _port->controlChanged(C::abGroups);
     _port->controlChanged(C::abtable);
@@ -78,11 +80,11 @@ void BarcodeInfo::groupChanged(int tag) {
     const auto found = std::find(titles.begin(), titles.end(), title);
     if (found == titles.end()) {
         _people->setSelectedGroupTitle(std::string(PeopleList::allTitle));
-        setState(C::abGroups, 0);
+        _controls.setState(C::abGroups, 0);
     } else {
-        setState(C::abGroups, static_cast<int>(found - titles.begin()));
+        _controls.setState(C::abGroups, static_cast<int>(found - titles.begin()));
     }
-    setState(C::abtable, -1);
+    _controls.setState(C::abtable, -1);
     _port->controlChanged(C::abGroups);
     _port->controlChanged(C::abtable);
     enableBarcodeControls();
@@ -90,16 +92,16 @@ void BarcodeInfo::groupChanged(int tag) {
 
 void BarcodeInfo::searchTextDidChange(std::string text) {
     // The field shows the text already.
-    _controls[controlIndex(C::abSearchField)].text = text;
+    _controls.silent(C::abSearchField).text = text;
     if (_people) _people->setSearchText(std::move(text));
-    setState(C::abtable, -1);
+    _controls.setState(C::abtable, -1);
     _port->controlChanged(C::abtable);
 }
 
 void BarcodeInfo::tableViewSelectionDidChange(int row) {
     if (row < -1 || row >= numberOfRows()) return;
     if (_people) _people->selectRow(row);
-    setState(C::abtable, row);
+    _controls.setState(C::abtable, row);
     if (control(C::btnABdata).state == 1) setAddressBookDataMode(control(C::mxABDataMode).state);
 }
 
@@ -149,7 +151,7 @@ void BarcodeInfo::setUseAddressBookData(int state) {
                 if (!b->useAddressData()) continue;
                 const std::optional<std::string> saved = b->saveBarData();
                 if (saved && !saved->empty() && !takesDataFromFile(*b)) {
-                    recordChange(*b, [&](TBarInfo& r) {
+                    applyBarcodeEdit(std::span(&b, 1), [&](TBarInfo& r) {
                         if (r.data() == *saved) return false;
                         r.setData(*saved);
                         return true;

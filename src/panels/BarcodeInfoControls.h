@@ -3,7 +3,7 @@
 // named by its outlet (pbBarType, tvBarWidth, spBarWidth, btnHRT, ...), has a
 // kind, lives on one of the panel's three pages and carries a caption. What a
 // control shows at any moment (text, value, state, range, title, enabled,
-// hidden) is a BarcodeInfoControlState that BarcodeInfo keeps; which controls
+// hidden) is a BarcodeInfoControlState that BarcodeInfo keeps in its control table; which controls
 // are shown and enabled for a symbology is the pure function
 // enableBarcodeControls at the end of this file.
 //
@@ -11,6 +11,8 @@
 // button on screen: the field gives its text, the stepper its range, step and
 // value. A pop-up's state is the tag of its selected item; a tag that no item
 // carries selects none.
+
+#include "panels/ControlTable.h"
 
 #include <array>
 #include <cstddef>
@@ -93,20 +95,10 @@ const char* pageTitle(BarcodeInfoPage page);
 const char* pageIdentifier(BarcodeInfoPage page);
 std::optional<BarcodeInfoPage> barcodePageWithIdentifier(std::string_view identifier);
 
-// What a control shows.
-struct BarcodeInfoControlState {
-    bool enabled = false;
-    bool hidden = false;
-    std::string text;       // Field, TextView, SearchField: the text ("" shows nothing)
-    std::string title;      // a check box whose title depends on the symbology ("" keeps the caption)
-    double value = 0;       // Field: its number (0 when empty); Stepper, Slider: the position
-    int state = 0;          // CheckBox, Disclosure: 1, 0 or −1; PopUp: the selected tag;
-                            //   Segments, Tabs: the selected index
-    double minimum = 0;     // Stepper, Slider: the range; Field: the bounds of
-    double maximum = 0;     //   typed numbers
-    double step = 0;        // Stepper: one click
-    // The grouping pop-up and its label sit on the row of this check box
-    // (btnSysNumber or btnCheckChar); count: on a row of their own.
+// What a control shows, and where the grouping pop-up and its label sit:
+// on the row of this check box (btnSysNumber or btnCheckChar); count: on a
+// row of their own.
+struct BarcodeInfoControlState : ControlState {
     BarcodeInfoControl row = BarcodeInfoControl::count;
     friend bool operator==(const BarcodeInfoControlState&, const BarcodeInfoControlState&) = default;
 };

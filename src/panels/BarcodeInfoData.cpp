@@ -5,6 +5,8 @@
 
 #include "panels/BarcodeInfo.h"
 
+#include "canvas/BarcodeEdit.h"
+
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/ColorRect.h"
@@ -56,7 +58,7 @@ void BarcodeInfo::storeDefaultData(const std::string& text) {
 void BarcodeInfo::dataTextDidChange(std::string text) {
     if (!control(C::tvBarData).enabled) return;  // the view takes no typing for these symbologies
     // The view shows the text already: the port is not told.
-    _controls[controlIndex(C::tvBarData)].text = std::move(text);
+    _controls.silent(C::tvBarData).text = std::move(text);
     if (_pendingApply) return;  // the apply that waits reads the text when it runs
     auto pending = std::make_shared<PendingApply>();
     for (const GraphicPtr& o : selection())
@@ -93,7 +95,7 @@ void BarcodeInfo::flushPendingApply() {
         runPendingApply();
 }
 
-void BarcodeInfo::setBarDataText(const std::string& text) { setText(C::tvBarData, text); }
+void BarcodeInfo::setBarDataText(const std::string& text) { _controls.setText(C::tvBarData, text); }
 
 void BarcodeInfo::processEdit() {
     cancelPendingApply();
@@ -108,14 +110,15 @@ void BarcodeInfo::applyData(const std::vector<ColorBarcode*>& barcodes, const st
     ActionScope scope(*this);
     // An emptied field leaves the data as it was.
     if (!text.empty()) {
-        for (ColorBarcode* b : barcodes) {
-            if (takesDataFromFile(*b)) continue;
-            recordChange(*b, [&](TBarInfo& r) {
-                const std::string before = r.data();
-                r.setData(text);
-                return r.data() != before;
-            });
-        }
+        BarcodeEditRules rules;
+        rules.takes = [](const ColorBarcode& b) { return !takesDataFromFile(b); };
+        applyBarcodeEdit(barcodes,
+                         [&](TBarInfo& r) {
+                             const std::string before = r.data();
+                             r.setData(text);
+                             return r.data() != before;
+                         },
+                         rules);
     }
     if (!selection().empty()) redrawAll();
 }
@@ -136,7 +139,7 @@ void BarcodeInfo::setBarType(int type) {
         for (ColorBarcode* b : selectedBarcodes()) {
             const int old = b->barType();
             if (old == type) continue;
-            recordChange(*b, [&](TBarInfo& r) {
+            applyBarcodeEdit(std::span(&b, 1), [&](TBarInfo& r) {
                 r.type = static_cast<std::int16_t>(type);
                 return true;
             });
@@ -148,7 +151,7 @@ void BarcodeInfo::setBarType(int type) {
             // barcode its own, in this same step.
             if (barTypeHas(old, BarAbility::Content) && !barTypeHas(type, BarAbility::Content) && b->useAddressData()) {
                 if (const std::optional<std::string>& saved = b->saveBarData(); saved && !saved->empty()) {
-                    recordChange(*b, [&](TBarInfo& r) {
+                    applyBarcodeEdit(std::span(&b, 1), [&](TBarInfo& r) {
                         r.setData(*saved);
                         return true;
                     });
@@ -191,7 +194,7 @@ void BarcodeInfo::typedLocation(const std::string& path) {
 void BarcodeInfo::locationChanged(const std::string& path) {
     if (!control(C::tvLocation).enabled) return;
     const std::string before = control(C::tvLocation).text;
-    setText(C::tvLocation, path);
+    _controls.setText(C::tvLocation, path);
     auto bookmark = [this](const std::string& taken) {
         if (_addBookmark) _addBookmark(canonicalPath(taken));
     };
@@ -212,16 +215,16 @@ void BarcodeInfo::locationChanged(const std::string& path) {
                     _numbering->updateExcelData();
                     bookmark(path);
                 } else {
-                    setText(C::tvLocation, std::string());
+                    _controls.setText(C::tvLocation, std::string());
                 }
                 _view.setNeedsDisplay(true);
             });
             // A workbook that cannot be opened changes nothing.
-            if (!open) setText(C::tvLocation, before);
+            if (!open) _controls.setText(C::tvLocation, before);
             return;
         }
         case DataFileKind::None:
-            setText(C::tvLocation, before);
+            _controls.setText(C::tvLocation, before);
             return;
     }
     _view.setNeedsDisplay(true);

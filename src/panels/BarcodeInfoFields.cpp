@@ -1,12 +1,13 @@
 // The barcode panel's getters, which sum the selection up in what one control
 // shows, and its setters, which write a control's value into the selected
-// barcodes through the record change.
+// barcodes through the one barcode edit (applyBarcodeEdit).
 
 #include "panels/BarcodeInfo.h"
 
 #include "barcodeengine/BarInfo.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "canvas/BarcodeEdit.h"
 #include "objects/ColorRect.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
@@ -204,35 +205,54 @@ int BarcodeInfo::sequenceMode() const {
     return o && o->getSequence().isFile() ? 1 : 0;
 }
 
-// --- the record change ------------------------------------------------------------------------
+// --- the record edit ---------------------------------------------------------------------------
 
-bool BarcodeInfo::recordChange(ColorBarcode& barcode, const std::function<bool(TBarInfo&)>& edit) {
-    TBarInfo record = barcode.getBarInfo();
-    if (!edit(record)) return false;
-    const BarInfo info(record);
-    barcode.setBarInfoObject(&info, record.font ? *record.font : barcode.getFont());
-    return true;
+void BarcodeInfo::editBarcodes(const std::function<bool(TBarInfo&)>& edit, const BarcodeEditRules& rules) {
+    // The panel's edits join the undo group of the action under way.
+    applyBarcodeEdit(selectedBarcodes(), edit, rules);
 }
 
-// --- dimensions -----------------------------------------------------------------------------------
+void BarcodeInfo::setOption(const std::function<bool(TBarInfo&)>& edit, const BarcodeEditRules& rules) {
+    {
+        ActionScope scope(*this);
+        editBarcodes(edit, rules);
+        redrawAll();
+        changed();
+        updateBarValues();
+    }
+    makeRectViewKey();
+}
 
 namespace {
+
+// An edit that gives one field of the record a value (nothing when it has it).
+template <typename Field, typename Value>
+std::function<bool(TBarInfo&)> fieldEdit(Field TBarInfo::*field, Value value) {
+    return [field, value](TBarInfo& r) {
+        if (r.*field == value) return false;
+        r.*field = static_cast<Field>(value);
+        return true;
+    };
+}
+
 // A length typed in the unit as thousandths of an inch: the inches times 1000
 // in double precision, kept to single precision as the record has always had it.
 double thousandths(float inches) { return static_cast<float>(static_cast<double>(inches) * 1000.0); }
+
 }  // namespace
+
+// --- dimensions -----------------------------------------------------------------------------------
 
 // The field and its stepper both show the stored value afterwards, each
 // with its own rounding (updateBarValues), whichever of them acted.
 void BarcodeInfo::setBarWidth(BarcodeInfoControl, double value) {
     ActionScope scope(*this);
     const double width = thousandths(convertToInches(static_cast<float>(value)));
-    for (ColorBarcode* b : selectedBarcodes())
-        recordChange(*b, [&](TBarInfo& r) {
-            if (r.barW == width && r.spaceW == width) return false;
-            r.barW = r.spaceW = width;
-            return true;
-        });
+    editBarcodes([&](TBarInfo& r) {
+        if (r.barW == width && r.spaceW == width) return false;
+        r.barW = r.spaceW = width;
+        return true;
+    });
     if (!selection().empty()) {
         updateBarValues();
         redrawAll();
@@ -244,13 +264,7 @@ void BarcodeInfo::setBarWidth(BarcodeInfoControl, double value) {
 void BarcodeInfo::setBarAdjust(BarcodeInfoControl, double value) {
     {
         ActionScope scope(*this);
-        const double adjust = thousandths(convertToInches(static_cast<float>(value)));
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.widthAdjust == adjust) return false;
-                r.widthAdjust = adjust;
-                return true;
-            });
+        editBarcodes(fieldEdit(&TBarInfo::widthAdjust, thousandths(convertToInches(static_cast<float>(value)))));
         if (!selection().empty()) {
             updateBarValues();
             redrawAll();
@@ -263,13 +277,7 @@ void BarcodeInfo::setBarAdjust(BarcodeInfoControl, double value) {
 void BarcodeInfo::setBarHeight(BarcodeInfoControl sender, double value) {
     {
         ActionScope scope(*this);
-        const double height = convertToInches(static_cast<float>(value));
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.barH == height) return false;
-                r.barH = height;
-                return true;
-            });
+        editBarcodes(fieldEdit(&TBarInfo::barH, static_cast<double>(convertToInches(static_cast<float>(value)))));
         if (!selection().empty()) {
             updateBarValues();
             redrawAll();
@@ -284,20 +292,12 @@ void BarcodeInfo::setBarHeight(BarcodeInfoControl sender, double value) {
 // --- options ------------------------------------------------------------------------------------
 
 void BarcodeInfo::setFlag(std::uint8_t TBarInfo::*field, int state) {
-    {
-        ActionScope scope(*this);
-        const std::uint8_t on = state == 1 ? 1 : 0;
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if ((r.*field != 0) == (on != 0)) return false;
-                r.*field = on;
-                return true;
-            });
-        redrawAll();
-        changed();
-        updateBarValues();
-    }
-    makeRectViewKey();
+    const std::uint8_t on = state == 1 ? 1 : 0;
+    setOption([&](TBarInfo& r) {
+        if ((r.*field != 0) == (on != 0)) return false;
+        r.*field = on;
+        return true;
+    });
 }
 
 void BarcodeInfo::setHRT(int state) { setFlag(&TBarInfo::HRT, state); }
@@ -309,34 +309,21 @@ void BarcodeInfo::setBearers(int state) { setFlag(&TBarInfo::bearers, state); }
 void BarcodeInfo::setCheckSymb(int state) { setFlag(&TBarInfo::CheckSymb, state); }
 
 void BarcodeInfo::setFnc1() {
-    {
-        ActionScope scope(*this);
-        // Each barcode's own bit flips, whatever the box shows, so barcodes
-        // that differed keep differing.
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [](TBarInfo& r) {
-                r.flags ^= 1;
-                return true;
-            });
-        redrawAll();
-        changed();
-        updateBarValues();
-    }
-    makeRectViewKey();
+    // Each barcode's own bit flips, whatever the box shows, so barcodes
+    // that differed keep differing.
+    setOption([](TBarInfo& r) {
+        r.flags ^= 1;
+        return true;
+    });
 }
 
 void BarcodeInfo::setBarGap(int chargap) {
     {
         ActionScope scope(*this);
+        BarcodeEditRules rules;
         // Only the Code 39 family has a gap between characters.
-        for (ColorBarcode* b : selectedBarcodes()) {
-            if (!barTypeHas(b->barType(), BarAbility::CharGap)) continue;
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.chargap == chargap) return false;
-                r.chargap = chargap;
-                return true;
-            });
-        }
+        rules.takes = [](const ColorBarcode& b) { return barTypeHas(b.barType(), BarAbility::CharGap); };
+        editBarcodes(fieldEdit(&TBarInfo::chargap, chargap), rules);
         if (!selection().empty()) redrawAll();
         changed();
         updateBarValues();
@@ -344,57 +331,20 @@ void BarcodeInfo::setBarGap(int chargap) {
     makeRectViewKey();
 }
 
-void BarcodeInfo::setISBNPattern(int row) {
-    {
-        ActionScope scope(*this);
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.isbnFormat == row) return false;
-                r.isbnFormat = row;
-                return true;
-            });
-        redrawAll();
-        changed();
-        updateBarValues();
-    }
-    makeRectViewKey();
-}
+void BarcodeInfo::setISBNPattern(int row) { setOption(fieldEdit(&TBarInfo::isbnFormat, row)); }
 
 void BarcodeInfo::setItfTextGroups(int grouping) {
-    {
-        ActionScope scope(*this);
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.itf14TextGroups == grouping) return false;
-                r.itf14TextGroups = grouping;
-                return true;
-            });
-        // New barcodes start with the grouping last chosen.
+    BarcodeEditRules rules;
+    // New barcodes start with the grouping last chosen.
+    rules.storeDefaults = [grouping] {
         Settings& defaults = Settings::standard();
         defaults.setInteger(grouping, "itf14TextGroups");
         defaults.synchronize();
-        redrawAll();
-        changed();
-        updateBarValues();
-    }
-    makeRectViewKey();
+    };
+    setOption(fieldEdit(&TBarInfo::itf14TextGroups, grouping), rules);
 }
 
-void BarcodeInfo::setAttachment(int tag) {
-    {
-        ActionScope scope(*this);
-        for (ColorBarcode* b : selectedBarcodes())
-            recordChange(*b, [&](TBarInfo& r) {
-                if (r.attachment == tag) return false;
-                r.attachment = static_cast<std::uint8_t>(tag);
-                return true;
-            });
-        redrawAll();
-        changed();
-        updateBarValues();
-    }
-    makeRectViewKey();
-}
+void BarcodeInfo::setAttachment(int tag) { setOption(fieldEdit(&TBarInfo::attachment, tag)); }
 
 void BarcodeInfo::setHrtOffset(BarcodeInfoControl sender, double value, bool moveFocus) {
     const float points = convertToPoints(static_cast<float>(value));
@@ -404,9 +354,9 @@ void BarcodeInfo::setHrtOffset(BarcodeInfoControl sender, double value, bool mov
             if (b->hrtOffset() != points) b->setHrtOffset(points);
     }
     if (sender == C::spHrtOffset)
-        showNumber(C::tvHrtOffset, value);
+        _controls.showNumber(C::tvHrtOffset, value);
     else
-        setValue(C::spHrtOffset, value);
+        _controls.setValue(C::spHrtOffset, value);
     changed();
     if (moveFocus) makeRectViewKey();
 }
@@ -447,7 +397,7 @@ void BarcodeInfo::setErrorLevel(int level) {
     Settings& defaults = Settings::standard();
     defaults.setInteger(level, "QRCodeErrorLevel");
     defaults.synchronize();
-    setState(C::errLevel, errorLevel());
+    _controls.setState(C::errLevel, errorLevel());
     _view.setNeedsDisplay(true);
 }
 
@@ -456,8 +406,8 @@ void BarcodeInfo::setPdf417ErrorLevel(int level) {
     Settings& defaults = Settings::standard();
     defaults.setInteger(level, "pdf417CorrectionLevel");
     defaults.synchronize();
-    setValue(C::slPdf417Level, level);
-    setText(C::tfCorrection, std::to_string(level));
+    _controls.setValue(C::slPdf417Level, level);
+    _controls.setText(C::tfCorrection, std::to_string(level));
     // A PDF417 symbol is measured from its level: every one on the label
     // takes its new size.
     for (const GraphicPtr& o : _view.getRects())
@@ -466,6 +416,6 @@ void BarcodeInfo::setPdf417ErrorLevel(int level) {
 }
 
 void BarcodeInfo::discloseBarData(int state) {
-    setState(C::discloseData, state == 1 ? 1 : 0);
+    _controls.setState(C::discloseData, state == 1 ? 1 : 0);
     enableBarcodeControls();
 }

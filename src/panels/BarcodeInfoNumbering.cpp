@@ -57,7 +57,7 @@ Sequence BarcodeInfo::counterFields() const {
 void BarcodeInfo::setSerialize(int state) {
     {
         ActionScope scope(*this);
-        setState(C::btnSerialize, state == 1 ? 1 : 0);
+        _controls.setState(C::btnSerialize, state == 1 ? 1 : 0);
         for (ColorRect* o : numberingObjects())
             if (o->getSequence().isPresent() != (state == 1)) o->setSequenceEnabled(state == 1);
         redrawAll();
@@ -72,7 +72,7 @@ void BarcodeInfo::setPrefix(const std::string& text) {
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setPrefix(text); });
-        setText(C::tvPrefix, text);
+        _controls.setText(C::tvPrefix, text);
         changeBarcodeDrawerDataString();
         redrawAll();
         changed();
@@ -87,8 +87,8 @@ void BarcodeInfo::setCounter(BarcodeInfoControl sender, const std::string& typed
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setCounter(text); });
-        setText(C::tvCounter, text);
-        setValue(C::spCounter, Sequence::readInt32(text));
+        _controls.setText(C::tvCounter, text);
+        _controls.setValue(C::spCounter, Sequence::readInt32(text));
         changeBarcodeDrawerDataString();
         redrawAll();
         changed();
@@ -101,7 +101,7 @@ void BarcodeInfo::setPostamble(const std::string& text) {
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setPostamble(text); });
-        setText(C::tvPostfix, text);
+        _controls.setText(C::tvPostfix, text);
         changeBarcodeDrawerDataString();
         redrawAll();
         changed();
@@ -115,8 +115,8 @@ void BarcodeInfo::setIncrement(BarcodeInfoControl sender, const std::string& typ
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setIncrement(text); });
-        setText(C::tvIncrement, text);
-        setValue(C::spIncrement, Sequence::readInt32(text));
+        _controls.setText(C::tvIncrement, text);
+        _controls.setValue(C::spIncrement, Sequence::readInt32(text));
         redrawAll();
         changed();
     }
@@ -128,8 +128,8 @@ void BarcodeInfo::setRepeatTimes(BarcodeInfoControl sender, std::int64_t count) 
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setRepeat(count); });
-        setText(C::tvRepeatTimes, std::to_string(count));
-        setValue(C::spRepeatTimes, static_cast<double>(count));
+        _controls.setText(C::tvRepeatTimes, std::to_string(count));
+        _controls.setValue(C::spRepeatTimes, static_cast<double>(count));
         redrawAll();
         changed();
     }
@@ -141,8 +141,8 @@ void BarcodeInfo::setRepeatFromFile(BarcodeInfoControl sender, std::int64_t coun
     {
         ActionScope scope(*this);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setRepeatFile(count); });
-        setText(C::tvRepeatFromFile, std::to_string(count));
-        setValue(C::spRepeatFromFile, static_cast<double>(count));
+        _controls.setText(C::tvRepeatFromFile, std::to_string(count));
+        _controls.setValue(C::spRepeatFromFile, static_cast<double>(count));
         redrawAll();
         changed();
     }
@@ -157,7 +157,7 @@ void BarcodeInfo::setTextOnly(int state) {
         std::vector<ColorRect*> barcodes;
         for (ColorBarcode* b : selectedBarcodes()) barcodes.push_back(b);
         changeSequences(barcodes, [&](Sequence& s) { s.setTextOnly(state == 1); });
-        setState(C::btnShowTextOnly, state == 1 ? 1 : 0);
+        _controls.setState(C::btnShowTextOnly, state == 1 ? 1 : 0);
         changed();
         redrawAll();
     }
@@ -168,7 +168,7 @@ void BarcodeInfo::selectSequenceMode(int index) {
     const bool file = index == 1;
     {
         ActionScope scope(*this);
-        setState(C::sequenceMode, file ? 1 : 0);
+        _controls.setState(C::sequenceMode, file ? 1 : 0);
         changeSequences(numberingObjects(), [&](Sequence& s) { s.setIsFile(file); });
         redrawAll();
         changed();
@@ -180,14 +180,13 @@ void BarcodeInfo::changeBarcodeDrawerDataString() {
     const std::string text = control(C::tvPrefix).text + control(C::tvCounter).text + control(C::tvPostfix).text;
     // setData keeps the record's invariants: at most 4095 bytes, never half a
     // character, the length byte capped at 255.
-    for (ColorBarcode* b : selectedBarcodes())
-        recordChange(*b, [&](TBarInfo& r) {
-            TBarInfo written = r;
-            written.setData(text);
-            if (written.data() == r.data()) return false;
-            r = written;
-            return true;
-        });
+    editBarcodes([&](TBarInfo& r) {
+        TBarInfo written = r;
+        written.setData(text);
+        if (written.data() == r.data()) return false;
+        r = written;
+        return true;
+    });
     showCounterNote();
 }
 
@@ -198,6 +197,6 @@ void BarcodeInfo::showCounterNote() {
                                  ? localizedText("The value is longer than the 4095 bytes a barcode holds: "
                                                  "barcodes take the start of it.")
                                  : std::string();
-    setText(C::lbCounterNote, note);
+    _controls.setText(C::lbCounterNote, note);
     setFlags({C::lbCounterNote, true, note.empty()});
 }

@@ -87,14 +87,11 @@ GraphicOptionsPort& noPort() {
 }
 }  // namespace
 
-GraphicOptionsDrawer::GraphicOptionsDrawer(RectsView& view) : _view(view), _port(&noPort()) {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    const void* undoManager = _view.undoManager();
-    _undoObserver = center.addObserver(UndoManagerDidUndoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
-    _redoObserver = center.addObserver(UndoManagerDidRedoChangeNotification, undoManager,
-                                       [this](const Notification&) { undoNotification(); });
-    state(C::LineWidthSlider).step = kLineWidthStep;
+GraphicOptionsDrawer::GraphicOptionsDrawer(RectsView& view)
+    : _view(view), _port(&noPort()), _controls(paneControlLinks<GraphicOptionsControl>(kControls)),
+      _undoRedo(_view.undoManager(), [this] { undoNotification(); }) {
+    _controls.setNotify([this](GraphicOptionsControl c) { _port->controlChanged(c); });
+    _controls.silent(C::LineWidthSlider).step = kLineWidthStep;
 }
 
 GraphicOptionsDrawer::~GraphicOptionsDrawer() {
@@ -107,25 +104,7 @@ std::span<const PaneControlInfo> GraphicOptionsDrawer::controls() { return kCont
 
 const PaneControlInfo& GraphicOptionsDrawer::controlInfo(GraphicOptionsControl c) { return kControls[indexOf(c)]; }
 
-const PaneControlState& GraphicOptionsDrawer::control(GraphicOptionsControl c) const { return _controls[indexOf(c)]; }
-
-PaneControlState& GraphicOptionsDrawer::state(GraphicOptionsControl c) { return _controls[indexOf(c)]; }
-
-template <typename Change>
-void GraphicOptionsDrawer::change(GraphicOptionsControl c, Change&& apply) {
-    PaneControlState& s = state(c);
-    const PaneControlState before = s;
-    apply(s);
-    if (!(s == before)) _port->controlChanged(c);
-}
-
-void GraphicOptionsDrawer::setEnabled(GraphicOptionsControl c, bool enabled) {
-    change(c, [&](PaneControlState& s) { s.enabled = enabled; });
-}
-
-void GraphicOptionsDrawer::setText(GraphicOptionsControl c, const std::string& text) {
-    change(c, [&](PaneControlState& s) { s.text = text; });
-}
+const PaneControlState& GraphicOptionsDrawer::control(GraphicOptionsControl c) const { return _controls[c]; }
 
 const NumberFormatter& GraphicOptionsDrawer::formatter(GraphicOptionsControl field) const {
     switch (field) {
@@ -156,7 +135,7 @@ void GraphicOptionsDrawer::reload() {
     if (v.selectedObjects().empty()) {
         for (const PaneControlInfo& info : kControls) {
             const auto c = static_cast<GraphicOptionsControl>(info.tag);
-            change(c, [&](PaneControlState& s) {
+            _controls.change(c, [&](PaneControlState& s) {
                 s.enabled = false;
                 if (info.kind == K::Field) s.text.clear();
             });
@@ -170,7 +149,7 @@ void GraphicOptionsDrawer::reload() {
 
     // A check box's state is written only while it is enabled.
     auto checkBox = [&](GraphicOptionsControl c, bool enabled, int shownState) {
-        change(c, [&](PaneControlState& s) {
+        _controls.change(c, [&](PaneControlState& s) {
             s.enabled = enabled;
             if (enabled) s.state = shownState;
         });
@@ -181,14 +160,14 @@ void GraphicOptionsDrawer::reload() {
 
     const float width = v.getSelectedLineWidth();
     const float widest = v.getSelectedMaxLineWidth();
-    change(C::LineWidthSlider, [&](PaneControlState& s) {
+    _controls.change(C::LineWidthSlider, [&](PaneControlState& s) {
         s.enabled = stroke;
         s.minimum = 0;
         s.maximum = widest == RectsView::kNoCommonValue ? 0 : std::max(0.0f, widest);
         s.value = width == RectsView::kNoCommonValue ? 0 : std::clamp<double>(width, 0, s.maximum);
     });
     auto field = [&](GraphicOptionsControl c, bool enabled, const std::string& text) {
-        change(c, [&](PaneControlState& s) {
+        _controls.change(c, [&](PaneControlState& s) {
             s.enabled = enabled;
             s.text = text;
         });
@@ -200,17 +179,17 @@ void GraphicOptionsDrawer::reload() {
     field(C::YImageScale, image, v.getSelectedYImageScale());
     field(C::Angle, true, v.getSelectedAngle());
 
-    setEnabled(C::FitImage, image);
+    _controls.setEnabled(C::FitImage, image);
     for (GraphicOptionsControl c : {C::AlignLeft, C::AlignCenterH, C::AlignRight, C::AlignTop, C::AlignCenterV,
                                     C::AlignBottom, C::SameWidth, C::SameHeight})
-        setEnabled(c, several);
+        _controls.setEnabled(c, several);
 }
 
 void GraphicOptionsDrawer::convertFieldsToUnit(UnitKind next) {
     for (GraphicOptionsControl c : {C::XImageOffset, C::YImageOffset}) {
         const std::string& text = control(c).text;
         const float value = text.empty() ? 0.0f : static_cast<float>(plainFormatter().parse(text).value_or(0));
-        setText(c, formatHundredths(MeasurementUnit::convertToNext(value, next)));
+        _controls.setText(c, formatHundredths(MeasurementUnit::convertToNext(value, next)));
     }
 }
 
@@ -220,7 +199,7 @@ void GraphicOptionsDrawer::toggle(GraphicOptionsControl c) {
     const PaneControlState& s = control(c);
     if (!s.enabled || controlInfo(c).kind != K::CheckBox) return;
     const int next = s.state == 1 ? 0 : 1;
-    change(c, [&](PaneControlState& shown) { shown.state = next; });
+    _controls.change(c, [&](PaneControlState& shown) { shown.state = next; });
     switch (c) {
         case C::Stroke: _view.setObjectStroke(next); break;
         case C::Fill: _view.setObjectFill(next); break;

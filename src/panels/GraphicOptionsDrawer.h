@@ -127,11 +127,6 @@ public:
     void press(GraphicOptionsControl button);
 
 private:
-    PaneControlState& state(GraphicOptionsControl c);
-    template <typename Change>
-    void change(GraphicOptionsControl c, Change&& apply);
-    void setEnabled(GraphicOptionsControl c, bool enabled);
-    void setText(GraphicOptionsControl c, const std::string& text);
     // Reloads even while hidden (the pane about to come into sight).
     void reload();
     const NumberFormatter& formatter(GraphicOptionsControl field) const;
@@ -139,9 +134,8 @@ private:
 
     RectsView& _view;
     GraphicOptionsPort* _port;
-    std::array<PaneControlState, kGraphicOptionsControlCount> _controls{};
+    ControlTable<GraphicOptionsControl> _controls;
     bool _shown = false;
     bool _sliderTracking = false;
-    ObserverToken _undoObserver;
-    ObserverToken _redoObserver;
+    UndoRedoObserver _undoRedo;
 };

@@ -43,13 +43,13 @@ void NumberingInfo::setPort(NumberingInfoPort* port) { _port = port ? port : &no
 void NumberingInfo::setFileStatus(MergeFileStatus* status) { _status = status ? status : &realFiles(); }
 
 void NumberingInfo::setTableEnabled(BarcodeInfoControl table, bool enabled) {
-    _info.setEnabled(table, enabled);
+    _info._controls.setEnabled(table, enabled);
     _port->previewChanged(table);
 }
 
 void NumberingInfo::showLocation(const std::string& path) {
     if (_info.control(C::tvLocation).text == path) return;
-    _info.setText(C::tvLocation, path);
+    _info._controls.setText(C::tvLocation, path);
     // The label alignment follows whether a data file is shown.
     _info.enableSerializeControls();
 }

@@ -162,8 +162,24 @@ ObjectInfoPort& noPort() {
 
 // --- set-up -------------------------------------------------------------------------
 
-ObjectInfo::ObjectInfo(RectsView& view) : _view(view), _port(&noPort()) {
-    for (const SliderRow& row : kOwnSliders) setRange(row.slider, row.minimum, row.maximum, 1);
+namespace {
+std::vector<ControlLink<ObjectInfoControl>> controlLinks() {
+    std::vector<ControlLink<ObjectInfoControl>> links;
+    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
+        const ObjectInfoControlInfo& info = controlInfo(static_cast<ObjectInfoControl>(i));
+        links.push_back({info.control, info.field});
+    }
+    return links;
+}
+}  // namespace
+
+ObjectInfo::ObjectInfo(RectsView& view) : _view(view), _port(&noPort()), _controls(controlLinks()) {
+    _controls.setNotify([this](ObjectInfoControl c) { _port->controlChanged(c); });
+    // The shadow-angle slider runs 90 degrees ahead of the field.
+    _controls.setFollow([](ObjectInfoControl follower, double v) {
+        return follower == C::slShadowAngle ? (v + 90 >= 360 ? v - 270 : v + 90) : v;
+    });
+    for (const SliderRow& row : kOwnSliders) _controls.setRange(row.slider, row.minimum, row.maximum, 1);
     refresh();
 }
 
@@ -174,11 +190,6 @@ void ObjectInfo::setPort(ObjectInfoPort* port) { _port = port ? port : &noPort()
 void ObjectInfo::setSelectedRects(const std::vector<GraphicPtr>* selection) {
     _selectedRects = selection;
     refresh();
-}
-
-const NumberFormatter* ObjectInfo::formatter(ObjectInfoControl field) const {
-    const std::optional<NumberFormatter>& f = _formatters[controlIndex(field)];
-    return f ? &*f : nullptr;
 }
 
 std::vector<std::string> ObjectInfo::itemTitles(ObjectInfoControl popUp) {
@@ -200,86 +211,8 @@ void ObjectInfo::storePage(ObjectInfoPage page) {
 
 // --- control states -------------------------------------------------------------------
 
-template <typename Change>
-void ObjectInfo::change(ObjectInfoControl c, Change&& apply) {
-    ObjectInfoControlState& state = _controls[controlIndex(c)];
-    ObjectInfoControlState before = state;
-    apply(state);
-    if (!(state == before)) _port->controlChanged(c);
-}
-
-void ObjectInfo::setEnabled(ObjectInfoControl c, bool enabled) {
-    change(c, [&](ObjectInfoControlState& s) { s.enabled = enabled; });
-}
-
-void ObjectInfo::setState(ObjectInfoControl c, int state) {
-    change(c, [&](ObjectInfoControlState& s) { s.state = state; });
-}
-
-void ObjectInfo::setColour(ObjectInfoControl c, std::optional<Colour> colour) {
-    change(c, [&](ObjectInfoControlState& s) { s.colour = std::move(colour); });
-}
-
-void ObjectInfo::setValue(ObjectInfoControl c, double value) {
-    change(c, [&](ObjectInfoControlState& s) { s.value = value; });
-}
-
-void ObjectInfo::setRange(ObjectInfoControl c, double minimum, double maximum, double step) {
-    change(c, [&](ObjectInfoControlState& s) {
-        s.minimum = minimum;
-        s.maximum = maximum;
-        s.step = step;
-    });
-}
-
 void ObjectInfo::applyFlags(const ControlFlags& flags) {
-    for (const ControlFlag& f : flags) setEnabled(f.control, f.enabled);
-}
-
-void ObjectInfo::setFormatter(ObjectInfoControl field, NumberFormatter formatter) {
-    const double minimum = formatter.minimum().value_or(-kNone);
-    const double maximum = formatter.maximum().value_or(kNone);
-    _formatters[controlIndex(field)] = std::move(formatter);
-    change(field, [&](ObjectInfoControlState& s) {
-        s.minimum = minimum;
-        s.maximum = maximum;
-    });
-}
-
-void ObjectInfo::showField(ObjectInfoControl field, const std::string& text) {
-    const NumberFormatter* f = formatter(field);
-    change(field, [&](ObjectInfoControlState& s) {
-        if (text.empty()) {
-            s.text.clear();
-            s.value = 0;
-        } else {
-            s.value = stringDoubleValue(text);
-            s.text = f ? f->format(s.value) : text;
-        }
-    });
-    followField(field);
-}
-
-void ObjectInfo::showNumber(ObjectInfoControl field, std::optional<double> value) {
-    const NumberFormatter* f = formatter(field);
-    change(field, [&](ObjectInfoControlState& s) {
-        s.value = value.value_or(0);
-        s.text = value ? (f ? f->format(*value) : std::to_string(*value)) : std::string();
-    });
-    followField(field);
-}
-
-void ObjectInfo::followField(ObjectInfoControl field) {
-    const double v = control(field).value;
-    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
-        const ObjectInfoControlInfo& info = controlInfo(static_cast<ObjectInfoControl>(i));
-        if (info.field != field || info.control == field) continue;
-        // The shadow-angle slider runs 90 degrees ahead of the field.
-        if (info.control == C::slShadowAngle)
-            setValue(info.control, v + 90 >= 360 ? v - 270 : v + 90);
-        else
-            setValue(info.control, v);
-    }
+    for (const ControlFlag& f : flags) _controls.setEnabled(f.control, f.enabled);
 }
 
 // --- units and formatters ---------------------------------------------------------------
@@ -318,12 +251,10 @@ void ObjectInfo::updateFormatters() {
             if (std::isfinite(row.typedMinimum)) f.setMinimum(row.typedMinimum);
             if (std::isfinite(row.typedMaximum)) f.setMaximum(row.typedMaximum);
         }
-        setFormatter(row.field, std::move(f));
-        for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
-            const ObjectInfoControlInfo& info = controlInfo(static_cast<ObjectInfoControl>(i));
-            if (info.field == row.field && info.control != row.field)
-                setRange(info.control, minimum, maximum, info.kind == ControlKind::Stepper ? rowStep : 0);
-        }
+        _controls.setFormatter(row.field, std::move(f));
+        _controls.forFollowers(row.field, [&](ObjectInfoControl c) {
+            _controls.setRange(c, minimum, maximum, controlInfo(c).kind == ControlKind::Stepper ? rowStep : 0);
+        });
     }
 }
 
@@ -332,7 +263,7 @@ void ObjectInfo::flagsChanged(bool commandDown) {
     _commandPressed = commandDown;
     const double step = convertFromPoints(1) * (commandDown ? 10 : 1);
     for (ObjectInfoControl c : {C::spOriginX, C::spOriginY, C::spWidth, C::spHeight, C::spImgOffsetX, C::spImgOffsetY})
-        change(c, [&](ObjectInfoControlState& s) { s.step = step; });
+        _controls.change(c, [&](ObjectInfoControlState& s) { s.step = step; });
 }
 
 // --- reloads ------------------------------------------------------------------------------
@@ -378,71 +309,71 @@ void ObjectInfo::updateValues() {
 void ObjectInfo::updateObjectValues() {
     if (deferred(ReloadObject)) return;
     const bool any = !selection().empty();
-    showNumber(C::tvOriginX, geometryValue(Geometry::X));
-    showNumber(C::tvOriginY, geometryValue(Geometry::Y));
-    showNumber(C::tvWidth, geometryValue(Geometry::Width));
-    showNumber(C::tvHeight, geometryValue(Geometry::Height));
-    showField(C::tvAngle, any ? angle() : "");
-    setState(C::bFixRatio, any ? fixRatio() : 0);
-    setState(C::bFlipHor, any ? flipHor() : 0);
-    setState(C::bFlipVert, any ? flipVert() : 0);
+    _controls.showNumber(C::tvOriginX, geometryValue(Geometry::X));
+    _controls.showNumber(C::tvOriginY, geometryValue(Geometry::Y));
+    _controls.showNumber(C::tvWidth, geometryValue(Geometry::Width));
+    _controls.showNumber(C::tvHeight, geometryValue(Geometry::Height));
+    _controls.showField(C::tvAngle, any ? angle() : "");
+    _controls.setState(C::bFixRatio, any ? fixRatio() : 0);
+    _controls.setState(C::bFlipHor, any ? flipHor() : 0);
+    _controls.setState(C::bFlipVert, any ? flipVert() : 0);
 }
 
 void ObjectInfo::updateGraphicValues() {
     if (deferred(ReloadGraphic)) return;
     const bool any = !selection().empty();
-    setState(C::bBorder, any ? border() : 0);
-    setState(C::bFill, any ? fill() : 0);
-    setState(C::bShadow, any ? shadow() : 0);
+    _controls.setState(C::bBorder, any ? border() : 0);
+    _controls.setState(C::bFill, any ? fill() : 0);
+    _controls.setState(C::bShadow, any ? shadow() : 0);
 
-    showField(C::tvLineWidth, any ? lineWidth() : "");
-    setColour(C::cwLineColor, any ? lineColor() : Colour::black());
-    setState(C::pbLinePattern, any ? linePattern() : 0);
+    _controls.showField(C::tvLineWidth, any ? lineWidth() : "");
+    _controls.setColour(C::cwLineColor, any ? lineColor() : Colour::black());
+    _controls.setState(C::pbLinePattern, any ? linePattern() : 0);
 
     const bool filled = any && control(C::bFill).state != 0;
     if (filled) {
-        setState(C::pbFillType, fillType());
-        setColour(C::cwFillColor1, fillColor1());
-        setColour(C::cwFillColor2, control(C::pbFillType).state != 0 ? fillColor2() : kLightGrey);
+        _controls.setState(C::pbFillType, fillType());
+        _controls.setColour(C::cwFillColor1, fillColor1());
+        _controls.setColour(C::cwFillColor2, control(C::pbFillType).state != 0 ? fillColor2() : kLightGrey);
     } else {
-        setState(C::pbFillType, 0);
-        setColour(C::cwFillColor1, kLightGrey);
-        setColour(C::cwFillColor2, kLightGrey);
+        _controls.setState(C::pbFillType, 0);
+        _controls.setColour(C::cwFillColor1, kLightGrey);
+        _controls.setColour(C::cwFillColor2, kLightGrey);
     }
-    showField(C::tvFillAngle, filled && control(C::pbFillType).state == 2 ? fillAngle() : "");
+    _controls.showField(C::tvFillAngle, filled && control(C::pbFillType).state == 2 ? fillAngle() : "");
 
-    showField(C::tvShadowDistance, any ? shadowDistance() : "");
-    setColour(C::cwShadowColor, any ? shadowColor() : kLightGrey);
-    showField(C::tvShadowAngle, any ? shadowAngle() : "");
-    setValue(C::slShadowBlur, any ? shadowBlur() : 0);
+    _controls.showField(C::tvShadowDistance, any ? shadowDistance() : "");
+    _controls.setColour(C::cwShadowColor, any ? shadowColor() : kLightGrey);
+    _controls.showField(C::tvShadowAngle, any ? shadowAngle() : "");
+    _controls.setValue(C::slShadowBlur, any ? shadowBlur() : 0);
 }
 
 void ObjectInfo::updateImageValues() {
     if (deferred(ReloadImage)) return;
     const bool any = !selection().empty();
-    setState(C::bShowImage, any ? showsImage() : 0);
-    setState(C::bScaleBox, any ? scalesBox() : 0);
-    setState(C::bCenterImage, any ? centeredImage() : 0);
-    showNumber(C::tvImgOffsetX, commonValue([](const ColorRect& o) { return o.getXImageOffset(); }, true));
-    showNumber(C::tvImgOffsetY, commonValue([](const ColorRect& o) { return o.getYImageOffset(); }, true));
-    showField(C::tvImgScaleX, any ? imgScaleX() : "");
-    showField(C::tvImgScaleY, any ? imgScaleY() : "");
-    setValue(C::slImgOpacity, any ? imgOpacity() : 0);
-    showField(C::tvImgTile, any ? imageTile() : "");
-    setState(C::bTintImage, any ? tintImage() : 0);
-    setColour(C::cwTintColor, any ? tintImageColor() : kLightGrey);
+    _controls.setState(C::bShowImage, any ? showsImage() : 0);
+    _controls.setState(C::bScaleBox, any ? scalesBox() : 0);
+    _controls.setState(C::bCenterImage, any ? centeredImage() : 0);
+    _controls.showNumber(C::tvImgOffsetX, commonValue([](const ColorRect& o) { return o.getXImageOffset(); }, true));
+    _controls.showNumber(C::tvImgOffsetY, commonValue([](const ColorRect& o) { return o.getYImageOffset(); }, true));
+    _controls.showField(C::tvImgScaleX, any ? imgScaleX() : "");
+    _controls.showField(C::tvImgScaleY, any ? imgScaleY() : "");
+    _controls.setValue(C::slImgOpacity, any ? imgOpacity() : 0);
+    _controls.showField(C::tvImgTile, any ? imageTile() : "");
+    _controls.setState(C::bTintImage, any ? tintImage() : 0);
+    _controls.setColour(C::cwTintColor, any ? tintImageColor() : kLightGrey);
 }
 
 void ObjectInfo::updateFontValues() {
     if (deferred(ReloadFont)) return;
-    showField(C::tvTextSize, textSize());
-    setColour(C::cwTextColor, textColor().value_or(kLightGrey));
+    _controls.showField(C::tvTextSize, textSize());
+    _controls.setColour(C::cwTextColor, textColor().value_or(kLightGrey));
     if (std::optional<Font> font = textFont()) FontPanel::shared().setSelectedFont(*font, false);
-    setState(C::scTextAilgn, segmentForTextAlign(textAlign()));
+    _controls.setState(C::scTextAilgn, segmentForTextAlign(textAlign()));
     // With nothing selected every number field is empty.
     const bool any = !selection().empty();
-    showField(C::tvKerning, any ? kerning() : "");
-    showField(C::tvLeading, any ? leading() : "");
+    _controls.showField(C::tvKerning, any ? kerning() : "");
+    _controls.showField(C::tvLeading, any ? leading() : "");
 
     // A barcode limits its character spacing to what its box leaves free.
     std::optional<double> limit;
@@ -451,14 +382,14 @@ void ObjectInfo::updateFontValues() {
         const double m = static_cast<const ColorBarcode*>(o)->maxCharacterSpacing();
         if (m < kNoKerningLimit) limit = m;
     }
-    if (std::optional<NumberFormatter>& f = _formatters[controlIndex(C::tvKerning)]) {
+    if (NumberFormatter* f = _controls.editFormatter(C::tvKerning)) {
         // A box too narrow for any spacing still takes the smallest one.
         f->setMaximum(limit ? std::optional<double>(std::max(*limit, f->minimum().value_or(*limit))) : std::nullopt);
         const double maximum = f->maximum().value_or(kNone);
-        change(C::tvKerning, [&](ObjectInfoControlState& s) { s.maximum = maximum; });
+        _controls.change(C::tvKerning, [&](ObjectInfoControlState& s) { s.maximum = maximum; });
     }
     const double stepperMaximum = limit ? std::max(*limit, control(C::spKerning).minimum) : kNoKerningLimit;
-    change(C::spKerning, [&](ObjectInfoControlState& s) { s.maximum = stepperMaximum; });
+    _controls.change(C::spKerning, [&](ObjectInfoControlState& s) { s.maximum = stepperMaximum; });
 }
 
 // --- enabling -------------------------------------------------------------------------------
@@ -538,7 +469,7 @@ bool ObjectInfo::controlTextDidEndEditing(ObjectInfoControl field, std::string_v
         return false;
     }
     ReloadBatch batch(*this);
-    change(field, [&](ObjectInfoControlState& s) {
+    _controls.change(field, [&](ObjectInfoControlState& s) {
         s.value = *value;
         s.text = formatter(field)->format(*value);
     });
@@ -552,7 +483,7 @@ void ObjectInfo::takeValue(ObjectInfoControl control, double value) {
     const ValueAction* action = rowFor(kValueActions, info.field);
     if (!action) return;
     ReloadBatch batch(*this);
-    setValue(control, value);
+    _controls.setValue(control, value);
     (this->*action->setter)(control, value);
 }
 
@@ -573,7 +504,7 @@ void ObjectInfo::takeState(ObjectInfoControl c, int state) {
     const StateAction* action = stateAction(c);
     if (!action) return;
     ReloadBatch batch(*this);
-    setState(c, state);
+    _controls.setState(c, state);
     (this->*action->setter)(state);
 }
 
@@ -581,7 +512,7 @@ void ObjectInfo::takeColour(ObjectInfoControl well, const Colour& colour) {
     const ColourAction* action = colourAction(well);
     if (!action) return;
     ReloadBatch batch(*this);
-    setColour(well, colour);
+    _controls.setColour(well, colour);
     (this->*action->setter)(colour);
 }
 

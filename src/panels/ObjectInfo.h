@@ -10,8 +10,8 @@
 // the changed mark, the unit in effect, the selection's bounds, the undo
 // manager) and gives the keyboard back to the canvas through the view host.
 //
-// It is toolkit-free. What every control shows is an ObjectInfoControlState
-// (ObjectInfoControls.h) that the window side reads after each change it is
+// It is toolkit-free. What every control shows is a ControlState in the
+// inspector's control table (ControlTable.h) that the window side reads after each change it is
 // told of (ObjectInfoPort::controlChanged) and shows without firing any action;
 // the user's edits come back as plain calls (controlTextDidEndEditing,
 // takeValue, takeState, takeColour, takeIndex, press). The getters and
@@ -75,9 +75,9 @@ public:
     void setActivationRefresh(std::function<void()> refresh) { _activationRefresh = std::move(refresh); }
 
     // --- what the controls show ----------------------------------------------------
-    const ObjectInfoControlState& control(ObjectInfoControl c) const { return _controls[controlIndex(c)]; }
+    const ObjectInfoControlState& control(ObjectInfoControl c) const { return _controls[c]; }
     // The formatter of a field (null for other controls).
-    const NumberFormatter* formatter(ObjectInfoControl field) const;
+    const NumberFormatter* formatter(ObjectInfoControl field) const { return _controls.formatter(field); }
     // The items of a pop-up: the fill types' localised titles; the line
     // patterns have empty titles (the window draws each pattern's sample).
     static std::vector<std::string> itemTitles(ObjectInfoControl popUp);
@@ -278,24 +278,7 @@ private:
     enum class Geometry { X, Y, Width, Height };
     std::optional<double> geometryValue(Geometry which) const;
 
-    // Changes what a control shows and tells the port when it differs.
-    template <typename Change>
-    void change(ObjectInfoControl c, Change&& apply);
-    void setEnabled(ObjectInfoControl c, bool enabled);
-    void setState(ObjectInfoControl c, int state);
-    void setColour(ObjectInfoControl c, std::optional<Colour> colour);
-    void setValue(ObjectInfoControl c, double value);
-    void setRange(ObjectInfoControl c, double minimum, double maximum, double step);
     void applyFlags(const ControlFlags& flags);
-    // A field shows a getter's text through its formatter ("" stays empty);
-    // its stepper and slider take its number.
-    void showField(ObjectInfoControl field, const std::string& text);
-    // A length field shows the number itself, so that the field's own
-    // precision (three decimals of a centimetre) and its stepper work from
-    // the exact length; nothing shows an empty field.
-    void showNumber(ObjectInfoControl field, std::optional<double> value);
-    void followField(ObjectInfoControl field);
-    void setFormatter(ObjectInfoControl field, NumberFormatter formatter);
 
     // Reloads asked for while a setter runs are made once, when it ends.
     bool deferred(unsigned reload);
@@ -313,8 +296,7 @@ private:
     RectsView& _view;
     ObjectInfoPort* _port;
     const std::vector<GraphicPtr>* _selectedRects = nullptr;
-    std::array<ObjectInfoControlState, kObjectInfoControlCount> _controls{};
-    std::array<std::optional<NumberFormatter>, kObjectInfoControlCount> _formatters{};
+    ControlTable<ObjectInfoControl> _controls;
     std::function<void()> _activationRefresh;
     bool _commandPressed = false;
     bool _sliderTracking = false;

@@ -2,14 +2,15 @@
 // The object inspector's controls as the toolkit side sees them: every control
 // is named by its outlet (tvOriginX, spOriginX, slAngle, bBorder, ...), has a
 // kind, lives on one of the five pages and carries a caption. What a control
-// shows at any moment (text, value, state, colour, range, enabled) is an
-// ObjectInfoControlState that ObjectInfo keeps; the rules that enable the
+// shows at any moment (text, value, state, colour, range, enabled) is a
+// ControlState that ObjectInfo keeps in its control table; the rules that enable the
 // controls are the pure functions at the end of this file.
 //
 // A field and the stepper beside it (tvWidth and spWidth) make one spin
 // button on screen: the field gives its text, the stepper its range, step and
 // value. Sliders are controls of their own.
 
+#include "panels/ControlTable.h"
 #include "platform/Color.h"
 
 #include <array>
@@ -100,17 +101,7 @@ inline constexpr std::array<std::int32_t, 4> kTextAlignCodes = {0, 2, 1, 3};
 int segmentForTextAlign(std::int32_t code);
 
 // What a control shows.
-struct ObjectInfoControlState {
-    bool enabled = false;
-    std::string text;                // Field: the formatted text ("" shows nothing)
-    double value = 0;                // Field: its number (0 when empty); Stepper, Slider: the position
-    int state = 0;                   // CheckBox: 1, 0 or −1; PopUp, Segments: the selected index
-    std::optional<Colour> colour;    // ColourWell
-    double minimum = 0;              // Stepper, Slider: the range; Field: the bounds of
-    double maximum = 0;              //   typed numbers (±infinity: none)
-    double step = 0;                 // Stepper: one click
-    friend bool operator==(const ObjectInfoControlState&, const ObjectInfoControlState&) = default;
-};
+using ObjectInfoControlState = ControlState;
 
 // --- enabling rules -----------------------------------------------------------------
 

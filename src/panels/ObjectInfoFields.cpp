@@ -603,8 +603,8 @@ void ObjectInfo::setTintImage(int state) {
     for (const GraphicPtr& o : selection())
         if (o->canDrawsImage()) o->setTintImage(on);
     redrawAll();
-    setColour(C::cwTintColor, on ? tintImageColor() : kLightGrey);
-    setEnabled(C::cwTintColor, on);
+    _controls.setColour(C::cwTintColor, on ? tintImageColor() : kLightGrey);
+    _controls.setEnabled(C::cwTintColor, on);
     changed();
     endAction();
 }

@@ -2,14 +2,17 @@
 // The controls of the two option panes beside the canvas (the graphic-options
 // pane and the barcode pane) as the toolkit side sees them: every control has
 // the tag the pane's tag table gives it, a kind and a caption; what it shows
-// at any moment is a PaneControlState that the pane's model keeps and the
+// at any moment is a ControlState in the control table the pane's model keeps, which the
 // window reads after each change it is told of, showing it without running
 // the control's action.
 //
 // A field and the stepper or slider beside it make one control on screen:
 // the field gives the text, the stepper its range, step and value.
 
+#include "panels/ControlTable.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,24 +28,11 @@ enum class PaneControlKind : std::uint8_t {
     Button,
 };
 
-struct PaneMenuItem {
-    std::string title;
-    int tag;
-    friend bool operator==(const PaneMenuItem&, const PaneMenuItem&) = default;
-};
-
-struct PaneControlState {
-    bool enabled = false;
-    bool hidden = false;
-    std::string text;       // Field: the text ("" shows nothing); Label: its text
-    double value = 0;       // Stepper, Slider: the position
-    int state = 0;          // CheckBox, Switch: 1, 0, −1; PopUp: the selected tag; Tabs: the index
-    double minimum = 0;     // Stepper, Slider: the range and one click
-    double maximum = 0;
-    double step = 0;
-    std::vector<PaneMenuItem> items;  // PopUp: the menu in order; Tabs: the tab titles
-    friend bool operator==(const PaneControlState&, const PaneControlState&) = default;
-};
+using PaneMenuItem = ControlItem;
+// What a control shows: a field its text, a label its text, a stepper or
+// slider its range and position, a check box or switch its state, a pop-up
+// its menu (items) and the selected tag, the tabs their titles and index.
+using PaneControlState = ControlState;
 
 // One row of a pane's control table.
 struct PaneControlInfo {
@@ -54,3 +44,11 @@ struct PaneControlInfo {
     // The field a stepper or slider moves with; the control's own tag otherwise.
     int field;
 };
+
+// A pane's control table rows from its tag table.
+template <typename Control>
+std::vector<ControlLink<Control>> paneControlLinks(std::span<const PaneControlInfo> rows) {
+    std::vector<ControlLink<Control>> links;
+    for (const PaneControlInfo& info : rows) links.push_back({static_cast<Control>(info.tag), static_cast<Control>(info.field)});
+    return links;
+}

@@ -79,16 +79,27 @@ std::string controlCaption(PreferencesControl c) {
 
 // --- set-up ---------------------------------------------------------------------------------
 
+namespace {
+// The arrows of the quiet zone move with its field; every other control stands alone.
+std::vector<ControlLink<PreferencesControl>> controlLinks() {
+    std::vector<ControlLink<PreferencesControl>> links;
+    for (const PreferencesControlInfo& info : kControls)
+        links.push_back({info.control, info.control == C::spSpace ? C::tfSpace : info.control});
+    return links;
+}
+}  // namespace
+
 Preferences::Preferences(RectsView& view)
-    : _view(view), _port(&noPort()), _resolutionFormatter("0") {
+    : _view(view), _port(&noPort()), _controls(controlLinks()), _resolutionFormatter("0") {
+    _controls.setNotify([this](PreferencesControl c) { _port->controlChanged(c); });
     _resolutionFormatter.setMinimum(kMinimumExportRes);
     _resolutionFormatter.setMaximum(kMaximumExportRes);
     loadQuietZone(_view.settings());
-    _controls[controlIndex(C::exportRes)].text = kDefaultExportRes;
-    _controls[controlIndex(C::exportFormat)].state = exportTagForTitle("PDF");
-    for (C c : kCodabarPopUps) _controls[controlIndex(c)].state = kCodabarA;
+    _controls.silent(C::exportRes).text = kDefaultExportRes;
+    _controls.silent(C::exportFormat).state = exportTagForTitle("PDF");
+    for (C c : kCodabarPopUps) _controls.silent(c).state = kCodabarA;
     updateFormatters();
-    showSpace(convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
+    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
 }
 
 void Preferences::setPort(PreferencesPort* port) { _port = port ? port : &noPort(); }
@@ -120,28 +131,6 @@ std::vector<Preferences::Item> Preferences::items(PreferencesControl c) {
     return out;
 }
 
-// --- control states -------------------------------------------------------------------------
-
-template <typename Change>
-void Preferences::change(PreferencesControl c, Change&& apply) {
-    PreferencesControlState& state = _controls[controlIndex(c)];
-    const PreferencesControlState before = state;
-    apply(state);
-    if (!(state == before)) _port->controlChanged(c);
-}
-
-void Preferences::setState(PreferencesControl c, int state) {
-    change(c, [&](PreferencesControlState& s) { s.state = state; });
-}
-
-void Preferences::showSpace(double value) {
-    change(C::tfSpace, [&](PreferencesControlState& s) {
-        s.value = value;
-        s.text = _spaceFormatter.format(value);
-    });
-    change(C::spSpace, [&](PreferencesControlState& s) { s.value = value; });
-}
-
 // --- units ----------------------------------------------------------------------------------
 
 float Preferences::convertToInches(float value) const {
@@ -158,15 +147,12 @@ void Preferences::updateFormatters() {
     // it ("0.635 cm") is taken.
     const double perInch = unitsPerInch(unit);
     const double maximum = kMaximumQuietZone * perInch;
-    _spaceFormatter = NumberFormatter("0.0000 " + lengthSuffix(unit));
-    _spaceFormatter.setMinimum(0.0);
-    _spaceFormatter.setMaximum(maximum);
-    change(C::tfSpace, [&](PreferencesControlState& s) {
-        s.minimum = 0;
-        s.maximum = maximum;
-        s.text = _spaceFormatter.format(s.value);
-    });
-    change(C::spSpace, [&](PreferencesControlState& s) {
+    NumberFormatter space("0.0000 " + lengthSuffix(unit));
+    space.setMinimum(0.0);
+    space.setMaximum(maximum);
+    _controls.setFormatter(C::tfSpace, std::move(space), std::pair(0.0, maximum));
+    _controls.change(C::tfSpace, [&](PreferencesControlState& s) { s.text = spaceFormatter().format(s.value); });
+    _controls.change(C::spSpace, [&](PreferencesControlState& s) {
         s.minimum = 0;
         s.maximum = maximum;
         s.step = kQuietZoneStep * perInch;
@@ -181,22 +167,22 @@ void Preferences::checkUserDefaultData() {
     if (!settings.hasKey("useCMYK")) settings.setInteger(0, "useCMYK");
     settings.synchronize();
 
-    change(C::exportRes, [&](PreferencesControlState& s) {
+    _controls.change(C::exportRes, [&](PreferencesControlState& s) {
         s.text = settings.hasKey("Export Res") ? settings.stringForKey("Export Res") : kDefaultExportRes;
     });
     // The format exports use: an unknown title means PDF there too.
-    setState(C::exportFormat, _view.exportFormatTag());
+    _controls.setState(C::exportFormat, _view.exportFormatTag());
     // As the readers take them: line ends converted from 1 up, CMYK when on.
     const std::int64_t newLineMode = settings.integerForKey("New Line Terminator Mode");
-    setState(C::newLineMode, settings.hasKey("New Line Terminator Mode") && newLineMode > 0 ? 1 : 0);
-    setState(C::colorModel, settings.boolForKey("useCMYK") ? 1 : 0);
-    for (C c : kCheckBoxes) setState(c, settings.integerForKey(controlInfo(c).key) != 0 ? 1 : 0);
+    _controls.setState(C::newLineMode, settings.hasKey("New Line Terminator Mode") && newLineMode > 0 ? 1 : 0);
+    _controls.setState(C::colorModel, settings.boolForKey("useCMYK") ? 1 : 0);
+    for (C c : kCheckBoxes) _controls.setState(c, settings.integerForKey(controlInfo(c).key) != 0 ? 1 : 0);
     for (C c : kCodabarPopUps) {
         const std::int64_t tag = settings.integerForKey(controlInfo(c).key);
-        setState(c, tag >= kCodabarA && tag <= kCodabarD ? static_cast<int>(tag) : kCodabarA);
+        _controls.setState(c, tag >= kCodabarA && tag <= kCodabarD ? static_cast<int>(tag) : kCodabarA);
     }
     updateFormatters();
-    showSpace(convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
+    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
     _marginChanged = false;
 }
 
@@ -205,13 +191,13 @@ void Preferences::checkUserDefaultData() {
 void Preferences::controlTextDidChange(PreferencesControl field, std::string_view text) {
     if (field != C::tfSpace) return;
     // The field keeps what is typed; its value follows when editing ends.
-    _controls[controlIndex(field)].text = std::string(text);
+    _controls.silent(field).text = std::string(text);
     _marginChanged = true;
 }
 
 bool Preferences::controlTextDidEndEditing(PreferencesControl field, std::string_view text) {
     if (field != C::tfSpace && field != C::exportRes) return true;
-    PreferencesControlState& shown = _controls[controlIndex(field)];
+    PreferencesControlState& shown = _controls.silent(field);
     if (field == C::exportRes) {
         if (text == shown.text) return true;
         const std::optional<double> dpi = _resolutionFormatter.parse(text);
@@ -219,21 +205,21 @@ bool Preferences::controlTextDidEndEditing(PreferencesControl field, std::string
             _port->controlChanged(field);  // the field shows its value again
             return false;
         }
-        change(field, [&](PreferencesControlState& s) { s.text = _resolutionFormatter.format(*dpi); });
+        _controls.change(field, [&](PreferencesControlState& s) { s.text = _resolutionFormatter.format(*dpi); });
         return true;
     }
     // Leaving the field as it was shown is no edit.
-    if (text == _spaceFormatter.format(shown.value)) {
-        change(field, [&](PreferencesControlState& s) { s.text = _spaceFormatter.format(s.value); });
+    if (text == spaceFormatter().format(shown.value)) {
+        _controls.change(field, [&](PreferencesControlState& s) { s.text = spaceFormatter().format(s.value); });
         return true;
     }
-    const std::optional<double> value = _spaceFormatter.parse(text);
+    const std::optional<double> value = spaceFormatter().parse(text);
     if (!value) {
-        shown.text = _spaceFormatter.format(shown.value);
+        shown.text = spaceFormatter().format(shown.value);
         _port->controlChanged(field);
         return false;
     }
-    showSpace(*value);
+    _controls.showNumber(C::tfSpace, *value);
     _port->controlChanged(field);  // the field shows the value formatted
     _marginChanged = true;
     return true;
@@ -242,19 +228,19 @@ bool Preferences::controlTextDidEndEditing(PreferencesControl field, std::string
 void Preferences::takeValue(PreferencesControl stepper, double value) {
     if (stepper != C::spSpace || !std::isfinite(value)) return;
     const PreferencesControlState& range = control(C::spSpace);
-    showSpace(std::clamp(value, range.minimum, range.maximum));
+    _controls.showNumber(C::tfSpace, std::clamp(value, range.minimum, range.maximum));
     _marginChanged = true;
 }
 
 void Preferences::toggle(PreferencesControl checkBox) {
     if (controlInfo(checkBox).kind != K::CheckBox) return;
-    setState(checkBox, control(checkBox).state == 1 ? 0 : 1);
+    _controls.setState(checkBox, control(checkBox).state == 1 ? 0 : 1);
 }
 
 void Preferences::takeTag(PreferencesControl popUpOrRadio, int tag) {
     const std::vector<Item> offered = items(popUpOrRadio);
     if (std::none_of(offered.begin(), offered.end(), [tag](const Item& i) { return i.tag == tag; })) return;
-    setState(popUpOrRadio, tag);
+    _controls.setState(popUpOrRadio, tag);
 }
 
 // --- the end of the dialog ------------------------------------------------------------------

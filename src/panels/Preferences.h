@@ -32,6 +32,7 @@
 // the value again and leaves the zone in force alone.
 
 #include "canvas/RectsView.h"
+#include "panels/ControlTable.h"
 #include "panels/NumberFormatter.h"
 
 #include <array>
@@ -78,16 +79,10 @@ const PreferencesControlInfo& controlInfo(PreferencesControl c);
 // The translated caption of a control ("" for none).
 std::string controlCaption(PreferencesControl c);
 
-// What a control shows.
-struct PreferencesControlState {
-    std::string text;    // Field: the text
-    double value = 0;    // Field, Stepper: the number
-    int state = 0;       // CheckBox: 1 or 0; PopUp: the selected tag; Radio: the selected index
-    double minimum = 0;  // Field: bounds of typed numbers; Stepper: its range
-    double maximum = 0;
-    double step = 0;     // Stepper: one click
-    friend bool operator==(const PreferencesControlState&, const PreferencesControlState&) = default;
-};
+// What a control shows: a field its text and number, a stepper its range,
+// step and number, a check box 1 or 0, a pop-up the selected tag, a pair of
+// radio buttons the selected index.
+using PreferencesControlState = ControlState;
 
 // The window side of the preferences dialog.
 class PreferencesPort {
@@ -130,16 +125,12 @@ public:
     static void loadQuietZone(const Settings& settings);
 
     // --- what the controls show --------------------------------------------------------
-    const PreferencesControlState& control(PreferencesControl c) const { return _controls[controlIndex(c)]; }
+    const PreferencesControlState& control(PreferencesControl c) const { return _controls[c]; }
     // The quiet-zone field's formatter ("0.0000 " and the unit's suffix).
-    const NumberFormatter& spaceFormatter() const { return _spaceFormatter; }
+    const NumberFormatter& spaceFormatter() const { return *_controls.formatter(PreferencesControl::tfSpace); }
     // The items of a pop-up or the titles of a pair of radio buttons (tag =
     // their index), in order; empty for other controls.
-    struct Item {
-        std::string title;
-        int tag;
-        friend bool operator==(const Item&, const Item&) = default;
-    };
+    using Item = ControlItem;
     static std::vector<Item> items(PreferencesControl c);
     bool marginChanged() const { return _marginChanged; }
 
@@ -171,18 +162,12 @@ public:
     void buttonPressed(int tag);
 
 private:
-    template <typename Change>
-    void change(PreferencesControl c, Change&& apply);
-    void setState(PreferencesControl c, int state);
-    // The quiet-zone field and arrows show a value in the unit.
-    void showSpace(double value);
     void writeSettings();
 
     RectsView& _view;
     PreferencesPort* _port;
     std::function<void()> _refreshBarcodes;
-    std::array<PreferencesControlState, kPreferencesControlCount> _controls{};
-    NumberFormatter _spaceFormatter;
+    ControlTable<PreferencesControl> _controls;
     NumberFormatter _resolutionFormatter;
     bool _marginChanged = false;
 };

@@ -8,6 +8,7 @@
 
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "canvas/BarcodeEdit.h"
 #include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "objects/Group.h"
@@ -441,6 +442,56 @@ TEST_F(DrawerCommandsTest, SelectionOfBarcodesOnly) {
         select(c.selection);
         EXPECT_EQ(view->selectedisBarcodes(), c.barcodes);
     }
+}
+
+// The one barcode edit, under the rules the panel and the pane give it: only
+// the barcodes it takes change; a step of its own carries its name, and inside
+// a group the caller holds open it adds to that step; an edit that changes
+// nothing records nothing and still stores the defaults.
+TEST_F(DrawerCommandsTest, BarcodeEditFollowsItsRules) {
+    auto code39 = barcode(kCode39, "A");
+    auto code128 = barcode(kCode128B, "B");
+    const std::vector<ColorBarcode*> both = {code39.get(), code128.get()};
+    auto taller = [](TBarInfo& r) {
+        if (r.barH == 2) return false;
+        r.barH = 2;
+        return true;
+    };
+    int stored = 0;
+
+    BarcodeEditRules own;
+    own.takes = [](const ColorBarcode& b) { return b.barType() == kCode39; };
+    own.ownStep = &undo;
+    own.stepName = "Cut";
+    own.storeDefaults = [&] { ++stored; };
+    EXPECT_EQ(applyBarcodeEdit(both, taller, own), 1u);
+    endEvent();
+    EXPECT_DOUBLE_EQ(code39->barInfo().barH, 2);
+    EXPECT_NE(code128->barInfo().barH, 2);
+    EXPECT_EQ(undo.undoCount(), 1u);
+    EXPECT_FALSE(undo.undoActionName().empty());
+    EXPECT_EQ(stored, 1);
+
+    EXPECT_EQ(applyBarcodeEdit(std::span(both).first(1), taller, own), 0u);
+    endEvent();
+    EXPECT_EQ(undo.undoCount(), 1u) << "nothing changed, nothing recorded";
+    EXPECT_EQ(stored, 2);
+
+    // Joining the caller's group: both barcodes, one step with the caller's other changes.
+    undo.beginUndoGrouping();
+    EXPECT_EQ(applyBarcodeEdit(both, [](TBarInfo& r) {
+                  r.HRT = r.HRT ? 0 : 1;
+                  return true;
+              }),
+              2u);
+    applyBarcodeEdit(both, taller);
+    undo.endUndoGrouping();
+    endEvent();
+    EXPECT_EQ(undo.undoCount(), 2u);
+    EXPECT_DOUBLE_EQ(code128->barInfo().barH, 2);
+    view->undo();
+    EXPECT_NE(code128->barInfo().barH, 2);
+    EXPECT_DOUBLE_EQ(code39->barInfo().barH, 2) << "the first step stays";
 }
 
 // A pane change reaches each barcode's own record: only the fields named,

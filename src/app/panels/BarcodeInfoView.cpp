@@ -1,6 +1,5 @@
 #include "app/panels/BarcodeInfoView.h"
 
-#include "app/MainWindow.h"
 #include "app/PropertiesView.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
@@ -156,7 +155,7 @@ struct BarcodeInfoView::Page {
 
 // --- building ------------------------------------------------------------------------------
 
-BarcodeInfoView::BarcodeInfoView(MainWindow& window) : _window(window), _info(window.rectsView()) {
+BarcodeInfoView::BarcodeInfoView(PanelHost host) : _host(host), _info(host.canvas) {
     for (BarcodeInfoPage p : kBarcodeInfoPages) {
         auto page = std::make_unique<Page>();
         page->page = p;
@@ -193,20 +192,20 @@ BarcodeInfoView::BarcodeInfoView(MainWindow& window) : _window(window), _info(wi
     _info.setPort(this);
     showAll();
 
-    WindowHooks& hooks = window.rectsView().windowHooks();
+    WindowHooks& hooks = _host.canvas.windowHooks();
     hooks.setupBarcodeInfo = [this] { setup(); };
 }
 
 BarcodeInfoView::~BarcodeInfoView() {
     _alive.reset();
-    RectsView& view = _window.rectsView();
+    RectsView& view = _host.canvas;
     if (view.barcodeInfoOutlet() == &_info) view.setBarcodeInfoOutlet(nullptr);
     view.windowHooks().setupBarcodeInfo = nullptr;
     _info.setPort(nullptr);
 }
 
 void BarcodeInfoView::setup() {
-    RectsView& view = _window.rectsView();
+    RectsView& view = _host.canvas;
     view.setBarcodeInfoOutlet(&_info);
     // Handing the keyboard back to the canvas reads merge data again, as
     // activating the window does.
@@ -214,7 +213,7 @@ void BarcodeInfoView::setup() {
         if (view.windowHooks().windowDidBecomeKey) view.windowHooks().windowDidBecomeKey();
     });
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages) _window.propertiesView().setPageContent(pageTitle(page->page), page->box);
+    for (const auto& page : _pages) _host.sidePanel.setPageContent(pageTitle(page->page), page->box);
 }
 
 Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) {
@@ -226,7 +225,7 @@ Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) {
 UnitSpinButton* BarcodeInfoView::spinButton(BarcodeInfoControl c) const {
     const BarcodeInfoControl field = controlInfo(c).field;
     if (controlInfo(field).kind != K::Field) return nullptr;
-    return dynamic_cast<UnitSpinButton*>(_widgets[controlIndex(field)]);
+    return dynamic_cast<UnitSpinButton*>(_binder.widget(field));
 }
 
 void BarcodeInfoView::buildBarcodePage(Page& page) {
@@ -238,7 +237,7 @@ void BarcodeInfoView::buildBarcodePage(Page& page) {
     page.grid.attach(*typeCaption, 0, page.row++);
     page.grid.attach(type, 0, page.row++);
 
-    _widgets[controlIndex(C::tvBarData)] = &_dataView;
+    _binder.bind(C::tvBarData, _dataView);
     _dataView.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
     _dataView.set_left_margin(4);
     _dataView.set_right_margin(4);
@@ -262,12 +261,12 @@ void BarcodeInfoView::buildBarcodePage(Page& page) {
     page.grid.attach(dataCaption, 0, page.row++);
     page.grid.attach(_dataScroller, 0, page.row++);
 
-    _widgets[controlIndex(C::discloseData)] = &_disclosure;
+    _binder.bind(C::discloseData, _disclosure);
     _disclosure.set_label(controlCaption(C::discloseData));
     _disclosure.property_expanded().signal_changed().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _info.toggle(C::discloseData);
-        show(C::discloseData);
+        _binder.show(C::discloseData);
     });
     page.grid.attach(_disclosure, 0, page.row++);
 
@@ -293,7 +292,7 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
         UnitSpinButton& spin = makeSpinButton(field);
         auto* caption = Gtk::make_managed<Gtk::Label>(controlCaption(label));
         caption->set_mnemonic_widget(spin);
-        _widgets[controlIndex(label)] = caption;
+        _binder.bind(label, *caption);
         row(*caption, spin);
     }
     grid.attach(makeCheckBox(C::useDimentions), 0, page.row++, 2, 1);
@@ -301,13 +300,13 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
     // The option pop-ups: the gap, the ISBN attachment and hyphenation, the grouping.
     for (const auto& [label, popUp] : {std::pair{C::lblCharGap, C::pbBarGap}, std::pair{C::lblAttach, C::pbAttach}}) {
         auto* caption = Gtk::make_managed<Gtk::Label>(controlCaption(label));
-        _widgets[controlIndex(label)] = caption;
+        _binder.bind(label, *caption);
         row(*caption, makePopUp(popUp));
     }
     Gtk::DropDown& isbn = makePopUp(C::pbISBNPattern);
     row(makeCaption(C::pbISBNPattern), isbn);
     auto* groupingCaption = Gtk::make_managed<Gtk::Label>(controlCaption(C::lblGrouping));
-    _widgets[controlIndex(C::lblGrouping)] = groupingCaption;
+    _binder.bind(C::lblGrouping, *groupingCaption);
     _groupingRow = page.row;
     row(*groupingCaption, makePopUp(C::itf14Pattern));
 
@@ -327,7 +326,7 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
     offset.signal_changed().connect([this, &offset] {
         const std::string typed = offset.get_text().raw();
         // A text the field shows itself (its own value, a step) is no typing.
-        if (_showing > 0 || typed == offset.shownText()) return;
+        if (_binder.showing() || typed == offset.shownText()) return;
         _info.controlTextDidChange(C::tvHrtOffset, typed);
     });
 
@@ -346,18 +345,18 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
     levelRow(C::errLevel, level)->set_margin_top(6);
     auto* correction = Gtk::make_managed<Gtk::Label>();
     correction->set_xalign(0);
-    _widgets[controlIndex(C::tfCorrection)] = correction;
+    _binder.bind(C::tfCorrection, *correction);
     levelRow(C::tfCorrection, *correction);
     auto* slider = Gtk::make_managed<Gtk::Scale>(Gtk::Orientation::HORIZONTAL);
     slider->set_draw_value(false);
     slider->set_digits(0);
     slider->set_round_digits(0);
     slider->set_hexpand(true);
-    _widgets[controlIndex(C::slPdf417Level)] = slider;
+    _binder.bind(C::slPdf417Level, *slider);
     slider->signal_value_changed().connect([this, slider] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _info.takeValue(C::slPdf417Level, std::round(slider->get_value()));
-        show(C::slPdf417Level);
+        _binder.show(C::slPdf417Level);
     });
     letWheelScrollPanel(*slider);
     grid.attach(*slider, 0, page.row++, 2, 1);
@@ -374,8 +373,8 @@ UnitSpinButton& BarcodeInfoView::makeSpinButton(BarcodeInfoControl field) {
     auto* spin = Gtk::make_managed<UnitSpinButton>();
     spin->set_hexpand(true);
     const BarcodeInfoControl stepper = stepperOf(field);
-    _widgets[controlIndex(field)] = spin;
-    _widgets[controlIndex(stepper)] = spin;
+    _binder.bind(field, *spin);
+    _binder.bind(stepper, *spin);
     spin->setTextHandler([this, field](const std::string& text) { return _info.controlTextDidEndEditing(field, text); });
     spin->setStepHandler([this, stepper](double value) {
         _info.takeValue(stepper, value);
@@ -386,13 +385,13 @@ UnitSpinButton& BarcodeInfoView::makeSpinButton(BarcodeInfoControl field) {
 
 Gtk::CheckButton& BarcodeInfoView::makeCheckBox(BarcodeInfoControl box) {
     auto* check = Gtk::make_managed<Gtk::CheckButton>(controlCaption(box));
-    _widgets[controlIndex(box)] = check;
+    _binder.bind(box, *check);
     // The model decides the new state (a mixed box turns on) and the box
     // shows its answer, whatever GTK's own toggle made of it.
     check->signal_toggled().connect([this, box] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _info.toggle(box);
-        show(box);
+        _binder.show(box);
     });
     return *check;
 }
@@ -415,13 +414,13 @@ Gtk::DropDown& BarcodeInfoView::makePopUp(BarcodeInfoControl popUp) {
         dropDown->set_factory(shortenedLabels(14));
     }
     dropDown->set_list_factory(checkedRows(*dropDown));
-    _widgets[controlIndex(popUp)] = dropDown;
+    _binder.bind(popUp, *dropDown);
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         const guint selected = dropDown->get_selected();
         const std::vector<BarcodeInfo::PopUpItem> items = BarcodeInfo::popUpItems(popUp);
         if (selected < items.size()) _info.takeTag(popUp, items[selected].tag);
-        show(popUp);
+        _binder.show(popUp);
     });
     return *dropDown;
 }
@@ -452,20 +451,19 @@ void BarcodeInfoView::runBeforeNextEvent(std::function<void()> task) {
 }
 
 void BarcodeInfoView::controlChanged(BarcodeInfoControl control) {
-    show(control);
+    _binder.show(control);
     _controlChanged.emit(control);
 }
 
 void BarcodeInfoView::showAll() {
-    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) show(static_cast<BarcodeInfoControl>(i));
+    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) _binder.show(static_cast<BarcodeInfoControl>(i));
 }
 
 void BarcodeInfoView::show(BarcodeInfoControl c) {
-    Gtk::Widget* w = _widgets[controlIndex(c)];
+    Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
     const BarcodeInfoControlInfo& info = controlInfo(c);
     const BarcodeInfoControlState& state = _info.control(c);
-    ++_showing;
     bool enabled = state.enabled;
     bool hidden = state.hidden;
     switch (info.kind) {
@@ -479,8 +477,7 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
         }
         case K::CheckBox: {
             auto* check = static_cast<Gtk::CheckButton*>(w);
-            check->set_inconsistent(state.state == -1);
-            check->set_active(state.state == 1);
+            showCheckState(*check, state.state);
             const std::string title = state.title.empty() ? controlCaption(c) : state.title;
             if (check->get_label().raw() != title) check->set_label(title);
             break;
@@ -490,13 +487,7 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
             _dataScroller.set_size_request(-1, kDataHeight + (state.state == 1 ? kDisclosedExtra : 0));
             break;
         case K::PopUp: {
-            auto* dropDown = static_cast<Gtk::DropDown*>(w);
-            const std::vector<BarcodeInfo::PopUpItem> items = BarcodeInfo::popUpItems(c);
-            const auto it = std::find_if(items.begin(), items.end(),
-                                         [&](const BarcodeInfo::PopUpItem& item) { return item.tag == state.state; });
-            const guint position =
-                it == items.end() ? GTK_INVALID_LIST_POSITION : static_cast<guint>(it - items.begin());
-            if (dropDown->get_selected() != position) dropDown->set_selected(position);
+            showSelectedTag(*static_cast<Gtk::DropDown*>(w), BarcodeInfo::popUpItems(c), state.state);
             break;
         }
         case K::Slider: {
@@ -544,11 +535,10 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
         caption->set_visible(!hidden);
     }
     if (Gtk::Widget* rowBox = _rowBoxes[controlIndex(c)]) setPaneVisible(*rowBox, !hidden);
-    --_showing;
     if (c == C::itf14Pattern || c == C::lblGrouping) placeGrouping();
     // A caption greys with the control it names.
     for (const CaptionPair& p : kCaptionPairs)
-        if (p.control == info.field && p.control != c) show(p.label);
+        if (p.control == info.field && p.control != c) _binder.show(p.label);
 }
 
 void BarcodeInfoView::showSpinButton(BarcodeInfoControl field) {
@@ -562,11 +552,8 @@ void BarcodeInfoView::showSpinButton(BarcodeInfoControl field) {
                                                  Gtk::StateFlags::FOCUS_WITHIN;
     const std::string onScreen = spin->get_text().raw();
     if (typing && onScreen == text.text && onScreen != spin->shownText()) return;
-    ++_showing;
-    if (const NumberFormatter* formatter = _info.formatter(field)) spin->setFormatter(*formatter);
-    if (stepper.maximum > stepper.minimum) spin->setStepperRange(stepper.minimum, stepper.maximum, stepper.step);
-    spin->showValue(text.text, text.value);
-    --_showing;
+    ControlBinder<BarcodeInfoControl>::Showing quiet(_binder);
+    showFieldAndStepper(*spin, _info.formatter(field), text.text, text.value, &stepper);
 }
 
 void BarcodeInfoView::showData() {
@@ -586,13 +573,13 @@ void BarcodeInfoView::placeGrouping() {
     const int row = on == C::count ? _groupingRow : _rows[controlIndex(on)];
     for (BarcodeInfoControl c : {C::lblGrouping, C::itf14Pattern})
         if (auto child = std::dynamic_pointer_cast<Gtk::GridLayoutChild>(
-                _symbolGrid->get_layout_manager()->get_layout_child(*_widgets[controlIndex(c)])))
+                _symbolGrid->get_layout_manager()->get_layout_child(*_binder.widget(c))))
             child->set_row(row);
 }
 
 // --- the person's edits ------------------------------------------------------------------------
 
 void BarcodeInfoView::dataChanged() {
-    if (_showing > 0) return;
+    if (_binder.showing()) return;
     _info.dataTextDidChange(_dataView.get_buffer()->get_text().raw());
 }

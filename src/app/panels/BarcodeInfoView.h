@@ -24,7 +24,10 @@
 // becomes the canvas's barcode outlet, reads the canvas's selection, and the
 // pages go to the side panel under their titles.
 
+#include "app/panels/ControlBinder.h"
+#include "app/panels/PanelHost.h"
 #include "panels/BarcodeInfo.h"
+
 
 #include <gtkmm.h>
 
@@ -32,13 +35,12 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
 class UnitSpinButton;
 
 class BarcodeInfoView : public BarcodeInfoPort {
 public:
     // Builds the pages and fills the window's setupBarcodeInfo hook.
-    explicit BarcodeInfoView(MainWindow& window);
+    explicit BarcodeInfoView(PanelHost host);
     ~BarcodeInfoView() override;
     BarcodeInfoView(const BarcodeInfoView&) = delete;
     BarcodeInfoView& operator=(const BarcodeInfoView&) = delete;
@@ -58,7 +60,7 @@ public:
 
     // The widget that shows a control, or null for one this view does not
     // build; a stepper shows in its field's spin button.
-    Gtk::Widget* widget(BarcodeInfoControl control) const { return _widgets[controlIndex(control)]; }
+    Gtk::Widget* widget(BarcodeInfoControl control) const { return _binder.widget(control); }
     UnitSpinButton* spinButton(BarcodeInfoControl fieldOrStepper) const;
     Gtk::TextView& dataView() { return _dataView; }
     Gtk::DropDown& typeDropDown() { return *_typeDropDown; }
@@ -87,7 +89,7 @@ private:
     void placeGrouping();
     void dataChanged();
 
-    MainWindow& _window;
+    PanelHost _host;
     BarcodeInfo _info;
     // Widgets of the pages that others reach; they outlive the pages' grids.
     Gtk::ScrolledWindow _dataScroller;
@@ -97,8 +99,7 @@ private:
     Gtk::Box _numberingBox{Gtk::Orientation::VERTICAL, 6};
     std::vector<std::unique_ptr<Page>> _pages;
     Gtk::DropDown* _typeDropDown = nullptr;
-    std::array<Gtk::Widget*, kBarcodeInfoControlCount> _widgets{};
-    // Captions of controls that have no label control of their own: they are
+        // Captions of controls that have no label control of their own: they are
     // shown, hidden and greyed with the control.
     std::array<Gtk::Label*, kBarcodeInfoControlCount> _captions{};
     // The row a control shares with its caption, shown and hidden with it.
@@ -112,8 +113,8 @@ private:
     BarcodeInfoControl _groupingPlacedOn = BarcodeInfoControl::count;
 
     sigc::signal<void(BarcodeInfoControl)> _controlChanged;
-    // Above zero while a control is being shown: its handlers then do nothing.
-    int _showing = 0;
+    // The widgets by control; while one is shown its handlers do nothing.
+    ControlBinder<BarcodeInfoControl> _binder{[this](BarcodeInfoControl c) { show(c); }};
     // Idle callbacks that come after the view is gone do nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

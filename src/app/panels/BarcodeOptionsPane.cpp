@@ -47,7 +47,7 @@ void BarcodeOptionsPane::ensureBuilt() {
     if (_built) return;
     _built = true;
     build();
-    for (const PaneControlInfo& i : barcodeDrawerControls()) show(static_cast<C>(i.tag));
+    for (const PaneControlInfo& i : barcodeDrawerControls()) _binder.show(static_cast<C>(i.tag));
 }
 
 BarcodeOptionsPane::~BarcodeOptionsPane() {
@@ -91,7 +91,7 @@ void BarcodeOptionsPane::build() {
                 popUp->set_hexpand(true);
                 popUp->setChoiceHandler([this, c](int tag) {
                     _model.takeTag(c, tag);
-                    show(c);
+                    _binder.show(c);
                 });
                 _popUps[c] = std::move(popUp);
                 break;
@@ -113,7 +113,7 @@ void BarcodeOptionsPane::build() {
                     // Each keystroke: a text other than the one shown is the person's.
                     UnitSpinButton* raw = number.get();
                     raw->signal_changed().connect([this, raw, c] {
-                        if (_showing > 0 || raw->get_text().raw() == raw->shownText()) return;
+                        if (_binder.showing() || raw->get_text().raw() == raw->shownText()) return;
                         _typing = c;
                         _model.controlTextDidChange(c, raw->get_text().raw());
                         _typing.reset();
@@ -129,7 +129,7 @@ void BarcodeOptionsPane::build() {
                     });
                     entry->setEndHandler([this, c](const std::string& text) {
                         _model.controlTextDidEndEditing(c, text);
-                        show(c);
+                        _binder.show(c);
                     });
                     _entries[c] = std::move(entry);
                 }
@@ -139,7 +139,7 @@ void BarcodeOptionsPane::build() {
                 auto box = std::make_unique<PaneCheckButton>(captionText(c));
                 box->setToggleHandler([this, c] {
                     _model.toggle(c);
-                    show(c);
+                    _binder.show(c);
                 });
                 _checkBoxes[c] = std::move(box);
                 break;
@@ -149,9 +149,9 @@ void BarcodeOptionsPane::build() {
                 toggle->set_halign(Gtk::Align::START);
                 toggle->set_valign(Gtk::Align::CENTER);
                 toggle->property_active().signal_changed().connect([this, c] {
-                    if (_showing > 0) return;
+                    if (_binder.showing()) return;
                     _model.toggle(c);
-                    show(c);
+                    _binder.show(c);
                 });
                 _switches[c] = std::move(toggle);
                 break;
@@ -233,7 +233,7 @@ void BarcodeOptionsPane::build() {
     _tabs.append_page(_counterPage, tabs.size() > 0 ? tabs[0].title : std::string());
     _tabs.append_page(_filePage, tabs.size() > 1 ? tabs[1].title : std::string());
     _tabs.signal_switch_page().connect([this](Gtk::Widget*, guint page) {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _model.selectTab(static_cast<int>(page));
     });
     _content.append(_tabs);
@@ -279,21 +279,18 @@ void BarcodeOptionsPane::showNumberField(C field) {
     UnitSpinButton& number = *_numbers.at(field);
     const PaneControlState& f = _model.control(field);
     const PaneControlState& stepper = _model.control(*stepperOf(field));
-    ++_showing;
+    ControlBinder<C>::Showing quiet(_binder);
     number.setStepperRange(stepper.minimum, std::max(stepper.minimum, stepper.maximum),
                            stepper.step > 0 ? stepper.step : 1);
     number.showValue(f.text, stepper.value);
-    setPaneSensitive(number, f.enabled);
-    setPaneVisible(number, !f.hidden);
+    showEnabledAndShown(number, f);
     if (auto it = _captions.find(field); it != _captions.end()) it->second->set_visible(!f.hidden);
-    --_showing;
 }
 
 void BarcodeOptionsPane::show(C c) {
     const PaneControlInfo& i = info(c);
     if (_numbers.count(fieldOf(c))) return showNumberField(fieldOf(c));
     const PaneControlState& s = _model.control(c);
-    ++_showing;
     Gtk::Widget& w = widget(c);
     switch (i.kind) {
         case PaneControlKind::PopUp: popUp(c).showItems(s.items, s.state); break;
@@ -323,17 +320,15 @@ void BarcodeOptionsPane::show(C c) {
     if (c == C::GapLabel) {
         _gapLabel.set_visible(!s.hidden);
     } else {
-        setPaneSensitive(w, s.enabled);
-        setPaneVisible(w, !s.hidden);
+        showEnabledAndShown(w, s);
         if (auto it = _captions.find(c); it != _captions.end() && c != C::GapOrAttachment)
             it->second->set_visible(!s.hidden);
     }
-    --_showing;
 }
 
 void BarcodeOptionsPane::controlChanged(C c) {
     // A pane not made yet shows the whole state when it is made.
-    if (_built) show(c);
+    if (_built) _binder.show(c);
 }
 
 void BarcodeOptionsPane::shownChanged(bool shown) {

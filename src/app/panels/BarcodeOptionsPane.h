@@ -13,6 +13,7 @@
 // the window's first frame (or earlier, when it opens or a caller asks for
 // one), not at start-up.
 
+#include "app/panels/ControlBinder.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "panels/BarcodeDrawer.h"
@@ -115,6 +116,7 @@ private:
     // The field whose keystroke the model is handling: its text is the
     // person's and is not shown over.
     std::optional<BarcodeDrawerControl> _typing;
-    int _showing = 0;
+    // While a control is shown its handlers do nothing.
+    ControlBinder<BarcodeDrawerControl> _binder{[this](BarcodeDrawerControl c) { show(c); }};
     bool _built = false;
 };

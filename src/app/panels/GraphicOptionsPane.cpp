@@ -40,7 +40,7 @@ void GraphicOptionsPane::ensureBuilt() {
     if (_built) return;
     _built = true;
     build();
-    for (const PaneControlInfo& info : GraphicOptionsDrawer::controls()) show(static_cast<C>(info.tag));
+    for (const PaneControlInfo& info : GraphicOptionsDrawer::controls()) _binder.show(static_cast<C>(info.tag));
 }
 
 GraphicOptionsPane::~GraphicOptionsPane() { _model.setPort(nullptr); }
@@ -81,7 +81,7 @@ void GraphicOptionsPane::build() {
         box->setToggleHandler([this, c] {
             _model.toggle(c);
             // A refused click shows the state the model keeps.
-            show(c);
+            _binder.show(c);
         });
         _checkBoxes[c] = std::move(box);
     }
@@ -94,7 +94,7 @@ void GraphicOptionsPane::build() {
         entry->setEndHandler([this, c](const std::string& text) {
             // Refused text: the model has the field show its value again.
             _model.controlTextDidEndEditing(c, text);
-            show(c);
+            _binder.show(c);
         });
         _fields[c] = std::move(entry);
     }
@@ -109,9 +109,9 @@ void GraphicOptionsPane::build() {
     _slider.set_size_request(90, -1);
     setAccessibleLabel(_slider, localizedText(GraphicOptionsDrawer::controlInfo(C::LineWidth).caption));
     _slider.signal_value_changed().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _model.takeValue(C::LineWidthSlider, _slider.get_value());
-        show(C::LineWidthSlider);
+        _binder.show(C::LineWidthSlider);
     });
     auto tracking = Gtk::EventControllerLegacy::create();
     tracking->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
@@ -199,7 +199,6 @@ Gtk::Button& GraphicOptionsPane::button(C c) {
 
 void GraphicOptionsPane::show(C c) {
     const PaneControlState& s = _model.control(c);
-    ++_showing;
     setPaneSensitive(widget(c), s.enabled);
     switch (GraphicOptionsDrawer::controlInfo(c).kind) {
         case PaneControlKind::CheckBox: _checkBoxes.at(c)->showState(s.state); break;
@@ -213,12 +212,11 @@ void GraphicOptionsPane::show(C c) {
         }
         default: break;
     }
-    --_showing;
 }
 
 void GraphicOptionsPane::controlChanged(C c) {
     // A pane not made yet shows the whole state when it is made.
-    if (_built) show(c);
+    if (_built) _binder.show(c);
 }
 
 void GraphicOptionsPane::shownChanged(bool shown) {

@@ -10,6 +10,7 @@
 // after the window's first frame (or earlier, when it opens or a caller asks
 // for one), not at start-up.
 
+#include "app/panels/ControlBinder.h"
 #include "app/panels/PaneWidgets.h"
 #include "panels/GraphicOptionsDrawer.h"
 
@@ -64,6 +65,7 @@ private:
     std::map<GraphicOptionsControl, std::unique_ptr<PaneCheckButton>> _checkBoxes;
     std::map<GraphicOptionsControl, std::unique_ptr<Gtk::Button>> _buttons;
     std::vector<std::unique_ptr<Gtk::Widget>> _parts;  // captions, glyphs, boxes
-    int _showing = 0;
+    // While a control is shown its handlers do nothing.
+    ControlBinder<GraphicOptionsControl> _binder{[this](GraphicOptionsControl c) { show(c); }};
     bool _built = false;
 };

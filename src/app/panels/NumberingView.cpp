@@ -54,7 +54,7 @@ NumberingView::NumberingView(MainWindow& window)
     RectsView& view = window.rectsView();
     // A data file the numbering takes is kept with the document by its path.
     _info.setAddBookmark([&view](const std::string& path) { view.addBookmark(PlistData(path.begin(), path.end())); });
-    _controlChanged = _barcodeView.signalControlChanged().connect([this](BarcodeInfoControl c) { show(c); });
+    _controlChanged = _barcodeView.signalControlChanged().connect([this](BarcodeInfoControl c) { _binder.show(c); });
 
     _navigator = std::make_unique<NavigatorBar>(view);
     WindowHooks& hooks = view.windowHooks();
@@ -65,7 +65,7 @@ NumberingView::NumberingView(MainWindow& window)
     hooks.windowDidBecomeKey = [&view] { view.windowDidBecomeKey(); };
     _window.signalNavigatorChanged().connect([this] { _navigator->showState(_window.navigatorState()); });
 
-    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) show(static_cast<BarcodeInfoControl>(i));
+    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) _binder.show(static_cast<BarcodeInfoControl>(i));
     previewChanged(C::tabCounterSample);
     previewChanged(C::tabExcelData);
 }
@@ -96,13 +96,13 @@ Gtk::Entry& NumberingView::makeEntry(BarcodeInfoControl c) {
     entry->set_hexpand(true);
     // Narrow at rest: the page takes no width from the canvas for them.
     entry->set_width_chars(6);
-    _widgets[controlIndex(c)] = entry;
+    _binder.bind(c, *entry);
     // Editing ends with Enter or when the keyboard leaves the field.
     auto commit = [this, c, entry] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         if (entry->get_text().raw() == _info.control(c).text) return;
         _info.controlTextDidEndEditing(c, entry->get_text().raw());
-        show(c);
+        _binder.show(c);
     };
     entry->signal_activate().connect(commit);
     auto focus = Gtk::EventControllerFocus::create();
@@ -118,16 +118,16 @@ UnitSpinButton& NumberingView::makeSpin(BarcodeInfoControl field) {
     // Its range would make it as wide as ten digits.
     spin->set_width_chars(6);
     const BarcodeInfoControl stepper = stepperOf(field);
-    _widgets[controlIndex(field)] = spin;
-    _widgets[controlIndex(stepper)] = spin;
+    _binder.bind(field, *spin);
+    _binder.bind(stepper, *spin);
     spin->setTextHandler([this, field](const std::string& text) {
         const bool taken = _info.controlTextDidEndEditing(field, text);
-        show(field);
+        _binder.show(field);
         return taken;
     });
     spin->setStepHandler([this, field, stepper](double value) {
         _info.takeValue(stepper, value);
-        show(field);
+        _binder.show(field);
     });
     letWheelScrollPanel(*spin);
     return *spin;
@@ -137,11 +137,11 @@ void NumberingView::build() {
     Gtk::Box& box = _barcodeView.numberingBox();
 
     _serialize = Gtk::make_managed<Gtk::CheckButton>(controlCaption(C::btnSerialize));
-    _widgets[controlIndex(C::btnSerialize)] = _serialize;
+    _binder.bind(C::btnSerialize, *_serialize);
     _serialize->signal_toggled().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _info.toggle(C::btnSerialize);
-        show(C::btnSerialize);
+        _binder.show(C::btnSerialize);
     });
     box.append(*_serialize);
 
@@ -151,7 +151,7 @@ void NumberingView::build() {
     _stack.set_transition_type(Gtk::StackTransitionType::NONE);
     _modes.append(_switcher);
     _modes.append(_stack);
-    _widgets[controlIndex(C::sequenceMode)] = &_modes;
+    _binder.bind(C::sequenceMode, _modes);
     box.append(_modes);
 
     for (Gtk::Grid* grid : {&_counterGrid, &_fileGrid}) {
@@ -169,12 +169,12 @@ void NumberingView::build() {
     _note.set_wrap(true);
     _note.set_max_width_chars(30);
     _note.add_css_class("warning");
-    _widgets[controlIndex(C::lbCounterNote)] = &_note;
+    _binder.bind(C::lbCounterNote, _note);
     _counterGrid.attach(_note, 0, row++, 2, 1);
     _counterTable.set_selection_mode(Gtk::SelectionMode::NONE);
     _counterScroller.set_child(_counterTable);
     setPreviewHeight(_counterScroller);
-    _widgets[controlIndex(C::tabCounterSample)] = &_counterTable;
+    _binder.bind(C::tabCounterSample, _counterTable);
     _counterGrid.attach(_counterScroller, 0, row++, 2, 1);
 
     row = 0;
@@ -185,18 +185,18 @@ void NumberingView::build() {
     _location = Gtk::make_managed<DragDropTextField>();
     _location->set_hexpand(true);
     _location->set_width_chars(6);
-    _widgets[controlIndex(C::tvLocation)] = _location;
+    _binder.bind(C::tvLocation, *_location);
     _location->setDropHandler([this](const std::string& path) {
         _info.locationChanged(path);
-        show(C::tvLocation);
+        _binder.show(C::tvLocation);
     });
     _location->signal_activate().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         _info.controlTextDidEndEditing(C::tvLocation, _location->get_text().raw());
-        show(C::tvLocation);
+        _binder.show(C::tvLocation);
     });
     _browse.set_label(controlCaption(C::btnBrowse));
-    _widgets[controlIndex(C::btnBrowse)] = &_browse;
+    _binder.bind(C::btnBrowse, _browse);
     _browse.signal_clicked().connect([this] { _numbering.openLocation(); });
     auto* locationRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     locationRow->append(*_location);
@@ -209,13 +209,13 @@ void NumberingView::build() {
         alignments.emplace_back(item.title);
     _alignment = Gtk::make_managed<Gtk::DropDown>(alignments);
     useOwnWords(*_alignment);
-    _widgets[controlIndex(C::pbLabelAlignment)] = _alignment;
+    _binder.bind(C::pbLabelAlignment, *_alignment);
     _alignment->property_selected().signal_changed().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         const std::vector<BarcodeInfo::PopUpItem> items = BarcodeInfo::popUpItems(C::pbLabelAlignment);
         if (_alignment->get_selected() < items.size())
             _info.takeTag(C::pbLabelAlignment, items[_alignment->get_selected()].tag);
-        show(C::pbLabelAlignment);
+        _binder.show(C::pbLabelAlignment);
     });
     attachCaptioned(_fileGrid, row++, C::lbLabelAlignment, *_alignment);
     _alignmentCaption = _captions[controlIndex(C::lbLabelAlignment)];
@@ -223,24 +223,24 @@ void NumberingView::build() {
     _dataTable.set_selection_mode(Gtk::SelectionMode::NONE);
     _dataScroller.set_child(_dataTable);
     setPreviewHeight(_dataScroller);
-    _widgets[controlIndex(C::tabExcelData)] = &_dataTable;
+    _binder.bind(C::tabExcelData, _dataTable);
     _fileGrid.attach(_dataScroller, 0, row++, 2, 1);
 
     _stack.add(_counterGrid, kModeNames[0], localizedText(kModeTitles[0]));
     _stack.add(_fileGrid, kModeNames[1], localizedText(kModeTitles[1]));
     _stack.property_visible_child_name().signal_changed().connect([this] {
-        if (_showing > 0) return;
+        if (_binder.showing()) return;
         const int index = _stack.get_visible_child_name() == kModeNames[1] ? 1 : 0;
         if (index == _info.control(C::sequenceMode).state) return;
         _info.takeIndex(C::sequenceMode, index);
-        show(C::sequenceMode);
+        _binder.show(C::sequenceMode);
     });
 }
 
-Gtk::Entry& NumberingView::field(BarcodeInfoControl c) { return *dynamic_cast<Gtk::Entry*>(_widgets[controlIndex(c)]); }
+Gtk::Entry& NumberingView::field(BarcodeInfoControl c) { return *dynamic_cast<Gtk::Entry*>(_binder.widget(c)); }
 
 UnitSpinButton& NumberingView::spinButton(BarcodeInfoControl c) {
-    return *dynamic_cast<UnitSpinButton*>(_widgets[controlIndex(controlInfo(c).field)]);
+    return *dynamic_cast<UnitSpinButton*>(_binder.widget(controlInfo(c).field));
 }
 
 Gtk::ListBox& NumberingView::table(BarcodeInfoControl c) {
@@ -254,18 +254,16 @@ void NumberingView::updateAppearance(bool dark) {
 // --- showing ---------------------------------------------------------------------------------
 
 void NumberingView::show(BarcodeInfoControl c) {
-    Gtk::Widget* w = _widgets[controlIndex(c)];
+    Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
     const BarcodeInfoControlInfo& info = controlInfo(c);
     const BarcodeInfoControl fieldControl = info.field;
     const BarcodeInfoControlState& state = _info.control(fieldControl);
-    ++_showing;
     bool enabled = state.enabled;
     const bool hidden = state.hidden;
     switch (c) {
         case C::btnSerialize:
-            _serialize->set_inconsistent(state.state == -1);
-            _serialize->set_active(state.state == 1);
+            showCheckState(*_serialize, state.state);
             break;
         case C::sequenceMode: {
             const char* name = kModeNames[state.state == 1 ? 1 : 0];
@@ -286,21 +284,14 @@ void NumberingView::show(BarcodeInfoControl c) {
         }
         case C::lbCounterNote: _note.set_text(state.text); break;
         case C::pbLabelAlignment: {
-            const std::vector<BarcodeInfo::PopUpItem> items = BarcodeInfo::popUpItems(c);
-            const auto it = std::find_if(items.begin(), items.end(),
-                                         [&](const BarcodeInfo::PopUpItem& item) { return item.tag == state.state; });
-            const guint position =
-                it == items.end() ? GTK_INVALID_LIST_POSITION : static_cast<guint>(it - items.begin());
-            if (_alignment->get_selected() != position) _alignment->set_selected(position);
+            showSelectedTag(*_alignment, BarcodeInfo::popUpItems(c), state.state);
             break;
         }
         default:
             if (info.kind == K::Field || info.kind == K::Stepper) {
                 auto* spin = static_cast<UnitSpinButton*>(w);
                 const BarcodeInfoControlState& stepper = _info.control(stepperOf(fieldControl));
-                if (stepper.maximum > stepper.minimum)
-                    spin->setStepperRange(stepper.minimum, stepper.maximum, stepper.step);
-                spin->showValue(state.text, stepper.value);
+                showFieldAndStepper(*spin, nullptr, state.text, stepper.value, &stepper);
             }
             break;
     }
@@ -315,13 +306,12 @@ void NumberingView::show(BarcodeInfoControl c) {
         _alignmentCaption->set_visible(!label.hidden);
         _alignmentCaption->set_sensitive(_info.control(C::pbLabelAlignment).enabled);
     }
-    --_showing;
 }
 
 void NumberingView::previewChanged(BarcodeInfoControl table) {
     if (table == C::tabCounterSample) fillListBox(_counterTable, _numbering.counterDataSource().array());
     else fillListBox(_dataTable, _numbering.excelDataSource().array());
-    show(table);
+    _binder.show(table);
 }
 
 // --- the workbook settings dialog --------------------------------------------------------------

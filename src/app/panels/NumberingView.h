@@ -11,7 +11,9 @@
 // The mode tabs are a Gtk::Stack under a switcher; while disabled (numbering
 // off) they ignore clicks and show at half opacity.
 
+#include "app/panels/ControlBinder.h"
 #include "panels/NumberingInfo.h"
+
 
 #include <gtkmm.h>
 
@@ -35,7 +37,7 @@ public:
     NumberingInfo& model() { return _numbering; }
     // The widget that shows a control of the page, or null for one this view
     // does not build; a stepper shows in its field's spin button.
-    Gtk::Widget* widget(BarcodeInfoControl c) const { return _widgets[controlIndex(c)]; }
+    Gtk::Widget* widget(BarcodeInfoControl c) const { return _binder.widget(c); }
     // The widgets the tests drive.
     Gtk::CheckButton& serializeBox() { return *_serialize; }
     Gtk::StackSwitcher& modeSwitcher() { return _switcher; }
@@ -85,11 +87,10 @@ private:
     Gtk::ListBox _dataTable;
     Gtk::ScrolledWindow _counterScroller;
     Gtk::ScrolledWindow _dataScroller;
-    std::array<Gtk::Widget*, kBarcodeInfoControlCount> _widgets{};
-    std::array<Gtk::Label*, kBarcodeInfoControlCount> _captions{};
+        std::array<Gtk::Label*, kBarcodeInfoControlCount> _captions{};
     std::unique_ptr<WorkbookSettingsDialog> _dialog;
     std::unique_ptr<NavigatorBar> _navigator;
     sigc::connection _controlChanged;
-    // Above zero while a control is being shown: its handlers then do nothing.
-    int _showing = 0;
+    // The widgets by control; while one is shown its handlers do nothing.
+    ControlBinder<BarcodeInfoControl> _binder{[this](BarcodeInfoControl c) { show(c); }};
 };

@@ -2,7 +2,6 @@
 
 #include "app/Appearance.h"
 #include "app/Artwork.h"
-#include "app/MainWindow.h"
 #include "app/PropertiesView.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
@@ -92,7 +91,8 @@ struct ObjectInfoView::Page {
 
 // --- building ------------------------------------------------------------------------------
 
-ObjectInfoView::ObjectInfoView(MainWindow& window) : _window(window), _info(window.rectsView()) {
+ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas) {
+    Gtk::Window& window = host.window;
     auto css = Gtk::CssProvider::create();
     // Pictures on buttons are not greyed by the theme: a disabled button fades.
     css->load_from_data(".object-info button:disabled picture { opacity: 0.35; }");
@@ -120,7 +120,7 @@ ObjectInfoView::ObjectInfoView(MainWindow& window) : _window(window), _info(wind
     _info.setPort(this);
     showAll();
 
-    WindowHooks& hooks = window.rectsView().windowHooks();
+    WindowHooks& hooks = _host.canvas.windowHooks();
     hooks.setupObjectInfo = [this] { setup(); };
     // The artwork follows the appearance with the tool buttons.
     hooks.updateToolButtons = [this, previous = std::move(hooks.updateToolButtons)] {
@@ -130,17 +130,17 @@ ObjectInfoView::ObjectInfoView(MainWindow& window) : _window(window), _info(wind
 }
 
 ObjectInfoView::~ObjectInfoView() {
-    RectsView& view = _window.rectsView();
+    RectsView& view = _host.canvas;
     if (view.objectInfoOutlet() == &_info) view.setObjectInfoOutlet(nullptr);
     view.windowHooks().setupObjectInfo = nullptr;
     _info.setPort(nullptr);
 }
 
 void ObjectInfoView::setup() {
-    RectsView& view = _window.rectsView();
+    RectsView& view = _host.canvas;
     view.setObjectInfoOutlet(&_info);
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages) _window.propertiesView().setPageContent(pageTitle(page->page), page->box);
+    for (const auto& page : _pages) _host.sidePanel.setPageContent(pageTitle(page->page), page->box);
     updateArtwork();
 }
 
@@ -153,7 +153,7 @@ Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) {
 UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) const {
     const ObjectInfoControlInfo& info = controlInfo(c);
     if (controlInfo(info.field).kind != ControlKind::Field) return nullptr;
-    return static_cast<UnitSpinButton*>(_widgets[controlIndex(info.field)]);
+    return static_cast<UnitSpinButton*>(_binder.widget(info.field));
 }
 
 Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) const {
@@ -230,11 +230,11 @@ void ObjectInfoView::addField(Page& page, ObjectInfoControl field) {
     spin->set_hexpand(true);
     if (std::find(std::begin(kAngleFields), std::end(kAngleFields), field) != std::end(kAngleFields))
         spin->set_wrap(true);
-    _widgets[controlIndex(field)] = spin;
+    _binder.bind(field, *spin);
     for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
         const ObjectInfoControlInfo& info = controlInfo(static_cast<ObjectInfoControl>(i));
         if (info.kind == ControlKind::Stepper && info.field == field) {
-            _widgets[i] = spin;
+            _binder.bind(info.control, *spin);
             spin->setStepHandler([this, stepper = info.control](double value) { _info.takeValue(stepper, value); });
         }
     }
@@ -253,9 +253,9 @@ void ObjectInfoView::addSlider(Page& page, ObjectInfoControl slider, bool ownRow
     scale->set_hexpand(true);
     // Whole degrees, points and percent; half points for the line width.
     scale->set_round_digits(slider == C::slLineWidth ? 1 : 0);
-    _widgets[controlIndex(slider)] = scale;
+    _binder.bind(slider, *scale);
     scale->signal_value_changed().connect([this, slider, scale] {
-        if (_showing == 0) _info.takeValue(slider, scale->get_value());
+        if (!_binder.showing()) _info.takeValue(slider, scale->get_value());
     });
     // A drag from press to release is one undo step and keeps the keyboard.
     auto tracking = Gtk::EventControllerLegacy::create();
@@ -292,9 +292,9 @@ void ObjectInfoView::addSlider(Page& page, ObjectInfoControl slider, bool ownRow
 
 void ObjectInfoView::addCheckBox(Page& page, ObjectInfoControl box, int columns) {
     auto* check = Gtk::make_managed<Gtk::CheckButton>(localizedText(controlInfo(box).caption));
-    _widgets[controlIndex(box)] = check;
+    _binder.bind(box, *check);
     check->signal_toggled().connect([this, box, check] {
-        if (_showing == 0) _info.takeState(box, check->get_active() ? 1 : 0);
+        if (!_binder.showing()) _info.takeState(box, check->get_active() ? 1 : 0);
     });
     // A run of check boxes after other controls starts a group of its own.
     if (page.row > 0 && !page.afterCheckBox) check->set_margin_top(8);
@@ -310,9 +310,9 @@ void ObjectInfoView::addColourWell(Page& page, ObjectInfoControl well, const cha
     // The colour dialog's title: the well's caption, or that of the check box beside it.
     button->set_title(localizedText(*key ? key : title));
     button->set_tooltip_text(localizedText(*key ? key : title));
-    _widgets[controlIndex(well)] = button;
+    _binder.bind(well, *button);
     button->signal_color_set().connect([this, well, button] {
-        if (_showing == 0) _info.takeColour(well, fromRGBA(button->get_rgba()));
+        if (!_binder.showing()) _info.takeColour(well, fromRGBA(button->get_rgba()));
     });
     if (*key) {
         auto* label = caption(key);
@@ -344,10 +344,10 @@ void ObjectInfoView::addPopUp(Page& page, ObjectInfoControl popUp) {
     }
     dropDown->set_hexpand(true);
     useOwnWords(*dropDown);
-    _widgets[controlIndex(popUp)] = dropDown;
+    _binder.bind(popUp, *dropDown);
     dropDown->property_selected().signal_changed().connect([this, popUp, dropDown] {
         const guint selected = dropDown->get_selected();
-        if (_showing == 0 && selected != GTK_INVALID_LIST_POSITION)
+        if (!_binder.showing() && selected != GTK_INVALID_LIST_POSITION)
             _info.takeIndex(popUp, static_cast<int>(selected));
     });
     auto* label = caption(controlInfo(popUp).caption);
@@ -361,7 +361,7 @@ void ObjectInfoView::addSegments(Page& page, ObjectInfoControl segments) {
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
     row->add_css_class("linked");
     row->set_halign(Gtk::Align::START);
-    _widgets[controlIndex(segments)] = row;
+    _binder.bind(segments, *row);
     for (std::size_t i = 0; i < _segments.size(); ++i) {
         auto* button = Gtk::make_managed<Gtk::ToggleButton>();
         auto* picture = Gtk::make_managed<Gtk::Picture>();
@@ -371,7 +371,7 @@ void ObjectInfoView::addSegments(Page& page, ObjectInfoControl segments) {
         _artwork.emplace_back(picture, kSegmentArtwork[i]);
         if (i > 0) button->set_group(*_segments[0]);
         button->signal_toggled().connect([this, segments, button, i] {
-            if (_showing == 0 && button->get_active()) _info.takeIndex(segments, static_cast<int>(i));
+            if (!_binder.showing() && button->get_active()) _info.takeIndex(segments, static_cast<int>(i));
         });
         _segments[i] = button;
         row->append(*button);
@@ -399,7 +399,7 @@ void ObjectInfoView::buildArrangePage(Page& page) {
             for (const ArrangeArtwork& a : kArrangeArtwork)
                 if (a.button == c) _artwork.emplace_back(picture, a.image);
             button->signal_clicked().connect([this, c] { _info.press(c); });
-            _widgets[controlIndex(c)] = button;
+            _binder.bind(c, *button);
             // A gap between the edges across and the edges down.
             if (c == C::bAlignTop) button->set_margin_start(8);
             row->append(*button);
@@ -417,18 +417,17 @@ void ObjectInfoView::updateArtwork() {
 
 // --- showing ---------------------------------------------------------------------------------
 
-void ObjectInfoView::controlChanged(ObjectInfoControl control) { show(control); }
+void ObjectInfoView::controlChanged(ObjectInfoControl control) { _binder.show(control); }
 
 void ObjectInfoView::showAll() {
-    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) show(static_cast<ObjectInfoControl>(i));
+    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) _binder.show(static_cast<ObjectInfoControl>(i));
 }
 
 void ObjectInfoView::show(ObjectInfoControl c) {
-    Gtk::Widget* w = _widgets[controlIndex(c)];
+    Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
     const ObjectInfoControlInfo& info = controlInfo(c);
     const ObjectInfoControlState& state = _info.control(c);
-    ++_showing;
     switch (info.kind) {
     case ControlKind::Field:
     case ControlKind::Stepper: {
@@ -441,10 +440,7 @@ void ObjectInfoView::show(ObjectInfoControl c) {
             const ObjectInfoControlInfo& row = controlInfo(static_cast<ObjectInfoControl>(i));
             if (row.kind == ControlKind::Stepper && row.field == info.field) stepper = &_info.control(row.control);
         }
-        if (const NumberFormatter* formatter = _info.formatter(info.field)) spin->setFormatter(*formatter);
-        if (stepper && stepper->maximum > stepper->minimum)
-            spin->setStepperRange(stepper->minimum, stepper->maximum, stepper->step);
-        spin->showValue(field.text, stepper ? stepper->value : field.value);
+        showFieldAndStepper(*spin, _info.formatter(info.field), field.text, stepper ? stepper->value : field.value, stepper);
         setPaneSensitive(*spin, field.enabled);
         break;
     }
@@ -458,8 +454,7 @@ void ObjectInfoView::show(ObjectInfoControl c) {
     }
     case ControlKind::CheckBox: {
         auto* check = static_cast<Gtk::CheckButton*>(w);
-        check->set_inconsistent(state.state < 0);
-        check->set_active(state.state > 0);
+        showCheckState(*check, state.state);
         setPaneSensitive(*check, state.enabled);
         break;
     }
@@ -484,5 +479,4 @@ void ObjectInfoView::show(ObjectInfoControl c) {
         setPaneSensitive(*w, state.enabled);
         break;
     }
-    --_showing;
 }

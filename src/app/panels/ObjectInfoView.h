@@ -18,6 +18,8 @@
 // becomes the canvas's inspector outlet, reads the canvas's selection, and the
 // pages go to the side panel under their titles.
 
+#include "app/panels/ControlBinder.h"
+#include "app/panels/PanelHost.h"
 #include "panels/ObjectInfo.h"
 
 #include <gtkmm.h>
@@ -26,13 +28,12 @@
 #include <memory>
 #include <vector>
 
-class MainWindow;
 class UnitSpinButton;
 
 class ObjectInfoView : public ObjectInfoPort {
 public:
     // Builds the pages and fills the window's setupObjectInfo hook.
-    explicit ObjectInfoView(MainWindow& window);
+    explicit ObjectInfoView(PanelHost host);
     ~ObjectInfoView() override;
     ObjectInfoView(const ObjectInfoView&) = delete;
     ObjectInfoView& operator=(const ObjectInfoView&) = delete;
@@ -41,7 +42,7 @@ public:
     Gtk::Widget& page(ObjectInfoPage page);
     // The widget that shows a control: a stepper shows in its field's spin
     // button; each text-alignment segment is a toggle button of its own.
-    Gtk::Widget* widget(ObjectInfoControl control) const { return _widgets[controlIndex(control)]; }
+    Gtk::Widget* widget(ObjectInfoControl control) const { return _binder.widget(control); }
     UnitSpinButton* spinButton(ObjectInfoControl fieldOrStepper) const;
     Gtk::ToggleButton* alignmentSegment(int segment) const;
 
@@ -64,12 +65,11 @@ private:
     void show(ObjectInfoControl control);
     void updateArtwork();
 
-    MainWindow& _window;
+    PanelHost _host;
     ObjectInfo _info;
     std::vector<std::unique_ptr<Page>> _pages;
-    std::array<Gtk::Widget*, kObjectInfoControlCount> _widgets{};
     std::array<Gtk::ToggleButton*, 4> _segments{};
     std::vector<std::pair<Gtk::Picture*, const char*>> _artwork;
-    // Above zero while a control is being shown: its handlers then do nothing.
-    int _showing = 0;
+    // The pages' widgets by control; while one is shown its handlers do nothing.
+    ControlBinder<ObjectInfoControl> _binder{[this](ObjectInfoControl c) { show(c); }};
 };

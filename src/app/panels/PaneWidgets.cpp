@@ -1,5 +1,7 @@
 #include "app/panels/PaneWidgets.h"
 
+#include "app/panels/ControlBinder.h"
+
 #include "localisation/Language.h"
 
 #include <algorithm>
@@ -107,9 +109,7 @@ void PaneDropDown::showItems(const std::vector<PaneMenuItem>& items, int selecte
         for (const PaneMenuItem& item : items) titles.emplace_back(item.title);
         _model->splice(0, _model->get_n_items(), titles);
     }
-    auto it = std::find_if(_items.begin(), _items.end(), [selectedTag](const PaneMenuItem& i) { return i.tag == selectedTag; });
-    const guint index = it == _items.end() ? GTK_INVALID_LIST_POSITION : static_cast<guint>(it - _items.begin());
-    if (get_selected() != index) set_selected(index);
+    showSelectedTag(*this, _items, selectedTag);
     --_showing;
 }
 
@@ -135,8 +135,7 @@ PaneCheckButton::PaneCheckButton(const std::string& label) : Gtk::CheckButton(la
 
 void PaneCheckButton::showState(int state) {
     ++_showing;
-    if (get_active() != (state == 1)) set_active(state == 1);
-    if (get_inconsistent() != (state == -1)) set_inconsistent(state == -1);
+    showCheckState(*this, state);
     --_showing;
 }
 
