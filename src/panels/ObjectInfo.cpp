@@ -285,11 +285,11 @@ void ObjectInfo::followField(ObjectInfoControl field) {
 // --- units and formatters ---------------------------------------------------------------
 
 float ObjectInfo::convertFromPoints(float points) const {
-    return unitFromPoints(MeasurementUnit(_view.measure()).kind(), points);
+    return Length::fromPoints(points).inUnitF(MeasurementUnit(_view.measure()).kind());
 }
 
 float ObjectInfo::convertToPoints(float value) const {
-    return unitToPoints(MeasurementUnit(_view.measure()).kind(), value);
+    return Length::fromUnitF(MeasurementUnit(_view.measure()).kind(), value).pointsF();
 }
 
 void ObjectInfo::updateFormatters() {

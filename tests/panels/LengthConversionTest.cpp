@@ -1,7 +1,7 @@
 #include "labelstock/EditCustomLabel.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
-#include "panels/PanelUnits.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 #include "print/PrintingPanel.h"
 
@@ -122,7 +122,8 @@ TEST_F(LengthConversions, PointsAndTheUnitInEffect) {
         {123456.79f, {0x1.acab5ep+10f, 0x1.10348p+12f, 0x1.e240cap+16f, 0x1.418086p+13f}},
         {1e7f, {0x1.0f4472p+17f, 0x1.588272p+18f, 0x1.312dp+23f, 0x1.96e6aap+19f}},
     };
-    expectBits(panelFromPoints, unitFromPoints);
+    // The inspector panels: centimetres from the inches rounded to single precision.
+    expectBits(panelFromPoints, [](UnitKind u, float v) { return Length::fromPoints(v).inUnitF(u); });
     const Row panelToPoints[] = {
         {0.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
         {-0.0f, {-0.0f, -0.0f, -0.0f, -0.0f}},
@@ -136,7 +137,7 @@ TEST_F(LengthConversions, PointsAndTheUnitInEffect) {
         {123456.79f, {0x1.0f4472p+23f, 0x1.ab3154p+21f, 0x1.e240cap+16f, 0x1.69b098p+20f}},
         {1e7f, {0x1.5752ap+29f, 0x1.0e5538p+28f, 0x1.312dp+23f, 0x1.c9c38p+26f}},
     };
-    expectBits(panelToPoints, unitToPoints);
+    expectBits(panelToPoints, [](UnitKind u, float v) { return Length::fromUnitF(u, v).pointsF(); });
     // The editor's stepper increment: centimetres from the inches in double precision.
     const Row editorFromPoints[] = {
         {0.0f, {0.0f, 0.0f, 0.0f, 0.0f}},
