@@ -10,6 +10,7 @@
 #include "objects/specImage.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,7 +205,8 @@ std::optional<RectF> ColorBarcode::overlayImageRect() const {
         sx *= _ximg_scale / 100.0;
         sy *= _yimg_scale / 100.0;
     }
-    RectF drawn{box.x + getXImageOffset() * 72.0, box.y + getYImageOffset() * 72.0, is.width * sx, is.height * sy};
+    RectF drawn{box.x + Length::fromInches(getXImageOffset()).points(), box.y + Length::fromInches(getYImageOffset()).points(),
+                is.width * sx, is.height * sy};
     if (_centeredImage && !_isscalewithbox) {
         drawn.x += (box.width - drawn.width) / 2;
         drawn.y += (box.height - drawn.height) / 2;

@@ -8,6 +8,7 @@
 #include "platform/FileUtil.h"
 #include "platform/ImageFormats.h"
 #include "platform/ImageWriter.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 #include "print/LabelOutline.h"
 
@@ -81,7 +82,7 @@ std::vector<ColorRect*> pointers(const std::vector<GraphicPtr>& objects) {
 // given. Null without a reason when the bounds have no area.
 ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
                           double dpi, const Colour* white, std::string* error) {
-    const double s = dpi / 72.0;
+    const double s = dpi / Length::kPointsPerInch;
     if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
     if (auto problem = imageSizeProblem(std::ceil(bounds.width * s), std::ceil(bounds.height * s))) {
         if (error) *error = *problem;
@@ -103,7 +104,7 @@ ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, RectsViewServi
 // The same drawn with CMYK colours and separated into device CMYK.
 CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
                               double dpi, bool paintWhite, std::string* error) {
-    const double s = dpi / 72.0;
+    const double s = dpi / Length::kPointsPerInch;
     // Pixel counts truncated, as a bitmap context of that many pixels takes them.
     const double pixelsWide = std::trunc(bounds.width * s), pixelsHigh = std::trunc(bounds.height * s);
     if (!(pixelsWide >= 1) || !(pixelsHigh >= 1) || !(s > 0)) return nullptr;
@@ -147,7 +148,7 @@ bool ExportBuilders::paintsWhite(std::optional<std::string_view> formatTitle) {
 
 bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* error) {
     const TLabel& label = _canvas.getLabel();
-    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
+    const SizeF size{Length::fromInches(label.getwidth()).points(), Length::fromInches(label.getheight()).points()};
     const RectF page{0, 0, size.width, size.height};
     RectsView::OutputScope scope(_canvas, false, true);
     return writeVectorFile(false, size, path, [&](DrawingContext& ctx) {
@@ -159,7 +160,7 @@ bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* er
 
 bool ExportBuilders::createEPSLabelFile(const std::string& path, std::string* error) {
     const TLabel& label = _canvas.getLabel();
-    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
+    const SizeF size{Length::fromInches(label.getwidth()).points(), Length::fromInches(label.getheight()).points()};
     RectsView::OutputScope scope(_canvas, false, true);
     struct LabelEPS {
         RectsView& canvas;
@@ -174,8 +175,8 @@ bool ExportBuilders::createEPSLabelFile(const std::string& path, std::string* er
 
 ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string_view> formatTitle, std::string* error) {
     const TLabel& label = _canvas.getLabel();
-    const SizeF size{label.getwidth() * 72.0, label.getheight() * 72.0};
-    const double s = dpi / 72.0;
+    const SizeF size{Length::fromInches(label.getwidth()).points(), Length::fromInches(label.getheight()).points()};
+    const double s = dpi / Length::kPointsPerInch;
     if (!(size.width > 0) || !(size.height > 0) || !(s > 0)) {
         setError(error, "The label has no area.");
         return nullptr;

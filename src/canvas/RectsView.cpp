@@ -7,6 +7,7 @@
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "objects/PanelServices.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
 #include "print/PrintingPanel.h"
@@ -149,8 +150,8 @@ void RectsView::setTLabel(const TLabel& label, bool init) {
                               static_cast<std::size_t>(std::max<int>(0, _tlabel.getnum_downlabel()));
     // Without init the flags are kept, but never at the wrong size for the format.
     if (init || _pNonPrnLabel.size() != cells) _pNonPrnLabel.assign(cells, 0);
-    const float w = _tlabel.getwidth() * 72.0f + 216.0f;
-    const float h = _tlabel.getheight() * 72.0f + 216.0f;
+    const float w = Length::fromInches(_tlabel.getwidth()).pointsF() + 216.0f;
+    const float h = Length::fromInches(_tlabel.getheight()).pointsF() + 216.0f;
     _frameSize = {w, h};
     _bounds.width = w;
     _bounds.height = h;

@@ -16,6 +16,7 @@
 #include "platform/FileUtil.h"
 #include "platform/ImageFormats.h"
 #include "platform/ImageWriter.h"
+#include "platform/Length.h"
 #include "platform/Log.h"
 #include "platform/UndoManager.h"
 #include "print/SheetRenderer.h"
@@ -261,8 +262,8 @@ void RectsView::reportUnreadPictures() {
         const RectF f = o->frameBounds();
         const std::string line = fillPlaceholders(
             localizedText(kUnreadPictureLine), kUnreadPictureLine,
-            {localizedText(objectKindKey(*o)), unit.convertUnits(static_cast<float>(f.x / 72.0)),
-             unit.convertUnits(static_cast<float>(f.y / 72.0)), localizedText(refusalKey(unread->why))});
+            {localizedText(objectKindKey(*o)), unit.convertUnits(Length::fromPoints(f.x).inchesF()),
+             unit.convertUnits(Length::fromPoints(f.y).inchesF()), localizedText(refusalKey(unread->why))});
         logMessage("A picture of the document could not be read: %s", line.c_str());
         lines += line + "\n";
     }

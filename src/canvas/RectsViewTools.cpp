@@ -16,6 +16,7 @@
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
 #include "objects/specImage.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
 
@@ -234,8 +235,8 @@ void RectsView::addBarcode() {
     object->setDrawBarcode(true);
     object->updateframeSize();
     const RectF f = object->frameBounds();
-    object->setOriginX((_tlabel.getwidth() * 72.0f - static_cast<float>(f.width)) * 0.5f);
-    object->setOriginY((_tlabel.getheight() * 72.0f - static_cast<float>(f.height)) * 0.5f);
+    object->setOriginX((Length::fromInches(_tlabel.getwidth()).pointsF() - static_cast<float>(f.width)) * 0.5f);
+    object->setOriginY((Length::fromInches(_tlabel.getheight()).pointsF() - static_cast<float>(f.height)) * 0.5f);
 }
 
 // --- image commands ------------------------------------------------------------------------

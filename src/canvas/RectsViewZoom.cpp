@@ -5,6 +5,8 @@
 
 #include "canvas/RectsView.h"
 
+#include "platform/Length.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,9 +31,9 @@ float saneCoefficient(float k) {
 
 float RectsView::zoomCoefficientForDisplay(SizeF pixels, SizeF millimetres) {
     const float width = static_cast<float>(pixels.width), height = static_cast<float>(pixels.height);
-    const double horizontal = width / millimetres.width * 25.4;
-    const double vertical = height / millimetres.height * 25.4;
-    return saneCoefficient(static_cast<float>((horizontal + vertical) / 144.0));
+    const double horizontal = width / millimetres.width * Length::kMillimetresPerInch;
+    const double vertical = height / millimetres.height * Length::kMillimetresPerInch;
+    return saneCoefficient(static_cast<float>((horizontal + vertical) / (2 * Length::kPointsPerInch)));
 }
 
 void RectsView::setZoomCoeff(float k) {
@@ -147,8 +149,8 @@ void RectsView::resizeRectViewBound(bool resize, bool center) {
     // The fit: no fit for a label without size, and never a zoom that is not
     // a positive number (an area smaller than the margin).
     if (_FitPage != FitNone && labelHasSize) {
-        const float fitW = static_cast<float>((a.width - kFitMargin) / (labelWidth * 72.0f));
-        const float fitH = static_cast<float>((a.height - kFitMargin) / (labelHeight * 72.0f));
+        const float fitW = static_cast<float>((a.width - kFitMargin) / Length::fromInches(labelWidth).pointsF());
+        const float fitH = static_cast<float>((a.height - kFitMargin) / Length::fromInches(labelHeight).pointsF());
         const float fit = _FitPage == FitPage ? std::min(fitW, fitH) : _FitPage == FitHeight ? fitH : fitW;
         if (std::isfinite(fit) && fit > 0) {
             _prevZoomValue = _zoomValue;
@@ -158,8 +160,8 @@ void RectsView::resizeRectViewBound(bool resize, bool center) {
 
     const float z = _zoomValue;
     if (!(z > 0) || !std::isfinite(z)) return;
-    const float labelW = labelHasSize ? labelWidth * 72.0f : 0.0f;
-    const float labelH = labelHasSize ? labelHeight * 72.0f : 0.0f;
+    const float labelW = labelHasSize ? Length::fromInches(labelWidth).pointsF() : 0.0f;
+    const float labelH = labelHasSize ? Length::fromInches(labelHeight).pointsF() : 0.0f;
     // Margins around the label, per axis, where it fits the area.
     const float mx = std::max(0.0f, static_cast<float>((a.width - labelW * z) / (2 * z)));
     const float my = std::max(0.0f, static_cast<float>((a.height - labelH * z) / (2 * z)));

@@ -8,9 +8,9 @@
 // 1/20, 1/100 …) while the marks stay a few pixels apart.
 //
 // The rulers scale centimetres at 28.35 points, a rounder figure than the
-// 72 ÷ 2.54 = 28.3465 that MeasurementUnit converts lengths with; a length
-// typed in centimetres therefore sits about 0.01 % off the ruler's marks.
-// Every other conversion between units lives in MeasurementUnit.
+// 72 ÷ 2.54 = 28.3465 that Length converts lengths with; a length typed in
+// centimetres therefore sits about 0.01 % off the ruler's marks. Every other
+// conversion between units lives in Length (platform/Length.h).
 
 #include "labelstock/MeasurementUnit.h"
 
@@ -33,10 +33,10 @@ struct RulerUnit {
 
 // kind, name key, abbreviation key, points per unit, step-up cycle, step-down cycle
 inline constexpr RulerUnit kRulerUnits[] = {
-    {UnitKind::Inches, "Inches", "inch", 72.0, {2, 0}, {0.5, 0.2}},
+    {UnitKind::Inches, "Inches", "inch", Length::kPointsPerInch, {2, 0}, {0.5, 0.2}},
     {UnitKind::Centimeters, "Centimeters", "cm", 28.35, {2, 0}, {0.5, 0.2}},
     {UnitKind::Points, "Points", "pt", 1.0, {10, 0}, {0.5, 0}},
-    {UnitKind::Picas, "Picas", "pc", 12.0, {10, 0}, {0.5, 0}},
+    {UnitKind::Picas, "Picas", "pc", Length::kPointsPerPica, {10, 0}, {0.5, 0}},
 };
 
 constexpr const RulerUnit& rulerUnit(UnitKind kind) { return kRulerUnits[static_cast<int>(kind)]; }

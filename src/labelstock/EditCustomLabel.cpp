@@ -6,6 +6,7 @@
 #include "labelstock/LabelStockReader.h"
 #include "labelstock/TLabelType.h"
 #include "localisation/Language.h"
+#include "platform/Length.h"
 
 namespace {
 
@@ -86,14 +87,10 @@ float EditCustomLabel::convertToInch(float value) const { return _unit.convertUn
 
 float EditCustomLabel::convertFromInch(float inches) const { return _unit.convertUnitsF(inches); }
 
+// Centimetres from the inches in double precision (the inspector panels
+// round the inches first).
 float EditCustomLabel::convertFromPoints(float points) const {
-    switch (_unit.kind()) {
-        case UnitKind::Centimeters: return static_cast<float>(points / 72.0 * 2.54);
-        case UnitKind::Inches: return points / 72.0f;
-        case UnitKind::Picas: return points / 12.0f;
-        case UnitKind::Points: break;
-    }
-    return points;
+    return static_cast<float>(Length::fromPoints(points).inUnit(_unit.kind()));
 }
 
 float EditCustomLabel::inches(Field field) const {

@@ -1,5 +1,7 @@
 #include "labelstock/LabelStockReader.h"
 
+#include "platform/Length.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -98,7 +100,7 @@ std::optional<TLabelType> LabelStockReader::parseRecord(std::string_view record,
     if (metric) {
         for (double* length : {&entry.labelHeight, &entry.labelWidth, &entry.labelRadius, &entry.topMargin,
                                &entry.leftMargin, &entry.horPitch, &entry.verPitch}) {
-            *length /= 25.4;
+            *length /= Length::kMillimetresPerInch;
         }
     }
     if (!isSound(entry)) return std::nullopt;

@@ -10,18 +10,17 @@ struct UnitRow {
     UnitKind kind;
     const char* displayKey;  // bundle default table
     const char* title;       // Language key of the button title
-    double perInch;
     const char* format;      // Language key of the text format
     float stepperMinimum;    // 0.1 inch in the unit, single precision
     float stepperMaximum;    // 4 inches in the unit
 };
 
-// kind, display-name key, button title, units per inch, text format, stepper range
+// kind, display-name key, button title, text format, stepper range
 constexpr UnitRow kUnits[] = {
-    {UnitKind::Inches, "Inches", "inch", 1.0, "%.2f inch", 0.1f, 4.0f},
-    {UnitKind::Centimeters, "Centimeters", "cm", 2.54, "%.2f cm", 0.254f, 10.16f},
-    {UnitKind::Points, "Points", "pt", 72.0, "%.2f pt", 7.2f, 288.0f},
-    {UnitKind::Picas, "Picas", "pc", 6.0, "%.2f pc", 0.6f, 24.0f},
+    {UnitKind::Inches, "Inches", "inch", "%.2f inch", 0.1f, 4.0f},
+    {UnitKind::Centimeters, "Centimeters", "cm", "%.2f cm", 0.254f, 10.16f},
+    {UnitKind::Points, "Points", "pt", "%.2f pt", 7.2f, 288.0f},
+    {UnitKind::Picas, "Picas", "pc", "%.2f pc", 0.6f, 24.0f},
 };
 
 const UnitRow& row(UnitKind kind) { return kUnits[static_cast<int>(kind)]; }
@@ -64,31 +63,20 @@ UnitKind MeasurementUnit::kind() const {
     return UnitKind::Inches;
 }
 
+// In double precision, rounded once: for points and picas that is the
+// single-precision product and quotient exactly.
 float MeasurementUnit::convertUnitsF(float inches) const {
-    switch (kind()) {
-        case UnitKind::Centimeters: return static_cast<float>(inches * 2.54);
-        case UnitKind::Points: return inches * 72.0f;
-        case UnitKind::Picas: return inches * 6.0f;
-        case UnitKind::Inches: break;
-    }
-    return inches;
+    return static_cast<float>(Length::inchesToUnit(kind(), inches));
 }
 
 float MeasurementUnit::convertUnits2inchesF(float value) const {
-    switch (kind()) {
-        case UnitKind::Centimeters: return static_cast<float>(value / 2.54);
-        case UnitKind::Points: return value / 72.0f;
-        case UnitKind::Picas: return value / 6.0f;
-        case UnitKind::Inches: break;
-    }
-    return value;
+    return static_cast<float>(Length::unitToInches(kind(), value));
 }
 
 std::string MeasurementUnit::convertUnits(float inches) const {
     if (inches == 0) return "";
-    const UnitRow& unit = row(kind());
-    double value = static_cast<double>(inches) * unit.perInch;
-    return fillFormat(localizedText(unit.format), unit.format, value);
+    const UnitKind unit = kind();
+    return fillFormat(localizedText(row(unit).format), row(unit).format, Length::inchesToUnit(unit, inches));
 }
 
 std::string MeasurementUnit::buttonTitle() const { return buttonTitle(kind()); }
@@ -102,11 +90,16 @@ UnitKind MeasurementUnit::nextAfterTitle(const std::string& title) {
 }
 
 float MeasurementUnit::convertToNext(float value, UnitKind next) {
+    // The factors from one unit to the next, in double precision: 72 ÷ 2.54 is
+    // 28.346456692913385 and 6 ÷ 72 is 0.08333333333333333; back to inches
+    // the quotient is rounded once, as a single-precision division gives it.
     switch (next) {
-        case UnitKind::Centimeters: return static_cast<float>(value * 2.54);
-        case UnitKind::Points: return static_cast<float>(value * 28.346456692913385);
-        case UnitKind::Picas: return static_cast<float>(value * 0.08333333333333333);
+        case UnitKind::Centimeters: return static_cast<float>(value * Length::unitsPerInch(UnitKind::Centimeters));
+        case UnitKind::Points:
+            return static_cast<float>(value * (Length::kPointsPerInch / Length::kCentimetresPerInch));
+        case UnitKind::Picas:
+            return static_cast<float>(value * (Length::unitsPerInch(UnitKind::Picas) / Length::kPointsPerInch));
         case UnitKind::Inches: break;
     }
-    return value / 6.0f;
+    return static_cast<float>(value / Length::unitsPerInch(UnitKind::Picas));
 }

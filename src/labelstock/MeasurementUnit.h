@@ -5,10 +5,10 @@
 // table's text for "Inches", "Centimeters", "Points" or "Picas"): that string goes
 // to the rulers, the user default "Measurements" and documents.
 
+#include "platform/Length.h"
+
 #include <optional>
 #include <string>
-
-enum class UnitKind { Inches, Centimeters, Points, Picas };
 
 class MeasurementUnit {
 public:

@@ -15,6 +15,7 @@
 #include "objects/specImage.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 #include "platform/Utf8.h"
 
@@ -235,7 +236,7 @@ void ColorRect::drawImage(DrawingContext& ctx, RectsViewServices* view) {
         fy = getYImageScale() / 100;
     }
     SizeF drawn{is.width * fx, is.height * fy};
-    PointF corner{b.x + getXImageOffset() * 72.0, b.y + getYImageOffset() * 72.0};
+    PointF corner{b.x + Length::fromInches(getXImageOffset()).points(), b.y + Length::fromInches(getYImageOffset()).points()};
     if (_centeredImage && !_isscalewithbox) {
         corner.x += (b.width - drawn.width) / 2;
         corner.y += (b.height - drawn.height) / 2;

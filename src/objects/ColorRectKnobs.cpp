@@ -9,6 +9,7 @@
 
 #include "objects/RectsViewServices.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 
 #include <cmath>
 
@@ -253,8 +254,8 @@ void ColorRect::flipVertically() {
 void ColorRect::moveBy(PointF d) { setFrameBounds(_frameBounds.offsetBy(d.x, d.y)); }
 
 void ColorRect::moveImageBy(PointF d) {
-    _ximg_offset += static_cast<float>(d.x / 72);
-    _yimg_offset += static_cast<float>(d.y / 72);
+    _ximg_offset += Length::fromPoints(d.x).inchesF();
+    _yimg_offset += Length::fromPoints(d.y).inchesF();
     if (_mainView) {
         _mainView->invalidateGraphic(this);
         _mainView->updateRulers();

@@ -151,9 +151,9 @@ float BarcodeInfo::convertToInches(float value) const {
     return MeasurementUnit(_view.measure()).convertUnits2inchesF(value);
 }
 
-float BarcodeInfo::convertFromPoints(float points) const { return unitFromPoints(unit(), points); }
+float BarcodeInfo::convertFromPoints(float points) const { return Length::fromPoints(points).inUnitF(unit()); }
 
-float BarcodeInfo::convertToPoints(float value) const { return unitToPoints(unit(), value); }
+float BarcodeInfo::convertToPoints(float value) const { return Length::fromUnitF(unit(), value).pointsF(); }
 
 void BarcodeInfo::updateFormatters() {
     const std::string pattern = "0.0000 " + lengthSuffix(unit());

@@ -218,11 +218,11 @@ void ObjectInfo::applyFlags(const ControlFlags& flags) {
 // --- units and formatters ---------------------------------------------------------------
 
 float ObjectInfo::convertFromPoints(float points) const {
-    return unitFromPoints(MeasurementUnit(_view.measure()).kind(), points);
+    return Length::fromPoints(points).inUnitF(MeasurementUnit(_view.measure()).kind());
 }
 
 float ObjectInfo::convertToPoints(float value) const {
-    return unitToPoints(MeasurementUnit(_view.measure()).kind(), value);
+    return Length::fromUnitF(MeasurementUnit(_view.measure()).kind(), value).pointsF();
 }
 
 void ObjectInfo::updateFormatters() {

@@ -51,16 +51,6 @@ constexpr const char* kColorModels[] = {"RGB", "CMYK"};
 // The export resolution shown when none is stored; exports keep their own fallbacks.
 constexpr const char* kDefaultExportRes = "300";
 
-double unitsPerInch(UnitKind unit) {
-    switch (unit) {
-        case UnitKind::Centimeters: return 2.54;
-        case UnitKind::Points: return 72;
-        case UnitKind::Picas: return 6;
-        case UnitKind::Inches: break;
-    }
-    return 1;
-}
-
 PreferencesPort& noPort() {
     static PreferencesPort none;
     return none;
@@ -145,7 +135,7 @@ void Preferences::updateFormatters() {
     const UnitKind unit = MeasurementUnit(_view.measure()).kind();
     // The bounds in double precision, so that the top typed as the field shows
     // it ("0.635 cm") is taken.
-    const double perInch = unitsPerInch(unit);
+    const double perInch = Length::unitsPerInch(unit);
     const double maximum = kMaximumQuietZone * perInch;
     NumberFormatter space("0.0000 " + lengthSuffix(unit));
     space.setMinimum(0.0);

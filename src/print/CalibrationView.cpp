@@ -2,6 +2,7 @@
 
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 #include "print/LabelOutline.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr double kInchBand = 36;
-constexpr double kCentimetreBand = 1.5 * 72.0 / 2.54;
+constexpr double kCentimetreBand = Length::fromCentimetres(1.5).points();
 
 double finiteOr0(double v) { return std::isfinite(v) ? v : 0; }
 

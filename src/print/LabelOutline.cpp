@@ -3,6 +3,7 @@
 #include "labelstock/TLabel.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ BezierPath outlineOfSize(const TLabel& label, float w, float h) {
     case kShapeOval:
         return BezierPath::oval({0, 0, w, h});
     case kShapeRounded:
-        return roundedOutline(w, h, label.getround_param() * 72.0f);
+        return roundedOutline(w, h, Length::fromInches(label.getround_param()).pointsF());
     default:
         return BezierPath::rect({0, 0, w, h});
     }
@@ -44,13 +45,14 @@ BezierPath outlineOfSize(const TLabel& label, float w, float h) {
 }  // namespace
 
 BezierPath getLabelBoundPath(const TLabel& label) {
-    return outlineOfSize(label, label.getwidth() * 72.0f, label.getheight() * 72.0f);
+    return outlineOfSize(label, Length::fromInches(label.getwidth()).pointsF(), Length::fromInches(label.getheight()).pointsF());
 }
 
 BezierPath getLabelBoundPath(const TLabel& label, bool bleeds, float bleed) {
     if (!bleeds) return getLabelBoundPath(label);
     const float b = bleed;
-    BezierPath path = outlineOfSize(label, label.getwidth() * 72.0f + 2 * b, label.getheight() * 72.0f + 2 * b);
+    BezierPath path = outlineOfSize(label, Length::fromInches(label.getwidth()).pointsF() + 2 * b,
+                                    Length::fromInches(label.getheight()).pointsF() + 2 * b);
     path.transform(AffineTransform::translation(-b, -b));
     return path;
 }
@@ -70,7 +72,7 @@ struct RulerScale {
 
 RulerScale rulerScale(bool centimeters) {
     if (!centimeters) return {36, 36, 8, false};
-    const double half = 1.5 * 72.0 / 2.54;
+    const double half = Length::fromCentimetres(1.5).points();
     return {half, half / 1.5, 15, true};
 }
 

@@ -6,6 +6,7 @@
 #include "objects/ColorRect.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr const char* kCropKey = "CropMarks";
 constexpr const char* kTrimKey = "TrimMarks";
 
 // The label picture is drawn at five times the screen's 72 dots per inch.
-constexpr double kPictureDpi = 5 * 72.0;
+constexpr double kPictureDpi = 5 * Length::kPointsPerInch;
 
 float storedLength(const Settings& defaults, const char* key, float low, float high) {
     const float value = defaults.floatForKey(key);
@@ -34,7 +35,9 @@ PrintingPanel::PrintingPanel(Settings& defaults) : _defaults(defaults) {
     _view.onMove = [this](double dx, double dy) { setCalibrationOffset(dx, dy); };
 }
 
-float PrintingPanel::pointsPerUnit() const { return _measure == kInches ? 72.0f : 72.0f / 2.54f; }
+float PrintingPanel::pointsPerUnit() const {
+    return Length::pointsPerUnitF(_measure == kInches ? UnitKind::Inches : UnitKind::Centimeters);
+}
 
 std::string PrintingPanel::unitText() const { return localizedText(_measure == kInches ? "in" : "cm"); }
 
@@ -180,11 +183,11 @@ void PrintingPanel::drawCalibration(DrawingContext& ctx, bool dark) {
 
 ImagePtr PrintingPanel::createObjectImage(const TLabel& label, const std::vector<std::shared_ptr<ColorRect>>& objects) {
     const double margin = CalibrationView::kPictureMargin;
-    const SizeF size{(label.getwidth() + 1.0) * 72.0, (label.getheight() + 1.0) * 72.0};
+    const SizeF size{Length::fromInches(label.getwidth() + 1.0).points(), Length::fromInches(label.getheight() + 1.0).points()};
     if (!std::isfinite(size.width) || !std::isfinite(size.height) || !(size.width > 2 * margin) ||
         !(size.height > 2 * margin))
         return nullptr;
-    const double scale = kPictureDpi / 72.0;
+    const double scale = kPictureDpi / Length::kPointsPerInch;
     const double pixelsWide = std::ceil(size.width * scale), pixelsHigh = std::ceil(size.height * scale);
     if (pixelsWide > kMaxImageSide || pixelsHigh > kMaxImageSide ||
         !imageSizeAllowed(static_cast<std::int64_t>(pixelsWide), static_cast<std::int64_t>(pixelsHigh)))

@@ -2,6 +2,7 @@
 
 #include "labelstock/TLabel.h"
 #include "objects/ColorRect.h"
+#include "platform/Length.h"
 #include "print/PageSetup.h"
 
 #include <algorithm>
@@ -80,10 +81,10 @@ SheetGeometry::SheetGeometry(const TLabel& label, const std::vector<std::uint8_t
     }
     // Rounded to single precision step by step, so that a cell lies on the
     // same spot whatever output draws it.
-    _left = static_cast<float>(static_cast<float>(label.getleft_margin() * 72.0) + calibrationOffset.x);
-    _top = static_cast<float>(static_cast<float>(label.gettop_margin() * 72.0) + calibrationOffset.y);
-    _pitchX = (label.getwidth() + label.gethor_distance()) * 72.0f;
-    _pitchY = (label.getheight() + label.getvert_distance()) * 72.0f;
+    _left = static_cast<float>(Length::fromInches(label.getleft_margin()).pointsF() + calibrationOffset.x);
+    _top = static_cast<float>(Length::fromInches(label.gettop_margin()).pointsF() + calibrationOffset.y);
+    _pitchX = Length::fromInches(label.getwidth() + label.gethor_distance()).pointsF();
+    _pitchY = Length::fromInches(label.getheight() + label.getvert_distance()).pointsF();
 
     _working.assign(static_cast<std::size_t>(cells), 0);
     if (!skipFlags) return;

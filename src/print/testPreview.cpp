@@ -3,6 +3,7 @@
 #include "objects/PointerEvent.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
+#include "platform/Length.h"
 #include "print/SheetLayout.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::optional<testPreview::Page> testPreview::pageRect(SizeF bounds, SizeF paper
 }
 
 RectF testPreview::cellRect(const Page& page, const TLabel& label, int row, int column) {
-    const double k = 72.0 / page.scale;
+    const double k = Length::kPointsPerInch / page.scale;
     const double x0 = page.rect.x + label.getleft_margin() * k;
     const double top = page.rect.y + page.rect.height - label.gettop_margin() * k;
     const double w = label.getwidth() * k, h = label.getheight() * k;
@@ -55,7 +56,7 @@ BezierPath testPreview::cellOutline(const RectF& cell, const TLabel& label, doub
     case kLabelShapeOval:
         return BezierPath::oval(cell);
     case kLabelShapeRounded:
-        return roundedCell(cell, label.getround_param() * 72.0 / scale);
+        return roundedCell(cell, Length::fromInches(label.getround_param()).points() / scale);
     default:
         // The sheet output draws any other shape as a rectangle; so does the preview.
         return BezierPath::rect(cell);
