@@ -89,7 +89,7 @@ bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* er
     return writeVectorFile(false, size, path, [&](DrawingContext& ctx) {
         ctx.clip(getLabelBoundPath(label));
         for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
-            object->drawFrame(ctx, &_canvas, page, false);
+            object->drawFrame(ctx, _canvas.drawingOptions(), page, false);
     }, error);
 }
 
@@ -133,7 +133,7 @@ ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string
         RectsView::OutputScope scope(_canvas, false, true);
         ctx->clip(getLabelBoundPath(label));
         for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
-            object->drawFrame(*ctx, &_canvas, page, false);
+            object->drawFrame(*ctx, _canvas.drawingOptions(), page, false);
     }
     ImagePtr image = ctx->makeImage();
     if (!image) setError(error, "The image could not be made.");
@@ -162,7 +162,7 @@ ImagePtr ExportBuilders::createObjectNSImage(double dpi, std::string_view format
             ctx->fillRect(bounds, white);
         }
         for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
-            object->drawFrame(*ctx, &_canvas, bounds, false);
+            object->drawFrame(*ctx, _canvas.drawingOptions(), bounds, false);
     }
     ImagePtr image = ctx->makeImage();
     if (!image) setError(error, "The image could not be made.");
@@ -192,7 +192,7 @@ CmykBitmapPtr ExportBuilders::createObjectNSImageCMYK(double dpi, std::string_vi
         RectsView::OutputScope scope(_canvas, false, true);
         if (paintsWhite(formatTitle)) ctx->fillRect(bounds, Colour::white());
         for (const GraphicPtr& object : _canvas.orderedSelectedGraphics())
-            object->drawFrame(*ctx, &_canvas, bounds, false);
+            object->drawFrame(*ctx, _canvas.drawingOptions(), bounds, false);
     }
     ctx.reset();
     CmykBitmapPtr cmyk = CmykBitmap::fromImage(*rgb);
@@ -206,7 +206,7 @@ bool ExportBuilders::createObjectVectorFile(ColorRect& object, const std::string
     RectsView::OutputScope scope(_canvas, false, true);
     return writeVectorFile(eps, bounds.size(), path, [&](DrawingContext& ctx) {
         ctx.translate(-bounds.x, -bounds.y);
-        object.drawFrame(ctx, &_canvas, bounds, false);
+        object.drawFrame(ctx, _canvas.drawingOptions(), bounds, false);
     }, error);
 }
 
