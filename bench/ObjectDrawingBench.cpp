@@ -3,6 +3,7 @@
 // image, text box) onto a label-sized bitmap, reported as objects per second.
 
 #include "objects/ColorRect.h"
+#include "objects/DrawingOptions.h"
 #include "objects/specImage.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
@@ -71,9 +72,9 @@ void BM_DrawObjects(benchmark::State& state) {
     std::vector<std::unique_ptr<ColorRect>> objects = makeObjects(static_cast<Kind>(state.range(0)));
     auto ctx = DrawingContext::forImage(kLabel, 144);
     // Prepared pictures are made once per change; measure the drawing that reuses them.
-    for (auto& o : objects) o->drawFrame(*ctx, nullptr, {0, 0, kLabel.width, kLabel.height}, false);
+    for (auto& o : objects) o->drawFrame(*ctx, DrawingOptions::standalone(), {0, 0, kLabel.width, kLabel.height}, false);
     for (auto _ : state) {
-        for (auto& o : objects) o->drawFrame(*ctx, nullptr, {0, 0, kLabel.width, kLabel.height}, false);
+        for (auto& o : objects) o->drawFrame(*ctx, DrawingOptions::standalone(), {0, 0, kLabel.width, kLabel.height}, false);
         benchmark::DoNotOptimize(ctx->pixels());
     }
     state.SetItemsProcessed(state.iterations() * kObjects);

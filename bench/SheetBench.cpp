@@ -6,6 +6,7 @@
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "labelstock/TLabel.h"
+#include "objects/DrawingOptions.h"
 #include "platform/DrawingContext.h"
 #include "print/SheetRenderer.h"
 
@@ -40,7 +41,7 @@ SheetContent thirtyUp() {
     counter.setPrefix("");
     counter.setCounter("100000");
     counter.setIncrement("1");
-    return {label, {}, {box, barcode}, nullptr};
+    return {label, {}, {box, barcode}};
 }
 
 void BM_SheetToPDF(benchmark::State& state) {
@@ -51,7 +52,7 @@ void BM_SheetToPDF(benchmark::State& state) {
     for (auto _ : state) {
         auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
         for (int page = 1; page <= pages; ++page) {
-            renderer.drawPage(*ctx, page, options);
+            renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
             ctx->showPage();
         }
         ctx->finish();
@@ -65,7 +66,7 @@ void BM_SheetToBitmap300(benchmark::State& state) {
     const Colour white = Colour::white();
     for (auto _ : state) {
         auto ctx = DrawingContext::forImage(kLetter, 300, &white);
-        renderer.drawPage(*ctx, 1, {});
+        renderer.drawPage(*ctx, 1, {}, DrawingOptions::standalone());
         benchmark::DoNotOptimize(ctx->pixels());
     }
     state.SetItemsProcessed(state.iterations() * 30);

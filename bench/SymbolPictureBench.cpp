@@ -8,6 +8,7 @@
 // before it shared the export encoder.
 
 #include "barcode/ColorBarcode.h"
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
@@ -82,7 +83,7 @@ Picture drawAndWrite(ColorBarcode& barcode, int type, const std::string& value, 
     const Colour white = Colour::white();
     auto context = DrawingContext::forImage(area.size(), kDpi, &white);
     context->translate(-area.x, -area.y);
-    barcode.drawFrame(*context, nullptr, barcode.frameBounds(), false);
+    barcode.drawFrame(*context, DrawingOptions::standalone(), barcode.frameBounds(), false);
     const std::vector<std::uint8_t> png = cairoWriter ? cairoPng(*context) : context->pngData();
     writeFileAtomically(path, std::span<const std::uint8_t>(png), nullptr, FileReplaceOptions{.flush = false});
     return {context->pixelWidth(), context->pixelHeight()};

@@ -15,6 +15,7 @@
 
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/LinearEngine.h"
 #include "barcode/RefusedData.h"
 #include "platform/DrawingContext.h"
@@ -76,7 +77,7 @@ std::unique_ptr<DrawingContext> drawObject(ColorBarcode& barcode, const RectF& a
         DrawingContext::forImage(SizeF{whole(area.width), whole(area.height)}, dpi, onWhite ? &white : nullptr);
     if (!context || !context->ok()) return nullptr;
     context->translate(-area.x, -area.y);
-    barcode.drawFrame(*context, nullptr, barcode.frameBounds(), false);
+    barcode.drawFrame(*context, DrawingOptions::standalone(), barcode.frameBounds(), false);
     return context;
 }
 

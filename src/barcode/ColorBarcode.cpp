@@ -3,7 +3,7 @@
 #include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/EANUPC.h"
 #include "symbologies1d/Pharmacode.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "objects/SequenceDataFile.h"
 #include "objects/specImage.h"
 #include "platform/FontPanel.h"
@@ -373,7 +373,7 @@ RecordRule ColorBarcode::recordRule() const {
 void ColorBarcode::emptyseq_datafile() { _seqInfo.setSdata({}); }
 
 void ColorBarcode::modifyTextInBarinfo(TBarInfo& record) {
-    const std::int64_t index = _mainView ? _mainView->sequenceIndex() : 0;
+    const std::int64_t index = _mainView ? _mainView->drawingOptions().record : 0;
     if (index < 0) return;
     const auto at = static_cast<std::uint64_t>(index);
     std::optional<std::string> value;
@@ -416,7 +416,7 @@ void ColorBarcode::setSequence() {
 
 void ColorBarcode::updateframeSize() { updateframeSize(_barInfo, true); }
 
-void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
+void ColorBarcode::printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num) {
     // The label's value and the frame it needs come and go unseen: printing
     // leaves no undo step (which would also drop what could be redone) and
     // gives the object back as it found it. Measuring the kept value again
@@ -426,7 +426,7 @@ void ColorBarcode::printFrame(DrawingContext& ctx, RectsViewServices* view, cons
     const TBarInfo kept = _barInfo;
     const RectF keptFrame = _frameBounds;
     if (_seqInfo.isPresent() && !makeSeqBarData(label_num)) return;
-    ColorRect::printFrame(ctx, view, aRect, label_num);
+    ColorRect::printFrame(ctx, drawing, aRect, label_num);
     _barInfo = kept;
     applyFrameBounds(keptFrame, false);
 }

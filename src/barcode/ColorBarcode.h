@@ -146,22 +146,22 @@ public:
     RectF updateframeSize(const TBarInfo& record, bool setrect);
     // Whether the screen shows the barcode with the value of the canvas's merge
     // record (a drawn barcode with merge data, not while printing or exporting).
-    bool previewsMergeRecord(const RectsViewServices* view) const;
+    bool previewsMergeRecord(const DrawingOptions& drawing) const;
     // The record drawn: the barcode's own, with the merge value of the canvas's
     // current record while the screen previews one.
-    TBarInfo shownRecord(const RectsViewServices* view) const;
+    TBarInfo shownRecord(const DrawingOptions& drawing) const;
     // The record drawn for the merge record at `index` (the barcode's own
     // record when it has no merge data).
     TBarInfo recordAt(std::int64_t index) const;
     // Sizes the frame to the record shown, without an undo step; nothing
     // without a merge preview. The canvas calls it when the record shown, the
     // merge data or the barcode changes, so that drawing finds the frame ready.
-    void fitFrameToShownRecord(RectsViewServices* view);
+    void fitFrameToShownRecord(const DrawingOptions& drawing);
     // Draws the box, then the symbol in the object's mirrored and turned frame
     // (with the current record's merge value on screen only). Drawing changes
     // nothing in the object: the frame and record it needs are computed anew.
-    void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
-    void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) override;
+    void drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) override;
+    void printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num) override;
 
     // --- document -------------------------------------------------------------------
     PropertyList propertyListRepresentation() const override;
@@ -196,13 +196,13 @@ public:
     TKnob knobUnderPoint(PointF p) const override;
     // The resize always keeps the handle margin.
     RectF resizeBox() const override { return _frameBounds.insetBy(kHandleWidth, kHandleWidth); }
-    void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) override;
+    void drawSelect(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect) override;
     // The eight resize knobs, none while the canvas prints; no rotation knob.
-    void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const override;
+    void drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const override;
     // Where the overlay image of a QR symbol is drawn, or nothing without a
     // valid image.
     std::optional<RectF> overlayImageRect() const;
-    void drawImage(DrawingContext& ctx, RectsViewServices* view) override;
+    void drawImage(DrawingContext& ctx, const DrawingOptions& drawing) override;
     // Draws a message in place of a symbol that cannot be drawn: Helvetica 9
     // points, dark grey, centred in the object's box inside a 10-point margin.
     // It is part of the drawing, so exports and printed labels show it too.

@@ -3,7 +3,7 @@
 #include "barcodeengine/BarcodeTypes.h"
 #include "symbologies1d/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/DrawingContext.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -33,9 +33,9 @@ Point drawingOrigin(const RectF& frame, float handle) {
 // and put back (open shadow layer included) however the drawing ends.
 class SymbolState {
 public:
-    explicit SymbolState(DrawingContext& ctx) : _ctx(ctx), _keptCMYK(ctx.useCMYK()) {
+    SymbolState(DrawingContext& ctx, bool cmyk) : _ctx(ctx), _keptCMYK(ctx.useCMYK()) {
         _ctx.save();
-        if (Settings::standard().boolForKey("useCMYK")) _ctx.setUseCMYK(true);
+        if (cmyk) _ctx.setUseCMYK(true);
     }
     ~SymbolState() {
         endShadowLayer();
@@ -121,17 +121,17 @@ RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
     return frame;
 }
 
-bool ColorBarcode::previewsMergeRecord(const RectsViewServices* view) const {
-    return _isDrawBarcode && isSeqActive() && _export == OutputScreen && !(view && view->isPrint());
+bool ColorBarcode::previewsMergeRecord(const DrawingOptions& drawing) const {
+    return _isDrawBarcode && isSeqActive() && _export == OutputScreen && !drawing.printCommand;
 }
 
-TBarInfo ColorBarcode::shownRecord(const RectsViewServices* view) const {
-    if (!previewsMergeRecord(view)) {
+TBarInfo ColorBarcode::shownRecord(const DrawingOptions& drawing) const {
+    if (!previewsMergeRecord(drawing)) {
         TBarInfo record = _barInfo;
         if (isTextOnly(record)) record.barH = 0;
         return record;
     }
-    return recordAt(view ? view->sequenceIndex() : 0);
+    return recordAt(drawing.record);
 }
 
 TBarInfo ColorBarcode::recordAt(std::int64_t i) const {
@@ -157,28 +157,28 @@ TBarInfo ColorBarcode::recordAt(std::int64_t i) const {
     return record;
 }
 
-void ColorBarcode::fitFrameToShownRecord(RectsViewServices* view) {
-    if (!previewsMergeRecord(view)) return;
+void ColorBarcode::fitFrameToShownRecord(const DrawingOptions& drawing) {
+    if (!previewsMergeRecord(drawing)) return;
     // The preview's size is not an edit: it leaves no undo step.
     const UndoRegistrationPause pause(undoManager());
     try {
-        updateframeSize(shownRecord(view), true);
+        updateframeSize(shownRecord(drawing), true);
     } catch (const std::exception& e) {
         logText(e.what());
     }
 }
 
-void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
+void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) {
     // The box as a text-mode object draws it, without the image.
     const bool wasEdit = _isedit;
     const bool hadImage = _drawsimg;
     _isedit = true;
     _drawsimg = false;
-    ColorRect::drawFrame(ctx, view, aRect, selected);
+    ColorRect::drawFrame(ctx, drawing, aRect, selected);
     _isedit = wasEdit;
     _drawsimg = hadImage;
 
-    SymbolState state(ctx);
+    SymbolState state(ctx, drawing.cmyk);
     flipFrame(ctx);
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
@@ -186,9 +186,9 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
         // The record shown and the frame it takes, computed here and not kept:
         // the canvas has already given the object that frame
         // (fitFrameToShownRecord), so drawing changes nothing.
-        const TBarInfo working = shownRecord(view);
+        const TBarInfo working = shownRecord(drawing);
         RectF frame = _frameBounds;
-        if (previewsMergeRecord(view)) {
+        if (previewsMergeRecord(drawing)) {
             try {
                 frame = frameForRecord(working);
             } catch (const std::exception& e) {
@@ -196,7 +196,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
             }
         }
         // Bars, text and modules cast one shadow together.
-        if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(view ? view->getZoom() : 1.0f));
+        if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(drawing.zoom));
         const Point origin = drawingOrigin(frame, kHandleWidth);
         // The settings this drawing is made with, taken once for all of it.
         const BarcodeSettings settings = currentBarcodeSettings();
@@ -208,5 +208,5 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, RectsViewServices* view, const
             drawMatrixSymbol(ctx, working, frame, origin, settings);
         state.endShadowLayer();
     }
-    if (canDrawsImage() && drawsImage()) drawImage(ctx, view);
+    if (canDrawsImage() && drawsImage()) drawImage(ctx, drawing);
 }

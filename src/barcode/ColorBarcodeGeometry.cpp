@@ -6,7 +6,7 @@
 #include "symbologies1d/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
 #include "objects/Gradient.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "objects/specImage.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
@@ -135,7 +135,7 @@ double searchDimension(double start, double target, double lowest, double highes
 
 double ColorBarcode::findWidth() {
     TBarInfo copy = _barInfo;
-    const bool printing = _mainView && _mainView->isPrint();
+    const bool printing = _mainView && _mainView->drawingOptions().printCommand;
     if (isSeqActive() && _seqInfo.isFile() && _export == OutputScreen && !printing) modifyTextInBarinfo(copy);
     if (!isMeasurableType(copy.type)) return copy.barW > 0 ? copy.barW : kMinBarWidth;
     return searchDimension(copy.barW, _frameBounds.width, kMinBarWidth, kMaxBarWidth, [&](double barW) {
@@ -175,20 +175,20 @@ TKnob ColorBarcode::knobUnderPoint(PointF p) const {
     return result;
 }
 
-void ColorBarcode::drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF&) {
+void ColorBarcode::drawSelect(DrawingContext& ctx, const DrawingOptions& drawing, const RectF&) {
     ctx.save();
     flipFrame(ctx);
     rotateFrame(ctx, _angle);
-    if (!isEditable()) drawHandlesInView(ctx, view);
+    if (!isEditable()) drawHandlesInView(ctx, drawing);
     ctx.restore();
 }
 
-void ColorBarcode::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const {
-    if (view && view->isPrinting()) return;
+void ColorBarcode::drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const {
+    if (drawing.printing) return;
     const RectF box = _frameBounds.insetBy(kHandleWidth, kHandleWidth);
     const std::uint32_t mask = knobMask();
     for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id)
-        if (mask & (1u << id)) drawHandleAtPoint(ctx, knobPosition(id, box), view);
+        if (mask & (1u << id)) drawHandleAtPoint(ctx, knobPosition(id, box), drawing);
 }
 
 // --- the image over a QR symbol ----------------------------------------------------------
@@ -214,7 +214,7 @@ std::optional<RectF> ColorBarcode::overlayImageRect() const {
     return drawn;
 }
 
-void ColorBarcode::drawImage(DrawingContext& ctx, RectsViewServices*) {
+void ColorBarcode::drawImage(DrawingContext& ctx, const DrawingOptions&) {
     const std::optional<RectF> dest = overlayImageRect();
     if (!dest) return;
     ImagePtr prepared = _image->prepareImage();

@@ -80,7 +80,7 @@ std::vector<ColorRect*> pointers(const std::vector<GraphicPtr>& objects) {
 
 // The objects in stacking order in an image of `bounds`, on `white` when
 // given. Null without a reason when the bounds have no area.
-ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
+ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, const DrawingOptions& options, const RectF& bounds,
                           double dpi, const Colour* white, std::string* error) {
     const double s = dpi / Length::kPointsPerInch;
     if (!(bounds.width > 0) || !(bounds.height > 0) || !(s > 0)) return nullptr;
@@ -95,14 +95,14 @@ ImagePtr drawObjectsImage(const std::vector<ColorRect*>& objects, RectsViewServi
     }
     ctx->translate(-bounds.x, -bounds.y);
     if (white) ctx->fillRect(bounds, *white);
-    for (ColorRect* object : objects) object->drawFrame(*ctx, view, bounds, false);
+    for (ColorRect* object : objects) object->drawFrame(*ctx, options, bounds, false);
     ImagePtr image = ctx->makeImage();
     if (!image) setError(error, "The image could not be made.");
     return image;
 }
 
 // The same drawn with CMYK colours and separated into device CMYK.
-CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, RectsViewServices* view, const RectF& bounds,
+CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, const DrawingOptions& options, const RectF& bounds,
                               double dpi, bool paintWhite, std::string* error) {
     const double s = dpi / Length::kPointsPerInch;
     // Pixel counts truncated, as a bitmap context of that many pixels takes them.
@@ -122,7 +122,7 @@ CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, RectsViewS
     ctx->setUseCMYK(true);
     ctx->translate(-bounds.x, -bounds.y);
     if (paintWhite) ctx->fillRect(bounds, Colour::white());
-    for (ColorRect* object : objects) object->drawFrame(*ctx, view, bounds, false);
+    for (ColorRect* object : objects) object->drawFrame(*ctx, options, bounds, false);
     ctx.reset();
     CmykBitmapPtr cmyk = CmykBitmap::fromImage(*rgb);
     if (!cmyk) setError(error, "The image could not be made.");
@@ -154,7 +154,7 @@ bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* er
     return writeVectorFile(false, size, path, [&](DrawingContext& ctx) {
         ctx.clip(getLabelBoundPath(label));
         for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
-            object->drawFrame(ctx, &_canvas, page, false);
+            object->drawFrame(ctx, _canvas.drawingOptions(), page, false);
     }, error);
 }
 
@@ -198,7 +198,7 @@ ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string
         RectsView::OutputScope scope(_canvas, false, true);
         ctx->clip(getLabelBoundPath(label));
         for (const GraphicPtr& object : std::vector<GraphicPtr>(_canvas.getRects()))
-            object->drawFrame(*ctx, &_canvas, page, false);
+            object->drawFrame(*ctx, _canvas.drawingOptions(), page, false);
     }
     ImagePtr image = ctx->makeImage();
     if (!image) setError(error, "The image could not be made.");
@@ -209,13 +209,13 @@ ImagePtr ExportBuilders::createObjectNSImage(double dpi, std::string_view format
     const Colour white = _canvas.settings().boolForKey("useCMYK") ? Colour::white().convertedToGenericCMYK()
                                                                   : Colour::white();
     RectsView::OutputScope scope(_canvas, false, true);
-    return drawObjectsImage(pointers(_canvas.orderedSelectedGraphics()), &_canvas, _canvas.boundsForObjects(), dpi,
+    return drawObjectsImage(pointers(_canvas.orderedSelectedGraphics()), _canvas.drawingOptions(), _canvas.boundsForObjects(), dpi,
                             paintsWhite(formatTitle) ? &white : nullptr, error);
 }
 
 CmykBitmapPtr ExportBuilders::createObjectNSImageCMYK(double dpi, std::string_view formatTitle, std::string* error) {
     RectsView::OutputScope scope(_canvas, false, true);
-    return drawObjectsCMYK(pointers(_canvas.orderedSelectedGraphics()), &_canvas, _canvas.boundsForObjects(), dpi,
+    return drawObjectsCMYK(pointers(_canvas.orderedSelectedGraphics()), _canvas.drawingOptions(), _canvas.boundsForObjects(), dpi,
                            paintsWhite(formatTitle), error);
 }
 
@@ -225,7 +225,7 @@ bool ExportBuilders::createObjectVectorFile(ColorRect& object, const std::string
     RectsView::OutputScope scope(_canvas, false, true);
     return writeVectorFile(eps, bounds.size(), path, [&](DrawingContext& ctx) {
         ctx.translate(-bounds.x, -bounds.y);
-        object.drawFrame(ctx, &_canvas, bounds, false);
+        object.drawFrame(ctx, _canvas.drawingOptions(), bounds, false);
     }, error);
 }
 
@@ -262,10 +262,10 @@ ExportFile ExportBuilders::objectFile(ColorRect& object, int formatTag, double d
     const RectF bounds = vector ? object.frameBoundsRotated() : _canvas.boundsForObjects();
     RectsView::OutputScope scope(_canvas, false, true);
     return makeObjectFile(vector ? std::vector<ColorRect*>{&object} : pointers(_canvas.orderedSelectedGraphics()),
-                          &_canvas, bounds, formatTag, dpi, cmyk);
+                          _canvas.drawingOptions(), bounds, formatTag, dpi, cmyk);
 }
 
-ExportFile ExportBuilders::makeObjectFile(const std::vector<ColorRect*>& objects, RectsViewServices* view,
+ExportFile ExportBuilders::makeObjectFile(const std::vector<ColorRect*>& objects, const DrawingOptions& options,
                                           const RectF& bounds, int formatTag, double dpi, bool cmyk) {
     ExportFile file;
     std::string reason;
@@ -273,7 +273,7 @@ ExportFile ExportBuilders::makeObjectFile(const std::vector<ColorRect*>& objects
         file.writeFailure = ExportWrite::Status::FileFailed;
         std::optional<std::string> bytes = vectorBytes(formatTag == kTagEPS, bounds.size(), [&](DrawingContext& ctx) {
             ctx.translate(-bounds.x, -bounds.y);
-            for (ColorRect* object : objects) object->drawFrame(ctx, view, bounds, false);
+            for (ColorRect* object : objects) object->drawFrame(ctx, options, bounds, false);
         }, &reason);
         if (bytes) file.bytes.assign(bytes->begin(), bytes->end());
         else file.made = {ExportWrite::Status::FileFailed, reason};
@@ -295,12 +295,12 @@ ExportFile ExportBuilders::makeObjectFile(const std::vector<ColorRect*>& objects
     };
     std::optional<std::vector<std::uint8_t>> bytes;
     if (cmyk) {
-        CmykBitmapPtr bitmap = drawObjectsCMYK(objects, view, bounds, dpi, paintsWhite(title), &reason);
+        CmykBitmapPtr bitmap = drawObjectsCMYK(objects, options, bounds, dpi, paintsWhite(title), &reason);
         if (!bitmap) return notDrawn();
         bytes = encodeImageFile(*bitmap, type, dpi, &reason);
     } else {
         const Colour white = Colour::white();
-        ImagePtr image = drawObjectsImage(objects, view, bounds, dpi, paintsWhite(title) ? &white : nullptr, &reason);
+        ImagePtr image = drawObjectsImage(objects, options, bounds, dpi, paintsWhite(title) ? &white : nullptr, &reason);
         if (!image) return notDrawn();
         bytes = encodeImageFile(*image, type, dpi, &reason);
     }

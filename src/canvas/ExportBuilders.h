@@ -18,6 +18,7 @@
 // "HEIC") get no background; every other format, and the calibration picture
 // (no format), is painted white (CMYK white under "useCMYK") below the objects.
 
+#include "objects/DrawingOptions.h"
 #include "platform/Image.h"
 
 #include <cstdint>
@@ -28,7 +29,6 @@
 
 class ColorRect;
 class RectsView;
-class RectsViewServices;
 
 // The output mode an exported object draws in while it is exported (2 for
 // PDF and EPS, 1 for the image formats); put back to 0 however the export ends.
@@ -123,7 +123,7 @@ public:
     // selection's turned bounds); a PDF or EPS page is of the one object's
     // turned bounds. Touches nothing but the objects it draws, so copies of
     // objects can be made into files on several threads at once.
-    static ExportFile makeObjectFile(const std::vector<ColorRect*>& objects, RectsViewServices* view,
+    static ExportFile makeObjectFile(const std::vector<ColorRect*>& objects, const DrawingOptions& options,
                                      const RectF& bounds, int formatTag, double dpi, bool cmyk);
 
 private:

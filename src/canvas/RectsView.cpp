@@ -132,6 +132,70 @@ void RectsView::stopEchoingMoveToRulers() { _rulers->stopEchoingMoveToRulers(); 
 
 void RectsView::wasChanged() { setChanged(true); }
 
+void RectsView::objectChanged(const ColorRect* object, ObjectAspect aspect) {
+    (void)object;
+    switch (aspect) {
+    case ObjectAspect::Frame: updateRulers(); break;
+    case ObjectAspect::Angle:
+        // A drag's rulers are rebuilt when it ends.
+        if (!_isMouseTracking) updateRulers();
+        break;
+    case ObjectAspect::DraggedFrame:
+        if (objectInfo) objectInfo->updateObjectValues();
+        break;
+    case ObjectAspect::Attributes: setDrawersItemsState(); break;
+    case ObjectAspect::Font:
+        if (objectInfo) objectInfo->updateFontValues();
+        break;
+    case ObjectAspect::Alignment:
+        if (objectInfo) {
+            objectInfo->updateFontValues();
+            objectInfo->enableText();
+        }
+        break;
+    case ObjectAspect::EditedText: changeFont(); break;
+    case ObjectAspect::Numbering:
+        if (barcodeInfo) barcodeInfo->updateCounterValues();
+        break;
+    }
+}
+
+void RectsView::dragChanged(DragPhase phase, const RectF& echo) {
+    switch (phase) {
+    case DragPhase::Began:
+        _isMouseTracking = true;
+        _dragEcho = rulersVisible() ? DragEcho::Waiting : DragEcho::Off;
+        break;
+    case DragPhase::Echo:
+        if (_dragEcho == DragEcho::Waiting) {
+            beginEchoingMoveToRulers(echo);
+            _dragEcho = DragEcho::Shown;
+        } else if (_dragEcho == DragEcho::Shown) {
+            continueEchoingMoveToRulers(echo);
+        }
+        break;
+    case DragPhase::Ended:
+        _isMouseTracking = false;
+        if (std::exchange(_dragEcho, DragEcho::Off) == DragEcho::Shown) {
+            stopEchoingMoveToRulers();
+            updateRulers();
+        }
+        break;
+    }
+}
+
+DrawingOptions RectsView::drawingOptions() const {
+    DrawingOptions o;
+    o.onCanvas = true;
+    o.printing = _isPrinting;
+    o.printCommand = _isPrint;
+    o.zoom = getZoom();
+    o.zoomCoeff = _zoomCoeff;
+    o.record = _sequenceIndex;
+    o.cmyk = Settings::standard().boolForKey("useCMYK");
+    return o;
+}
+
 void RectsView::setDrawersItemsState() { refreshInfoOutlets(); }
 
 // --- document state ------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // RectsView: the label canvas and the document's controller. It shows one
 // label of the current label-stock format at a chosen zoom with the drawing
 // objects on it, keeps the objects in stacking order, the selection and the
-// groups, and is every object's main view (RectsViewServices).
+// groups, and is every object's main view (ObjectHost).
 //
 // It is toolkit-free: it reaches the window only through the ports of
 // CanvasPorts.h (a missing port does nothing) and is driven by plain calls
@@ -68,7 +68,7 @@
 #include "objects/DragController.h"
 #include "objects/Knob.h"
 #include "objects/PointerEvent.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/ApplicationDelegate.h"
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
@@ -89,9 +89,11 @@
 class ColorBarcode;
 class ColorRect;
 struct UnreadPicture;
+class BarcodeInfoServices;
 class DrawerServices;
 class DrawingContext;
 class LabelFormatLists;
+class ObjectInfoServices;
 class Group;
 class PrintJob;
 class PreferencesServices;
@@ -121,7 +123,7 @@ enum CanvasTool : std::int32_t {
 // Fit modes (_FitPage).
 enum FitMode : std::int32_t { FitNone = 0, FitHeight = 1, FitWidth = 2, FitPage = 3 };
 
-class RectsView : public RectsViewServices, public ApplicationDelegate {
+class RectsView : public ObjectHost, public ApplicationDelegate {
 public:
     // ===== construction and ports (RectsView.cpp) ===================================
     // An empty canvas on the window's undo manager and the user's settings;
@@ -147,13 +149,29 @@ public:
     void setBarcodeInfoOutlet(BarcodeInfoServices* panel) { barcodeInfo = panel; }
     Settings& settings() const { return _settings; }
 
-    // ===== services to objects and groups (RectsViewServices) =========================
+    // ===== services to objects and groups (ObjectHost) ================================
     void invalidateGraphic(const ColorRect* graphic) override;
-    void setNeedsDisplay(bool flag) override;
     void setNeedsDisplayInRect(const RectF& rect) override;
+    UndoManager* undoManager() override { return &_undo; }
+    // What follows from an object's change, told at once: the rulers, the
+    // inspector panels, the changed mark (RectsViewDrawers.cpp).
+    void objectChanged(const ColorRect* object, ObjectAspect aspect) override;
+    // A pointer drag on objects: the tracking flag and the ruler echo.
+    void dragChanged(DragPhase phase, const RectF& echo) override;
+    // The value every drawing pass hands to the objects, made from the state
+    // below as it stands: output and print flags, zoom, record, "useCMYK".
+    DrawingOptions drawingOptions() const override;
+    // Whether the command is enabled (menuItemState); false while the
+    // pointer is tracked.
+    bool validateMenuItem(const MenuItem& item) override;
+    // The Print command (RectsViewPrinting.cpp).
+    void print() override;
+
+    // ===== the window around the objects =================================================
+    void setNeedsDisplay(bool flag);
     // The rulers rebuilt from the selection, then the inspector's values.
     // While the screen picture is drawn this waits (see beginScreenDrawing).
-    void updateRulers() override;
+    void updateRulers();
     // Around the drawing of the screen picture: a barcode showing a merge
     // value that is sized to its record as the picture is drawn
     // (fitBarcodesToShownRecord) asks for the rulers and inspector to follow,
@@ -164,32 +182,27 @@ public:
         if (_screenDrawing > 0) --_screenDrawing;
         return _screenDrawing == 0 && std::exchange(_rulersWaiting, false);
     }
-    bool rulersVisible() const override;
-    void beginEchoingMoveToRulers(const RectF& rect) override;
-    void continueEchoingMoveToRulers(const RectF& rect) override;
-    void stopEchoingMoveToRulers() override;
-    UndoManager* undoManager() override { return &_undo; }
-    float getZoom() const override { return _zoomValue / _zoomCoeff; }
-    float getZoomCoeff() const override { return _zoomCoeff; }
-    bool isPrint() const override { return _isPrint; }
-    bool isPrinting() const override { return _isPrinting; }
-    std::int64_t sequenceIndex() const override { return _sequenceIndex; }
-    bool isMouseTracking() const override { return _isMouseTracking; }
-    void setMouseTracking(bool tracking) override { _isMouseTracking = tracking; }
+    bool rulersVisible() const;
+    void beginEchoingMoveToRulers(const RectF& rect);
+    void continueEchoingMoveToRulers(const RectF& rect);
+    void stopEchoingMoveToRulers();
+    float getZoom() const { return _zoomValue / _zoomCoeff; }
+    float getZoomCoeff() const { return _zoomCoeff; }
+    bool isPrint() const { return _isPrint; }
+    bool isPrinting() const { return _isPrinting; }
+    std::int64_t sequenceIndex() const { return _sequenceIndex; }
+    bool isFlipped() const { return true; }
+    bool isMouseTracking() const { return _isMouseTracking; }
+    void setMouseTracking(bool tracking) { _isMouseTracking = tracking; }
     // A text box under editing changed: the document is marked changed and
     // the inspector's text controls reload (RectsViewDrawers.cpp).
-    void changeFont() override;
-    // Whether the command is enabled (menuItemState); false while the
-    // pointer is tracked.
-    bool validateMenuItem(const MenuItem& item) override;
-    // The Print command (RectsViewPrinting.cpp).
-    void print() override;
+    void changeFont();
     // Marks the document changed.
-    void wasChanged() override;
+    void wasChanged();
     // The inspector panels reload (refreshInfoOutlets).
-    void setDrawersItemsState() override;
-    ObjectInfoServices* objectInfoOutlet() override { return objectInfo; }
-    BarcodeInfoServices* barcodeInfoOutlet() override { return barcodeInfo; }
+    void setDrawersItemsState();
+    ObjectInfoServices* objectInfoOutlet() { return objectInfo; }
+    BarcodeInfoServices* barcodeInfoOutlet() { return barcodeInfo; }
 
     // ===== document state (RectsView.cpp) ==============================================
     bool isChanged() const { return _isChanged; }
@@ -694,7 +707,7 @@ public:
     SheetOptions sheetOptions(SheetOutput output);
 
     // The document as one sheet output draws it: a copy of the format and the
-    // skip flags, the objects shared, this canvas as their view.
+    // skip flags, the objects shared; each page is drawn with drawingOptions().
     SheetContent sheetContent();
     // N: the cells printed on every sheet.
     std::int64_t countPrintedLabels() const;
@@ -1147,6 +1160,10 @@ private:
     int _pendingBarcodeType = 0;     // the barcode tool's type for its next press
     bool _colorTargetIsFill = false;
     bool _exportingLabelEPS = false;
+    // The ruler echo of the pointer drag that runs: off (rulers hidden or no
+    // drag), waiting for the drag's first rectangle, or shown.
+    enum class DragEcho { Off, Waiting, Shown };
+    DragEcho _dragEcho = DragEcho::Off;
 
     // --- printing and export (RectsViewPrinting.cpp, RectsViewExport.cpp)
     PageSetup _pageSetup;

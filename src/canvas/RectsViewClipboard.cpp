@@ -43,7 +43,7 @@ void RectsView::copy() {
                 first.setExport(OutputBitmap);
                 ctx->setOutputMode(OutputMode::Bitmap);
                 ctx->translate(-f.x, -f.y);
-                first.printFrame(*ctx, this, f);
+                first.printFrame(*ctx, drawingOptions(), f);
                 first.setExport(mode);
                 if (!ctx->finish()) pdf.clear();
             }

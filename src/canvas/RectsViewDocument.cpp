@@ -489,7 +489,7 @@ std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const Shee
         OutputScope scope(*this, true, true);
         for (int page = 1; page <= pages; ++page) {
             try {
-                renderer.drawPage(*ctx, page, options);
+                renderer.drawPage(*ctx, page, options, drawingOptions());
             } catch (const std::exception& e) {
                 logMessage("Sheet page %d could not be drawn: %s", page, e.what());
                 if (drawingError.empty()) drawingError = e.what();

@@ -86,9 +86,11 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
         // any object draws: the objects' drawing changes nothing.
         if (!_isPrint) fitBarcodesToShownRecord();
     }
+    // One value for the whole pass: every object draws in the same mode.
+    const DrawingOptions drawing = drawingOptions();
     for (std::size_t i = 0; i < rects.size(); ++i) {
         GraphicPtr o = rects[i];
-        o->drawFrame(ctx, this, dirty, false);
+        o->drawFrame(ctx, drawing, dirty, false);
     }
 
     // 4. A label exported as EPS ends with its objects.
@@ -116,16 +118,16 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
         if (_rubberbandGraphics &&
             std::find(_rubberbandGraphics->begin(), _rubberbandGraphics->end(), o) != _rubberbandGraphics->end())
             selected = !selected;
-        if (selected && !o->getGroup()) o->drawSelect(ctx, this, dirty);
+        if (selected && !o->getGroup()) o->drawSelect(ctx, drawing, dirty);
     }
 
     // 7. The frame and handles of selected groups.
     for (const GroupPtr& g : groups)
-        if (isSelectedGroup(*g)) g->drawSelect(ctx);
+        if (isSelectedGroup(*g)) g->drawSelect(ctx, drawing);
 
     // 8. The object being dragged open.
     if (_createdObject && _createdObject->drawingBounds().intersects(dirty))
-        _createdObject->drawFrame(ctx, this, dirty, false);
+        _createdObject->drawFrame(ctx, drawing, dirty, false);
 
     // 9. The rubber band: a one-point frame inside its rectangle.
     if (_rubberbandRect != RectF{}) {

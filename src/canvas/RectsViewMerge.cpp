@@ -63,5 +63,5 @@ void RectsView::navigate(int tag) {
 
 void RectsView::fitBarcodesToShownRecord() {
     for (const GraphicPtr& o : rects)
-        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcode->fitFrameToShownRecord(this);
+        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcode->fitFrameToShownRecord(drawingOptions());
 }

@@ -69,7 +69,6 @@ SheetContent RectsView::sheetContent() {
     content.label = _tlabel.copy();
     content.skipFlags = _pNonPrnLabel;
     content.objects = rects;
-    content.view = this;
     return content;
 }
 
@@ -93,7 +92,7 @@ bool RectsView::drawSheetPage(DrawingContext& ctx, int page, const SheetOptions&
     SheetRenderer renderer(sheetContent());
     try {
         OutputScope scope(*this, true, true);
-        renderer.drawPage(ctx, page, options);
+        renderer.drawPage(ctx, page, options, drawingOptions());
     } catch (const std::exception& e) {
         logMessage("Sheet page %d could not be drawn: %s", page, e.what());
         return false;
@@ -210,7 +209,7 @@ void PrintJob::drawPage(DrawingContext& ctx, int page) {
     if (!_begun) beginPrint();
     try {
         RectsView::OutputScope scope(*_canvas, true, true);
-        _renderer->drawPage(ctx, page, _options);
+        _renderer->drawPage(ctx, page, _options, _canvas->drawingOptions());
     } catch (const std::exception& e) {
         logMessage("Page %d of the print job could not be drawn: %s", page, e.what());
         if (!_drawingFailed) _drawingError = e.what();

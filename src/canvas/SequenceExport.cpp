@@ -7,7 +7,8 @@
 #include "localisation/TextFormat.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 #include <exception>
@@ -30,36 +31,29 @@ std::string failureSummary(std::int64_t count, const std::string& name, const st
 // the file: an output (isPrinting on, not the Print command) at zoom 1, the
 // merge record shown when the export began, and nothing to tell: no undo
 // manager, no redraws, no panels.
-class SequenceExport::OutputView final : public RectsViewServices {
+class SequenceExport::OutputView final : public ObjectHost {
 public:
-    OutputView(float zoomCoeff, std::int64_t sequenceIndex) : _zoomCoeff(zoomCoeff), _sequenceIndex(sequenceIndex) {}
+    OutputView(float zoomCoeff, std::int64_t sequenceIndex) {
+        _options.onCanvas = true;
+        _options.printing = true;
+        _options.printCommand = false;
+        _options.zoom = 1;
+        _options.zoomCoeff = zoomCoeff;
+        _options.record = sequenceIndex;
+        _options.cmyk = Settings::standard().boolForKey("useCMYK");
+    }
     void invalidateGraphic(const ColorRect*) override {}
-    void setNeedsDisplay(bool) override {}
     void setNeedsDisplayInRect(const RectF&) override {}
-    void updateRulers() override {}
-    bool rulersVisible() const override { return false; }
-    void beginEchoingMoveToRulers(const RectF&) override {}
-    void continueEchoingMoveToRulers(const RectF&) override {}
-    void stopEchoingMoveToRulers() override {}
     UndoManager* undoManager() override { return nullptr; }
-    float getZoom() const override { return 1; }
-    float getZoomCoeff() const override { return _zoomCoeff; }
-    bool isPrint() const override { return false; }
-    bool isPrinting() const override { return true; }
-    std::int64_t sequenceIndex() const override { return _sequenceIndex; }
-    bool isMouseTracking() const override { return false; }
-    void setMouseTracking(bool) override {}
-    void changeFont() override {}
+    void objectChanged(const ColorRect*, ObjectAspect) override {}
+    void dragChanged(DragPhase, const RectF&) override {}
+    DrawingOptions drawingOptions() const override { return _options; }
     bool validateMenuItem(const MenuItem&) override { return false; }
     void print() override {}
-    void wasChanged() override {}
-    void setDrawersItemsState() override {}
-    ObjectInfoServices* objectInfoOutlet() override { return nullptr; }
-    BarcodeInfoServices* barcodeInfoOutlet() override { return nullptr; }
+    const DrawingOptions& options() const { return _options; }
 
 private:
-    const float _zoomCoeff;
-    const std::int64_t _sequenceIndex;
+    DrawingOptions _options;
 };
 
 SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> barcode, Parameters parameters,
@@ -141,7 +135,7 @@ SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int w
         if (!barcode->makeSeqBarData(record)) return result;
         result.hasValue = true;
         if (_parameters.useBarcodeText) result.text = barcode->getBarcodeString();
-        result.file = ExportBuilders::makeObjectFile({barcode.get()}, view, barcode->frameBoundsRotated(),
+        result.file = ExportBuilders::makeObjectFile({barcode.get()}, view->options(), barcode->frameBoundsRotated(),
                                                      _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
     } catch (const std::exception& e) {
         if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};

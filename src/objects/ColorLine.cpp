@@ -2,7 +2,8 @@
 #include "objects/TurnedFrame.h"
 
 #include "objects/DictionaryValues.h"
-#include "objects/RectsViewServices.h"
+#include "objects/DrawingOptions.h"
+#include "objects/ObjectHost.h"
 #include "platform/UndoManager.h"
 
 #include <cmath>
@@ -71,8 +72,8 @@ TKnob ColorLine::rotateKnobUnderPoint(const RectF& t, PointF p) const {
     return KnobNone;
 }
 
-void ColorLine::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const {
-    if (view && view->isPrinting()) return;
+void ColorLine::drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const {
+    if (drawing.printing) return;
     const RectF& r = _frameBounds;
     std::uint32_t mask = knobMask();
     const std::pair<TKnob, PointF> ends[] = {{KnobTopLeft, {r.minX(), r.minY()}},
@@ -80,7 +81,7 @@ void ColorLine::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) 
                                              {KnobBottomLeft, {r.minX(), r.maxY()}},
                                              {KnobBottomRight, {r.maxX(), r.maxY()}}};
     for (const auto& [knob, point] : ends)
-        if (mask & (1u << knob)) drawHandleAtPoint(ctx, point, view);
+        if (mask & (1u << knob)) drawHandleAtPoint(ctx, point, drawing);
 }
 
 TKnob ColorLine::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {

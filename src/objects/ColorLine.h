@@ -32,7 +32,7 @@ public:
     RectF rulerBounds() const override;
     bool hitTest(PointF p, bool isSelected) const override;
     TKnob rotateKnobUnderPoint(const RectF& hitTemplate, PointF p) const override;
-    void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const override;
+    void drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const override;
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event) override;
     // The ends lie on the frame bounds: a middle knob moves one end there.
     RectF resizeBox() const override { return _frameBounds; }

@@ -2,9 +2,9 @@
 
 #include "objects/CDashArray.h"
 #include "objects/DictionaryValues.h"
-#include "objects/RectsViewServices.h"
+#include "objects/DrawingOptions.h"
+#include "objects/Gradient.h"
 #include "platform/DrawingContext.h"
-#include "platform/Settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,18 +36,11 @@ TKnob ColorOval::resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& ev
 
 // --- drawing ------------------------------------------------------------------------
 
-namespace {
 
-Colour outputColour(const Colour& c) {
-    return Settings::standard().boolForKey("useCMYK") ? c.convertedToGenericCMYK() : c;
-}
-
-}  // namespace
-
-void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
+void ColorOval::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) {
     (void)aRect;
-    const double z = zoom();
-    const bool printing = view && view->isPrinting();
+    const double z = drawing.handleZoom();
+    const bool printing = drawing.printing;
     // Shadow offsets and blurs keep their size on screen.
     auto shadow = [&] {
         return Shadow::atAngle(_shadowDistance * z, _shadowAngle, _shadowBlur * z,
@@ -71,7 +64,7 @@ void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
             // The shadow of the ellipse, cast by a white fill that only shows outside it.
             ctx.save();
             ctx.clipOutside(p);
-            ctx.fill(p, outputColour(Colour::white()));
+            ctx.fill(p, changeColorIfCMYK(Colour::white(), drawing.cmyk));
             ctx.restore();
             ctx.clearShadow();
             ctx.clip(p);
@@ -85,7 +78,7 @@ void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
     if (canDrawsImage() && drawsImage()) {
         ctx.save();
         ctx.clip(p);
-        drawImage(ctx, view);
+        drawImage(ctx, drawing);
         ctx.restore();
     }
 
@@ -108,11 +101,11 @@ void ColorOval::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
         cross.moveTo({c.x - 15, c.y});
         cross.lineTo({c.x + 15, c.y});
         cross.setLineWidth(0.2);
-        ctx.stroke(cross, outputColour(Colour::black()));
+        ctx.stroke(cross, changeColorIfCMYK(Colour::black(), drawing.cmyk));
         ctx.restore();
         bool saved = _isedit;
         _isedit = true;
-        drawHandlesInView(ctx, view);
+        drawHandlesInView(ctx, drawing);
         _isedit = saved;
     } else if (!printing && (!canStroke() || _lineWidth <= 0) && drawsStroke()) {
         BezierPath hairline = p;

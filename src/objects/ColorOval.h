@@ -27,7 +27,7 @@ public:
     // Draws the oval: the fill (and a gradient clipped to the ellipse, its
     // shadow falling outside it), the image clipped to the ellipse, the stroke,
     // and, when selected, a centre cross and the handles.
-    void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) override;
+    void drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) override;
 
     PropertyList propertyListRepresentation() const override;
     void loadPropertyListRepresentation(const PropertyList& dict) override;

@@ -2,7 +2,7 @@
 
 #include "localisation/Language.h"
 #include "objects/Group.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/DrawingContext.h"
 #include "platform/FontPanel.h"
 #include "platform/Settings.h"
@@ -98,7 +98,7 @@ void ColorRect::registerUndo(std::function<void()> inverse, std::string_view act
 void ColorRect::changed(bool wholeCanvas) {
     if (!_mainView) return;
     _mainView->invalidateGraphic(wholeCanvas ? nullptr : this);
-    _mainView->updateRulers();
+    _mainView->objectChanged(this, ObjectAspect::Frame);
 }
 
 RectF ColorRect::knobBox() const {
@@ -202,7 +202,7 @@ void ColorRect::setAngle(float a, bool undo) {
     _angle = a == 360 ? 0 : a;
     if (_mainView) {
         _mainView->invalidateGraphic(this);
-        if (!_mainView->isMouseTracking()) _mainView->updateRulers();
+        _mainView->objectChanged(this, ObjectAspect::Angle);
     }
 }
 

@@ -53,10 +53,11 @@
 #include <string_view>
 
 class DrawingContext;
+struct DrawingOptions;
 struct Shadow;
 class Group;
 class Image;
-class RectsViewServices;
+class ObjectHost;
 class UndoManager;
 class specImage;
 struct TBarInfo;
@@ -110,8 +111,8 @@ public:
     virtual std::unique_ptr<ColorRect> copyWithZone() const;
 
     // --- wiring (plain stores: no undo, no redraw) --------------------------------
-    void setMainView(RectsViewServices* view) { _mainView = view; }
-    RectsViewServices* mainView() const { return _mainView; }
+    void setMainView(ObjectHost* view) { _mainView = view; }
+    ObjectHost* mainView() const { return _mainView; }
     // The canvas's undo manager, or null without a canvas.
     UndoManager* undoManager() const;
     void setGroup(Group* group) { _group = group; }
@@ -256,10 +257,11 @@ public:
 
     // --- knobs, hit testing and pointer editing (ColorRectKnobs.cpp) ---------------
     virtual std::uint32_t knobMask() const { return 0xFFFFFFFFu; }
-    // The canvas zoom, 1 without a canvas.
+    // The canvas zoom for the handles' hit area, 1 without a canvas. Drawing
+    // takes its zoom from the drawing value instead.
     float zoom() const;
-    void drawHandleAtPoint(DrawingContext& ctx, PointF p, RectsViewServices* view) const;
-    virtual void drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const;
+    void drawHandleAtPoint(DrawingContext& ctx, PointF p, const DrawingOptions& drawing) const;
+    virtual void drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const;
     virtual TKnob knobUnderPoint(PointF p) const;
     // Tests the rotation squares with the template square; p is already in the
     // object's unrotated frame.
@@ -335,19 +337,21 @@ public:
     virtual void setTextAlign(std::int32_t align);
 
     // --- drawing (ColorRectDrawing.cpp) ------------------------------------------
+    // Every drawing call is told how to draw (screen or output, zoom, merge
+    // record, colour model) by `drawing` and asks the canvas nothing.
     // The outline: the box (inset in text mode and by half the stroke width).
     virtual BezierPath bezierPath() const;
     // The clip outline: a rectangle path of the frame bounds.
     virtual std::optional<BezierPath> bezierClipPath() const;
-    virtual void drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected);
-    virtual void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num);
+    virtual void drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected);
+    virtual void printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num);
     // Output drawing without a label's merge value (a box under editing is
     // drawn as if it were not).
-    void printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
+    void printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect);
     // The Print command reaching a box under editing prints the sheet.
     void print();
-    virtual void drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect);
-    virtual void drawImage(DrawingContext& ctx, RectsViewServices* view);
+    virtual void drawSelect(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect);
+    virtual void drawImage(DrawingContext& ctx, const DrawingOptions& drawing);
 
     // --- image (ColorRectImage.cpp) -----------------------------------------------
     const std::shared_ptr<specImage>& image() const { return _image; }
@@ -394,7 +398,7 @@ public:
     // dictionary; null for any other or a missing class name, and null with
     // the reason in `refusal` (when given) for a text past kMaxTextBytes.
     static std::unique_ptr<ColorRect> graphicWithPropertyListRepresentation(const PropertyList& dict,
-                                                                            RectsViewServices* view,
+                                                                            ObjectHost* view,
                                                                             std::string* refusal = nullptr);
     // Makes a new object of one of the drawing classes with its creation
     // values. ColorRect, ColorLine and ColorOval are known from the start; the
@@ -496,7 +500,7 @@ protected:
     std::shared_ptr<specImage> _image;
     std::optional<UnreadPicture> _unreadPicture;  // only while _image is null
     std::string image_path;
-    RectsViewServices* _mainView = nullptr;
+    ObjectHost* _mainView = nullptr;
     float _ximg_offset = 0;
     float _yimg_offset = 0;
     float _ximg_scale = 100;

@@ -6,7 +6,7 @@
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
 #include "objects/DictionaryValues.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/Archive.h"
 #include "platform/UndoManager.h"
 
@@ -60,7 +60,7 @@ bool ColorRect::registerGraphicClass(std::string_view className, GraphicFactory 
 }
 
 std::unique_ptr<ColorRect> ColorRect::graphicWithPropertyListRepresentation(const PropertyList& dict,
-                                                                          RectsViewServices* view,
+                                                                          ObjectHost* view,
                                                                           std::string* refusal) {
     const PropertyList* name = dict.get("Class");
     if (!name || !name->isString()) return nullptr;

@@ -11,12 +11,12 @@
 
 #include "objects/CDashArray.h"
 #include "objects/Gradient.h"
-#include "objects/RectsViewServices.h"
+#include "objects/DrawingOptions.h"
+#include "objects/ObjectHost.h"
 #include "objects/specImage.h"
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 #include "platform/Length.h"
-#include "platform/Settings.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -85,9 +85,9 @@ BezierPath ColorRect::bezierPath() const {
 
 std::optional<BezierPath> ColorRect::bezierClipPath() const { return BezierPath::rect(_frameBounds); }
 
-void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, bool selected) {
+void ColorRect::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) {
     (void)aRect, (void)selected;
-    const float zoom = _mainView ? _mainView->getZoom() : 1.0f;
+    const float zoom = drawing.zoom;
 
     // 1. The outline, and the outline without the stroke inset.
     BezierPath p = bezierPath();
@@ -99,7 +99,7 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
     // 2. CMYK output while the setting is on.
     ctx.save();
     const bool keptCMYK = ctx.useCMYK();
-    if (Settings::standard().boolForKey("useCMYK")) ctx.setUseCMYK(true);
+    if (drawing.cmyk) ctx.setUseCMYK(true);
 
     // 3. Mirror and turn with the object, unless its text is being edited.
     if (!_editable) {
@@ -121,7 +121,7 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
                 // everywhere but inside itself, where the gradient goes.
                 ctx.save();
                 ctx.clipOutside(p0);
-                ctx.fill(p, changeColorIfCMYK(Colour::white()));
+                ctx.fill(p, changeColorIfCMYK(Colour::white(), drawing.cmyk));
                 ctx.restore();
             }
             ctx.clearShadow();
@@ -140,7 +140,7 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
     // clip stays for the stroke and the text.
     if (canDrawsImage() && drawsImage()) {
         if (!_isscalewithbox) ctx.clip(p);
-        drawImage(ctx, view);
+        drawImage(ctx, drawing);
     }
 
     // 4.3 Stroke.
@@ -155,8 +155,8 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
     // 5. Text.
     if (_isedit && !_editable && className() != "ColorBarcode") {
         std::optional<TextSwap> swap;
-        if (isSeqActive() && _export == OutputScreen && _mainView && !_mainView->isPrint()) {
-            if (std::optional<std::string> value = makeSeqData(_mainView->sequenceIndex())) swap.emplace(_text, *value);
+        if (isSeqActive() && _export == OutputScreen && drawing.onCanvas && !drawing.printCommand) {
+            if (std::optional<std::string> value = makeSeqData(drawing.record)) swap.emplace(_text, *value);
         }
         ctx.save();
         if (_shadow) ctx.setShadow(zoomedShadow);
@@ -179,37 +179,37 @@ void ColorRect::drawFrame(DrawingContext& ctx, RectsViewServices* view, const Re
     ctx.restore();
 }
 
-void ColorRect::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) {
+void ColorRect::printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect) {
     if (_editable) {
         // Output never shows a box as being edited.
         _editable = false;
-        drawFrame(ctx, view, aRect, false);
+        drawFrame(ctx, drawing, aRect, false);
         _editable = true;
         return;
     }
-    drawFrame(ctx, view, aRect, false);
+    drawFrame(ctx, drawing, aRect, false);
 }
 
-void ColorRect::printFrame(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect, std::int32_t label_num) {
+void ColorRect::printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num) {
     std::optional<std::string> value = makeSeqData(label_num);
-    if (!value) return printFrame(ctx, view, aRect);
+    if (!value) return printFrame(ctx, drawing, aRect);
     TextSwap swap(_text, *value);
-    printFrame(ctx, view, aRect);
+    printFrame(ctx, drawing, aRect);
 }
 
-void ColorRect::drawSelect(DrawingContext& ctx, RectsViewServices* view, const RectF& aRect) {
+void ColorRect::drawSelect(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect) {
     (void)aRect;
     if (_group) return;  // the group draws the selection of its members
     ctx.save();
     if (!_editable) {
         flipFrame(ctx);
         rotateFrame(ctx, _angle);
-        drawHandlesInView(ctx, view);
-    } else if (!(view && view->isPrinting())) {
+        drawHandlesInView(ctx, drawing);
+    } else if (!drawing.printing) {
         // An empty box under editing keeps a hairline outline on screen.
         bool invisibleStroke = !canStroke() || _lineWidth <= 0;
         if (drawsStroke() && invisibleStroke && !drawsFill() && canFill() && !drawsImage() && canDrawsImage()) {
-            float zoom = _mainView ? _mainView->getZoom() : 1.0f;
+            const float zoom = drawing.zoom;
             BezierPath p = bezierPath();
             p.setLineWidth(0.2 / (zoom > 0 ? zoom : 1));
             ctx.stroke(p, _color_stroke.value_or(Colour::black()));
@@ -218,8 +218,8 @@ void ColorRect::drawSelect(DrawingContext& ctx, RectsViewServices* view, const R
     ctx.restore();
 }
 
-void ColorRect::drawImage(DrawingContext& ctx, RectsViewServices* view) {
-    (void)view;
+void ColorRect::drawImage(DrawingContext& ctx, const DrawingOptions& drawing) {
+    (void)drawing;
     if (!hasValidImage()) return;
     ImagePtr prepared = _image->prepareImage();
     if (!prepared) return;

@@ -4,7 +4,7 @@
 #include "objects/ColorRect.h"
 
 #include "localisation/Language.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "objects/specImage.h"
 #include "platform/Image.h"
 #include "platform/UndoManager.h"

@@ -7,7 +7,8 @@
 #include "objects/ColorRect.h"
 #include "objects/TurnedFrame.h"
 
-#include "objects/RectsViewServices.h"
+#include "objects/DrawingOptions.h"
+#include "objects/ObjectHost.h"
 #include "platform/DrawingContext.h"
 #include "platform/Length.h"
 
@@ -26,16 +27,15 @@ const Colour kFixedKnob = Colour::calibratedRGB(0, 1, 0);
 }  // namespace
 
 float ColorRect::zoom() const {
-    float z = _mainView ? _mainView->getZoom() : 1.0f;
-    return z > 0 ? z : 1.0f;
+    return _mainView ? _mainView->drawingOptions().handleZoom() : 1.0f;
 }
 
 // --- handles ---------------------------------------------------------------------
 
-void ColorRect::drawHandleAtPoint(DrawingContext& ctx, PointF p, RectsViewServices* view) const {
-    // Without a view the handle rectangle is empty: nothing is drawn.
-    if (!view) return;
-    double u = 1.0 / zoom();
+void ColorRect::drawHandleAtPoint(DrawingContext& ctx, PointF p, const DrawingOptions& drawing) const {
+    // Without a canvas the handle rectangle is empty: nothing is drawn.
+    if (!drawing.onCanvas) return;
+    double u = 1.0 / drawing.handleZoom();
     double s = kHandleWidth * u, hs = kHandleHalfWidth * u;
     RectF r(p.x - hs + u, p.y - hs + u, s - u, s - u);
     ctx.fillRect(r, kHandleShadow);
@@ -43,9 +43,9 @@ void ColorRect::drawHandleAtPoint(DrawingContext& ctx, PointF p, RectsViewServic
     ctx.fillRect(r, _locked ? kLockedKnob : isResizable() ? kKnobColour : kFixedKnob);
 }
 
-void ColorRect::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) const {
-    if (view && view->isPrinting()) return;
-    double z = zoom();
+void ColorRect::drawHandlesInView(DrawingContext& ctx, const DrawingOptions& drawing) const {
+    if (drawing.printing) return;
+    double z = drawing.handleZoom();
     BezierPath outline = bezierPath();
     if (!outline.isEmpty() && canStroke() && (_lineWidth == 0 || !drawsStroke()) && _color_stroke) {
         ctx.save();
@@ -57,7 +57,7 @@ void ColorRect::drawHandlesInView(DrawingContext& ctx, RectsViewServices* view) 
     RectF b = _frameBounds.insetBy(kHandleWidth, kHandleWidth);
     std::uint32_t mask = knobMask();
     for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id)
-        if (maskHas(mask, id)) drawHandleAtPoint(ctx, knobPosition(id, b), view);
+        if (maskHas(mask, id)) drawHandleAtPoint(ctx, knobPosition(id, b), drawing);
 }
 
 // --- hit testing -----------------------------------------------------------------
@@ -258,7 +258,7 @@ void ColorRect::moveImageBy(PointF d) {
     _yimg_offset += Length::fromPoints(d.y).inchesF();
     if (_mainView) {
         _mainView->invalidateGraphic(this);
-        _mainView->updateRulers();
+        _mainView->objectChanged(this, ObjectAspect::Frame);
     }
 }
 
@@ -283,7 +283,7 @@ void applyAlignment(AttributedText& text, TextAlignment alignment, TextRange ran
 
 }  // namespace
 
-static void alignObject(ColorRect& object, TextAlignment alignment, RectsViewServices* view) {
+static void alignObject(ColorRect& object, TextAlignment alignment, ObjectHost* view) {
     if (object.isEditable()) {
         applyAlignment(object.textStorage(), alignment, object.selectedRange());
         return;

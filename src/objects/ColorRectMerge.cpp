@@ -3,8 +3,7 @@
 
 #include "objects/ColorRect.h"
 
-#include "objects/PanelServices.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "objects/SequenceDataFile.h"
 #include "platform/Log.h"
 
@@ -94,7 +93,7 @@ std::optional<std::string> ColorRect::makeSeqData(std::int64_t n) const {
 bool ColorRect::makeSeqBarData(std::int64_t n) { return makeSeqData(n).has_value(); }
 
 void ColorRect::setSequence() {
-    if (_mainView) _mainView->setNeedsDisplay(true);
+    if (_mainView) _mainView->invalidateGraphic(nullptr);
 }
 
 void ColorRect::setSequenceInfo(const Sequence& seq) {
@@ -107,9 +106,9 @@ void ColorRect::setSequenceInfo(const Sequence& seq) {
     applyPlaceholder(_text, _seqInfo.isPresent());
     updateframeSize();
     if (_mainView) {
-        _mainView->setNeedsDisplay(true);
+        _mainView->invalidateGraphic(nullptr);
         _mainView->invalidateGraphic(this);
-        if (BarcodeInfoServices* panel = _mainView->barcodeInfoOutlet()) panel->updateCounterValues();
+        _mainView->objectChanged(this, ObjectAspect::Numbering);
     }
 }
 
@@ -120,9 +119,9 @@ void ColorRect::setSequenceEnabled(bool on) {
     applyPlaceholder(_text, on);
     updateframeSize();
     if (_mainView) {
-        _mainView->setNeedsDisplay(true);
+        _mainView->invalidateGraphic(nullptr);
         _mainView->invalidateGraphic(this);
-        if (BarcodeInfoServices* panel = _mainView->barcodeInfoOutlet()) panel->updateCounterValues();
+        _mainView->objectChanged(this, ObjectAspect::Numbering);
     }
 }
 

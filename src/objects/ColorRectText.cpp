@@ -9,8 +9,7 @@
 #include "objects/ColorRect.h"
 
 #include "objects/Gradient.h"
-#include "objects/PanelServices.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/FontPanel.h"
 #include "platform/UndoManager.h"
 
@@ -51,7 +50,7 @@ TextRange ColorRect::setTextSizeInRange(const Font& font, TextRange range) {
     TextRange rest{range.location + run.length, range.length > run.length ? range.length - run.length : 0};
     if (run.length == 0) rest = {kNotFound, 0};  // past the end: nothing left to walk
     if (_mainView) {
-        if (ObjectInfoServices* info = _mainView->objectInfoOutlet()) info->updateFontValues();
+        _mainView->objectChanged(this, ObjectAspect::Font);
         _mainView->invalidateGraphic(this);
     }
     return rest;
@@ -99,7 +98,7 @@ void ColorRect::setTextColor(const Colour& colour) {
     }
     _text.setColour(colour, range);
     if (_mainView) {
-        if (ObjectInfoServices* info = _mainView->objectInfoOutlet()) info->updateFontValues();
+        _mainView->objectChanged(this, ObjectAspect::Font);
         _mainView->invalidateGraphic(this);
     }
 }
@@ -195,11 +194,7 @@ void ColorRect::setTextAlign(std::int32_t align) {
         case 3: alignJustified(); break;
         default: break;  // other values change nothing but keep the undo step
     }
-    if (_mainView)
-        if (ObjectInfoServices* info = _mainView->objectInfoOutlet()) {
-            info->updateFontValues();
-            info->enableText();
-        }
+    if (_mainView) _mainView->objectChanged(this, ObjectAspect::Alignment);
 }
 
 // --- the font panel while editing ----------------------------------------------------------
@@ -228,5 +223,5 @@ void ColorRect::textEventHandled() {
         position = notFound;
         updateFontPanel();
     }
-    if (_editable && _mainView) _mainView->changeFont();
+    if (_editable && _mainView) _mainView->objectChanged(this, ObjectAspect::EditedText);
 }

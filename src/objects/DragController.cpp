@@ -2,8 +2,7 @@
 
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
-#include "objects/PanelServices.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/AffineTransform.h"
 #include "platform/UndoManager.h"
 
@@ -18,7 +17,7 @@ float angleOfVector(float dx, float dy) {
     return a;
 }
 
-DragController::DragController(Kind kind, RectsViewServices* view) : _kind(kind), _view(view) {}
+DragController::DragController(Kind kind, ObjectHost* view) : _kind(kind), _view(view) {}
 
 DragController::~DragController() {
     if (_active) finish();
@@ -27,12 +26,11 @@ DragController::~DragController() {
 void DragController::begin() {
     _active = true;
     if (!_view) return;
-    _view->setMouseTracking(true);
+    _view->dragChanged(DragPhase::Began, {});
     if (UndoManager* um = _view->undoManager()) {
         um->beginUndoGrouping();
         _groupOpen = true;
     }
-    _rulers = _view->rulersVisible();
 }
 
 void DragController::finish() {
@@ -42,11 +40,11 @@ void DragController::finish() {
         if (UndoManager* um = _view->undoManager()) um->endUndoGrouping();
         _groupOpen = false;
     }
-    _view->setMouseTracking(false);
-    if (_rulers) {
-        _view->stopEchoingMoveToRulers();
-        _view->updateRulers();
-    }
+    _view->dragChanged(DragPhase::Ended, {});
+}
+
+void DragController::echo(const RectF& rect) {
+    if (_view) _view->dragChanged(DragPhase::Echo, rect);
 }
 
 RectF DragController::echoRect() const {
@@ -61,14 +59,14 @@ RectF DragController::echoRect() const {
 
 // --- resize ------------------------------------------------------------------------
 
-std::unique_ptr<DragController> DragController::resize(ColorRect& object, TKnob knob, RectsViewServices* view,
+std::unique_ptr<DragController> DragController::resize(ColorRect& object, TKnob knob, ObjectHost* view,
                                                        const PointerEvent& press) {
     (void)press;
     std::unique_ptr<DragController> c(new DragController(Kind::Resize, view));
     c->_objects = {&object};
     c->_knob = knob;
     c->begin();
-    if (c->_rulers) view->beginEchoingMoveToRulers(c->echoRect());
+    c->echo(c->echoRect());
     return c;
 }
 
@@ -77,15 +75,15 @@ void DragController::resizeStep(const PointerEvent& event) {
     if (_view) _view->invalidateGraphic(&o);
     _knob = o.resizeByMovingKnob(_knob, event.location, event);
     if (!_view) return;
-    _view->setDrawersItemsState();
+    _view->objectChanged(&o, ObjectAspect::Attributes);
     _view->invalidateGraphic(nullptr);
-    if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
-    if (_rulers) _view->continueEchoingMoveToRulers(echoRect());
+    _view->objectChanged(&o, ObjectAspect::DraggedFrame);
+    echo(echoRect());
 }
 
 // --- create ------------------------------------------------------------------------
 
-std::unique_ptr<DragController> DragController::create(ColorRect& object, RectsViewServices* view,
+std::unique_ptr<DragController> DragController::create(ColorRect& object, ObjectHost* view,
                                                        const PointerEvent& press) {
     std::unique_ptr<DragController> c(new DragController(Kind::Create, view));
     c->_objects = {&object};
@@ -93,7 +91,7 @@ std::unique_ptr<DragController> DragController::create(ColorRect& object, RectsV
     c->begin();
     double m = object.isEdit() ? ColorRect::kHandleWidth : 0;
     object.setFrameBounds({press.location.x - m, press.location.y - m, 0, 0});
-    if (c->_rulers) view->beginEchoingMoveToRulers(object.frameBounds());
+    c->echo(object.frameBounds());
     return c;
 }
 
@@ -103,19 +101,18 @@ void DragController::createStep(const PointerEvent& event) {
     _knob = o.resizeByMovingKnob(_knob, event.location, event);
     if (!_view) return;
     _view->setNeedsDisplayInRect(o.drawingBounds());
-    if (_rulers) _view->continueEchoingMoveToRulers(o.frameBounds());
+    echo(o.frameBounds());
 }
 
 // --- rotate ------------------------------------------------------------------------
 
 std::unique_ptr<DragController> DragController::rotate(std::vector<ColorRect*> objects, PointF centre,
-                                                       RectsViewServices* view, const PointerEvent& press) {
+                                                       ObjectHost* view, const PointerEvent& press) {
     std::unique_ptr<DragController> c(new DragController(Kind::Rotate, view));
     c->_objects = std::move(objects);
     c->_centre = centre;
     c->_last = press.location;
-    c->begin();
-    c->_rulers = false;  // a rotation does not echo on the rulers
+    c->begin();  // a rotation does not echo on the rulers
     return c;
 }
 
@@ -160,8 +157,8 @@ void DragController::rotateStep(const PointerEvent& event) {
         }
         if (_view) {
             _view->invalidateGraphic(nullptr);
-            _view->updateRulers();
-            if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
+            _view->objectChanged(nullptr, ObjectAspect::Frame);
+            _view->objectChanged(nullptr, ObjectAspect::DraggedFrame);
         }
     }
     _last = p;
@@ -169,23 +166,23 @@ void DragController::rotateStep(const PointerEvent& event) {
 
 // --- group resize -------------------------------------------------------------------
 
-std::unique_ptr<DragController> DragController::groupResize(Group& group, TKnob knob, RectsViewServices* view,
+std::unique_ptr<DragController> DragController::groupResize(Group& group, TKnob knob, ObjectHost* view,
                                                             const PointerEvent& press) {
     (void)press;
     std::unique_ptr<DragController> c(new DragController(Kind::GroupResize, view));
     c->_group = &group;
     c->_knob = knob;
     c->begin();
-    if (c->_rulers) view->beginEchoingMoveToRulers(c->echoRect());
+    c->echo(c->echoRect());
     return c;
 }
 
 void DragController::groupStep(const PointerEvent& event) {
     _knob = _group->resizeByMovingKnob(_knob, event.location, event);
     if (!_view) return;
-    _view->setNeedsDisplay(true);
-    if (ObjectInfoServices* info = _view->objectInfoOutlet()) info->updateObjectValues();
-    if (_rulers) _view->continueEchoingMoveToRulers(echoRect());
+    _view->invalidateGraphic(nullptr);
+    _view->objectChanged(nullptr, ObjectAspect::DraggedFrame);
+    echo(echoRect());
 }
 
 // --- events ------------------------------------------------------------------------
@@ -223,6 +220,6 @@ bool DragController::release(const PointerEvent& event) {
         }
     }
     finish();
-    if (_kind == Kind::Rotate && _view) _view->setDrawersItemsState();
+    if (_kind == Kind::Rotate && _view) _view->objectChanged(nullptr, ObjectAspect::Attributes);
     return result;
 }

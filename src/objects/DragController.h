@@ -3,9 +3,11 @@
 // the canvas makes a controller at the press, hands it every drag event and
 // the release, and drops it afterwards.
 //
-// From the press to the release a controller keeps the canvas's
-// pointer-tracking flag set and one undo group open, so that the whole drag is
-// one step of Undo. A controller dropped before its release closes both.
+// From the press to the release (DragPhase::Began to Ended) the canvas holds
+// its pointer-tracking flag and the controller one undo group open, so that
+// the whole drag is one step of Undo. A controller dropped before its release
+// closes both. Each step reports the rectangle the rulers echo (not for a
+// rotation) and what the inspector should follow; the canvas tells them.
 //
 //   resize  a knob drag of one object (the knob carries over from step to
 //           step, mirrored when the box turns inside out)
@@ -22,7 +24,7 @@
 
 class ColorRect;
 class Group;
-class RectsViewServices;
+class ObjectHost;
 
 // Direction of a vector in degrees, in [−90, 270): atan2(−dy, dx), values below
 // −90 raised by 360; 0 for the zero vector. For the vector from the pointer to a
@@ -33,19 +35,19 @@ class DragController {
 public:
     enum class Kind { Resize, Create, Rotate, GroupResize };
 
-    static std::unique_ptr<DragController> resize(ColorRect& object, TKnob knob, RectsViewServices* view,
+    static std::unique_ptr<DragController> resize(ColorRect& object, TKnob knob, ObjectHost* view,
                                                   const PointerEvent& press);
-    static std::unique_ptr<DragController> create(ColorRect& object, RectsViewServices* view,
+    static std::unique_ptr<DragController> create(ColorRect& object, ObjectHost* view,
                                                   const PointerEvent& press);
     // Turns the objects about `centre`; with two or more objects each one's
     // centre is carried about the centre of their common bounds as well.
     // Grouped objects turn with their group (with Shift about the centre of
     // the common bounds, else about the group's own centre).
     static std::unique_ptr<DragController> rotate(std::vector<ColorRect*> objects, PointF centre,
-                                                  RectsViewServices* view, const PointerEvent& press);
+                                                  ObjectHost* view, const PointerEvent& press);
 
     // The first resize step comes with the first event after the press.
-    static std::unique_ptr<DragController> groupResize(Group& group, TKnob knob, RectsViewServices* view,
+    static std::unique_ptr<DragController> groupResize(Group& group, TKnob knob, ObjectHost* view,
                                                        const PointerEvent& press);
 
     ~DragController();
@@ -67,7 +69,7 @@ public:
     TKnob knob() const { return _knob; }
 
 private:
-    DragController(Kind kind, RectsViewServices* view);
+    DragController(Kind kind, ObjectHost* view);
     void begin();
     void finish();
     void resizeStep(const PointerEvent& event);
@@ -75,13 +77,14 @@ private:
     void rotateStep(const PointerEvent& event);
     void groupStep(const PointerEvent& event);
     RectF echoRect() const;
+    // The rectangle the rulers mark for this step.
+    void echo(const RectF& rect);
 
     Kind _kind;
-    RectsViewServices* _view;
+    ObjectHost* _view;
     std::vector<ColorRect*> _objects;
     Group* _group = nullptr;
     TKnob _knob = KnobNone;
-    bool _rulers = false;
     bool _active = false;
     bool _groupOpen = false;
     PointF _centre{};

@@ -30,7 +30,7 @@ void drawRadialGradientInRect(DrawingContext& ctx, const Colour& c1, const Colou
 float gradientEvaluate(float first, float second, float t) { return first + (second - first) * t; }
 
 Colour changeColorIfCMYK(const Colour& colour) {
-    return Settings::standard().boolForKey("useCMYK") ? colour.convertedToGenericCMYK() : colour;
+    return changeColorIfCMYK(colour, Settings::standard().boolForKey("useCMYK"));
 }
 
 std::optional<Colour> createCGColorFromNSColor(const std::optional<Colour>& colour) { return colour; }

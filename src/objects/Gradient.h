@@ -29,6 +29,8 @@ float gradientEvaluate(float first, float second, float t);
 // The colour in the generic CMYK space while the setting "useCMYK" is on,
 // else the colour unchanged.
 Colour changeColorIfCMYK(const Colour& colour);
+// The same for a drawing pass whose colour model is given (DrawingOptions::cmyk).
+inline Colour changeColorIfCMYK(const Colour& colour, bool cmyk) { return cmyk ? colour.convertedToGenericCMYK() : colour; }
 
 // The device colour of a shadow: the colour itself for the grey, RGB and CMYK
 // models; nothing for a missing colour (no shadow is then drawn).

@@ -4,7 +4,7 @@
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/DictionaryValues.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/DrawingContext.h"
 #include "platform/StringValues.h"
 #include "platform/UndoManager.h"
@@ -34,8 +34,8 @@ UndoManager* Group::undoManager() const { return _rectsView ? _rectsView->undoMa
 
 void Group::redraw() {
     if (!_rectsView) return;
-    _rectsView->setNeedsDisplay(true);
-    _rectsView->updateRulers();
+    _rectsView->invalidateGraphic(nullptr);
+    _rectsView->objectChanged(nullptr, ObjectAspect::Frame);
 }
 
 // --- members ---------------------------------------------------------------------
@@ -180,7 +180,7 @@ void Group::moveBy(float dx, float dy) {
     UndoManager* um = undoManager();
     if (um) um->beginUndoGrouping();
     for (ColorRect* o : _objects) o->moveBy({dx, dy});
-    if (_rectsView) _rectsView->setNeedsDisplay(true);
+    if (_rectsView) _rectsView->invalidateGraphic(nullptr);
     if (um) um->setActionName(localizedText("Move Group"));
     _bounds = _bounds.offsetBy(dx, dy);
     if (um) um->endUndoGrouping();
@@ -190,7 +190,7 @@ void Group::moveBy(float dx, float dy) {
 
 float Group::handleWidth() const { return _objects.empty() ? ColorRect::kHandleWidth : _objects.front()->handleWidth(); }
 
-float Group::getZoom() const { return _rectsView ? _rectsView->getZoomCoeff() : 1.0f; }
+float Group::getZoom() const { return _rectsView ? _rectsView->drawingOptions().zoomCoeff : 1.0f; }
 
 TKnob Group::knobUnderPoint(PointF p) const {
     if (_angle != 0) p = rotatedAbout(p, -_angle, _bounds.center());
@@ -298,25 +298,23 @@ TKnob Group::resizeByMovingKnob(TKnob k, PointF p, const PointerEvent& event) {
 
 // --- drawing -----------------------------------------------------------------------
 
-void Group::drawHandleAtPoint(DrawingContext& ctx, PointF p) const {
-    double z = _rectsView ? _rectsView->getZoom() : 1.0;
-    if (!(z > 0)) z = 1;
+void Group::drawHandleAtPoint(DrawingContext& ctx, PointF p, const DrawingOptions& drawing) const {
+    const double z = drawing.handleZoom();
     double u = 1 / z, s = ColorRect::kHandleWidth * u, hs = ColorRect::kHandleHalfWidth * u;
     RectF r(p.x - hs + u, p.y - hs + u, s - u, s - u);
     ctx.fillRect(r, kSeparator);
     ctx.fillRect(r.offsetBy(-u, -u), kKnobColour);
 }
 
-void Group::drawSelect(DrawingContext& ctx) const {
-    if (_rectsView && _rectsView->isPrinting()) return;
-    double z = _rectsView ? _rectsView->getZoom() : 1.0;
-    if (!(z > 0)) z = 1;
+void Group::drawSelect(DrawingContext& ctx, const DrawingOptions& drawing) const {
+    if (drawing.printing) return;
+    const double z = drawing.handleZoom();
     ctx.save();
     if (_angle != 0) ctx.concat(AffineTransform::rotation(_angle, _bounds.center()));
     BezierPath frame = BezierPath::rect(_bounds);
     frame.setLineWidth(0.2 / z);
     ctx.stroke(frame, kFrameGrey);
-    for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id) drawHandleAtPoint(ctx, knobPosition(id, _bounds));
+    for (TKnob id = KnobTopLeft; id <= KnobBottomRight; ++id) drawHandleAtPoint(ctx, knobPosition(id, _bounds), drawing);
     ctx.restore();
 }
 

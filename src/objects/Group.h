@@ -20,7 +20,8 @@
 
 class ColorRect;
 class DrawingContext;
-class RectsViewServices;
+struct DrawingOptions;
+class ObjectHost;
 class UndoManager;
 
 class Group {
@@ -31,8 +32,8 @@ public:
     Group(const Group&) = delete;
     Group& operator=(const Group&) = delete;
 
-    void setRectsView(RectsViewServices* view) { _rectsView = view; }
-    RectsViewServices* rectsView() const { return _rectsView; }
+    void setRectsView(ObjectHost* view) { _rectsView = view; }
+    ObjectHost* rectsView() const { return _rectsView; }
     UndoManager* undoManager() const;
 
     // --- members
@@ -94,8 +95,8 @@ public:
     TKnob resizeByMovingKnob(TKnob knob, PointF p, const PointerEvent& event);
 
     // --- drawing: the selection frame and handles
-    void drawSelect(DrawingContext& ctx) const;
-    void drawHandleAtPoint(DrawingContext& ctx, PointF p) const;
+    void drawSelect(DrawingContext& ctx, const DrawingOptions& drawing) const;
+    void drawHandleAtPoint(DrawingContext& ctx, PointF p, const DrawingOptions& drawing) const;
 
     // --- document form
     // "GroupContents" (members' positions in `objects`), "GroupAngle",
@@ -110,7 +111,7 @@ public:
 private:
     void redraw();
 
-    RectsViewServices* _rectsView = nullptr;
+    ObjectHost* _rectsView = nullptr;
     std::vector<ColorRect*> _objects;
     float _angle = 0;
     bool _selected = false;

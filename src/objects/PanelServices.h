@@ -1,9 +1,9 @@
 #pragma once
-// What drawing objects and the canvas ask of the inspector panels. The panels
-// implement these; objects reach them through their canvas
-// (RectsViewServices::objectInfoOutlet and barcodeInfoOutlet) and never hold
-// them themselves. Both panels read the canvas's selection, which they hold by
-// reference.
+// What the canvas asks of the inspector panels. The panels implement these;
+// the canvas holds them as its outlets (RectsView::objectInfoOutlet and
+// barcodeInfoOutlet) and tells them what an object's change means for them
+// (ObjectHost::objectChanged). Both panels read the canvas's selection, which
+// they hold by reference.
 
 // The point sizes the inspector's text-size control accepts, both inclusive
 // and whole numbers: a font change from the font panel keeps inside them.

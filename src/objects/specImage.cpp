@@ -1,7 +1,7 @@
 #include "objects/specImage.h"
 
 #include "objects/DictionaryValues.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
 #include "platform/Archive.h"
 #include "platform/Bundle.h"
 #include "platform/MemoryBudget.h"
@@ -118,7 +118,7 @@ void specImage::setImageMaskFlag(bool on) {
     drawMask = on;
     preparedImage.reset();
     changedByUndoableSetter();
-    if (mController) mController->setDrawersItemsState();
+    if (mController) mController->objectChanged(nullptr, ObjectAspect::Attributes);
 }
 
 void specImage::setRotation(std::int32_t degrees) {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-class RectsViewServices;
+class ObjectHost;
 
 class specImage {
 public:
@@ -58,8 +58,8 @@ public:
     bool isTint() const { return tint; }
     void setTile(float tiles);  // drops the prepared picture when the value changes
     float tile() const { return _imageTile; }
-    void setController(RectsViewServices* controller) { mController = controller; }
-    RectsViewServices* controller() const { return mController; }
+    void setController(ObjectHost* controller) { mController = controller; }
+    ObjectHost* controller() const { return mController; }
     void setImageMaskName(std::string name);
     const std::string& imageMaskName() const { return maskName; }
     bool isDrawMask() const { return drawMask; }
@@ -109,7 +109,7 @@ public:
 private:
     void changedByUndoableSetter();
 
-    RectsViewServices* mController = nullptr;
+    ObjectHost* mController = nullptr;
     std::optional<Colour> tintColor;
     bool tint = false;
     bool isMono = false;

@@ -4,6 +4,7 @@
 #include "labelstock/TLabel.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
+#include "objects/DrawingOptions.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
 #include "platform/Length.h"
@@ -198,6 +199,6 @@ ImagePtr PrintingPanel::createObjectImage(const TLabel& label, const std::vector
     ctx->translate(margin, margin);
     const RectF area{0, 0, size.width, size.height};
     for (const std::shared_ptr<ColorRect>& object : objects)
-        if (object) object->drawFrame(*ctx, nullptr, area, false);
+        if (object) object->drawFrame(*ctx, DrawingOptions::standalone(), area, false);
     return ctx->makeImage();
 }

@@ -39,7 +39,7 @@ SheetPagination SheetRenderer::pagination(const SheetOptions& options) {
 
 int SheetRenderer::knowsPageRange(const SheetOptions& options) { return pagination(options).pageCount(); }
 
-void SheetRenderer::drawPage(DrawingContext& ctx, int page, const SheetOptions& options) {
+void SheetRenderer::drawPage(DrawingContext& ctx, int page, const SheetOptions& options, const DrawingOptions& drawing) {
     if (printedLabelsPerSheet() < 1) return;
     const PageRecords records = pagination(options).recordsOfPage(page);
     const SheetGeometry geometry(_content.label, flags(), options.downFirst, options.calibrationOffset);
@@ -66,7 +66,7 @@ void SheetRenderer::drawPage(DrawingContext& ctx, int page, const SheetOptions& 
             ctx.save();
             ctx.clip(clip);
             for (const std::shared_ptr<ColorRect>& object : _content.objects)
-                if (object) object->printFrame(ctx, _content.view, pageRect, static_cast<std::int32_t>(record));
+                if (object) object->printFrame(ctx, drawing, pageRect, static_cast<std::int32_t>(record));
             if (options.trimMarks) drawTrimMarks(ctx, outline);
             ctx.restore();
             ++record;

@@ -26,7 +26,7 @@
 
 class ColorRect;
 class DrawingContext;
-class RectsViewServices;
+struct DrawingOptions;
 
 // The document state a sheet is drawn from.
 struct SheetContent {
@@ -35,8 +35,6 @@ struct SheetContent {
     std::vector<std::uint8_t> skipFlags;
     // In stacking order: index 0 is drawn first.
     std::vector<std::shared_ptr<ColorRect>> objects;
-    // Handed to every object's printFrame; may be null.
-    RectsViewServices* view = nullptr;
 };
 
 class SheetRenderer {
@@ -60,7 +58,8 @@ public:
 
     // Draws page `page` (from 1) into the context, whose user space is the
     // paper in points from its top-left corner.
-    void drawPage(DrawingContext& ctx, int page, const SheetOptions& options);
+    // `drawing` is handed to every object's printFrame.
+    void drawPage(DrawingContext& ctx, int page, const SheetOptions& options, const DrawingOptions& drawing);
 
 private:
     const std::vector<std::uint8_t>* flags() const;

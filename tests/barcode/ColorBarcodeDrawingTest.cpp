@@ -20,12 +20,12 @@
 
 namespace {
 
-GreyImage drawToGrey(ColorBarcode& barcode, RectsViewServices* view) {
+GreyImage drawToGrey(ColorBarcode& barcode, const DrawingOptions& drawing) {
     const RectF frame = barcode.frameBounds();
     const Colour white = Colour::calibratedWhite(1);
     // Room for a frame that grows to fit a merge value while it is drawn.
     auto ctx = DrawingContext::forImage(SizeF{frame.x + 3 * frame.width, frame.y + frame.height + 20}, 300, &white);
-    barcode.drawFrame(*ctx, view, frame, false);
+    barcode.drawFrame(*ctx, drawing, frame, false);
     GreyImage image;
     image.width = ctx->pixelWidth();
     image.height = ctx->pixelHeight();
@@ -90,7 +90,7 @@ TEST_F(ColorBarcodeDrawingTest, SymbolClassTypesAreSizedAndDrawn) {
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
         EXPECT_GT(barcode.frameBounds().width, 20) << c.type;
-        const GreyImage image = drawToGrey(barcode, nullptr);
+        const GreyImage image = drawToGrey(barcode, DrawingOptions::standalone());
         const auto dark = std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; });
         EXPECT_GT(dark, 100) << c.type;
         // The frame holds the measured symbol (whole points) and the handle
@@ -208,7 +208,7 @@ TEST_F(ColorBarcodeDrawingTest, SymbolCastsOneShadowAndFollowsTheCMYKSetting) {
         const RectF frame = barcode.frameBounds();
         const Colour white = Colour::calibratedWhite(1);
         auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 72, &white);
-        barcode.drawFrame(*ctx, nullptr, frame, false);
+        barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
         EXPECT_EQ(countShadow(*ctx) > 100, shadow);
     }
 
@@ -221,7 +221,7 @@ TEST_F(ColorBarcodeDrawingTest, SymbolCastsOneShadowAndFollowsTheCMYKSetting) {
     barcode.setDrawBarcode(true);
     barcode.setStrokeColor(Colour::deviceRGB(1, 0, 0));
     auto recording = DrawingContext::forRecording({300, 200});
-    barcode.drawFrame(*recording, nullptr, barcode.frameBounds(), false);
+    barcode.drawFrame(*recording, DrawingOptions::standalone(), barcode.frameBounds(), false);
     Settings::standard().removeObjectForKey("useCMYK");
     std::size_t fills = 0;
     for (const auto& op : recording->recording())
@@ -252,7 +252,7 @@ TEST_F(ColorBarcodeDrawingTest, PharmacodeFrameFollowsItsBarWidth) {
         barcode.setStrokeColor(Colour::black());
         const Colour white = Colour::calibratedWhite(1);
         auto ctx = DrawingContext::forImage(SizeF{wide.x + 2 * wide.width + 20, wide.y + wide.height + 20}, 72, &white);
-        barcode.drawFrame(*ctx, nullptr, wide, false);
+        barcode.drawFrame(*ctx, DrawingOptions::standalone(), wide, false);
         std::size_t dark = 0;
         for (int y = 0; y < ctx->pixelHeight(); ++y)
             for (int x = 0; x < ctx->pixelWidth(); ++x) {
@@ -283,7 +283,7 @@ TEST_F(ColorBarcodeDrawingTest, EngineSymbolsReadBack) {
         record.type = static_cast<std::int16_t>(c.type);
         barcode.setBarInfo(record);
         barcode.setDrawBarcode(true);
-        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, nullptr)).text, c.expected) << c.type;
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, DrawingOptions::standalone())).text, c.expected) << c.type;
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(ColorBarcodeDrawingTest, PrintedLabelsTakeTheirRecords) {
             const RectF frame = barcode.frameBounds();
             const Colour white = Colour::calibratedWhite(1);
             auto ctx = DrawingContext::forImage(SizeF{frame.x + 3 * frame.width, frame.y + frame.height + 20}, 300, &white);
-            barcode.printFrame(*ctx, &view, frame, label);
+            barcode.printFrame(*ctx, view.drawingOptions(), frame, label);
             GreyImage image;
             image.width = ctx->pixelWidth();
             image.height = ctx->pixelHeight();
@@ -364,7 +364,7 @@ TEST_F(ColorBarcodeDrawingTest, PrintingLeavesTheObjectAsItWas) {
         const Colour white = Colour::calibratedWhite(1);
         for (std::int32_t label : {0, 1}) {
             auto ctx = DrawingContext::forImage(SizeF{200, 120}, 72, &white);
-            barcode.printFrame(*ctx, nullptr, frame, label);
+            barcode.printFrame(*ctx, DrawingOptions::standalone(), frame, label);
             EXPECT_EQ(barcode.frameBounds(), frame) << "merging " << merging << ", label " << label;
             EXPECT_TRUE(barcode.propertyListRepresentation() == dictionary) << "merging " << merging;
         }
@@ -393,7 +393,7 @@ TEST_F(ColorBarcodeDrawingTest, FileRecordsOnScreenFollowTheRepeatCount) {
         const std::pair<std::int64_t, std::string> cases[] = {{0, "REC-0"}, {2, "REC-0"}, {7, "REC-2"}, {14, "REC-4"}, {99, "REC-4"}};
         for (const auto& [index, expected] : cases) {
             view.record = index;
-            EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, expected) << index;
+            EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, view.drawingOptions())).text, expected) << index;
         }
     }
 }
@@ -428,12 +428,12 @@ TEST_F(ColorBarcodeDrawingTest, RepaintsOfALargeDataFileReadItOnce) {
         const std::int64_t pages = barcode.getPageCount();
         EXPECT_EQ(pages, 1900000);
         auto ctx = DrawingContext::forRecording();
-        barcode.drawFrame(*ctx, &view, barcode.frameBounds(), false);
+        barcode.drawFrame(*ctx, view.drawingOptions(), barcode.frameBounds(), false);
     }
     EXPECT_EQ(files.access.reads, 1);
     EXPECT_EQ(files.access.stamps, stamps);
     view.record = 1899999;
-    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "REC-1899999");
+    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, view.drawingOptions())).text, "REC-1899999");
 }
 
 TEST_F(ColorBarcodeDrawingTest, TextOnlyDrawsTheTextWithoutBars) {
@@ -444,11 +444,11 @@ TEST_F(ColorBarcodeDrawingTest, TextOnlyDrawsTheTextWithoutBars) {
     barcode.setBarInfo(record);
     barcode.setDrawBarcode(true);
     const double withBars = barcode.frameBounds().height;
-    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, nullptr)).text, "TEXT-ONLY");
+    EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, DrawingOptions::standalone())).text, "TEXT-ONLY");
     barcode.getSequence().setTextOnly(true);
     barcode.updateframeSize();
     EXPECT_LT(barcode.frameBounds().height, withBars / 2);
-    const GreyImage image = drawToGrey(barcode, nullptr);
+    const GreyImage image = drawToGrey(barcode, DrawingOptions::standalone());
     EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint8_t p) { return p < 128; }), 0);
     EXPECT_EQ(decodeWithZXing(image).text, "");
     EXPECT_DOUBLE_EQ(barcode.barInfo().barH, record.barH);  // the record keeps its bar height
@@ -469,14 +469,14 @@ TEST_F(ColorBarcodeDrawingTest, MergeValueOnScreenOnly) {
         seq.setCounter("100");
         seq.setPostamble("");
         view.record = 5;
-        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "NUMBER-105");
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, view.drawingOptions())).text, "NUMBER-105");
         view.undo.endEventGroup();
         EXPECT_FALSE(view.undo.canUndo());  // drawing records nothing
         barcode.setExport(OutputBitmap);
-        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, view.drawingOptions())).text, "PLAIN");
         barcode.setExport(OutputScreen);
         view.print_ = true;
-        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, &view)).text, "PLAIN");
+        EXPECT_EQ(decodeWithZXing(drawToGrey(barcode, view.drawingOptions())).text, "PLAIN");
     }
 }
 

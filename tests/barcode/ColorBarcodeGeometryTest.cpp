@@ -206,7 +206,7 @@ TEST_F(ColorBarcodeGeometryTest, KnobsInsideTheMarginAndNoneWhilePrinting) {
     auto darkAt = [&](bool printing) {
         view.printing = printing;
         auto ctx = DrawingContext::forImage(SizeF{f.maxX() + 10, f.maxY() + 10}, 72, &white);
-        barcode.drawHandlesInView(*ctx, &view);
+        barcode.drawHandlesInView(*ctx, view.drawingOptions());
         const auto* row = reinterpret_cast<const std::uint32_t*>(ctx->pixels() + 3 * ctx->stride());
         return (row[3] & 0xFFFFFF) != 0xFFFFFF;
     };

@@ -2,6 +2,7 @@
 // read back by zxing-cpp. A QR Code that cannot be made leaves one alert for
 // the canvas and no symbol.
 
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "symbologies2d/MicroQRGrid.h"
@@ -28,7 +29,7 @@ GreyImage drawToGrey(ColorBarcode& barcode, double dpi = 300) {
     const RectF frame = barcode.frameBounds();
     const Colour white = Colour::calibratedWhite(1);
     auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, dpi, &white);
-    barcode.drawFrame(*ctx, nullptr, frame, false);
+    barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
     GreyImage image;
     image.width = ctx->pixelWidth();
     image.height = ctx->pixelHeight();

@@ -3,6 +3,7 @@
 // engine keeps no state between symbols, so nothing one drawing leaves behind
 // can reach another (tools/sanitize.sh also runs this under ThreadSanitizer).
 
+#include "objects/DrawingOptions.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/DrawingContext.h"
 
@@ -45,7 +46,7 @@ Pixels draw(ColorBarcode& barcode) {
     const Colour white = Colour::calibratedWhite(1);
     auto context = DrawingContext::forImage({frame.maxX() + kMargin, frame.maxY() + kMargin}, kDpi, &white);
     if (!context) return {};
-    barcode.drawFrame(*context, nullptr, frame, false);
+    barcode.drawFrame(*context, DrawingOptions::standalone(), frame, false);
     const unsigned char* pixels = context->pixels();
     return Pixels(pixels, pixels + static_cast<std::size_t>(context->stride()) * context->pixelHeight());
 }

@@ -3,6 +3,7 @@
 // read back from it, and why a decoder is missing: the one table of the tests
 // that draw every type.
 
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/DrawingContext.h"
@@ -31,7 +32,7 @@ inline GreyImage drawToGrey(ColorBarcode& barcode, double dpi) {
     auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + kMargin, frame.y + frame.height + kMargin}, dpi, &white);
     GreyImage image;
     if (!ctx) return image;
-    barcode.drawFrame(*ctx, nullptr, frame, false);
+    barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
     image.width = ctx->pixelWidth();
     image.height = ctx->pixelHeight();
     image.pixels = ctx->greyscalePixels();

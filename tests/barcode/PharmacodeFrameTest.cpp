@@ -2,6 +2,7 @@
 // the symbol is drawn right-aligned in the frame made smaller by 8 points on
 // every side, so the measured width must be the drawn width.
 
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcode/ColorBarcode.h"
 #include "symbologies1d/Pharmacode.h"
@@ -65,7 +66,7 @@ TEST_F(PharmacodeFrameTest, TheFrameHoldsTheBarsAtEveryBarWidth) {
         const RectF frame = barcode.frameBounds();
         const Colour white = Colour::white();
         auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 40, frame.y + frame.height + 20}, kDpi, &white);
-        barcode.drawFrame(*ctx, nullptr, frame, false);
+        barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
         const RectF ink = inkBox(*ctx);
         ASSERT_GT(ink.width, 0);
         // The bars fill the inner box from its left edge to its right edge.

@@ -2,6 +2,7 @@
 // poppler finds the characters on the page, and the page, rendered, puts the
 // text's ink where the bitmap drawing (glyph outlines) puts it.
 
+#include "objects/DrawingOptions.h"
 #include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 #include "barcode/ColorBarcode.h"
@@ -107,7 +108,7 @@ TEST_F(VectorTextTest, PdfHoldsTheHumanReadableTextAsTextWhereTheBitmapDrawsIt) 
             ASSERT_TRUE(context);
             context->setOutputMode(OutputMode::Vector);
             context->translate(-area.x, -area.y);
-            barcode.drawFrame(*context, nullptr, frame, false);
+            barcode.drawFrame(*context, DrawingOptions::standalone(), frame, false);
             ASSERT_TRUE(context->finish());
         }
         const std::optional<Page> page = pdfPage(pdf);
@@ -120,7 +121,7 @@ TEST_F(VectorTextTest, PdfHoldsTheHumanReadableTextAsTextWhereTheBitmapDrawsIt) 
         const Colour white = Colour::white();
         auto bitmap = DrawingContext::forImage(area.size(), kDpi, &white);
         bitmap->translate(-area.x, -area.y);
-        barcode.drawFrame(*bitmap, nullptr, frame, false);
+        barcode.drawFrame(*bitmap, DrawingOptions::standalone(), frame, false);
         const std::vector<std::uint8_t> grey = bitmap->greyscalePixels();
         ASSERT_EQ(bitmap->pixelWidth(), page->width);
         ASSERT_EQ(bitmap->pixelHeight(), page->height);

@@ -51,7 +51,7 @@ struct MergePreviewFrameTest : CanvasFixture {
         const Colour white = Colour::white();
         auto ctx = DrawingContext::forImage({400, 120}, 72, &white);
         ctx->setOutputMode(OutputMode::Screen);
-        b.drawFrame(*ctx, view.get(), {0, 0, 400, 120}, false);
+        b.drawFrame(*ctx, view->drawingOptions(), {0, 0, 400, 120}, false);
         const unsigned char* p = ctx->pixels();
         return {p, p + static_cast<std::size_t>(ctx->stride()) * 120};
     }

@@ -2,6 +2,7 @@
 
 #include "barcode/ColorBarcode.h"
 #include "localisation/Language.h"
+#include "objects/DragController.h"
 #include "objects/Group.h"
 #include "objects/TurnedFrame.h"
 
@@ -323,6 +324,59 @@ TEST_F(PointerFixture, ADragMovesAndOneUndoRestoresPlaceAndSelection) {
     drag({120, 70}, {160, 90});
     EXPECT_EQ(o->frameBounds(), (RectF{110, 55, 40, 40}));
     EXPECT_FALSE(undo.canUndo());
+}
+
+// The canvas turns a drag's phases into its tracking flag and the ruler echo:
+// a knob drag echoes while the rulers show and rebuilds them when it ends; a
+// rotation and hidden rulers echo nothing.
+TEST_F(PointerFixture, DragsEchoOnShownRulersAndRebuildThemAtTheEnd) {
+    struct Case {
+        const char* name;
+        bool rulersShown;
+        bool rotation;
+        std::vector<std::string> echo;
+    } cases[] = {
+        {"knob drag, rulers shown", true, false, {"begin", "stop", "updateRulers"}},
+        {"knob drag, rulers hidden", false, false, {}},
+        {"rotation, rulers shown", true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = add({100, 50, 40, 40});
+        echoRulers.visible = c.rulersShown;
+        echoRulers.calls.clear();
+        {
+            const PointerEvent press = event(PointerPhase::Press, {140, 90});
+            auto drag = c.rotation ? DragController::rotate({o.get()}, {120, 70}, view.get(), press)
+                                   : DragController::resize(*o, 8, view.get(), press);
+            EXPECT_TRUE(view->isMouseTracking());
+            drag->drag(event(PointerPhase::Drag, {150, 100}));
+            drag->release(event(PointerPhase::Release, {160, 110}));
+        }
+        EXPECT_FALSE(view->isMouseTracking());
+        std::vector<std::string> echo;
+        bool stopped = false;
+        for (const std::string& call : echoRulers.calls) {
+            if (call == "begin" || call == "stop") echo.push_back(call);
+            stopped = stopped || call == "stop";
+            // The rulers rebuilt after the echo ends (a drag's own steps rebuild none).
+            if (call == "updateRulers" && stopped) echo.push_back(call);
+        }
+        EXPECT_EQ(echo, c.echo);
+    }
+}
+
+// While a drag runs an object's turn leaves the rulers alone (the drag's end
+// rebuilds them); a turn at any other time rebuilds them at once.
+TEST_F(PointerFixture, ATurnRebuildsTheRulersOnlyOutsideADrag) {
+    auto o = add({100, 50, 40, 40});
+    for (const bool tracking : {true, false}) {
+        SCOPED_TRACE(tracking);
+        echoRulers.calls.clear();
+        view->setMouseTracking(tracking);
+        o->setAngle(tracking ? 10 : 20, false);
+        EXPECT_EQ(std::count(echoRulers.calls.begin(), echoRulers.calls.end(), "updateRulers"), tracking ? 0 : 1);
+    }
 }
 
 TEST_F(PointerFixture, KnobDragResizesMarksChangedAndUndoesAsOneStep) {

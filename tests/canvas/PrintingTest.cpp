@@ -24,10 +24,10 @@ std::vector<std::string> textsOf(const DrawingContext& ctx) {
 class FailingObject : public ColorRect {
 public:
     using ColorRect::ColorRect;
-    void drawFrame(DrawingContext&, RectsViewServices*, const RectF&, bool) override {
+    void drawFrame(DrawingContext&, const DrawingOptions&, const RectF&, bool) override {
         throw std::runtime_error("damaged object");
     }
-    void printFrame(DrawingContext&, RectsViewServices*, const RectF&, std::int32_t) override {
+    void printFrame(DrawingContext&, const DrawingOptions&, const RectF&, std::int32_t) override {
         throw std::runtime_error("damaged object");
     }
 };

@@ -130,7 +130,8 @@ TEST(ColorRectSetters, EveryStepIsNamedRedrawnUndoneAndRedone) {
         EXPECT_EQ(canvas.view.undo.undoCount(), 1u);
         EXPECT_EQ(canvas.view.undo.undoActionName(), localizedText(c.key));
         EXPECT_TRUE(canvas.view.called(c.wholeCanvas ? "invalidateAll" : "invalidateGraphic"));
-        EXPECT_TRUE(canvas.view.called("updateRulers"));
+        // A turn is reported as such (the canvas holds the rulers back during a drag).
+        EXPECT_TRUE(canvas.view.called("changed:Frame") || canvas.view.called("changed:Angle"));
 
         ASSERT_TRUE(canvas.view.undo.undo());
         EXPECT_EQ(c.get(o), before);
@@ -356,11 +357,13 @@ TEST(ColorRectGeometry, AngleOf360IsStoredAsZeroAndUndoes) {
     EXPECT_EQ(o.angle(), 30);
 }
 
-TEST(ColorRectGeometry, AngleSkipsTheRulersWhileTracking) {
+// The canvas holds its rulers back for an angle change while a drag runs
+// (DragTest), so a turn is reported as such and not as a frame change.
+TEST(ColorRectGeometry, AngleChangeIsReportedAsAnAngle) {
     OnCanvas canvas;
-    canvas.view.tracking = true;
     canvas.object->setAngle(10, false);
-    EXPECT_FALSE(canvas.view.called("updateRulers"));
+    EXPECT_TRUE(canvas.view.called("changed:Angle"));
+    EXPECT_FALSE(canvas.view.called("changed:Frame"));
     EXPECT_TRUE(canvas.view.called("invalidateGraphic"));
     EXPECT_FALSE(canvas.view.undo.canUndo());
 }

@@ -312,12 +312,12 @@ TEST(Knobs, HandlesAreNotDrawnForOutput) {
     o.setMainView(&view);
     std::unique_ptr<DrawingContext> ctx = DrawingContext::forRecording({200, 200});
     ctx->setRecording(true);
-    o.drawHandlesInView(*ctx, &view);
+    o.drawHandlesInView(*ctx, view.drawingOptions());
     // Eight handles of two squares each, and the dashed guide of the invisible stroke.
     EXPECT_EQ(ctx->recording().size(), 17u);
     ctx->clearRecording();
     view.printing = true;
-    o.drawHandlesInView(*ctx, &view);
+    o.drawHandlesInView(*ctx, view.drawingOptions());
     EXPECT_TRUE(ctx->recording().empty());
     o.setMainView(nullptr);
 }
@@ -326,7 +326,6 @@ TEST(Knobs, HandlesAreNotDrawnForOutput) {
 
 TEST(Drags, KnobDragIsOneUndoStepAndTracksThePointer) {
     RecordingRectsView view;
-    view.rulers = true;
     ColorRect o({100, 100, 50, 40});
     o.setMainView(&view);
 
@@ -339,10 +338,10 @@ TEST(Drags, KnobDragIsOneUndoStepAndTracksThePointer) {
     EXPECT_TRUE(drag->release(at(60, 120, 0, PointerPhase::Release)));
     EXPECT_FALSE(view.tracking);
     EXPECT_EQ(o.frameBounds(), RectF(60, 100, 40, 40));
-    EXPECT_TRUE(view.called("beginEcho"));
-    EXPECT_TRUE(view.called("continueEcho"));
-    EXPECT_TRUE(view.called("stopEcho"));
-    EXPECT_TRUE(view.called("updateObjectValues"));
+    // Began, the first rectangle at the press, one for each step, Ended.
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "drag:Echo"), 5);
+    EXPECT_EQ(view.calls.back(), "drag:Ended");
+    EXPECT_TRUE(view.called("changed:DraggedFrame"));
 
     view.endEvent();
     EXPECT_EQ(view.undo.undoCount(), 1u);

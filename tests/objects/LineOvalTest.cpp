@@ -148,7 +148,7 @@ namespace {
 std::vector<RecordedOperation> drawOval(ColorOval& oval, RecordingRectsView& view) {
     std::unique_ptr<DrawingContext> ctx = DrawingContext::forImage({200, 200});
     ctx->setRecording(true);
-    oval.drawFrame(*ctx, &view, {0, 0, 200, 200}, false);
+    oval.drawFrame(*ctx, view.drawingOptions(), {0, 0, 200, 200}, false);
     return ctx->recording();
 }
 

@@ -316,8 +316,8 @@ TEST(MergeUndo, SequenceEnabledPutsAndTakesThePlaceholder) {
     EXPECT_TRUE(o.isSeqActive());
     EXPECT_EQ(o.textStorage().string(), " ");
     EXPECT_EQ(view.undo.undoActionName(), localizedText("Serialization Enabled"));
-    EXPECT_TRUE(view.called("updateCounterValues"));
-    EXPECT_TRUE(view.called("setNeedsDisplay"));
+    EXPECT_TRUE(view.called("changed:Numbering"));
+    EXPECT_TRUE(view.called("invalidateAll"));
     EXPECT_TRUE(view.called("invalidateGraphic"));
 
     view.undo.undo();

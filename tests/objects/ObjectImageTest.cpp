@@ -144,7 +144,7 @@ TEST(ObjectImage, MasksAreShippedNamesOnly) {
     image->setController(&view);
     image->setImageMaskFlag(false);
     EXPECT_EQ(image->prepareImage()->straightPixel(1, 1), kRed);
-    EXPECT_TRUE(view.called("setDrawersItemsState"));
+    EXPECT_TRUE(view.called("changed:Attributes"));
     view.endEvent();
     view.undo.undo();
     EXPECT_TRUE(image->isDrawMask());

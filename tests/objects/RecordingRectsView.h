@@ -1,17 +1,20 @@
 #pragma once
 // A canvas stand-in for object tests: it owns an undo manager and records every
-// request the objects make, in order, as short texts.
+// request the objects make, in order, as short texts ("invalidateGraphic",
+// "changed:Frame", "drag:Echo", ...). Its drawing value is made from the
+// fields below and the colour model from the settings, as the canvas makes
+// its own from its state.
 
 #include "objects/ColorRect.h"
-#include "objects/PanelServices.h"
-#include "objects/RectsViewServices.h"
+#include "objects/ObjectHost.h"
+#include "platform/Settings.h"
 #include "platform/UndoManager.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-class RecordingRectsView : public RectsViewServices, public ObjectInfoServices, public BarcodeInfoServices {
+class RecordingRectsView : public ObjectHost {
 public:
     UndoManager undo;
     std::vector<std::string> calls;
@@ -19,52 +22,52 @@ public:
     bool printing = false;
     bool print_ = false;
     bool tracking = false;
-    bool rulers = false;
     bool menuAnswer = true;
     std::int64_t record = 0;
     // Every value the tracking flag took, in order.
     std::vector<bool> trackingHistory;
 
     void invalidateGraphic(const ColorRect* g) override { calls.push_back(g ? "invalidateGraphic" : "invalidateAll"); }
-    void setNeedsDisplay(bool) override { calls.push_back("setNeedsDisplay"); }
     void setNeedsDisplayInRect(const RectF&) override { calls.push_back("setNeedsDisplayInRect"); }
-    void updateRulers() override { calls.push_back("updateRulers"); }
-    bool rulersVisible() const override { return rulers; }
-    void beginEchoingMoveToRulers(const RectF&) override { calls.push_back("beginEcho"); }
-    void continueEchoingMoveToRulers(const RectF&) override { calls.push_back("continueEcho"); }
-    void stopEchoingMoveToRulers() override { calls.push_back("stopEcho"); }
     UndoManager* undoManager() override { return &undo; }
-    float getZoom() const override { return zoomValue; }
-    float getZoomCoeff() const override { return 1; }
-    bool isPrint() const override { return print_; }
-    bool isPrinting() const override { return printing; }
-    std::int64_t sequenceIndex() const override { return record; }
-    bool isMouseTracking() const override { return tracking; }
-    void setMouseTracking(bool on) override {
-        tracking = on;
-        trackingHistory.push_back(on);
+    void objectChanged(const ColorRect*, ObjectAspect aspect) override {
+        calls.push_back(std::string("changed:") + aspectName(aspect));
     }
-    void changeFont() override { calls.push_back("changeFont"); }
+    void dragChanged(DragPhase phase, const RectF&) override {
+        calls.push_back(phase == DragPhase::Began ? "drag:Began" : phase == DragPhase::Echo ? "drag:Echo" : "drag:Ended");
+        if (phase == DragPhase::Echo) return;
+        tracking = phase == DragPhase::Began;
+        trackingHistory.push_back(tracking);
+    }
+    DrawingOptions drawingOptions() const override {
+        DrawingOptions o;
+        o.onCanvas = true;
+        o.printing = printing;
+        o.printCommand = print_;
+        o.zoom = zoomValue;
+        o.record = record;
+        o.cmyk = Settings::standard().boolForKey("useCMYK");
+        return o;
+    }
     bool validateMenuItem(const MenuItem& item) override {
         calls.push_back("validateMenuItem:" + item.action);
         return menuAnswer;
     }
     void print() override { calls.push_back("print"); }
-    void wasChanged() override { calls.push_back("wasChanged"); }
-    void setDrawersItemsState() override { calls.push_back("setDrawersItemsState"); }
-    ObjectInfoServices* objectInfoOutlet() override { return this; }
-    BarcodeInfoServices* barcodeInfoOutlet() override { return this; }
-    void refresh() override { calls.push_back("refresh"); }
-    void enableControls() override { calls.push_back("enableControls"); }
-    void updateValues() override { calls.push_back("updateValues"); }
-    void alignObjectEdges(int code) override { calls.push_back("alignObjectEdges:" + std::to_string(code)); }
-    void setObjectSize(int code) override { calls.push_back("setObjectSize:" + std::to_string(code)); }
-    TextSizeRange textSizeRange() const override { return {1, 500}; }
-    void updateFontValues() override { calls.push_back("updateFontValues"); }
-    void enableText() override { calls.push_back("enableText"); }
-    void updateObjectValues() override { calls.push_back("updateObjectValues"); }
-    void updateCounterValues() override { calls.push_back("updateCounterValues"); }
 
+    static const char* aspectName(ObjectAspect aspect) {
+        switch (aspect) {
+        case ObjectAspect::Frame: return "Frame";
+        case ObjectAspect::Angle: return "Angle";
+        case ObjectAspect::DraggedFrame: return "DraggedFrame";
+        case ObjectAspect::Attributes: return "Attributes";
+        case ObjectAspect::Font: return "Font";
+        case ObjectAspect::Alignment: return "Alignment";
+        case ObjectAspect::EditedText: return "EditedText";
+        case ObjectAspect::Numbering: return "Numbering";
+        }
+        return "?";
+    }
     bool called(const std::string& name) const { return std::find(calls.begin(), calls.end(), name) != calls.end(); }
     // Ends the current event: closes the undo group that grouping by event opened.
     void endEvent() { undo.endEventGroup(); }

@@ -27,7 +27,7 @@ struct Canvas {
 
     std::unique_ptr<DrawingContext> render(SizeF size) {
         auto ctx = DrawingContext::forImage(size);
-        object->drawFrame(*ctx, &view, {0, 0, size.width, size.height}, false);
+        object->drawFrame(*ctx, view.drawingOptions(), {0, 0, size.width, size.height}, false);
         return ctx;
     }
 };
@@ -134,7 +134,7 @@ TEST(Rendering, GradientDirections) {
     c.object->setFillColor2(Colour::deviceRGB(0, 0, 1));
     c.object->setFillType(FillRadialGradient);
     auto ctx = DrawingContext::forImage({100, 50}, 720);
-    c.object->drawFrame(*ctx, &c.view, {}, false);
+    c.object->drawFrame(*ctx, c.view.drawingOptions(), {}, false);
     EXPECT_TRUE(near(ctx->pixelAt(500, 250), red));
     Pixel edge = ctx->pixelAt(995, 250);  // 0.495 of 0.7 along the axis
     EXPECT_NEAR(edge[2], 0.707 * 255, 12);
@@ -200,7 +200,7 @@ TEST(Rendering, CMYKOutputWhileTheSettingIsOn) {
     Canvas c({0, 0, 50, 50});
     c.object->setFillColor(Colour::deviceRGB(1, 0, 0));
     auto ctx = DrawingContext::forRecording({50, 50});
-    c.object->drawFrame(*ctx, &c.view, {}, false);
+    c.object->drawFrame(*ctx, c.view.drawingOptions(), {}, false);
     Settings::standard().removeObjectForKey("useCMYK");
     ASSERT_FALSE(ctx->recording().empty());
     EXPECT_EQ(ctx->recording().front().colour.model(), ColourModel::CMYK);
@@ -334,14 +334,14 @@ TEST(Rendering, MergeValueOnScreenStoredTextInExportsRecordWhenPrinted) {
     const AttributedText before = o.textStorage();
 
     auto screen = DrawingContext::forRecording({200, 40});
-    o.drawFrame(*screen, &c.view, {}, false);
+    o.drawFrame(*screen, c.view.drawingOptions(), {}, false);
     EXPECT_TRUE(drew(*screen, current));
     EXPECT_FALSE(drew(*screen, "stored"));
 
     for (std::int64_t mode : {OutputBitmap, OutputVector}) {
         o.setExport(mode);
         auto exported = DrawingContext::forRecording({200, 40});
-        o.drawFrame(*exported, &c.view, {}, false);
+        o.drawFrame(*exported, c.view.drawingOptions(), {}, false);
         EXPECT_TRUE(drew(*exported, "stored")) << mode;
     }
     o.setExport(OutputScreen);
@@ -349,7 +349,7 @@ TEST(Rendering, MergeValueOnScreenStoredTextInExportsRecordWhenPrinted) {
     // While the Print command runs, the label's own value.
     c.view.print_ = true;
     auto print = DrawingContext::forRecording({200, 40});
-    o.printFrame(*print, &c.view, {}, 9);
+    o.printFrame(*print, c.view.drawingOptions(), {}, 9);
     EXPECT_TRUE(drew(*print, printed));
     EXPECT_FALSE(drew(*print, current));
     EXPECT_EQ(o.textStorage(), before);
@@ -357,7 +357,7 @@ TEST(Rendering, MergeValueOnScreenStoredTextInExportsRecordWhenPrinted) {
     // The value keeps the first character's attributes.
     auto pixels = DrawingContext::forImage({200, 40});
     o.setText(AttributedText("stored", {.font = Font("Helvetica", 12), .colour = Colour::deviceRGB(1, 0, 0)}));
-    o.printFrame(*pixels, &c.view, {}, 9);
+    o.printFrame(*pixels, c.view.drawingOptions(), {}, 9);
     bool red = false;
     for (int x = 0; x < 200 && !red; ++x)
         for (int y = 0; y < 40 && !red; ++y) red = near(pixels->pixelAt(x, y), {255, 0, 0, 255}, 60);
@@ -367,7 +367,7 @@ TEST(Rendering, MergeValueOnScreenStoredTextInExportsRecordWhenPrinted) {
     // An empty text draws the value with default attributes.
     o.setText(AttributedText());
     auto empty = DrawingContext::forRecording({200, 40});
-    o.printFrame(*empty, &c.view, {}, 9);
+    o.printFrame(*empty, c.view.drawingOptions(), {}, 9);
     EXPECT_TRUE(drew(*empty, printed));
     EXPECT_TRUE(o.textStorage().empty());
 }
@@ -395,13 +395,13 @@ TEST(Rendering, TextIsClippedToTheVisibleBox) {
 TEST(Rendering, SelectionOfAGroupMemberIsLeftToTheGroup) {
     Canvas c({10, 10, 50, 50});
     auto alone = DrawingContext::forRecording({100, 100});
-    c.object->drawSelect(*alone, &c.view, {});
+    c.object->drawSelect(*alone, c.view.drawingOptions(), {});
     EXPECT_FALSE(alone->recording().empty());  // its handles
 
     Group group;
     group.addObject(c.object.get());
     auto member = DrawingContext::forRecording({100, 100});
-    c.object->drawSelect(*member, &c.view, {});
+    c.object->drawSelect(*member, c.view.drawingOptions(), {});
     EXPECT_TRUE(member->recording().empty());
     c.object.reset();
 }
@@ -413,10 +413,10 @@ TEST(Rendering, OutputDrawsABoxUnderEditingAsIfItWereNot) {
     o.setText(AttributedText("edited"));
     o.setEditable(true);
     auto screen = DrawingContext::forRecording({200, 40});
-    o.drawFrame(*screen, &c.view, {}, false);
+    o.drawFrame(*screen, c.view.drawingOptions(), {}, false);
     EXPECT_FALSE(drew(*screen, "edited"));  // the editor shows it
     auto output = DrawingContext::forRecording({200, 40});
-    o.printFrame(*output, &c.view, {}, 0);
+    o.printFrame(*output, c.view.drawingOptions(), {}, 0);
     EXPECT_TRUE(drew(*output, "edited"));
     EXPECT_TRUE(o.isEditable());
     o.print();

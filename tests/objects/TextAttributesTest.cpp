@@ -47,7 +47,7 @@ TEST(TextAttributes, ThreeRunsResizedInOneUndoStep) {
     for (std::size_t i : {0u, 4u, 8u}) EXPECT_EQ(box.text().attributesAt(i).font, Font("Helvetica", 20)) << i;
     EXPECT_EQ(box.view.undo.undoCount(), 1u);
     EXPECT_EQ(box.view.undo.undoActionName(), localizedText("Change Text Size"));
-    EXPECT_TRUE(box.view.called("updateFontValues"));
+    EXPECT_TRUE(box.view.called("changed:Font"));
     ASSERT_TRUE(box.view.undo.undo());
     EXPECT_EQ(box.text(), before);
     ASSERT_TRUE(box.view.undo.redo());
@@ -77,7 +77,7 @@ TEST(TextAttributes, TypingFontAtAnInsertionPoint) {
     // The panel keeps the chosen font while the insertion point stays...
     box.o().textEventHandled();
     EXPECT_EQ(FontPanel::shared().selectedFont(), Font("Times", 30));
-    EXPECT_TRUE(box.view.called("changeFont"));
+    EXPECT_TRUE(box.view.called("changed:EditedText"));
     // ... and follows the text again once it moves.
     box.o().setSelectedRange({8, 0});
     box.o().textEventHandled();
@@ -112,7 +112,7 @@ TEST(TextAttributes, AlignmentCodes) {
         EXPECT_EQ(box.o().textAlign(), k.code);
         for (std::size_t i : {0u, 5u}) EXPECT_EQ(box.text().attributesAt(i).paragraphStyle->alignment, k.alignment);
         EXPECT_EQ(box.view.undo.undoActionName(), localizedText("Set Text Align"));
-        EXPECT_TRUE(box.view.called("enableText"));
+        EXPECT_TRUE(box.view.called("changed:Alignment"));
         box.view.endEvent();
         box.view.undo.undo();
         EXPECT_EQ(box.o().textAlign(), 0) << k.code;
@@ -137,7 +137,7 @@ TEST(TextAttributes, CentredTextIsDrawnInTheMiddle) {
     box.o().setText(AttributedText("I", {.font = Font("Helvetica", 40)}));
     box.o().setTextAlign(2);
     auto ctx = DrawingContext::forImage({200, 100});
-    box.o().drawFrame(*ctx, &box.view, {}, false);
+    box.o().drawFrame(*ctx, box.view.drawingOptions(), {}, false);
     int minX = 200, maxX = -1;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)

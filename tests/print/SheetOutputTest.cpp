@@ -92,7 +92,7 @@ TEST(SheetOutputTest, CellsAndRecordsAt300Dpi) {
     counter.setIncrement("1");
     barcode->setMainView(&view);
 
-    SheetContent content{label, {0, 1, 0, 0, 0, 0}, {corner({0, 0, 4, 4}), corner({w - 4, h - 4, 4, 4}), barcode}, &view};
+    SheetContent content{label, {0, 1, 0, 0, 0, 0}, {corner({0, 0, 4, 4}), corner({w - 4, h - 4, 4, 4}), barcode}};
     SheetRenderer renderer(std::move(content));
     SheetOptions options;
     options.range = LabelRange{5, 12};
@@ -108,7 +108,7 @@ TEST(SheetOutputTest, CellsAndRecordsAt300Dpi) {
         const Colour white = Colour::white();
         auto ctx = DrawingContext::forImage({432, 342}, kDpi, &white);
         ASSERT_TRUE(ctx);
-        renderer.drawPage(*ctx, page.number, options);
+        renderer.drawPage(*ctx, page.number, options, view.drawingOptions());
         Grey grey{ctx->pixelWidth(), ctx->pixelHeight(), ctx->greyscalePixels()};
 
         std::size_t printed = 0;

@@ -24,7 +24,7 @@ public:
     };
     std::vector<Call> calls;
 
-    void printFrame(DrawingContext& ctx, RectsViewServices*, const RectF&, std::int32_t label_num) override {
+    void printFrame(DrawingContext& ctx, const DrawingOptions&, const RectF&, std::int32_t label_num) override {
         double x1, y1, x2, y2;
         cairo_clip_extents(ctx.cairo(), &x1, &y1, &x2, &y2);
         calls.push_back({label_num, ctx.currentTransform().apply(PointF{0, 0}), {x1, y1, x2 - x1, y2 - y1}});
@@ -80,7 +80,7 @@ protected:
 
     SheetContent content(const TLabel& label, std::vector<std::uint8_t> flags,
                          std::vector<std::shared_ptr<ColorRect>> objects) {
-        return {label, std::move(flags), std::move(objects), &view};
+        return {label, std::move(flags), std::move(objects)};
     }
 
     static std::unique_ptr<DrawingContext> page() { return DrawingContext::forRecording({612, 792}); }
@@ -97,7 +97,7 @@ TEST_F(SheetRendererTest, SkippedCellsAndFileRecords) {
         SheetRenderer renderer(content(sheet(3, 10), flags, {object}));
         EXPECT_EQ(renderer.printedLabelsPerSheet(), 28);
         EXPECT_EQ(renderer.knowsPageRange({}), 1);
-        renderer.drawPage(*page(), 1, {});
+        renderer.drawPage(*page(), 1, {}, view.drawingOptions());
         ASSERT_EQ(object->calls.size(), 28u);
         EXPECT_EQ(object->calls[0].record, 0);
         // Cell 2 is column 2 of row 0: left margin plus two pitches of 2.125 in.
@@ -109,10 +109,10 @@ TEST_F(SheetRendererTest, SkippedCellsAndFileRecords) {
         auto object = spy(dataFile(100));
         SheetRenderer renderer(content(sheet(3, 10), flags, {object}));
         EXPECT_EQ(renderer.knowsPageRange({}), 4);
-        renderer.drawPage(*page(), 2, {});
+        renderer.drawPage(*page(), 2, {}, view.drawingOptions());
         EXPECT_EQ(object->records(), span(28, 28));
         object->calls.clear();
-        renderer.drawPage(*page(), 4, {});
+        renderer.drawPage(*page(), 4, {}, view.drawingOptions());
         EXPECT_EQ(object->records(), span(84, 16));
     }
 }
@@ -137,7 +137,7 @@ TEST_F(SheetRendererTest, RangesFillTheFirstPrintedCells) {
         SheetOptions options;
         options.range = c.range;
         EXPECT_EQ(renderer.knowsPageRange(options), c.pages) << c.what;
-        renderer.drawPage(*page(), 1, options);
+        renderer.drawPage(*page(), 1, options, view.drawingOptions());
         EXPECT_EQ(object->records(), c.firstPage) << c.what;
     }
 }
@@ -148,7 +148,7 @@ TEST_F(SheetRendererTest, DownFirstFillsColumnsAndSkipsInThatOrder) {
     SheetRenderer renderer(content(sheet(2, 3), {0, 1, 0, 0, 0, 0}, {object}));
     SheetOptions options;
     options.downFirst = true;
-    renderer.drawPage(*page(), 1, options);
+    renderer.drawPage(*page(), 1, options, view.drawingOptions());
     ASSERT_EQ(object->calls.size(), 5u);
     const PointF expected[] = {{18, 36}, {18, 108}, {18, 180}, {171, 108}, {171, 180}};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -162,7 +162,7 @@ TEST_F(SheetRendererTest, BleedClipOffsetAndStackingOrder) {
     SheetRenderer renderer(content(sheet(1, 1), {}, {back, front}));
     SheetOptions options;
     options.bleed = 9;
-    renderer.drawPage(*page(), 1, options);
+    renderer.drawPage(*page(), 1, options, view.drawingOptions());
     ASSERT_EQ(back->calls.size(), 1u);
     ASSERT_EQ(front->calls.size(), 1u);
     // The clip is the 144 x 72 label grown by 9 points, in the cell's own space.
@@ -172,7 +172,7 @@ TEST_F(SheetRendererTest, BleedClipOffsetAndStackingOrder) {
     // The calibration offset shifts the cell, not the clip around it.
     options.calibrationOffset = {7.2, -3.6};
     back->calls.clear();
-    renderer.drawPage(*page(), 1, options);
+    renderer.drawPage(*page(), 1, options, view.drawingOptions());
     EXPECT_NEAR(back->calls.at(0).origin.x, 18 + 7.2, 1e-4);
     EXPECT_NEAR(back->calls.at(0).origin.y, 36 - 3.6, 1e-4);
     options.calibrationOffset = {};
@@ -182,7 +182,7 @@ TEST_F(SheetRendererTest, BleedClipOffsetAndStackingOrder) {
         auto object = spy();
         SheetRenderer clipped(content(sheet(1, 1), {}, {object}));
         options.bleed = bleed;
-        clipped.drawPage(*page(), 1, options);
+        clipped.drawPage(*page(), 1, options, view.drawingOptions());
         EXPECT_EQ(object->calls.at(0).clip.x, -grown) << bleed;
     }
 }
@@ -195,7 +195,7 @@ TEST_F(SheetRendererTest, MarksAroundEachLabel) {
     options.trimMarks = true;
     auto ctx = page();
     ctx->setRecording(true);
-    renderer.drawPage(*ctx, 1, options);
+    renderer.drawPage(*ctx, 1, options, view.drawingOptions());
     int crop = 0, trim = 0;
     for (const RecordedOperation& op : ctx->recording()) {
         ASSERT_EQ(op.kind, RecordedOperation::Kind::Stroke);
@@ -228,7 +228,7 @@ TEST_F(SheetRendererTest, OutlinePrintDrawsNoObjects) {
         options.cropMarks = true;
         auto ctx = page();
         ctx->setRecording(true);
-        renderer.drawPage(*ctx, 1, options);
+        renderer.drawPage(*ctx, 1, options, view.drawingOptions());
         int outlines = 0, rulers = 0;
         for (const RecordedOperation& op : ctx->recording()) {
             if (op.path.elementCount() == 5) ++outlines;  // a rectangle: move, three lines, close
@@ -249,7 +249,7 @@ TEST_F(SheetRendererTest, EveryCellSkippedDrawsNothing) {
     ctx->setRecording(true);
     SheetOptions options;
     options.cropMarks = true;
-    renderer.drawPage(*ctx, 1, options);
+    renderer.drawPage(*ctx, 1, options, view.drawingOptions());
     EXPECT_TRUE(object->calls.empty());
     EXPECT_TRUE(ctx->recording().empty());
 }

@@ -2,6 +2,7 @@
 // A barcode read back by zxing-cpp from the grey picture the canvas would draw
 // of it (200 dpi, white ground): the judge of what a panel's edit did.
 
+#include "objects/DrawingOptions.h"
 #include "barcode/ColorBarcode.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
@@ -18,7 +19,7 @@ inline ZXing::Result readDrawnBarcode(ColorBarcode& b, ZXing::BarcodeFormat form
     const RectF frame = b.frameBounds();
     const Colour white = Colour::calibratedWhite(1);
     auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
-    b.drawFrame(*ctx, nullptr, frame, false);
+    b.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
     const int width = ctx->pixelWidth(), height = ctx->pixelHeight();
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
