@@ -217,8 +217,9 @@ TEST(TextLayout, AWordBrokenAtTheBoxEdgeGetsNoHyphen) {
         for (std::size_t i = 0; i < layout.lines().size(); ++i) {
             const TextRange r = layout.lines()[i].range;
             EXPECT_LE(widthOf(text.substr(r.location, r.length)), c.width) << "line " << i;
-            if (i + 1 < layout.lines().size())
+            if (i + 1 < layout.lines().size()) {
                 EXPECT_GT(widthOf(text.substr(r.location, r.length + 1)), c.width) << "line " << i << " ends early";
+            }
         }
         std::vector<char> bytes;
         {
