@@ -247,7 +247,9 @@ TEST_F(ThreadsFixture, WithAnEventLoopTheExportWaitsThereForTheWorkers) {
     view->exportSeqBarcode();
     exportDialogs.answerSequence(SequenceExportAnswer{folder.path / "out", kPNG, 1, 30, "n"});
     // Back from the command before the files are all written: the window
-    // would be drawing now.
+    // would be drawing now (at the latest the question about n4.png holds
+    // the export, however fast the workers are).
+    EXPECT_TRUE(view->isSequenceExportRunning());
     int passes = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (view->isSequenceExportRunning() && std::chrono::steady_clock::now() < deadline) {
@@ -257,7 +259,8 @@ TEST_F(ThreadsFixture, WithAnEventLoopTheExportWaitsThereForTheWorkers) {
         else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_FALSE(view->isSequenceExportRunning());
-    EXPECT_GT(passes, 0);
+    // How often the loop ran depends on how far the workers were ahead.
+    (void)passes;
     EXPECT_EQ(exportDialogs.confirmations.size(), 1u);
     EXPECT_TRUE(filesIn(folder.path / "out") == filesIn(alone));
 
