@@ -96,6 +96,18 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _numberingView = std::make_unique<NumberingView>(*this);
     _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
+
+    // The window keeps a widget for the keyboard: when the one it had goes
+    // (greyed, hidden, in a pane slid closed), the canvas takes the keys. GTK
+    // 4.8's popovers read the window's focus widget on Return and space
+    // without checking that there is one, and keys typed belong to the label.
+    property_focus_widget().signal_changed().connect([this] {
+        if (get_focus() || _focusFallback.connected()) return;
+        _focusFallback = Glib::signal_idle().connect([this] {
+            if (!get_focus() && get_visible()) _canvas->focusCanvas();
+            return false;
+        });
+    });
 }
 
 OptionDrawers& MainWindow::optionDrawers() { return _optionPanes->models(); }
@@ -108,6 +120,7 @@ MainWindow::~MainWindow() {
     _validation.disconnect();
     for (sigc::connection& c : _undoTitlesWaiting) c.disconnect();
     _aboutTimer.disconnect();
+    _focusFallback.disconnect();
     // The canvas goes before the widgets it reaches through its ports.
     _view->setViewHost(nullptr);
     _view->setClipboardPort(nullptr);

@@ -283,6 +283,7 @@ private:
     std::unique_ptr<AboutPanel> _aboutPanel;
     std::unique_ptr<AboutSession> _aboutSession;
     sigc::connection _aboutTimer;
+    sigc::connection _focusFallback;  // gives the canvas the keyboard when nothing holds it
     std::vector<Glib::RefPtr<Gtk::EventController>> _aboutControllers;
     std::function<void(std::function<void()>)> _preferences;
     std::function<void(const std::string&)> _openUri;

@@ -213,6 +213,8 @@ TEST(LeavingFields, APaneSlidClosedUnderTheKeyboardGivesItUp) {
         s.window().commandAction("showHideGraphicOptDrawer")->activate();
         ASSERT_TRUE(s.waitUntil([&] { return !pane.get_child_revealed(); }));
         EXPECT_FALSE((width.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN);
+        // The keyboard goes on to the canvas, never to nothing.
+        EXPECT_TRUE(s.waitUntil([&] { return s.canvasArea().has_focus(); }));
         s.type("7 ");
         s.settle(kBlinkWait);
 
@@ -231,6 +233,7 @@ TEST(LeavingFields, APaneSlidClosedUnderTheKeyboardGivesItUp) {
         s.window().commandAction("showHideGraphicOpt")->activate();
         ASSERT_TRUE(s.waitUntil([&] { return !field->get_mapped(); }));
         EXPECT_FALSE(field->has_focus());
+        EXPECT_TRUE(s.waitUntil([&] { return s.canvasArea().has_focus(); }));
         s.type("7 ");
         s.settle(kBlinkWait);
         s.window().commandAction("showHideGraphicOpt")->activate();
