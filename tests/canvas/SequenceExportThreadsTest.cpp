@@ -267,14 +267,20 @@ TEST_F(ThreadsFixture, WithAnEventLoopTheExportWaitsThereForTheWorkers) {
     // The window going away (its host taken off the canvas) ends an export
     // that waits for its workers: the files written are the first ones, as
     // one thread writes them, and none comes later.
+    // (A file in the way holds the export at its question at the latest,
+    // however far the workers are ahead.)
     const std::filesystem::path stopped = out("stopped");
+    std::ofstream(stopped / "n20.png") << "old";
     view->exportSeqBarcode();
     exportDialogs.answerSequence(SequenceExportAnswer{stopped, kPNG, 1, 30, "n"});
+    EXPECT_TRUE(view->isSequenceExportRunning());
     view->setViewHost(&host);
     EXPECT_FALSE(view->isSequenceExportRunning());
     while (loop.runOne()) {
     }
-    const Files left = filesIn(stopped), all = filesIn(alone);
+    Files left = filesIn(stopped);
+    const Files all = filesIn(alone);
+    left.erase("n20.png");
     EXPECT_LT(left.size(), all.size());
     for (std::size_t r = 1; r <= left.size(); ++r) {
         const std::string name = "n" + std::to_string(r) + ".png";
