@@ -63,21 +63,12 @@ std::span<const BarcodeOptionItem> optionItemsOf(BarcodeInfoControl popUp) {
     }
 }
 
-std::vector<ControlLink<BarcodeInfoControl>> controlLinks() {
-    std::vector<ControlLink<BarcodeInfoControl>> links;
-    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) {
-        const BarcodeInfoControlInfo& info = controlInfo(static_cast<BarcodeInfoControl>(i));
-        links.push_back({info.control, info.field});
-    }
-    return links;
-}
-
 }  // namespace
 
 // --- set-up ---------------------------------------------------------------------------
 
 BarcodeInfo::BarcodeInfo(RectsView& view)
-    : _view(view), _port(&noPort()), _numbering(&noNumbering()), _controls(controlLinks()),
+    : _view(view), _port(&noPort()), _numbering(&noNumbering()), _controls(numberedControlLinks<BarcodeInfoControl>()),
       // Undo and redo of this window reload the barcode fields.
       _undoRedo(_view.undoManager(), [this] { undoNotification(); }) {
     _controls.setNotify([this](BarcodeInfoControl c) { _port->controlChanged(c); });

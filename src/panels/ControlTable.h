@@ -56,6 +56,19 @@ struct ControlLink {
     Control field;
 };
 
+// The rows of a panel whose controls are numbered 0 to Control::count − 1,
+// each moving with the field its row in the panel's table names
+// (`controlInfo(c).field`, declared beside the panel's control enumeration).
+template <typename Control>
+std::vector<ControlLink<Control>> numberedControlLinks() {
+    std::vector<ControlLink<Control>> links;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Control::count); ++i) {
+        const auto& info = controlInfo(static_cast<Control>(i));
+        links.push_back({info.control, info.field});
+    }
+    return links;
+}
+
 template <typename Control, typename State = ControlState>
 class ControlTable {
 public:

@@ -162,18 +162,8 @@ ObjectInfoPort& noPort() {
 
 // --- set-up -------------------------------------------------------------------------
 
-namespace {
-std::vector<ControlLink<ObjectInfoControl>> controlLinks() {
-    std::vector<ControlLink<ObjectInfoControl>> links;
-    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) {
-        const ObjectInfoControlInfo& info = controlInfo(static_cast<ObjectInfoControl>(i));
-        links.push_back({info.control, info.field});
-    }
-    return links;
-}
-}  // namespace
-
-ObjectInfo::ObjectInfo(RectsView& view) : _view(view), _port(&noPort()), _controls(controlLinks()) {
+ObjectInfo::ObjectInfo(RectsView& view)
+    : _view(view), _port(&noPort()), _controls(numberedControlLinks<ObjectInfoControl>()) {
     _controls.setNotify([this](ObjectInfoControl c) { _port->controlChanged(c); });
     // The shadow-angle slider runs 90 degrees ahead of the field.
     _controls.setFollow([](ObjectInfoControl follower, double v) {
