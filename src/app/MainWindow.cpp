@@ -91,9 +91,13 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     const PanelHost sidePanelHost{*_view, *_propertiesView, *this};
     _objectInfoView = std::make_unique<ObjectInfoView>(sidePanelHost);
     _barcodeInfoView = std::make_unique<BarcodeInfoView>(sidePanelHost);
-    _addressBook = std::make_unique<AddressBookControls>(*this, *_barcodeInfoView);
-    _preferencesDialog = std::make_unique<PreferencesDialog>(*this);
-    _numberingView = std::make_unique<NumberingView>(*this);
+    _addressBook = std::make_unique<AddressBookControls>(*_barcodeInfoView);
+    _preferencesDialog = std::make_unique<PreferencesDialog>(*_view, *this);
+    setPreferencesHook([this](std::function<void()> ended) {
+        if (_preferencesDialog) _preferencesDialog->open(std::move(ended));
+    });
+    _numberingView = std::make_unique<NumberingView>(
+        NumberingHost{*_view, *this, *_barcodeInfoView, _navigatorSlot, _navigator, _navigatorChanged});
     _optionPanes = std::make_unique<OptionPanes>(*this);
     setFilePath("");
 

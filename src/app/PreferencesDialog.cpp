@@ -1,8 +1,8 @@
 #include "app/PreferencesDialog.h"
 
-#include "app/MainWindow.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
+#include "canvas/RectsView.h"
 #include "localisation/Language.h"
 
 #include <algorithm>
@@ -14,16 +14,12 @@ using K = PreferencesControlKind;
 
 }  // namespace
 
-PreferencesDialog::PreferencesDialog(MainWindow& window) : _window(window), _model(window.rectsView()) {
+PreferencesDialog::PreferencesDialog(RectsView& canvas, Gtk::Window& window) : _window(window), _model(canvas) {
     _model.setPort(this);
-    _model.setRefreshBarcodes([this] { _window.rectsView().refreshBarcodes(); });
-    _window.setPreferencesHook([this](std::function<void()> ended) { open(std::move(ended)); });
+    _model.setRefreshBarcodes([&canvas] { canvas.refreshBarcodes(); });
 }
 
-PreferencesDialog::~PreferencesDialog() {
-    _model.setPort(nullptr);
-    _window.setPreferencesHook({});
-}
+PreferencesDialog::~PreferencesDialog() { _model.setPort(nullptr); }
 
 Gtk::CheckButton* PreferencesDialog::secondRadio(PreferencesControl pair) const { return _secondRadios[controlIndex(pair)]; }
 

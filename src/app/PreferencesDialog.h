@@ -7,8 +7,9 @@
 // window's end of the preferences (RectsView::didEndPreferences).
 //
 // Made with the window, so that the quiet zone in force is loaded from the
-// settings at start-up; it fills the window's preferences hook (the
-// Preferences… command).
+// settings at start-up; the window's preferences hook (the Preferences…
+// command) opens it. It reaches the canvas whose settings it edits and the
+// window it is modal on, nothing else of the window.
 
 #include "app/panels/ControlBinder.h"
 #include "panels/Preferences.h"
@@ -19,12 +20,12 @@
 #include <functional>
 #include <memory>
 
-class MainWindow;
+class RectsView;
 class UnitSpinButton;
 
 class PreferencesDialog : public PreferencesPort {
 public:
-    explicit PreferencesDialog(MainWindow& window);
+    PreferencesDialog(RectsView& canvas, Gtk::Window& window);
     ~PreferencesDialog() override;
     PreferencesDialog(const PreferencesDialog&) = delete;
     PreferencesDialog& operator=(const PreferencesDialog&) = delete;
@@ -32,6 +33,8 @@ public:
     Preferences& model() { return _model; }
     // The dialog while it is open, else null.
     Gtk::Dialog* dialog() const { return _dialog && _dialog->get_visible() ? _dialog.get() : nullptr; }
+    // Opens the dialog (nothing while it is open); `ended` runs when it closes.
+    void open(std::function<void()> ended);
     // The widget of a control (a radio pair: its first button), or null
     // before the dialog first opened.
     Gtk::Widget* widget(PreferencesControl control) const { return _binder.widget(control); }
@@ -43,7 +46,6 @@ public:
     void endSheet(int tag) override;
 
 private:
-    void open(std::function<void()> ended);
     void build();
     void addRow(Gtk::Grid& grid, int row, PreferencesControl control, Gtk::Widget& widget);
     Gtk::DropDown& makePopUp(PreferencesControl popUp);
@@ -55,7 +57,7 @@ private:
     void endEditing();
     void press(int tag);
 
-    MainWindow& _window;
+    Gtk::Window& _window;
     Preferences _model;
     std::unique_ptr<Gtk::Dialog> _dialog;
     Gtk::Entry* _resolution = nullptr;

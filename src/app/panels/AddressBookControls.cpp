@@ -1,6 +1,5 @@
 #include "app/panels/AddressBookControls.h"
 
-#include "app/MainWindow.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/PaneWidgets.h"
 #include "localisation/Language.h"
@@ -40,7 +39,7 @@ void setStrings(const Glib::RefPtr<Gtk::StringList>& list, const std::vector<Gli
 
 }  // namespace
 
-AddressBookControls::AddressBookControls(MainWindow&, BarcodeInfoView& view)
+AddressBookControls::AddressBookControls(BarcodeInfoView& view)
     : _view(view), _info(view.model()), _people(Contacts::shared()) {
     build();
     _changed = _view.signalControlChanged().connect([this](BarcodeInfoControl c) { show(c); });

@@ -23,11 +23,10 @@
 #include <vector>
 
 class BarcodeInfoView;
-class MainWindow;
 
 class AddressBookControls {
 public:
-    AddressBookControls(MainWindow& window, BarcodeInfoView& view);
+    explicit AddressBookControls(BarcodeInfoView& view);
     ~AddressBookControls();
     AddressBookControls(const AddressBookControls&) = delete;
     AddressBookControls& operator=(const AddressBookControls&) = delete;

@@ -1,13 +1,13 @@
 #include "app/panels/NumberingView.h"
 
 #include "app/Appearance.h"
-#include "app/MainWindow.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/DragDropTextField.h"
 #include "app/panels/NavigatorBar.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "app/panels/WorkbookSettingsDialog.h"
+#include "canvas/CanvasPorts.h"
 #include "canvas/RectsView.h"
 #include "localisation/Language.h"
 
@@ -43,15 +43,12 @@ void setPreviewHeight(Gtk::ScrolledWindow& scroller) {
 
 }  // namespace
 
-NumberingView::NumberingView(MainWindow& window)
-    : _window(window),
-      _barcodeView(window.barcodeInfoView()),
-      _info(window.barcodeInfoView().model()),
-      _numbering(_info, window.rectsView()) {
+NumberingView::NumberingView(NumberingHost host)
+    : _host(host), _barcodeView(host.barcodePanel), _info(host.barcodePanel.model()), _numbering(_info, host.canvas) {
     build();
     _numbering.setPort(this);
     _info.setNumberingPort(&_numbering);
-    RectsView& view = window.rectsView();
+    RectsView& view = _host.canvas;
     // A data file the numbering takes is kept with the document by its path.
     _info.setAddBookmark([&view](const std::string& path) { view.addBookmark(PlistData(path.begin(), path.end())); });
     _controlChanged = _barcodeView.signalControlChanged().connect([this](BarcodeInfoControl c) { _binder.show(c); });
@@ -59,11 +56,11 @@ NumberingView::NumberingView(MainWindow& window)
     _navigator = std::make_unique<NavigatorBar>(view);
     WindowHooks& hooks = view.windowHooks();
     hooks.addNavigatorView = [this] {
-        if (!_navigator->get_parent()) _window.navigatorSlot().append(*_navigator);
+        if (!_navigator->get_parent()) _host.navigatorSlot.append(*_navigator);
         _navigator->updateAppearance(isDarkAppearance());
     };
     hooks.windowDidBecomeKey = [&view] { view.windowDidBecomeKey(); };
-    _window.signalNavigatorChanged().connect([this] { _navigator->showState(_window.navigatorState()); });
+    _navigatorChanged = _host.navigatorChanged.connect([this] { _navigator->showState(_host.navigatorState); });
 
     for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) _binder.show(static_cast<BarcodeInfoControl>(i));
     previewChanged(C::tabCounterSample);
@@ -72,13 +69,14 @@ NumberingView::NumberingView(MainWindow& window)
 
 NumberingView::~NumberingView() {
     _controlChanged.disconnect();
-    RectsView& view = _window.rectsView();
+    _navigatorChanged.disconnect();
+    RectsView& view = _host.canvas;
     view.windowHooks().addNavigatorView = nullptr;
     view.windowHooks().windowDidBecomeKey = nullptr;
     _info.setNumberingPort(nullptr);
     _info.setAddBookmark(nullptr);
     _numbering.setPort(nullptr);
-    if (_navigator && _navigator->get_parent()) _window.navigatorSlot().remove(*_navigator);
+    if (_navigator && _navigator->get_parent()) _host.navigatorSlot.remove(*_navigator);
 }
 
 // --- building ------------------------------------------------------------------------------
@@ -317,7 +315,7 @@ void NumberingView::previewChanged(BarcodeInfoControl table) {
 // --- the workbook settings dialog --------------------------------------------------------------
 
 void NumberingView::showWorkbookSettings() {
-    if (!_dialog) _dialog = std::make_unique<WorkbookSettingsDialog>(_window, _numbering);
+    if (!_dialog) _dialog = std::make_unique<WorkbookSettingsDialog>(_host.window, _numbering);
     _dialog->reload();
     _dialog->present();
 }

@@ -22,14 +22,29 @@
 
 class BarcodeInfoView;
 class DragDropTextField;
-class MainWindow;
 class NavigatorBar;
+class RectsView;
 class UnitSpinButton;
 class WorkbookSettingsDialog;
+struct NavigatorState;
+
+// What the numbering page reaches of its window, and nothing more: the canvas,
+// the window its workbook dialog is modal on, the barcode panel whose
+// "Numbering" page it fills, and the place over the canvas where the record
+// navigator goes, with the state the canvas last sent it and the signal that
+// it changed.
+struct NumberingHost {
+    RectsView& canvas;
+    Gtk::Window& window;
+    BarcodeInfoView& barcodePanel;
+    Gtk::Box& navigatorSlot;
+    const NavigatorState& navigatorState;
+    sigc::signal<void()>& navigatorChanged;
+};
 
 class NumberingView : public NumberingInfoPort {
 public:
-    explicit NumberingView(MainWindow& window);
+    explicit NumberingView(NumberingHost host);
     ~NumberingView() override;
     NumberingView(const NumberingView&) = delete;
     NumberingView& operator=(const NumberingView&) = delete;
@@ -67,7 +82,7 @@ private:
     void show(BarcodeInfoControl c);
     void showTable(BarcodeInfoControl table);
 
-    MainWindow& _window;
+    NumberingHost _host;
     BarcodeInfoView& _barcodeView;
     BarcodeInfo& _info;
     NumberingInfo _numbering;
@@ -91,6 +106,7 @@ private:
     std::unique_ptr<WorkbookSettingsDialog> _dialog;
     std::unique_ptr<NavigatorBar> _navigator;
     sigc::connection _controlChanged;
+    sigc::connection _navigatorChanged;
     // The widgets by control; while one is shown its handlers do nothing.
     ControlBinder<BarcodeInfoControl> _binder{[this](BarcodeInfoControl c) { show(c); }};
 };
