@@ -205,9 +205,9 @@ public:
     void drawImage(DrawingContext& ctx, const DrawingOptions& drawing) override;
     // Draws a message in place of a symbol that cannot be drawn: Helvetica 9
     // points, dark grey, centred in the object's box inside a 10-point margin.
-    // It is part of the drawing, so exports and printed labels show it too.
-    // An empty message draws nothing.
-    void drawText(DrawingContext& ctx, std::string_view message);
+    // It is part of the drawing, so exports and printed labels show it too,
+    // in the drawing pass's colour model. An empty message draws nothing.
+    void drawText(DrawingContext& ctx, const DrawingOptions& drawing, std::string_view message);
     // The message of the last drawing of the symbol; empty when it drew none.
     const std::string& errorText() const { return _errorText; }
     // The box the message is laid out in.
@@ -253,8 +253,8 @@ private:
                                      std::optional<Rect>* measured = nullptr) const;
     // Measures and draws a 2-D or DataBar record in the frame; false for the
     // other types.
-    bool drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
-                          const BarcodeSettings& settings);
+    bool drawMatrixSymbol(DrawingContext& ctx, const DrawingOptions& drawing, const TBarInfo& working,
+                          const RectF& frame, Point origin, const BarcodeSettings& settings);
 
     TBarInfo _barInfo;
     bool _isDrawBarcode = false;

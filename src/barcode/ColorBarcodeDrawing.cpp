@@ -205,7 +205,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
         else if (isClassSymbolType(working.type))
             drawClassSymbol(working, &_host, ctx, frame, settings);
         else
-            drawMatrixSymbol(ctx, working, frame, origin, settings);
+            drawMatrixSymbol(ctx, drawing, working, frame, origin, settings);
         state.endShadowLayer();
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, drawing);

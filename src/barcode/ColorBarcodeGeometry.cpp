@@ -231,14 +231,14 @@ void ColorBarcode::drawImage(DrawingContext& ctx, const DrawingOptions&) {
 
 // --- messages ------------------------------------------------------------------------------
 
-void ColorBarcode::drawText(DrawingContext& ctx, std::string_view message) {
+void ColorBarcode::drawText(DrawingContext& ctx, const DrawingOptions& drawing, std::string_view message) {
     _errorText.assign(message);
     if (message.empty()) return;
     // Laid out as the object's own text is: a 10-point inset and the text
     // views' 5-point line padding on both sides.
     constexpr double kLinePadding = 5;
     const TextAttributes attributes{.font = Font("Helvetica", 9),
-                                    .colour = changeColorIfCMYK(Colour::calibratedWhite(1.0 / 3.0)),
+                                    .colour = changeColorIfCMYK(Colour::calibratedWhite(1.0 / 3.0), drawing.cmyk),
                                     .paragraphStyle = ParagraphStyle{.alignment = TextAlignment::Center}};
     const RectF box = errorTextRect();
     // A box too small for a line shows nothing rather than text outside it.

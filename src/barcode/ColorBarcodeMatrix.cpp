@@ -92,8 +92,8 @@ std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const Bar
     return std::nullopt;
 }
 
-bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working, const RectF& frame, Point origin,
-                                    const BarcodeSettings& settings) {
+bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, const DrawingOptions& drawing, const TBarInfo& working,
+                                    const RectF& frame, Point origin, const BarcodeSettings& settings) {
     const int type = working.type;
     const Colour colour = _host.strokeColor();
     const bool vector = _export == OutputVector;
@@ -183,7 +183,7 @@ bool ColorBarcode::drawMatrixSymbol(DrawingContext& ctx, const TBarInfo& working
         const bool drawn = vector ? draw_QRcodeMicroV(ctx, modules, x, y, size, colour)
                                   : draw_QRcodeMicro(ctx, modules, x, y, size, colour);
         // Without a symbol the message takes its place in the object's box.
-        if (!drawn) drawText(ctx, localisedSymbolText("Data length exceeds Maximum Data Capacity"));
+        if (!drawn) drawText(ctx, drawing, localisedSymbolText("Data length exceeds Maximum Data Capacity"));
         return true;
     }
     return false;

@@ -27,9 +27,11 @@ void drawRadialGradientInRect(DrawingContext& ctx, const Colour& c1, const Colou
 float gradientEvaluate(float first, float second, float t);
 
 // The colour in the generic CMYK space while the setting "useCMYK" is on,
-// else the colour unchanged.
+// else the colour unchanged: read at the moment of asking, for what is shown
+// outside a drawing pass (the text colour the inspector shows).
 Colour changeColorIfCMYK(const Colour& colour);
-// The same for a drawing pass whose colour model is given (DrawingOptions::cmyk).
+// The same for a drawing pass, in the colour model it was given
+// (DrawingOptions::cmyk): drawing reads no settings.
 inline Colour changeColorIfCMYK(const Colour& colour, bool cmyk) { return cmyk ? colour.convertedToGenericCMYK() : colour; }
 
 // The device colour of a shadow: the colour itself for the grey, RGB and CMYK

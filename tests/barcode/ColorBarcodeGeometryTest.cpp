@@ -221,7 +221,7 @@ TEST_F(ColorBarcodeGeometryTest, ErrorTextDrawnInItsBoxAndAlertRaisedOncePerSymb
     const Colour white = Colour::calibratedWhite(1);
     auto inkInside = [&](std::string_view message) {
         auto ctx = DrawingContext::forImage(SizeF{60, 60}, 72, &white);
-        barcode.drawText(*ctx, message);
+        barcode.drawText(*ctx, DrawingOptions{}, message);
         const RectF box = barcode.errorTextRect();
         std::pair<int, int> ink{0, 0};  // inside, outside
         for (int y = 0; y < ctx->pixelHeight(); ++y)
@@ -242,7 +242,7 @@ TEST_F(ColorBarcodeGeometryTest, ErrorTextDrawnInItsBoxAndAlertRaisedOncePerSymb
     // A box too small for the margin shows nothing, but the message is kept.
     ColorBarcode tiny({0, 0, 12, 12});
     auto ctx = DrawingContext::forImage(SizeF{60, 60}, 72, &white);
-    tiny.drawText(*ctx, "Incorrect Data");
+    tiny.drawText(*ctx, DrawingOptions{}, "Incorrect Data");
     EXPECT_EQ(tiny.errorText(), "Incorrect Data");
     int ink = 0;
     for (int y = 0; y < ctx->pixelHeight(); ++y)
@@ -260,6 +260,27 @@ TEST_F(ColorBarcodeGeometryTest, ErrorTextDrawnInItsBoxAndAlertRaisedOncePerSymb
     setSymbol(barcode, 25, "TWO");
     barcode.alertWithMessage("Incorrect Data", "too long");
     EXPECT_TRUE(barcode.alertSheet());
+}
+
+TEST_F(ColorBarcodeGeometryTest, ErrorTextTakesTheColourModelOfItsDrawing) {
+    // The drawing value decides, whatever the setting says while it draws: a
+    // copy drawn on another thread reads no settings.
+    ColorBarcode barcode({0, 0, 60, 60});
+    for (const bool cmyk : {false, true}) {
+        Settings::standard().setBool(!cmyk, "useCMYK");
+        DrawingOptions drawing;
+        drawing.cmyk = cmyk;
+        auto recording = DrawingContext::forRecording({60, 60});
+        barcode.drawText(*recording, drawing, "Incorrect Data");
+        std::size_t texts = 0;
+        for (const RecordedOperation& op : recording->recording())
+            if (op.kind == RecordedOperation::Kind::Text) {
+                ++texts;
+                EXPECT_EQ(op.colour.model() == ColourModel::CMYK, cmyk);
+            }
+        EXPECT_GT(texts, 0u) << cmyk;
+    }
+    Settings::standard().removeObjectForKey("useCMYK");
 }
 
 }  // namespace
