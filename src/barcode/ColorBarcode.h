@@ -223,6 +223,17 @@ public:
     const std::optional<Alert>& alertSheet() const { return _alertSheet; }
     // The alert waiting to be shown, handed over once.
     std::optional<Alert> takeAlertSheet();
+    // An alert with the type and data of the symbol it was raised for: what a
+    // copy drawn apart (copyForOutput) hands back to the barcode it came from.
+    struct RaisedAlert {
+        Alert alert;
+        std::pair<std::int32_t, std::string> symbol;
+    };
+    // The alert waiting to be shown with its symbol, handed over once.
+    std::optional<RaisedAlert> takeRaisedAlert();
+    // Raises a copy's alert here as if this barcode had drawn the copy's
+    // symbol itself: nothing when the last alert here was for that symbol.
+    void raiseAlert(RaisedAlert raised);
 
 private:
     // `measure` off leaves the frame as given, for a record that follows at once.

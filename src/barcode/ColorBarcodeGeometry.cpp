@@ -256,14 +256,23 @@ RectF ColorBarcode::errorTextRect() const {
 }
 
 void ColorBarcode::alertWithMessage(std::string_view message, std::string_view detail) {
-    std::pair<std::int32_t, std::string> symbol{_barInfo.type, _barInfo.data()};
-    if (_alertSheetFor && *_alertSheetFor == symbol) return;
-    _alertSheetFor = std::move(symbol);
-    _alertSheet = Alert{std::string(message), std::string(detail)};
+    raiseAlert({Alert{std::string(message), std::string(detail)}, {_barInfo.type, _barInfo.data()}});
+}
+
+void ColorBarcode::raiseAlert(RaisedAlert raised) {
+    if (_alertSheetFor && *_alertSheetFor == raised.symbol) return;
+    _alertSheetFor = std::move(raised.symbol);
+    _alertSheet = std::move(raised.alert);
 }
 
 std::optional<ColorBarcode::Alert> ColorBarcode::takeAlertSheet() {
     std::optional<Alert> alert = std::move(_alertSheet);
     _alertSheet.reset();
     return alert;
+}
+
+std::optional<ColorBarcode::RaisedAlert> ColorBarcode::takeRaisedAlert() {
+    std::optional<Alert> alert = takeAlertSheet();
+    if (!alert || !_alertSheetFor) return std::nullopt;
+    return RaisedAlert{std::move(*alert), *_alertSheetFor};
 }

@@ -125,10 +125,11 @@ void SequenceExport::restoreBarcode() {
 
 SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int worker) {
     RecordFile result;
+    std::unique_ptr<ColorBarcode> barcode;
     try {
         // Every record from the barcode as it was, whichever worker makes it:
         // the frame a record takes is placed against the frame before it.
-        std::unique_ptr<ColorBarcode> barcode = _copies[static_cast<std::size_t>(worker)]->copyForOutput();
+        barcode = _copies[static_cast<std::size_t>(worker)]->copyForOutput();
         OutputView* view = _views[static_cast<std::size_t>(worker)].get();
         barcode->setMainView(view);
         const ExportModeScope mode(*barcode, _parameters.formatTag);
@@ -141,6 +142,7 @@ SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int w
         if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};
         else logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
     }
+    if (barcode) result.alert = barcode->takeRaisedAlert();
     return result;
 }
 
@@ -181,6 +183,7 @@ void SequenceExport::proceed() {
             // Back to the event loop until the workers have the next file.
             if (_alive && !_work->nextReady()) break;
             made = _work->takeNext();
+            if (made.alert) _barcode->raiseAlert(std::move(*made.alert));
         } else {
             made = makeRecordInPlace(_next);
         }

@@ -24,7 +24,11 @@
 // the format's output mode, and gets its record and frame back at the end.
 // The document and its changed mark are not touched. Failed files are
 // gathered into one alert at the end: how many, the first file's name and why.
+// An alert a worker's copy raised while it drew (data its symbology refused)
+// is raised on the canvas's barcode by this thread when it takes the record,
+// in record order, as the barcode raises it when it draws the record itself.
 
+#include "barcode/ColorBarcode.h"
 #include "canvas/ExportBuilders.h"
 #include "platform/UndoManager.h"
 
@@ -38,7 +42,6 @@
 #include <optional>
 #include <string>
 
-class ColorBarcode;
 class RectsView;
 
 class SequenceExport {
@@ -92,6 +95,8 @@ public:
         bool hasValue = false;  // records without a merge value are skipped
         std::string text;       // the barcode's text, for "useBarStrAsPath"
         ExportFile file;
+        // The alert the worker's copy raised while it drew the record.
+        std::optional<ColorBarcode::RaisedAlert> alert;
     };
 
 private:

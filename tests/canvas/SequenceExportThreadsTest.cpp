@@ -309,3 +309,52 @@ TEST_F(ThreadsFixture, AGroupedBarcodeTakesItsRecordsInPlaceAndGetsItsOwnBack) {
     EXPECT_TRUE((BarcodeState{barcode->barInfo().data(), barcode->frameBounds(), barcode->exportMode(),
                               undo.undoCount()} == before));
 }
+
+TEST_F(ThreadsFixture, RefusedDataAlertsOnTheCanvasBarcodeInRecordOrder) {
+    // A QR Code over a data file some of whose records the symbology refuses.
+    // When the barcode draws its records itself (in a group) each refused
+    // record raises its alert on it, once per symbol, before the record's
+    // replace question; the workers' copies draw them apart, and their alerts
+    // come back to the canvas's barcode at the same moments.
+    std::string overlong(4095, 'x');
+    overlong[0] = '\x01';
+    std::string other = overlong;
+    other[1] = 'y';
+    const std::vector<std::string> records{"A", overlong, overlong, "B", other, overlong};
+    const std::vector<std::string> expected{"", "QRCode Code error", "", "", "QRCode Code error", "QRCode Code error"};
+    const std::filesystem::path dataFile = folder.path / "records.txt";
+    std::ofstream(dataFile) << "records";
+
+    auto alertsAtQuestions = [&](int workers, bool grouped) {
+        // A barcode of its own each time: none has raised an alert yet.
+        barcode = addNumberedBarcode({20, 20, 108, 108});
+        makeType(kQRCode, "A");
+        Sequence& sequence = barcode->getSequence();
+        sequence.setIsFile(true);
+        sequence.setPath(dataFile.string());
+        sequence.setSdata(records);
+        if (grouped) {
+            auto box = add({20, 300, 40, 20});
+            view->selectRect(box);
+            view->group();
+            undo.removeAllActions();
+            EXPECT_NE(barcode->getGroup(), nullptr);
+        }
+        const std::filesystem::path into = out("alerts" + std::to_string(workers) + (grouped ? "g" : ""));
+        for (std::size_t r = 1; r <= records.size(); ++r) std::ofstream(into / ("n" + std::to_string(r) + ".png")) << "old";
+        std::vector<std::string> seen;
+        SequenceExport* running = nullptr;
+        SequenceExport exporter(*view, barcode, parameters(into, kPNG, 6, workers), [&](const std::string&) {
+            const std::optional<ColorBarcode::Alert> alert = barcode->takeAlertSheet();
+            seen.push_back(alert ? alert->message : "");
+            running->replaceAnswered(true);
+        });
+        running = &exporter;
+        exporter.proceed();
+        EXPECT_TRUE(exporter.isFinished());
+        return seen;
+    };
+    EXPECT_EQ(alertsAtQuestions(1, true), expected) << "in place";
+    EXPECT_EQ(alertsAtQuestions(1, false), expected) << "one worker";
+    EXPECT_EQ(alertsAtQuestions(kManyWorkers, false), expected) << "many workers";
+}
