@@ -8,7 +8,6 @@
 #include "localisation/TextFormat.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
-#include "objects/ObjectHost.h"
 #include "platform/Settings.h"
 
 #include <algorithm>

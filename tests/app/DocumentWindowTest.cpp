@@ -5,9 +5,9 @@
 #include "GuiDriver.h"
 
 #include "app/DocumentPanels.h"
+#include "document/DocumentDictionary.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
-#include "document/DocumentDictionary.h"
 #include "platform/PropertyList.h"
 #include "support/RefusedPictures.h"
 

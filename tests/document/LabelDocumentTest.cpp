@@ -6,6 +6,7 @@
 #include "document/DocumentHost.h"
 #include "document/DocumentSheets.h"
 #include "document/LabelDocument.h"
+#include "document/LabelExport.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
 #include "objects/ColorLine.h"
@@ -14,7 +15,9 @@
 #include "platform/FileUtil.h"
 #include "print/SheetRenderer.h"
 
+#include <cairo.h>
 #include <poppler-document.h>
+#include <poppler-page.h>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -203,6 +206,41 @@ TEST(LabelDocument, SheetsAreWrittenWithoutACanvas) {
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->pages(), 3);
     EXPECT_EQ(pdf->get_title().to_latin1(), "Shipping");
+}
+
+// The label's export files of a document no window shows, read back by
+// poppler and Cairo's PNG reader: the PDF page is the label (2.5 × 1.25
+// inches), the PNG has its pixels at the resolution. EPS is drawn the way the
+// screen draws and stays the canvas's.
+TEST(LabelDocument, TheLabelExportsWithoutACanvas) {
+    const Folder folder;
+    DocumentHost host;
+    LabelDocument document;
+    fillSample(document, host);
+    DrawingOptions drawing = host.drawingOptions();
+    drawing.printing = true;
+    host.setDrawingOptions(drawing);
+    constexpr int kPNG = 4, kPDF = 7, kEPS = 8;
+
+    const std::string pdfPath = folder / "label.pdf";
+    ASSERT_TRUE(writeLabelFile(document, drawing, pdfPath, kPDF, 300, false).ok());
+    std::unique_ptr<poppler::document> pdf(poppler::document::load_from_file(pdfPath));
+    ASSERT_TRUE(pdf && pdf->pages() == 1);
+    std::unique_ptr<poppler::page> page(pdf->create_page(0));
+    EXPECT_DOUBLE_EQ(page->page_rect().width(), 180);
+    EXPECT_DOUBLE_EQ(page->page_rect().height(), 90);
+
+    const std::string pngPath = folder / "label.png";
+    ASSERT_TRUE(writeLabelFile(document, drawing, pngPath, kPNG, 144, false).ok());
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> png(
+        cairo_image_surface_create_from_png(pngPath.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(png.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png.get()), 360);
+    EXPECT_EQ(cairo_image_surface_get_height(png.get()), 180);
+
+    const ExportWrite eps = writeLabelFile(document, drawing, folder / "label.eps", kEPS, 300, false);
+    EXPECT_EQ(eps.status, ExportWrite::Status::ImageFailed);
+    EXPECT_FALSE(std::filesystem::exists(folder / "label.eps"));
 }
 
 }  // namespace

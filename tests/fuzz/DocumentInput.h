@@ -8,8 +8,8 @@
 // with as many objects and groups, the same format (as stored, to a hundredth
 // of an inch) and the same flags.
 
-#include "document/DocumentDictionary.h"
 #include "canvas/RectsView.h"
+#include "document/DocumentDictionary.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/Settings.h"
