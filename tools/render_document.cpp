@@ -15,14 +15,16 @@
 // The user's settings and data are neither read nor changed: the tool keeps
 // its settings and data folders of its own for the run.
 
-#include "canvas/RectsView.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentHost.h"
+#include "document/DocumentSheets.h"
+#include "document/LabelDocument.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/SequenceDataFile.h"
 #include "platform/DrawingContext.h"
 #include "platform/FileUtil.h"
 #include "platform/Settings.h"
-#include "platform/UndoManager.h"
 
 #include <charconv>
 #include <cstdio>
@@ -63,13 +65,10 @@ private:
     std::filesystem::path _folder;
 };
 
-// The canvas's alerts become the tool's message.
-class PrintedAlerts : public DialogPort {
-public:
-    void alert(const std::string& title, const std::string& message) override {
-        std::fprintf(stderr, "%s %s\n", title.c_str(), message.c_str());
-    }
-};
+// The window's alerts become the tool's message: the title, then the text.
+void printAlert(std::string_view title, const std::string& message) {
+    std::fprintf(stderr, "%s %s\n", localizedText(title).c_str(), message.c_str());
+}
 
 std::optional<long long> number(std::string_view text) {
     long long value = 0;
@@ -101,9 +100,9 @@ std::string dataFileProblem(const std::string& path) {
 // The lines that say what the pages lack, each on stderr, while the exit
 // status stays 0 when the pages are written: every data file nothing was
 // merged from (once, however many objects name it).
-void reportWhatWasLeftOut(const RectsView& canvas) {
+void reportWhatWasLeftOut(const LabelDocument& document) {
     std::set<std::string> reported;
-    for (const GraphicPtr& object : canvas.getRects()) {
+    for (const GraphicPtr& object : document.rects()) {
         const Sequence& sequence = object->getSequence();
         if (!object->fileSequenceEnabled() || !sequence.dataFileFailed()) continue;
         if (!reported.insert(sequence.path()).second) continue;
@@ -120,7 +119,7 @@ bool endsWith(std::string_view text, std::string_view end) {
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage(argv[0]);
-    const std::string document = argv[1];
+    const std::string documentPath = argv[1];
     const std::string output = argv[2];
     const bool pdf = endsWith(output, ".pdf");
     if (!pdf && !endsWith(output, ".png")) return usage(argv[0]);
@@ -159,20 +158,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make temporary settings and data folders\n");
         return 2;
     }
-    UndoManager undo;
-    RectsView canvas(undo, Settings::standard());
-    PrintedAlerts alerts;
-    canvas.setDialogPort(&alerts);
-    canvas.setTLabel(TLabel(), true);
-    if (!canvas.open(document)) return 1;
-    reportWhatWasLeftOut(canvas);
+    // The objects' host answers as a window that has just opened the
+    // document, and as an output (zoom 1, printing) while the sheets are drawn.
+    DocumentHost host;
+    LabelDocument document;
+    document.setTLabel(TLabel(), true);
+    std::string message;
+    if (!openDocumentFile(document, documentPath, host, &message)) {
+        printAlert("Open Document:", message);
+        return 1;
+    }
+    if (const std::string unread = unreadPicturesReport(document); !unread.empty())
+        printAlert(kUnreadPicturesTitle, unread + localizedText(kUnreadPicturesNote));
+    reportWhatWasLeftOut(document);
 
-    SheetOptions options = canvas.sheetOptions(RectsView::SheetOutput::Plain);
+    SheetOptions options;
+    options.readMarks(Settings::standard());
     options.range = range;
-    const int pages = canvas.knowsPageRange(options);
+    const int pages = knowsPageRange(document, options);
+    DrawingOptions drawing = host.drawingOptions();
+    drawing.printing = drawing.printCommand = true;
+    host.setDrawingOptions(drawing);
     std::string error;
     if (pdf) {
-        const std::optional<int> written = canvas.writeSheetsPDF(output, options, &error);
+        const std::optional<int> written = writeSheetsPDF(document, output, options, drawing, &error);
         if (!written) {
             std::fprintf(stderr, "cannot write %s: %s\n", output.c_str(), error.c_str());
             return 1;
@@ -185,12 +194,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Colour white = Colour::white();
-    auto context = DrawingContext::forImage(canvas.pageSetup().paperSize(), dpi, &white);
+    auto context = DrawingContext::forImage(document.pageSetup().paperSize(), dpi, &white);
     if (!context || !context->ok()) {
         std::fprintf(stderr, "cannot make a picture of the sheet at %g dpi\n", dpi);
         return 1;
     }
-    if (!canvas.drawSheetPage(*context, page, options)) {
+    if (!drawSheetPage(document, *context, page, options, drawing)) {
         std::fprintf(stderr, "an object of the sheet could not be drawn\n");
         return 1;
     }

@@ -2,6 +2,9 @@
 // The renderings behind the export commands: the label as PDF, EPS or an image
 // at a resolution, the selected objects as an RGB or CMYK image, one object as
 // a PDF or EPS page; and the writing of each to a file in a chosen format.
+// What needs only the document and a drawing value is made in
+// document/LabelExport.h; the builders add the canvas's part: its output
+// scope, its selection, and the label as EPS, drawn the way the screen draws.
 //
 // Every builder draws inside the canvas's output scope with isPrinting on and
 // isPrint off: text editing ended first (a box under editing would lose its
@@ -18,6 +21,7 @@
 // "HEIC") get no background; every other format, and the calibration picture
 // (no format), is painted white (CMYK white under "useCMYK") below the objects.
 
+#include "document/LabelExport.h"
 #include "objects/DrawingOptions.h"
 #include "platform/Image.h"
 
@@ -29,51 +33,6 @@
 
 class ColorRect;
 class RectsView;
-
-// The output mode an exported object draws in while it is exported (2 for
-// PDF and EPS, 1 for the image formats); put back to 0 however the export ends.
-class ExportModeScope {
-public:
-    ExportModeScope(ColorRect& object, int formatTag);
-    ~ExportModeScope();
-    ExportModeScope(const ExportModeScope&) = delete;
-    ExportModeScope& operator=(const ExportModeScope&) = delete;
-
-private:
-    ColorRect& _object;
-};
-
-// What writing one export file came to.
-struct ExportWrite {
-    enum class Status {
-        Written,
-        // An empty selection or one without area: no file and no message.
-        NothingToWrite,
-        // The picture could not be made (beyond the image caps) or the image
-        // writer failed: "No CGImage to convert".
-        ImageFailed,
-        // The PDF, EPS or HEIC file could not be written: "Could not save Document!".
-        FileFailed,
-    };
-    Status status = Status::Written;
-    std::string reason;
-    bool ok() const { return status == Status::Written; }
-};
-
-// One export file made in memory, before it is written: its bytes, or why
-// there are none. Making it touches no file, so files can be made ahead and
-// written later in the order they are wanted.
-struct ExportFile {
-    ExportWrite made;  // Written when `bytes` hold the file
-    std::vector<std::uint8_t> bytes;
-    // How a failed write is reported: "Could not save Document!" for PDF, EPS
-    // and HEIC, "No CGImage to convert" for the other images.
-    ExportWrite::Status writeFailure = ExportWrite::Status::ImageFailed;
-    bool flush = true;  // image files are not flushed one by one (ImageWriter.h)
-
-    // Replaces the file at path with the bytes; what was made when nothing was.
-    ExportWrite write(const std::string& path) const;
-};
 
 class ExportBuilders {
 public:

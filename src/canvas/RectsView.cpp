@@ -52,8 +52,8 @@ RectsView::RectsView(UndoManager& undoManager, Settings& settings)
       _dialogs(&noDialogs()) {
     std::optional<std::string> stored;
     if (_settings.hasKey("Measurements")) stored = _settings.stringForKey("Measurements");
-    _measure = MeasurementUnit::atStartup(stored, Language::isEnglish()).measure();
-    _measureButtonTitle = MeasurementUnit(_measure).buttonTitle();
+    setMeasure(MeasurementUnit::atStartup(stored, Language::isEnglish()).measure());
+    _measureButtonTitle = MeasurementUnit(measure()).buttonTitle();
     _grid.setRectsView(this);
 }
 
@@ -201,19 +201,14 @@ void RectsView::setDrawersItemsState() { refreshInfoOutlets(); }
 // --- document state ------------------------------------------------------------------
 
 void RectsView::setChanged(bool changed) {
-    _isChanged = changed;
+    _document.setChanged(changed);
     _window->documentChanged(changed);
 }
 
 // --- label format --------------------------------------------------------------------
 
 void RectsView::setTLabel(const TLabel& label, bool init) {
-    _tlabel = label.copy();
-    _hasLabel = true;
-    const std::size_t cells = static_cast<std::size_t>(std::max<int>(0, _tlabel.getnum_label())) *
-                              static_cast<std::size_t>(std::max<int>(0, _tlabel.getnum_downlabel()));
-    // Without init the flags are kept, but never at the wrong size for the format.
-    if (init || _pNonPrnLabel.size() != cells) _pNonPrnLabel.assign(cells, 0);
+    _document.setTLabel(label, init);
     const float w = Length::fromInches(_tlabel.getwidth()).pointsF() + 216.0f;
     const float h = Length::fromInches(_tlabel.getheight()).pointsF() + 216.0f;
     _frameSize = {w, h};

@@ -1,8 +1,9 @@
 #pragma once
 // RectsView: the label canvas and the document's controller. It shows one
 // label of the current label-stock format at a chosen zoom with the drawing
-// objects on it, keeps the objects in stacking order, the selection and the
-// groups, and is every object's main view (ObjectHost).
+// objects on it, edits the document it holds (LabelDocument: the objects in
+// stacking order, the groups, the format, the file) with undo, keeps the
+// selection, and is every object's main view (ObjectHost).
 //
 // It is toolkit-free: it reaches the window only through the ports of
 // CanvasPorts.h (a missing port does nothing) and is driven by plain calls
@@ -43,7 +44,6 @@
 //   RectsViewClipboard.cpp   copy, cut, paste, duplicate, dropped files and colours
 //   RectsViewDocument.cpp    document files: open, save, Save As, New, the
 //                            unsaved-changes step, the sheet outputs of Save As
-//   DocumentDictionary.cpp   the document dictionary the clipboard and files carry
 //   RectsViewDrawers.cpp     the option panes' commands, colour and font panels
 //   RectsViewMenus.cpp       menu and toolbar validation
 //   RectsViewApplication.cpp start-up, the close and quit questions, the end,
@@ -62,6 +62,7 @@
 #include "canvas/WindowHooks.h"
 #include "canvas/WindowMenus.h"
 #include "canvas/ZoomButton.h"
+#include "document/LabelDocument.h"
 #include "labelstock/LabelFormatListsPort.h"
 #include "labelstock/TLabel.h"
 #include "merge/MergeRefresh.h"
@@ -105,9 +106,6 @@ class Settings;
 class specImage;
 struct TBarInfo;
 class UndoManager;
-
-using GraphicPtr = std::shared_ptr<ColorRect>;
-using GroupPtr = std::shared_ptr<Group>;
 
 // Tools (currentToolClass).
 enum CanvasTool : std::int32_t {
@@ -205,16 +203,23 @@ public:
     BarcodeInfoServices* barcodeInfoOutlet() { return barcodeInfo; }
 
     // ===== document state (RectsView.cpp) ==============================================
-    bool isChanged() const { return _isChanged; }
+    // The document the canvas shows and edits. Its parts keep their names
+    // here: the object list `rects`, `groups`, the format `_tlabel` and the
+    // skip flags `_pNonPrnLabel` as members that refer into it, the rest
+    // through the accessors below.
+    LabelDocument& document() { return _document; }
+    const LabelDocument& document() const { return _document; }
+    bool isChanged() const { return _document.isChanged(); }
+    // Also tells the window (its title's mark).
     void setChanged(bool changed);
-    const std::string& filePath() const { return _filePath; }
+    const std::string& filePath() const { return _document.getFilePath(); }
     void setSequenceIndex(std::int64_t index) {
         _sequenceIndex = index;
         fitBarcodesToShownRecord();
     }
     // The measurement unit in effect, as its localised display name.
-    const std::string& measure() const { return _measure; }
-    void setMeasure(const std::string& measure) { _measure = measure; }
+    const std::string& measure() const { return _document.measure(); }
+    void setMeasure(const std::string& measure) { _document.setMeasure(measure); }
     const std::string& formatFilter() const { return _formatFilter; }
     void setPrinting(bool printing) { _isPrinting = printing; }
     void setPrint(bool running) { _isPrint = running; }
@@ -223,8 +228,8 @@ public:
     bool isExportingLabelEPS() const { return _exportingLabelEPS; }
     void setExportingLabelEPS(bool on) { _exportingLabelEPS = on; }
     // Security-scoped bookmarks of merge files, as documents store them.
-    std::vector<PlistData>& bookmarks() { return _bookmarks; }
-    const std::vector<PlistData>& bookmarks() const { return _bookmarks; }
+    std::vector<PlistData>& bookmarks() { return _document.bookmarks(); }
+    const std::vector<PlistData>& bookmarks() const { return _document.bookmarks(); }
     // The side panel is slid out of sight / is sliding.
     bool opened() const { return _opened; }
     void setOpened(bool opened) { _opened = opened; }
@@ -235,15 +240,15 @@ public:
     RectF& verticalRulerLineRect() { return _verticalRulerLineRect; }
 
     // ===== label format (RectsView.cpp) ================================================
-    bool hasLabel() const { return _hasLabel; }
-    const TLabel& getLabel() const { return _tlabel; }
+    bool hasLabel() const { return _document.hasLabel(); }
+    const TLabel& getLabel() const { return _document.getLabel(); }
     // Makes a copy of the format current. With init the per-cell skip flags
     // are made anew, zero-filled, one per label cell (index row × across +
     // column; non-zero: the cell is not printed). Then the label description,
     // the sheet preview, the fit of frame and bounds and the navigator follow.
     void setTLabel(const TLabel& label, bool init);
-    std::vector<std::uint8_t>& getEnableLabelFlags() { return _pNonPrnLabel; }
-    const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _pNonPrnLabel; }
+    std::vector<std::uint8_t>& getEnableLabelFlags() { return _document.getEnableLabelFlags(); }
+    const std::vector<std::uint8_t>& getEnableLabelFlags() const { return _document.getEnableLabelFlags(); }
     // The description line: "<width> x <height>, <across> across, <down> down"
     // in the unit in effect (RectsViewFormats.cpp). The navigator shows
     // sequenceNavigatorState() (RectsViewMerge.cpp).
@@ -315,7 +320,7 @@ public:
     bool isDarkMode() const { return _host->isDarkMode(); }
 
     // ===== object list and stacking (RectsViewSelection.cpp) ==========================
-    const std::vector<GraphicPtr>& getRects() const { return rects; }
+    const std::vector<GraphicPtr>& getRects() const { return _document.rects(); }
     // The shared pointer the canvas holds for an object (in the list or the
     // selection), or null.
     GraphicPtr sharedGraphic(const ColorRect* object) const;
@@ -349,7 +354,7 @@ public:
     bool isSelected(const ColorRect* object) const;
 
     // ===== groups (RectsViewSelection.cpp) =============================================
-    const std::vector<GroupPtr>& getGroups() const { return groups; }
+    const std::vector<GroupPtr>& getGroups() const { return _document.groups(); }
     // Groups the selection. Fewer than two objects, or one already grouped:
     // nothing.
     void group();
@@ -693,8 +698,8 @@ public:
     };
 
     // The paper the document prints on; documents store it.
-    const PageSetup& pageSetup() const { return _pageSetup; }
-    void setPageSetup(const PageSetup& setup) { _pageSetup = setup; }
+    const PageSetup& pageSetup() const { return _document.pageSetup(); }
+    void setPageSetup(const PageSetup& setup) { _document.setPageSetup(setup); }
 
     // The sheet outputs and what each takes from the print dialog's Labels tab
     // and the calibration panel:
@@ -820,11 +825,11 @@ public:
     void saveChangesFirst(std::function<void(bool proceed, int button)> done);
     // The path of the document's file, and the title the window shows for it.
     void setFilePath(const std::string& path);
-    const std::string& getFilePath() const { return _filePath; }
+    const std::string& getFilePath() const { return _document.getFilePath(); }
     // The bookmarks of merge files: one appended, several appended, all gone.
-    void addBookmark(const PlistData& bookmark);
-    void restoreBookmarks(const std::vector<PlistData>& bookmarks);
-    void cleanBookmarks() { _bookmarks.clear(); }
+    void addBookmark(const PlistData& bookmark) { _document.addBookmark(bookmark); }
+    void restoreBookmarks(const std::vector<PlistData>& bookmarks) { _document.restoreBookmarks(bookmarks); }
+    void cleanBookmarks() { _document.cleanBookmarks(); }
     // The merge record shown goes back to the first; the navigator follows.
     void initSequence();
     // The sheet outputs of Save As (the page setup's paper, the objects drawn
@@ -1057,21 +1062,20 @@ private:
     ClipboardPort* _clipboard;
     DialogPort* _dialogs;
 
-    // --- document content
-    std::vector<GraphicPtr> rects;             // stacking order, index 0 at the back
+    // --- document content: the document, and the parts the canvas's code
+    // names directly, referring into it (the path, the changed mark, the
+    // bookmarks, the unit and the page setup through the accessors above)
+    LabelDocument _document;
+    std::vector<GraphicPtr>& rects = _document.rects();    // stacking order, index 0 at the back
+    std::vector<GroupPtr>& groups = _document.groups();
+    const TLabel& _tlabel = _document.getLabel();
+    std::vector<std::uint8_t>& _pNonPrnLabel = _document.getEnableLabelFlags();  // per-cell skip flags
+    // --- the canvas's own: the selection and the record shown
     std::vector<GraphicPtr> _selectedObjects;  // selection order
-    std::vector<GroupPtr> groups;
-    TLabel _tlabel;
-    bool _hasLabel = false;
-    std::vector<std::uint8_t> _pNonPrnLabel;  // per-cell skip flags
-    std::string _filePath;
-    bool _isChanged = false;
-    std::vector<PlistData> _bookmarks;
     std::int64_t _sequenceIndex = 0;
     MergeRefresh _mergeRefresh;
     int _screenDrawing = 0;
     bool _rulersWaiting = false;
-    std::string _measure;
     std::string _formatFilter;
 
     // --- view, zoom and editing
@@ -1166,7 +1170,6 @@ private:
     DragEcho _dragEcho = DragEcho::Off;
 
     // --- printing and export (RectsViewPrinting.cpp, RectsViewExport.cpp)
-    PageSetup _pageSetup;
     std::unique_ptr<PrintingPanel> _printingPanel;
     PrintAddViewController _printViewController;
     PrintPort* _printPort = nullptr;

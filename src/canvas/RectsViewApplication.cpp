@@ -58,7 +58,7 @@ void RectsView::awakeFromNib(SizeF displayPixels, SizeF displayMillimetres) {
     run(_hooks.createHorizontalRuler);
     std::optional<std::string> stored;
     if (_settings.hasKey("Measurements")) stored = _settings.stringForKey("Measurements");
-    _measure = MeasurementUnit::atStartup(stored, Language::isEnglish()).measure();
+    setMeasure(MeasurementUnit::atStartup(stored, Language::isEnglish()).measure());
     updateMeasureBtn();
 
     _rulers->setRulersVisible(true);
@@ -81,7 +81,7 @@ void RectsView::awakeFromNib(SizeF displayPixels, SizeF displayMillimetres) {
 
     _rubberbandRect = RectF{};
     _rubberbandGraphics.reset();
-    _filePath.clear();
+    _document.setFilePath("");
     setTLabel(TLabel(), true);
 
     run(_hooks.registerForDrops);
@@ -98,7 +98,7 @@ void RectsView::awakeFromNib(SizeF displayPixels, SizeF displayMillimetres) {
     _isAnimating = false;
     setChanged(false);
 
-    _bookmarks.clear();
+    cleanBookmarks();
     _sequenceIndex = 0;
     enableSequenceNavigate();
     run(_hooks.addNavigatorView);
@@ -120,7 +120,7 @@ void RectsView::openFile(const std::string& path, Reply reply) {
 
 void RectsView::applicationDidFinishLaunching() {
     run(_hooks.fillPropertiesView);
-    _window->setWindowTitle(_filePath);
+    _window->setWindowTitle(getFilePath());
     _host->focusCanvas();
     if (_openedAtLaunch)
         _openedAtLaunch = false;
@@ -148,7 +148,7 @@ void RectsView::windowShouldClose(Reply reply) {
 }
 
 void RectsView::applicationShouldTerminate(Reply reply) {
-    if (!_askingToSave && _isChanged && _quitQuestion == 0) {
+    if (!_askingToSave && isChanged() && _quitQuestion == 0) {
         _quitQuestion = 1;
         if (reply) reply(true);
         return;
@@ -167,7 +167,7 @@ void RectsView::applicationWillTerminate() {
     const bool shown = !_opened;
     _settings.setObject(yesNo(_hooks.objectInfoVisible ? _hooks.objectInfoVisible() : shown), "ObjectInfoVisible");
     _settings.setObject(yesNo(_hooks.barcodeInfoVisible ? _hooks.barcodeInfoVisible() : shown), "BarcodeInfoVisible");
-    _settings.setObject(PropertyList(_measure), "Measurements");
+    _settings.setObject(PropertyList(measure()), "Measurements");
     _settings.synchronize();
     run(_hooks.stopObservingAppearance);
 }

@@ -7,7 +7,7 @@
 
 #include "canvas/RectsView.h"
 
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "objects/PanelServices.h"
@@ -51,7 +51,7 @@ void RectsView::copy() {
     }
 
     std::vector<ClipboardItem> items;
-    if (std::optional<PlistData> data = drawDocumentDataForGraphics(*this, ordered))
+    if (std::optional<PlistData> data = drawDocumentDataForGraphics(_document, ordered))
         items.push_back({std::string(kStripwiseGraphicType), std::move(*data)});
     if (!pdf.empty()) items.push_back({std::string(kPDFType), std::move(pdf)});
     _clipboard->setContents(std::move(items));
@@ -93,7 +93,7 @@ void RectsView::duplicate() {
     const std::vector<GraphicPtr> ordered = orderedSelectedGraphics();
     if (ordered.empty()) return;
     if (!takesMoreObjects(ordered.size())) return;
-    RebuiltGraphics rebuilt = graphicsFromDrawDocumentDictionary(*this, drawDocumentDictionaryForGraphics(*this, ordered));
+    RebuiltGraphics rebuilt = graphicsFromDrawDocumentDictionary(*this, drawDocumentDictionaryForGraphics(_document, ordered));
     if (rebuilt.objects.empty()) return;
     {
         // Placed before they reach the canvas: their first place is no step.

@@ -5,23 +5,18 @@
 
 #include "canvas/RectsView.h"
 
-#include "canvas/DocumentDictionary.h"
 #include "canvas/ExportFileNames.h"
+#include "document/DocumentDictionary.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentSheets.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
-#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/DrawingContext.h"
 #include "platform/FileUtil.h"
-#include "platform/ImageFormats.h"
-#include "platform/ImageWriter.h"
-#include "platform/Length.h"
 #include "platform/Log.h"
 #include "platform/UndoManager.h"
-#include "print/SheetRenderer.h"
-
-#include <glib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,8 +26,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::string_view kDocumentExtension = "stwd";
 
 const SaveAsType* saveAsTypeForTag(int tag) {
     for (const SaveAsType& type : kSaveAsTypes)
@@ -72,43 +65,9 @@ std::string withTypeExtension(const std::string& path, const SaveAsType& type) {
     return has ? path : pathWithReplacedExtension(path, wanted, isKnownSaveAsExtension);
 }
 
-// One line per object whose picture could not be read: its kind, where it
-// lies (left, top, in the document's unit) and why.
-constexpr std::string_view kUnreadPictureLine = "%1$@ at %2$@, %3$@: %4$@";
-
-std::string_view objectKindKey(const ColorRect& object) {
-    const std::string kind = object.className();
-    if (kind == "ColorOval") return "Oval Object";
-    if (kind == "ColorLine") return "Line Object";
-    if (kind == "ColorBarcode") return "Barcode Object";
-    return "Rect Object";
-}
-
-std::string_view refusalKey(PictureRefusal why) {
-    switch (why) {
-        case PictureRefusal::TooLarge: return "the picture is too large to be read";
-        case PictureRefusal::UnknownFormat: return "the picture is in a format that cannot be read";
-        case PictureRefusal::Damaged: break;
-    }
-    return "the picture is damaged";
-}
-
 bool fileExists(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-}
-
-// Document information of the PDF: the creator is the program, the author
-// the user's full name when the system knows it.
-std::string creatorName() {
-    const char* name = g_get_application_name();
-    return name && *name ? name : "Stripwise";
-}
-
-std::string authorName() {
-    const char* name = g_get_real_name();
-    // GLib answers "Unknown" when the password database has no full name.
-    return name && *name && std::string_view(name) != "Unknown" ? name : "";
 }
 
 }  // namespace
@@ -120,14 +79,8 @@ bool RectsView::documentCommandsBlocked() const {
 }
 
 void RectsView::setFilePath(const std::string& path) {
-    _filePath = path;
+    _document.setFilePath(path);
     _window->setWindowTitle(path);
-}
-
-void RectsView::addBookmark(const PlistData& bookmark) { _bookmarks.push_back(bookmark); }
-
-void RectsView::restoreBookmarks(const std::vector<PlistData>& bookmarks) {
-    _bookmarks.insert(_bookmarks.end(), bookmarks.begin(), bookmarks.end());
 }
 
 void RectsView::initSequence() {
@@ -174,7 +127,7 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
         if (done) done(proceed, button);
     };
     if (_askingToSave) return answer(false, 2);
-    if (!_isChanged) return answer(true, -1);
+    if (!isChanged()) return answer(true, -1);
     _askingToSave = true;
     std::weak_ptr<int> alive = _alive;
     askToSaveChanges([this, alive, answer](int button) {
@@ -197,26 +150,12 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
 
 bool RectsView::open(const std::string& path) {
     if (documentCommandsBlocked()) return false;
-    std::string reason, explanation;
-    auto refuse = [this, &path, &reason, &explanation] {
-        logMessage("The document %s could not be opened: %s", path.c_str(), reason.c_str());
-        std::string message = localizedText("Could not Open Document!");
-        // A document past a limit of the program's own says which.
-        if (!explanation.empty())
-            message += "\n" + explanation;
-        else if (reason == ColorRect::kTextTooLongMessage || reason == TLabel::kTooManyCellsMessage)
-            message += "\n" + localizedText(reason);
+    std::string message;
+    std::optional<DrawDocument> document = readDocumentFile(path, *this, &message);
+    if (!document) {
         _dialogs->alert(localizedText("Open Document:"), message);
         return false;
-    };
-    std::optional<std::vector<std::uint8_t>> bytes = readFileBytes(path, kMaxDocumentBytes, &reason);
-    if (!bytes) return refuse();
-    std::optional<DrawDocument> document = drawDocumentFromData(*this, *bytes, &reason, &explanation);
-    if (!document) return refuse();
-
-    // Only a ".stwd" file becomes the document's file; another (the older
-    // ".stripwise") opens untitled, so that Save asks where to write.
-    const std::string documentPath = extensionOf(path) == kDocumentExtension ? path : std::string();
+    }
 
     // A format neither list holds is kept among the custom formats.
     if (_formatLists && !knowsFormat(document->label.getName())) keepDocumentFormat(document->label);
@@ -224,25 +163,18 @@ bool RectsView::open(const std::string& path) {
     replaceContent(std::move(document->graphics.objects), std::move(document->graphics.groups));
     setTLabel(document->label, true);
     if (document->cellFlags) {
-        const std::vector<std::uint8_t>& flags = *document->cellFlags;
-        std::copy_n(flags.begin(), std::min(flags.size(), _pNonPrnLabel.size()), _pNonPrnLabel.begin());
+        _document.takeCellFlags(*document->cellFlags);
         _window->redrawSheetPreview();
     }
-    _measure = MeasurementUnit::fromDocument(document->measure).measure();
-    if (document->orientation) {
-        PageSetup page = _pageSetup;
-        page.setOrientation(*document->orientation);
-        if (document->paperSize) page.setPaperSize(*document->paperSize);
-        _pageSetup = page;
-    }
+    setMeasure(MeasurementUnit::fromDocument(document->measure).measure());
+    _document.takePage(document->orientation, document->paperSize);
     restoreBookmarks(document->bookmarks);
-    setFilePath(documentPath);
+    setFilePath(documentPathForOpenedFile(path));
     _window->addRecentDocument(path);
     adjustLabelListSelection();
 
     // Merge data files are read once the objects are in place.
-    for (const GraphicPtr& o : rects)
-        if (o->fileSequenceEnabled()) o->getseq_datafile();
+    _document.readMergeDataFiles();
     setChanged(false);
     updateMeasureBtn();
     updateRulers();
@@ -254,22 +186,9 @@ bool RectsView::open(const std::string& path) {
 }
 
 void RectsView::reportUnreadPictures() {
-    std::string lines;
-    for (const GraphicPtr& o : rects) {
-        const std::optional<UnreadPicture>& unread = o->unreadPicture();
-        if (!unread) continue;
-        const MeasurementUnit unit(_measure);
-        const RectF f = o->frameBounds();
-        const std::string line = fillPlaceholders(
-            localizedText(kUnreadPictureLine), kUnreadPictureLine,
-            {localizedText(objectKindKey(*o)), unit.convertUnits(Length::fromPoints(f.x).inchesF()),
-             unit.convertUnits(Length::fromPoints(f.y).inchesF()), localizedText(refusalKey(unread->why))});
-        logMessage("A picture of the document could not be read: %s", line.c_str());
-        lines += line + "\n";
-    }
+    const std::string lines = unreadPicturesReport(_document);
     if (lines.empty()) return;
-    _dialogs->alert(localizedText("Some pictures of the document cannot be shown:"),
-                    lines + localizedText("The objects keep these pictures: saving writes them back unchanged."));
+    _dialogs->alert(localizedText(kUnreadPicturesTitle), lines + localizedText(kUnreadPicturesNote));
 }
 
 void RectsView::openDocument() {
@@ -284,8 +203,8 @@ void RectsView::openDocument() {
             if (!path || path->empty() || alive.expired()) return;
             // The opened document has its own bookmarks only; a refused file
             // leaves the old ones.
-            std::vector<PlistData> kept = std::exchange(_bookmarks, {});
-            if (!open(*path)) _bookmarks = std::move(kept);
+            std::vector<PlistData> kept = std::exchange(bookmarks(), {});
+            if (!open(*path)) bookmarks() = std::move(kept);
         });
     });
 }
@@ -326,7 +245,7 @@ void RectsView::newDocument() {
 // --- Save and Save As --------------------------------------------------------------------------
 
 bool RectsView::writeDocumentFile(const std::string& path, bool readable, std::string* error) {
-    const PropertyList document = drawDocumentDictionaryForGraphics(*this, rects);
+    const PropertyList document = drawDocumentDictionaryForGraphics(_document, rects);
     // XML 1.0 cannot carry every character a barcode may hold (a GS in GS1
     // data): such a document is written in the binary form, which opens alike.
     const PlistFormat format = readable ? document.readableFormat() : PlistFormat::Binary;
@@ -380,7 +299,7 @@ void RectsView::save(std::function<void(bool)> done) {
         setChanged(false);
         answer(true);
     };
-    if (!_filePath.empty()) return write(_filePath);
+    if (!getFilePath().empty()) return write(getFilePath());
 
     SaveDocumentRequest request;
     request.name = localizedText("Untitled");
@@ -435,30 +354,19 @@ void RectsView::saveAsType(const std::string& path, int typeTag) {
 // --- sheet outputs ---------------------------------------------------------------------------------
 
 std::optional<PlistData> RectsView::TIFFRepresentationForDoc() {
-    if (!_pageSetup.hasArea()) return std::nullopt;
-    auto ctx = DrawingContext::forImage(_pageSetup.paperSize(), 72);
-    if (!ctx || !ctx->ok()) return std::nullopt;
-    if (!drawSheetPage(*ctx, 1, sheetOptions(SheetOutput::TIFF))) return std::nullopt;
-    const ImagePtr image = ctx->makeImage();
-    if (!image) return std::nullopt;
-    return encodeImageFile(*image, kTypeTIFF, 72);
+    if (!pageSetup().hasArea()) return std::nullopt;
+    const SheetOptions options = sheetOptions(SheetOutput::TIFF);
+    std::optional<OutputScope> scope;
+    if (hasLabel()) scope.emplace(*this, true, true);
+    return sheetTIFF(_document, options, drawingOptions());
 }
 
 std::optional<PlistData> RectsView::EPSRepresentationForDoc() {
-    if (!_pageSetup.hasArea()) return std::nullopt;
-    PlistData out;
-    auto ctx = DrawingContext::forPostScript(
-        [&out](const unsigned char* data, std::size_t length) {
-            out.insert(out.end(), data, data + length);
-            return true;
-        },
-        _pageSetup.paperSize());
-    if (!ctx || !ctx->ok()) return std::nullopt;
-    ctx->setDocumentInfo(documentTitle(), creatorName());
-    const bool drawn = drawSheetPage(*ctx, 1, sheetOptions(SheetOutput::Plain));
-    const bool shown = ctx->showPage();
-    if (!ctx->finish() || !drawn || !shown) return std::nullopt;
-    return out;
+    if (!pageSetup().hasArea()) return std::nullopt;
+    const SheetOptions options = sheetOptions(SheetOutput::Plain);
+    std::optional<OutputScope> scope;
+    if (hasLabel()) scope.emplace(*this, true, true);
+    return sheetPostScript(_document, options, drawingOptions());
 }
 
 bool RectsView::PDFRepresentationForDoc(const std::string& path, std::string* error) {
@@ -467,48 +375,10 @@ bool RectsView::PDFRepresentationForDoc(const std::string& path, std::string* er
 
 std::optional<int> RectsView::writeSheetsPDF(const std::string& path, const SheetOptions& options,
                                               std::string* error) {
-    auto fail = [error](std::string reason) -> std::optional<int> {
-        if (error) *error = std::move(reason);
-        return std::nullopt;
-    };
-    if (!_pageSetup.hasArea()) return fail(localizedText("The paper has no area"));
-    // One renderer for the whole file: one state of the document, the data
-    // files read once.
-    SheetRenderer renderer(sheetContent());
-    int pages = 1;
-    try {
-        pages = renderer.knowsPageRange(options);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    auto ctx = DrawingContext::forPDF(path, _pageSetup.paperSize());
-    if (!ctx || !ctx->ok()) return fail(localizedText("The file could not be created"));
-    ctx->setDocumentInfo(documentTitle(), creatorName(), authorName());
-    std::string drawingError;
-    if (_hasLabel) {
-        OutputScope scope(*this, true, true);
-        for (int page = 1; page <= pages; ++page) {
-            try {
-                renderer.drawPage(*ctx, page, options, drawingOptions());
-            } catch (const std::exception& e) {
-                logMessage("Sheet page %d could not be drawn: %s", page, e.what());
-                if (drawingError.empty()) drawingError = e.what();
-            }
-            // A failed surface draws nothing more: stop with the reason
-            // rather than go on through the pages left.
-            if (!ctx->showPage()) {
-                ctx->finish();
-                logMessage("Sheet page %d could not be written: %s", page, ctx->statusText().c_str());
-                return fail(localizedText("There is not enough memory to write the sheets."));
-            }
-        }
-    }
-    if (!ctx->finish()) return fail(localizedText("The file could not be written"));
-    if (!drawingError.empty()) return fail(drawingError);
-    return pages;
+    // The objects draw as an output while the pages are drawn.
+    std::optional<OutputScope> scope;
+    if (hasLabel() && pageSetup().hasArea()) scope.emplace(*this, true, true);
+    return ::writeSheetsPDF(_document, path, options, drawingOptions(), error);
 }
 
-std::string RectsView::documentTitle() const {
-    if (_filePath.empty()) return localizedText("Untitled");
-    return std::filesystem::path(_filePath).stem().string();
-}
+std::string RectsView::documentTitle() const { return _document.documentTitle(); }

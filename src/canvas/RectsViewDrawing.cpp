@@ -43,7 +43,7 @@ bool RectsView::drawsToScreen(const DrawingContext& ctx) const {
 void RectsView::drawLabel(DrawingContext& ctx) { drawPaper(ctx, true); }
 
 void RectsView::drawPaper(DrawingContext& ctx, bool withShadow) {
-    if (!_hasLabel) return;
+    if (!hasLabel()) return;
     BezierPath outline = getLabelBoundPath(_tlabel);
     ctx.save();
     const float zoom = getZoom();
@@ -77,7 +77,7 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
     if (!_exportingLabelEPS) {
         const BezierPath outline = getLabelBoundPath(_tlabel);
         const RectF inner = dirty.insetBy(-1, -1);
-        const bool covered = _hasLabel && outline.contains(inner.origin()) &&
+        const bool covered = hasLabel() && outline.contains(inner.origin()) &&
                              outline.contains({inner.maxX(), inner.minY()}) &&
                              outline.contains({inner.minX(), inner.maxY()}) &&
                              outline.contains({inner.maxX(), inner.maxY()});
@@ -102,7 +102,7 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
     // 5. The veil: the dirty rectangle with the label outline cut out (even-odd),
     // over objects that reach outside the label too.
     BezierPath veil = BezierPath::rect(dirty);
-    if (_hasLabel) veil.appendPath(getLabelBoundPath(_tlabel));
+    if (hasLabel()) veil.appendPath(getLabelBoundPath(_tlabel));
     veil.setWindingRule(WindingRule::EvenOdd);
     ctx.save();
     ctx.clip(veil);

@@ -15,7 +15,7 @@ public:
     explicit FormatListsHost(RectsView& view) : _view(view) {}
 
     TLabel currentLabel() const override { return _view._tlabel; }
-    MeasurementUnit measure() const override { return MeasurementUnit(_view._measure); }
+    MeasurementUnit measure() const override { return MeasurementUnit(_view.measure()); }
     void setTLabel(const TLabel& label) override {
         _view.setTLabel(label, true);
         _view.setNeedsDisplay(true);
@@ -52,7 +52,7 @@ void RectsView::setLabelFormatLists(LabelFormatLists* lists) {
 }
 
 void RectsView::changeLabelDescription() {
-    _window->setLabelDescription(labelDescription(_tlabel, MeasurementUnit(_measure)));
+    _window->setLabelDescription(labelDescription(_tlabel, MeasurementUnit(measure())));
 }
 
 void RectsView::outlineViewSelectionDidChange() {

@@ -5,7 +5,6 @@
 
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
-#include "barcode/ColorBarcode.h"
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
 
@@ -61,7 +60,4 @@ void RectsView::navigate(int tag) {
     setNeedsDisplay(true);
 }
 
-void RectsView::fitBarcodesToShownRecord() {
-    for (const GraphicPtr& o : rects)
-        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcode->fitFrameToShownRecord(drawingOptions());
-}
+void RectsView::fitBarcodesToShownRecord() { _document.fitBarcodesToShownRecord(drawingOptions()); }

@@ -7,6 +7,7 @@
 #include "canvas/PrintJob.h"
 #include "canvas/PrintPort.h"
 #include "canvas/SequenceExport.h"
+#include "document/DocumentSheets.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "platform/DrawingContext.h"
@@ -64,40 +65,22 @@ SheetOptions RectsView::sheetOptions(SheetOutput output) {
     return options;
 }
 
-SheetContent RectsView::sheetContent() {
-    SheetContent content;
-    content.label = _tlabel.copy();
-    content.skipFlags = _pNonPrnLabel;
-    content.objects = rects;
-    return content;
-}
+SheetContent RectsView::sheetContent() { return _document.sheetContent(); }
 
-std::int64_t RectsView::countPrintedLabels() const {
-    return ::countPrintedLabels(_tlabel, _pNonPrnLabel.empty() ? nullptr : &_pNonPrnLabel);
-}
+std::int64_t RectsView::countPrintedLabels() const { return _document.countPrintedLabels(); }
 
-int RectsView::knowsPageRange(const SheetOptions& options) {
-    SheetRenderer renderer(sheetContent());
-    return renderer.knowsPageRange(options);
-}
+int RectsView::knowsPageRange(const SheetOptions& options) { return ::knowsPageRange(_document, options); }
 
-RectF RectsView::rectForPage(int page) const { return ::rectForPage(_pageSetup, page); }
+RectF RectsView::rectForPage(int page) const { return ::rectForPage(pageSetup(), page); }
 
-std::int64_t RectsView::pageCount() { return ::pageCount(rects, _tlabel); }
+std::int64_t RectsView::pageCount() { return _document.pageCount(); }
 
-std::int64_t RectsView::counterCount() const { return ::counterCount(rects, _tlabel); }
+std::int64_t RectsView::counterCount() const { return _document.counterCount(); }
 
 bool RectsView::drawSheetPage(DrawingContext& ctx, int page, const SheetOptions& options) {
-    if (!_hasLabel) return true;
-    SheetRenderer renderer(sheetContent());
-    try {
-        OutputScope scope(*this, true, true);
-        renderer.drawPage(ctx, page, options, drawingOptions());
-    } catch (const std::exception& e) {
-        logMessage("Sheet page %d could not be drawn: %s", page, e.what());
-        return false;
-    }
-    return true;
+    if (!hasLabel()) return true;
+    OutputScope scope(*this, true, true);
+    return ::drawSheetPage(_document, ctx, page, options, drawingOptions());
 }
 
 void RectsView::drawPrinting(DrawingContext& ctx, const RectF& dirty) {
@@ -117,7 +100,7 @@ PrintingPanel& RectsView::printingPanel() {
 }
 
 void RectsView::print() {
-    if (isPrintJobRunning() || _isMouseTracking || !_hasLabel) return;
+    if (isPrintJobRunning() || _isMouseTracking || !hasLabel()) return;
     PrintingPanel& panel = printingPanel();
     // The panel's picture of the label shows the record on screen.
     ImagePtr picture;
@@ -128,7 +111,7 @@ void RectsView::print() {
         logMessage("The calibration picture could not be drawn: %s", e.what());
     }
     panel.setPreview(picture, _tlabel);
-    panel.initPrinters(_measure);
+    panel.initPrinters(measure());
     _calibrationShown = true;
     panel.onEnd = [this](int result) { calibrationEnded(result); };
     printPort().showCalibrationPanel(panel);
@@ -143,7 +126,7 @@ void RectsView::calibrationEnded(int result) {
 
     // The last label field shows the records of the job.
     _printViewController.prepareForJob(pageCount());
-    auto job = std::make_shared<PrintJob>(*this, sheetContent(), _pageSetup, result == PrintingPanel::kOutlinePrint);
+    auto job = std::make_shared<PrintJob>(*this, sheetContent(), pageSetup(), result == PrintingPanel::kOutlinePrint);
     _printJob = job;
     printPort().setDocumentWindowSensitive(false);
     printPort().runPrintOperation(job);
@@ -158,9 +141,9 @@ void RectsView::printJobEnded(PrintJob& job) {
 
 void RectsView::runPageLayout() {
     if (isPrintJobRunning()) return;
-    printPort().runPageSetup(_pageSetup, [this](std::optional<PageSetup> setup) {
+    printPort().runPageSetup(pageSetup(), [this](std::optional<PageSetup> setup) {
         if (!setup) return;
-        _pageSetup = *setup;
+        setPageSetup(*setup);
         _window->redrawSheetPreview();
         wasChanged();
     });

@@ -242,14 +242,14 @@ void RectsView::rulerViewDidMoveMarker(const RulerMarker& marker) {
 
 // --- the measurement unit ----------------------------------------------------------------
 
-float RectsView::convertUnitsF(float inches) const { return MeasurementUnit(_measure).convertUnitsF(inches); }
+float RectsView::convertUnitsF(float inches) const { return MeasurementUnit(measure()).convertUnitsF(inches); }
 float RectsView::convertUnits2inchesF(float value) const {
-    return MeasurementUnit(_measure).convertUnits2inchesF(value);
+    return MeasurementUnit(measure()).convertUnits2inchesF(value);
 }
-std::string RectsView::convertUnits(float inches) const { return MeasurementUnit(_measure).convertUnits(inches); }
+std::string RectsView::convertUnits(float inches) const { return MeasurementUnit(measure()).convertUnits(inches); }
 
 void RectsView::updateMeasureBtn() {
-    const MeasurementUnit unit(_measure);
+    const MeasurementUnit unit(measure());
     _measureButtonTitle = unit.buttonTitle();
     _window->setMeasureButtonTitle(_measureButtonTitle);
     changeLabelDescription();
@@ -262,7 +262,7 @@ void RectsView::changeMesurement() {
     if (_isMouseTracking) return;
     // The button's title names the unit it shows; the click moves on from it.
     const UnitKind next = MeasurementUnit::nextAfterTitle(_measureButtonTitle);
-    _measure = MeasurementUnit::displayName(next);
+    setMeasure(MeasurementUnit::displayName(next));
     _rulers->updateRulers();
     _measureButtonTitle = MeasurementUnit::buttonTitle(next);
     _window->setMeasureButtonTitle(_measureButtonTitle);

@@ -59,7 +59,7 @@ struct KeptGroup {
 
 GraphicPtr RectsView::sharedGraphic(const ColorRect* object) const {
     if (!object) return nullptr;
-    for (const auto* list : {&rects, &_selectedObjects})
+    for (const auto* list : {&getRects(), &_selectedObjects})
         for (const GraphicPtr& o : *list)
             if (o.get() == object) return o;
     if (_createdObject.get() == object) return _createdObject;
@@ -476,7 +476,7 @@ std::string RectsView::selectedCommonString(float (*value)(const ColorRect&), bo
     for (const GraphicPtr& o : _selectedObjects)
         if (value(*o) != v) return "";
     if (v == kNoCommonValue) return "";
-    return formatHundredths(inUnit ? MeasurementUnit(_measure).convertUnitsF(v) : v);
+    return formatHundredths(inUnit ? MeasurementUnit(measure()).convertUnitsF(v) : v);
 }
 
 std::string RectsView::getSelectedLineWidthString() const {

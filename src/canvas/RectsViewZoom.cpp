@@ -140,7 +140,7 @@ RectF RectsView::availableArea() const {
 }
 
 void RectsView::resizeRectViewBound(bool resize, bool center) {
-    if (_isMouseTracking || !_hasLabel) return;
+    if (_isMouseTracking || !hasLabel()) return;
     const RectF a = availableArea();
     const float labelWidth = _tlabel.getwidth(), labelHeight = _tlabel.getheight();
     const bool labelHasSize =

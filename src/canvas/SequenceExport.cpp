@@ -3,11 +3,11 @@
 #include "barcode/ColorBarcode.h"
 #include "canvas/ExportFileNames.h"
 #include "canvas/RectsView.h"
+#include "document/DocumentHost.h"
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
 #include "platform/ImageFormats.h"
 #include "platform/Log.h"
-#include "objects/ObjectHost.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -25,36 +25,23 @@ std::string failureSummary(std::int64_t count, const std::string& name, const st
     return fillPlaceholders(localizedText(english), english, {std::to_string(count), name, reason});
 }
 
+// How a worker's copy of the barcode is drawn for the file, and what its
+// host answers: an output (isPrinting on, not the Print command) at zoom 1,
+// the merge record shown when the export began. The host (a DocumentHost)
+// has nothing to tell: no undo manager, no redraws, no panels.
+DrawingOptions outputOptions(float zoomCoeff, std::int64_t sequenceIndex) {
+    DrawingOptions options;
+    options.onCanvas = true;
+    options.printing = true;
+    options.printCommand = false;
+    options.zoom = 1;
+    options.zoomCoeff = zoomCoeff;
+    options.record = sequenceIndex;
+    options.cmyk = Settings::standard().boolForKey("useCMYK");
+    return options;
+}
+
 }  // namespace
-
-// The canvas as a worker's copy of the barcode sees it while it is drawn for
-// the file: an output (isPrinting on, not the Print command) at zoom 1, the
-// merge record shown when the export began, and nothing to tell: no undo
-// manager, no redraws, no panels.
-class SequenceExport::OutputView final : public ObjectHost {
-public:
-    OutputView(float zoomCoeff, std::int64_t sequenceIndex) {
-        _options.onCanvas = true;
-        _options.printing = true;
-        _options.printCommand = false;
-        _options.zoom = 1;
-        _options.zoomCoeff = zoomCoeff;
-        _options.record = sequenceIndex;
-        _options.cmyk = Settings::standard().boolForKey("useCMYK");
-    }
-    void invalidateGraphic(const ColorRect*) override {}
-    void setNeedsDisplayInRect(const RectF&) override {}
-    UndoManager* undoManager() override { return nullptr; }
-    void objectChanged(const ColorRect*, ObjectAspect) override {}
-    void dragChanged(DragPhase, const RectF&) override {}
-    DrawingOptions drawingOptions() const override { return _options; }
-    bool validateMenuItem(const MenuItem&) override { return false; }
-    void print() override {}
-    const DrawingOptions& options() const { return _options; }
-
-private:
-    DrawingOptions _options;
-};
 
 SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> barcode, Parameters parameters,
                                std::function<void(const std::string& path)> askReplace)
@@ -85,7 +72,7 @@ SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> 
     workers = static_cast<int>(std::min<std::int64_t>(workers, _end - _next));
     for (int w = 0; w < workers; ++w) {
         _copies.push_back(_barcode->copyForOutput());
-        _views.push_back(std::make_unique<OutputView>(_canvas.getZoomCoeff(), _canvas.sequenceIndex()));
+        _views.push_back(std::make_unique<DocumentHost>(outputOptions(_canvas.getZoomCoeff(), _canvas.sequenceIndex())));
     }
     std::function<void()> madeNext;
     // The host is taken now: the canvas ends the export before it changes host.
@@ -130,13 +117,13 @@ SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int w
         // Every record from the barcode as it was, whichever worker makes it:
         // the frame a record takes is placed against the frame before it.
         barcode = _copies[static_cast<std::size_t>(worker)]->copyForOutput();
-        OutputView* view = _views[static_cast<std::size_t>(worker)].get();
+        DocumentHost* view = _views[static_cast<std::size_t>(worker)].get();
         barcode->setMainView(view);
         const ExportModeScope mode(*barcode, _parameters.formatTag);
         if (!barcode->makeSeqBarData(record)) return result;
         result.hasValue = true;
         if (_parameters.useBarcodeText) result.text = barcode->getBarcodeString();
-        result.file = ExportBuilders::makeObjectFile({barcode.get()}, view->options(), barcode->frameBoundsRotated(),
+        result.file = ExportBuilders::makeObjectFile({barcode.get()}, view->drawingOptions(), barcode->frameBoundsRotated(),
                                                      _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
     } catch (const std::exception& e) {
         if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};

@@ -42,6 +42,8 @@
 #include <optional>
 #include <string>
 
+class ColorBarcode;
+class DocumentHost;
 class RectsView;
 
 class SequenceExport {
@@ -101,7 +103,6 @@ public:
 
 private:
     enum class Question { None, Asked, Answered };
-    class OutputView;
     // The record's file from the worker's own copy of the barcode.
     RecordFile makeRecord(std::int64_t record, int worker);
     // The record's file from the canvas's barcode (in a turned group).
@@ -125,7 +126,7 @@ private:
     // Workers: one copy of the barcode and one drawing state each. Declared
     // before _work, whose threads use them until it is gone.
     std::vector<std::unique_ptr<ColorBarcode>> _copies;
-    std::vector<std::unique_ptr<OutputView>> _views;
+    std::vector<std::unique_ptr<DocumentHost>> _views;
     std::shared_ptr<bool> _alive;
     std::unique_ptr<WorkAhead<RecordFile>> _work;
     RecordFile _pendingFile;

@@ -10,9 +10,10 @@
 // falls on that label; crop and trim marks are added as the options say. The
 // page's origin is the paper's top-left corner, in points, y down.
 //
-// The objects draw through their `printFrame` with the canvas that owns them:
-// the caller sets the canvas's output state first (zoom 1, text editing ended,
-// isPrinting and, for print jobs, isPrint).
+// The objects draw through their `printFrame` with the drawing value given,
+// and their host (the canvas, or a DocumentHost) must answer the same while
+// the page is drawn: the caller sets the output state first (zoom 1, text
+// editing ended, isPrinting and, for print jobs, isPrint).
 
 #include "labelstock/TLabel.h"
 #include "platform/Geometry.h"

@@ -5,9 +5,9 @@
 #include "GuiDriver.h"
 
 #include "app/DocumentPanels.h"
+#include "document/DocumentDictionary.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
-#include "canvas/DocumentDictionary.h"
 #include "platform/PropertyList.h"
 #include "support/RefusedPictures.h"
 
@@ -121,7 +121,7 @@ TEST(DocumentWindow, PicturesThatCannotBeShownAreNamedInOneAlertAboveTheWindow) 
     const auto folder = freshFolder("stripwise-refused-picture");
     const std::string file = (folder / "picture.stwd").string();
     runWindowTest([&](GuiSession& s) {
-        PropertyList document = drawDocumentDictionaryForGraphics(s.view(), s.view().getRects());
+        PropertyList document = drawDocumentDictionaryForGraphics(s.view().document(), s.view().getRects());
         PlistArray& objects = document.dictionary()["ObjectsList"].array();
         ASSERT_FALSE(objects.empty());
         objects.front().set("Image", imageValueHolding(refusedPictures().front().bytes));

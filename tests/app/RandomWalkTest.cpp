@@ -20,7 +20,7 @@
 #include "RandomWalkRecord.h"
 #include "RandomWalker.h"
 
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "platform/FileUtil.h"
 #include "platform/UndoManager.h"
 
@@ -58,7 +58,7 @@ struct ObjectsAndGroups {
 };
 
 ObjectsAndGroups objectsAndGroups(RectsView& view) {
-    const PropertyList document = drawDocumentDictionaryForGraphics(view, view.getRects());
+    const PropertyList document = drawDocumentDictionaryForGraphics(view.document(), view.getRects());
     auto value = [&](const char* key) {
         const PropertyList* found = document.asDictionary().find(key);
         return found ? *found : PropertyList();

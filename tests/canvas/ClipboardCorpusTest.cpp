@@ -5,7 +5,7 @@
 #include "FakePorts.h"
 
 #include "barcode/ColorBarcode.h"
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "fuzz/ClipboardInput.h"
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
@@ -28,7 +28,7 @@ PlistData sampleClipboard(CanvasFixture& f) {
     for (const GraphicPtr& o : {GraphicPtr(oval), GraphicPtr(line), GraphicPtr(barcode)})
         f.view->insertGraphic(o, static_cast<std::int64_t>(f.view->getRects().size()));
     f.view->group_({oval, line}, true);
-    return drawDocumentDataForGraphics(*f.view, f.view->getRects()).value();
+    return drawDocumentDataForGraphics(f.view->document(), f.view->getRects()).value();
 }
 
 TEST_F(CanvasFixture, MutatedClipboardDataNeverBreaksTheCanvas) {

@@ -14,7 +14,7 @@ namespace {
 TEST_F(DocumentFixture, MutatedDocumentsAreRefusedWholeOrOpenWhole) {
     makeSampleDocument();
     for (PlistFormat format : {PlistFormat::Binary, PlistFormat::Xml}) {
-        const PlistData full = drawDocumentDictionaryForGraphics(*view, view->getRects()).serialize(format).value();
+        const PlistData full = drawDocumentDictionaryForGraphics(view->document(), view->getRects()).serialize(format).value();
         document_fuzz::feed(full.data(), full.size());
 
         std::mt19937 rng(20261218);  // fixed: the same inputs on every run
@@ -27,7 +27,7 @@ TEST_F(DocumentFixture, MutatedDocumentsAreRefusedWholeOrOpenWhole) {
     // Values of the right key but the wrong kind or size.
     std::string text;
     {
-        const PlistData xml = drawDocumentDictionaryForGraphics(*view, view->getRects()).serialize(PlistFormat::Xml).value();
+        const PlistData xml = drawDocumentDictionaryForGraphics(view->document(), view->getRects()).serialize(PlistFormat::Xml).value();
         text.assign(xml.begin(), xml.end());
     }
     const std::pair<const char*, const char*> swaps[] = {

@@ -1,6 +1,6 @@
 #include "FakePorts.h"
 
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "objects/ColorOval.h"
 #include "objects/Group.h"
 
@@ -9,7 +9,7 @@ namespace {
 TEST_F(CanvasFixture, DocumentDictionaryHoldsObjectsGroupsLabelVersionAndUnit) {
     auto o = addRow(3);
     const std::vector<GraphicPtr> all = view->getRects();
-    PropertyList d = drawDocumentDictionaryForGraphics(*view, all);
+    PropertyList d = drawDocumentDictionaryForGraphics(view->document(), all);
     EXPECT_EQ(d.asDictionary().keys(),
               (std::vector<std::string>{"ObjectsList", "TLabel", "StripwiseDocumentVersion", "Measurements",
                                         "PageSizeKey", "OrientationKey", "SecurityScopedBookmarks"}));
@@ -23,11 +23,11 @@ TEST_F(CanvasFixture, DocumentDictionaryHoldsObjectsGroupsLabelVersionAndUnit) {
 
     // With a group, every group is written with the members among the objects.
     view->group_({o[1], o[2]}, true);
-    d = drawDocumentDictionaryForGraphics(*view, all);
+    d = drawDocumentDictionaryForGraphics(view->document(), all);
     const PlistArray* groups = d.getArray("GroupsList");
     ASSERT_TRUE(groups && groups->size() == 1);
     EXPECT_EQ(groups->front().getString("GroupContents"), "1,2");
-    d = drawDocumentDictionaryForGraphics(*view, {o[0], o[2]});
+    d = drawDocumentDictionaryForGraphics(view->document(), {o[0], o[2]});
     ASSERT_TRUE(d.getArray("GroupsList"));
     EXPECT_TRUE(d.getArray("GroupsList")->empty());  // one member alone is no group
 }
@@ -39,7 +39,7 @@ TEST_F(CanvasFixture, DocumentDataRebuildsObjectsAndGroupsWithoutAStep) {
     view->group_({o[0], oval}, true);
     undo.removeAllActions();
 
-    std::optional<PlistData> data = drawDocumentDataForGraphics(*view, view->getRects());
+    std::optional<PlistData> data = drawDocumentDataForGraphics(view->document(), view->getRects());
     ASSERT_TRUE(data);
     EXPECT_EQ(PropertyList::detectFormat(*data), PlistFormat::Xml);
     std::optional<PropertyList> d = drawDocumentDictionaryFromData(*data);
@@ -98,7 +98,7 @@ TEST_F(CanvasFixture, DocumentsWithATextPastTheBoundAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         o[1]->setContents(AttributedText(c.text));
-        std::optional<PlistData> data = drawDocumentDataForGraphics(*view, view->getRects());
+        std::optional<PlistData> data = drawDocumentDataForGraphics(view->document(), view->getRects());
         ASSERT_TRUE(data);
         std::string reason;
         std::optional<DrawDocument> document = drawDocumentFromData(*view, *data, &reason);

@@ -102,7 +102,7 @@ TEST_F(DocumentFilesTest, SaveAndSaveAsReopenEqualWithTheirKeysInOrder) {
         second.view.setTLabel(TLabel(), true);
         second.view.wasChanged();
         ASSERT_TRUE(second.view.open(file));
-        EXPECT_EQ(drawDocumentDictionaryForGraphics(second.view, second.view.getRects()), before.dictionary);
+        EXPECT_EQ(drawDocumentDictionaryForGraphics(second.view.document(), second.view.getRects()), before.dictionary);
         EXPECT_EQ(second.view.bookmarks(), view->bookmarks());
         // The paper is stored in single precision.
         EXPECT_FLOAT_EQ(second.view.pageSetup().paperSize().width, view->pageSetup().paperSize().width);
@@ -148,7 +148,7 @@ TEST_F(DocumentFilesTest, NoGroupsListWithoutGroupsAndGroupSeparatorsSurviveSave
 TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
     // The document the hostile files are made from: one box on the default format.
     add({30, 30, 40, 20});
-    const PropertyList good = drawDocumentDictionaryForGraphics(*view, view->getRects());
+    const PropertyList good = drawDocumentDictionaryForGraphics(view->document(), view->getRects());
 
     auto with = [&good](const char* key, PropertyList value) {
         PropertyList d = good;
@@ -329,7 +329,7 @@ TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackU
     add({10, 10, 20, 20});
     view->clearSelection();
     view->setMeasure(MeasurementUnit(UnitKind::Inches).measure());
-    PropertyList document = drawDocumentDictionaryForGraphics(*view, view->getRects());
+    PropertyList document = drawDocumentDictionaryForGraphics(view->document(), view->getRects());
     PlistArray& objects = document.dictionary()["ObjectsList"].array();
     for (std::size_t i = 0; i < pictures.size(); ++i) objects[i].set("Image", imageValueHolding(pictures[i].bytes));
     const std::string file = folder / "pictures.stwd";
@@ -384,7 +384,7 @@ TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackU
     view->paste();
     endEvent();
     ASSERT_EQ(view->getRects().size(), 8u);
-    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects())),
+    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(view->document(), view->getRects())),
               [&] {
                   std::vector<std::optional<PropertyList>> twice = expected;
                   twice.insert(twice.end(), expected.begin(), expected.end());
@@ -398,17 +398,17 @@ TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackU
     view->toggleQRCodeImage();
     endEvent();
     EXPECT_FALSE(view->getRects()[0]->holdsPicture());
-    EXPECT_FALSE(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects()))[0]);
+    EXPECT_FALSE(imagesOf(drawDocumentDictionaryForGraphics(view->document(), view->getRects()))[0]);
     EXPECT_TRUE(view->isChanged());
     view->undo();
-    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(*view, view->getRects())), expected);
+    EXPECT_EQ(imagesOf(drawDocumentDictionaryForGraphics(view->document(), view->getRects())), expected);
 }
 
 #ifdef RENDER_DOCUMENT
 TEST_F(DocumentFilesTest, RenderToolNamesRefusedPicturesOnItsErrorOutput) {
     add({72, 36, 40, 20});
     view->setMeasure(MeasurementUnit(UnitKind::Inches).measure());
-    PropertyList document = drawDocumentDictionaryForGraphics(*view, view->getRects());
+    PropertyList document = drawDocumentDictionaryForGraphics(view->document(), view->getRects());
     document.dictionary()["ObjectsList"].array()[0].set("Image", imageValueHolding(refusedPictures()[1].bytes));
     const std::string file = folder / "damaged picture.stwd";
     writeDictionary(file, document);
@@ -432,7 +432,7 @@ TEST_F(DocumentFilesTest, OpeningReplacesTheDocumentWhole) {
     twoByTwo.setnum_downlabel(2);
     view->setTLabel(twoByTwo, true);
     view->setPageSetup(PageSetup(PageSetup::kA4, 0));
-    ASSERT_TRUE(drawDocumentDictionaryForGraphics(*view, {}).writeFile(older, PlistFormat::Xml));
+    ASSERT_TRUE(drawDocumentDictionaryForGraphics(view->document(), {}).writeFile(older, PlistFormat::Xml));
 
     setLabel(4, 2);
     auto a = add({1, 1, 5, 5});
@@ -468,7 +468,7 @@ TEST_F(DocumentFilesTest, OpeningReplacesTheDocumentWhole) {
 
 TEST_F(DocumentFilesTest, TheQuestionComesFirstAndCancelKeepsEverything) {
     const std::string other = folder / "other.stwd";
-    ASSERT_TRUE(drawDocumentDictionaryForGraphics(*view, {}).writeFile(other, PlistFormat::Binary));
+    ASSERT_TRUE(drawDocumentDictionaryForGraphics(view->document(), {}).writeFile(other, PlistFormat::Binary));
 
     struct Case {
         const char* name;
@@ -541,7 +541,7 @@ TEST_F(DocumentFilesTest, OpenPanelWithARefusedFileKeepsTheBookmarks) {
     EXPECT_EQ(documentDialogs.alertTitles(), std::vector<std::string>{"Open Document:"});
     // Files handed over append theirs to those held.
     view->bookmarks() = {{'/', 'a'}, {'/', 'b'}};
-    ASSERT_TRUE(drawDocumentDictionaryForGraphics(*view, {}).writeFile(broken, PlistFormat::Binary));
+    ASSERT_TRUE(drawDocumentDictionaryForGraphics(view->document(), {}).writeFile(broken, PlistFormat::Binary));
     view->bookmarks() = {{'o', 'l', 'd'}};
     view->setChanged(false);
     std::optional<bool> opened;
@@ -610,7 +610,7 @@ TEST_F(DocumentFilesTest, AFormatNeitherListKnowsIsKeptOnce) {
     TLabel stockFormat = view->getLabel();
     stockFormat.setname("5160");
     view->setTLabel(stockFormat, true);
-    ASSERT_TRUE(drawDocumentDictionaryForGraphics(*view, {}).writeFile(known, PlistFormat::Binary));
+    ASSERT_TRUE(drawDocumentDictionaryForGraphics(view->document(), {}).writeFile(known, PlistFormat::Binary));
 
     ASSERT_TRUE(view->open(folder / "own.stwd"));
     ASSERT_EQ(lists.customDataSource().count(), 1u);

@@ -5,7 +5,7 @@
 
 #include "FakeOutputPorts.h"
 
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "labelstock/MeasurementUnit.h"
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
@@ -35,7 +35,7 @@ struct DocumentFixture : OutputFixture {
     }
 
     DocumentState state() const {
-        return {drawDocumentDictionaryForGraphics(*view, view->getRects()), view->getFilePath(), view->isChanged(),
+        return {drawDocumentDictionaryForGraphics(view->document(), view->getRects()), view->getFilePath(), view->isChanged(),
                 undo.undoCount()};
     }
 

@@ -6,7 +6,7 @@
 
 #include "FakeOutputPorts.h"
 
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "labelstock/TLabel.h"
 #include "platform/MemoryBudget.h"
 #include "support/BlankPng.h"
@@ -78,7 +78,7 @@ struct HostileDocumentTest : OutputFixture {
     // a binary property list.
     std::string writeDocument(const std::string& name, const std::function<void(PlistDictionary&)>& edit) {
         addRow(1);
-        PropertyList document = drawDocumentDictionaryForGraphics(*view, view->getRects());
+        PropertyList document = drawDocumentDictionaryForGraphics(view->document(), view->getRects());
         edit(document.dictionary());
         const std::string path = folder / name;
         EXPECT_TRUE(document.writeFile(path, PlistFormat::Binary));

@@ -1,7 +1,7 @@
 #include "PointerFixture.h"
 
 #include "barcode/ColorBarcode.h"
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 #include "localisation/Language.h"
 #include "objects/Group.h"
 #include "objects/specImage.h"
@@ -294,7 +294,7 @@ TEST_F(PointerFixture, ClipboardDataIsCheckedBeforeUse) {
     // Never a part of the objects: more than a file may hold pastes none, and
     // so does a paste that would take the document past it (with `a`, one too
     // many), with a beep.
-    PropertyList many = drawDocumentDictionaryForGraphics(*view, {a});
+    PropertyList many = drawDocumentDictionaryForGraphics(view->document(), {a});
     PlistArray& list = many.dictionary()["ObjectsList"].array();
     for (std::size_t count : {kMaxDocumentObjects + 1, kMaxDocumentObjects}) {
         list.resize(count, list.front());

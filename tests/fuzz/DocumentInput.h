@@ -8,8 +8,8 @@
 // with as many objects and groups, the same format (as stored, to a hundredth
 // of an inch) and the same flags.
 
-#include "canvas/DocumentDictionary.h"
 #include "canvas/RectsView.h"
+#include "document/DocumentDictionary.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "platform/Settings.h"
@@ -45,7 +45,7 @@ inline void checkWhole(const RectsView& view) {
 
 // What a refused file must leave as it was.
 inline PropertyList snapshot(const RectsView& view) {
-    PropertyList d = drawDocumentDictionaryForGraphics(view, view.getRects());
+    PropertyList d = drawDocumentDictionaryForGraphics(view.document(), view.getRects());
     d.set("path", view.getFilePath());
     d.set("changed", view.isChanged());
     return d;
@@ -111,7 +111,7 @@ inline void feed(const std::uint8_t* data, std::size_t size) {
     check(view.pageSetup().hasArea());
 
     // What was opened is saved and opens again to the same document.
-    const PropertyList opened = drawDocumentDictionaryForGraphics(view, view.getRects());
+    const PropertyList opened = drawDocumentDictionaryForGraphics(view.document(), view.getRects());
     const std::optional<PlistData> saved = opened.serialize(PlistFormat::Binary);
     check(saved && write(output, saved->data(), saved->size()));
     UndoManager undo2;

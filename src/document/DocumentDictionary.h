@@ -4,7 +4,7 @@
 // form, and the clipboard carries a selection of objects in it.
 //
 //   "ObjectsList"               one object dictionary per object, in the order given
-//   "GroupsList"                present while the canvas has groups: each group
+//   "GroupsList"                present while the document has groups: each group
 //                               with its members among those objects, as positions
 //                               in "ObjectsList" (a group with fewer than two of
 //                               them is left out)
@@ -25,7 +25,7 @@
 // positions of the others as they were.
 //
 // A document file is read whole into a DrawDocument and checked before the
-// canvas changes at all (RectsView::open puts it in place). The file is
+// document changes at all (DocumentFile.h puts it in place). The file is
 // refused when it is no property list, its root is no dictionary, or
 // "ObjectsList", "GroupsList" or "TLabel" holds something other than an array
 // (or "TLabel" starts with something other than a dictionary), and when it
@@ -34,7 +34,7 @@
 // costs only the damaged part: an unusable page size or orientation leaves the
 // page setup as it is, a bookmark archive that is malformed is ignored.
 
-#include "canvas/RectsView.h"
+#include "document/LabelDocument.h"
 #include "labelstock/TLabel.h"
 #include "platform/Geometry.h"
 #include "platform/PropertyList.h"
@@ -67,30 +67,34 @@ inline constexpr std::size_t kMaxDocumentBookmarks = 10000;
 inline constexpr std::size_t kMaxBookmarkBytes = 4096;
 
 // Objects and groups rebuilt from a dictionary. The groups are linked to
-// their members but not yet on the canvas (RectsView::insertGroup puts them there).
+// their members but not yet in a document (the canvas's insertGroup or
+// LabelDocument::setContent puts them there).
+class ObjectHost;
+
 struct RebuiltGraphics {
     std::vector<GraphicPtr> objects;  // in dictionary order, refused entries left out
     std::vector<GroupPtr> groups;
 };
 
-// The dictionary of these objects with the canvas's groups, label format,
+// The dictionary of these objects with the document's groups, label format,
 // unit, page setup and bookmarks.
-PropertyList drawDocumentDictionaryForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics);
+PropertyList drawDocumentDictionaryForGraphics(const LabelDocument& content, const std::vector<GraphicPtr>& graphics);
 // The same as an XML property list; nothing when it cannot be written.
-std::optional<PlistData> drawDocumentDataForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics);
+std::optional<PlistData> drawDocumentDataForGraphics(const LabelDocument& content,
+                                                     const std::vector<GraphicPtr>& graphics);
 // A dictionary from property-list data of either form; nothing for data that
 // is larger than maxBytes, is no property list or has no dictionary at its root.
 std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::uint8_t> data,
                                                            std::size_t maxBytes = PlistLimits{}.maxInputBytes);
-// New objects of the canvas (its main view) and their groups; none at all
-// when "ObjectsList" holds more than kMaxDocumentObjects. Building them
-// leaves no undo step. An object past a hard limit (a text longer than
+// New objects with `host` as their main view (the canvas, or a DocumentHost)
+// and their groups; none at all when "ObjectsList" holds more than
+// kMaxDocumentObjects. Building them leaves no undo step on the host's stack. An object past a hard limit (a text longer than
 // ColorRect::kMaxTextBytes) is left out, and its reason given in `refusal`
 // (the first one, when asked).
-RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary,
+RebuiltGraphics graphicsFromDrawDocumentDictionary(ObjectHost& host, const PropertyList& dictionary,
                                                    std::string* refusal = nullptr);
 
-// A whole document file, read and checked, not yet on the canvas.
+// A whole document file, read and checked, not yet in a document.
 struct DrawDocument {
     RebuiltGraphics graphics;
     TLabel label;
@@ -113,9 +117,9 @@ struct DrawDocument {
 // kMaxDocumentBytes). Nothing, with the reason (for the log), when the file is
 // refused (also when an object in it breaks a hard limit); a file past a
 // count limit also gets a localised line for the user in `explanation`. The
-// objects are built only once the structure has passed, with the canvas as
+// objects are built only once the structure has passed, with `host` as
 // their main view and without an undo step.
-std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
+std::optional<DrawDocument> drawDocumentFromData(ObjectHost& host, std::span<const std::uint8_t> data,
                                                  std::string* reason = nullptr, std::string* explanation = nullptr);
 // The bookmarks archived as a document stores them, and read back (strictly,
 // within the bounds above; nothing when any rule is broken, and `tooMany`

@@ -1,9 +1,10 @@
-#include "canvas/DocumentDictionary.h"
+#include "document/DocumentDictionary.h"
 
 #include "localisation/Language.h"
 #include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
+#include "objects/ObjectHost.h"
 #include "platform/Archive.h"
 #include "platform/UndoManager.h"
 #include "print/PageSetup.h"
@@ -21,32 +22,33 @@ std::vector<ColorRect*> raw(const std::vector<GraphicPtr>& graphics) {
 
 }  // namespace
 
-PropertyList drawDocumentDictionaryForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics) {
+PropertyList drawDocumentDictionaryForGraphics(const LabelDocument& content, const std::vector<GraphicPtr>& graphics) {
     PropertyList document = PropertyList::makeDictionary();
     PropertyList& objects = document.set("ObjectsList", PropertyList::makeArray());
     for (const GraphicPtr& g : graphics) objects.append(g->propertyListRepresentation());
 
-    if (!view.getGroups().empty()) {
+    if (!content.groups().empty()) {
         const std::vector<ColorRect*> written = raw(graphics);
         PropertyList& groups = document.set("GroupsList", PropertyList::makeArray());
-        for (const GroupPtr& group : view.getGroups())
+        for (const GroupPtr& group : content.groups())
             if (std::optional<PropertyList> d = group->propertyListRepresentation(written)) groups.append(std::move(*d));
     }
 
-    const std::vector<std::uint8_t>& flags = view.getEnableLabelFlags();
-    document.set("TLabel", PropertyList::makeArray({view.getLabel().labelRepresentation(flags.empty() ? nullptr : &flags)}));
+    const std::vector<std::uint8_t>& flags = content.getEnableLabelFlags();
+    document.set("TLabel", PropertyList::makeArray({content.getLabel().labelRepresentation(flags.empty() ? nullptr : &flags)}));
     document.set("StripwiseDocumentVersion", std::string(kStripwiseDocumentVersion));
-    document.set("Measurements", view.measure());
-    const PageSetup& page = view.pageSetup();
+    document.set("Measurements", content.measure());
+    const PageSetup& page = content.pageSetup();
     document.set("PageSizeKey", PropertyList::makeArray({PropertyList(double(float(page.paperSize().width))),
                                                          PropertyList(double(float(page.paperSize().height)))}));
     document.set("OrientationKey", PropertyList(std::int64_t{page.orientation()}));
-    document.set("SecurityScopedBookmarks", PropertyList::makeData(archivedBookmarks(view.bookmarks())));
+    document.set("SecurityScopedBookmarks", PropertyList::makeData(archivedBookmarks(content.bookmarks())));
     return document;
 }
 
-std::optional<PlistData> drawDocumentDataForGraphics(const RectsView& view, const std::vector<GraphicPtr>& graphics) {
-    return drawDocumentDictionaryForGraphics(view, graphics).serialize(PlistFormat::Xml);
+std::optional<PlistData> drawDocumentDataForGraphics(const LabelDocument& content,
+                                                     const std::vector<GraphicPtr>& graphics) {
+    return drawDocumentDictionaryForGraphics(content, graphics).serialize(PlistFormat::Xml);
 }
 
 std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::uint8_t> data, std::size_t maxBytes) {
@@ -58,11 +60,11 @@ std::optional<PropertyList> drawDocumentDictionaryFromData(std::span<const std::
     return parsed;
 }
 
-RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const PropertyList& dictionary,
+RebuiltGraphics graphicsFromDrawDocumentDictionary(ObjectHost& host, const PropertyList& dictionary,
                                                    std::string* refusal) {
     RebuiltGraphics rebuilt;
     // Loading sets every attribute afresh; none of that is a step to undo.
-    UndoRegistrationPause pause(view.undoManager());
+    UndoRegistrationPause pause(host.undoManager());
 
     // By position: a refused entry stays as null, so that the group members'
     // positions keep pointing at the right objects.
@@ -75,7 +77,7 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
             GraphicPtr object;
             std::string why;
             if (entry.isDictionary())
-                object = GraphicPtr(ColorRect::graphicWithPropertyListRepresentation(entry, &view, &why).release());
+                object = GraphicPtr(ColorRect::graphicWithPropertyListRepresentation(entry, &host, &why).release());
             if (!why.empty() && refusal && refusal->empty()) *refusal = why;
             byPosition.push_back(std::move(object));
         }
@@ -86,7 +88,7 @@ RebuiltGraphics graphicsFromDrawDocumentDictionary(RectsView& view, const Proper
         for (const PropertyList& entry : *list) {
             if (!entry.isDictionary()) continue;
             auto group = std::make_shared<Group>();
-            group->setRectsView(&view);
+            group->setRectsView(&host);
             // A group left with fewer than two members is dropped; its
             // destructor unlinks the one it may have taken.
             if (group->loadPropertyListRepresentation(entry, members)) rebuilt.groups.push_back(std::move(group));
@@ -137,7 +139,7 @@ bool isArrayOrAbsent(const PlistDictionary& root, std::string_view key) {
 
 }  // namespace
 
-std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<const std::uint8_t> data,
+std::optional<DrawDocument> drawDocumentFromData(ObjectHost& host, std::span<const std::uint8_t> data,
                                                  std::string* reason, std::string* explanation) {
     auto refuse = [reason](const char* why) -> std::optional<DrawDocument> {
         if (reason) *reason = why;
@@ -196,7 +198,7 @@ std::optional<DrawDocument> drawDocumentFromData(RectsView& view, std::span<cons
     document.bookmarks = std::move(bookmarks);
 
     std::string refusal;
-    document.graphics = graphicsFromDrawDocumentDictionary(view, *parsed, &refusal);
+    document.graphics = graphicsFromDrawDocumentDictionary(host, *parsed, &refusal);
     if (!refusal.empty()) {
         if (reason) *reason = refusal;
         return std::nullopt;
