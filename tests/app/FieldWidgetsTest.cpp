@@ -25,6 +25,7 @@ struct FieldWindow {
     std::vector<std::string> dropped;
     bool refuse = false;
     std::function<void()> busyRelease;
+    std::optional<double> ceiling;  // the owner keeps its value at most this
 
     FieldWindow() {
         const NumberFormatter points("#,##0.00 pt");
@@ -45,7 +46,8 @@ struct FieldWindow {
         });
         first.setStepHandler([this](double v) {
             stepped.push_back(v);
-            first.showValue(first.formatter().format(v), v);
+            const double kept = ceiling ? std::min(v, *ceiling) : v;
+            first.showValue(first.formatter().format(kept), kept);
             if (busyRelease) {
                 // The person lets go at once, but the program stays busy past
                 // GTK's half second before a held arrow repeats.
@@ -151,6 +153,33 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         EXPECT_DOUBLE_EQ(w.first.get_value(), 22.5);
         EXPECT_EQ(w.stepped.size(), 5u);
         s.screenshot("field-widgets-light");
+        w.window.close();
+    });
+}
+
+// An owner that answers a step with another value (objects that keep a
+// smaller one) takes one step per click or key: the value it shows is not
+// handed back to it as a step of the person's.
+TEST(FieldWidgets, AStepTheOwnerAnswersWithAnotherValueIsOneStep) {
+    runWindowTest([](GuiSession& s) {
+        FieldWindow w;
+        w.window.present();
+        s.settle(300);
+        w.ceiling = 30;
+        s.click(w.arrow(w.first, "up"));
+        EXPECT_EQ(w.stepped, (std::vector<double>{37}));
+        EXPECT_DOUBLE_EQ(w.first.get_value(), 30);
+        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        // The keys too, from a field the keyboard is in.
+        s.click(w.first, PointF{20, w.first.get_height() / 2.0});
+        w.stepped.clear();
+        s.key("Page_Up");
+        EXPECT_EQ(w.stepped, (std::vector<double>{40}));
+        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        // A step the owner takes as it is still steps on from there.
+        s.key("Down");
+        EXPECT_EQ(w.stepped, (std::vector<double>{40, 29}));
+        EXPECT_EQ(w.first.get_text(), "29.00 pt");
         w.window.close();
     });
 }
