@@ -4,6 +4,7 @@
 
 #include "GuiDriver.h"
 
+#include "app/panels/ControlBinder.h"
 #include "app/panels/DragDropTextField.h"
 #include "app/panels/UnitSpinButton.h"
 
@@ -181,6 +182,44 @@ TEST(FieldWidgets, AStepTheOwnerAnswersWithAnotherValueIsOneStep) {
         EXPECT_EQ(w.stepped, (std::vector<double>{40, 29}));
         EXPECT_EQ(w.first.get_text(), "29.00 pt");
         w.window.close();
+    });
+}
+
+// The same for a slider: the value the panel shows in answer to a move is
+// not a move.
+TEST(FieldWidgets, ASliderMoveThePanelAnswersWithAnotherValueIsOneMove) {
+    runWindowTest([](GuiSession& s) {
+        Gtk::Window window;
+        Gtk::Scale slider(Gtk::Orientation::HORIZONTAL);
+        slider.set_range(0, 100);
+        slider.set_increments(1, 10);
+        slider.set_size_request(200, -1);
+        showSliderValue(slider, 50);
+        std::vector<double> moves;
+        bool showing = false;  // as a panel's binder is while it shows
+        onSliderMoved(slider, [&] {
+            if (showing) return;
+            moves.push_back(slider.get_value());
+            showing = true;
+            // The objects keep at most 40, and the panel shows first what
+            // they had, then what they have: two values, as the inspector's
+            // field and stepper show them.
+            showSliderValue(slider, 50);
+            showSliderValue(slider, std::min(slider.get_value(), 40.0), 0, 100);
+            showing = false;
+        });
+        window.set_child(slider);
+        window.present();
+        s.settle(300);
+        s.click(slider, PointF{100, slider.get_height() / 2.0});
+        showing = true;
+        showSliderValue(slider, 30);
+        showing = false;
+        moves.clear();
+        s.key("Right");
+        EXPECT_EQ(moves, (std::vector<double>{31}));
+        EXPECT_DOUBLE_EQ(slider.get_value(), 40);
+        window.close();
     });
 }
 
