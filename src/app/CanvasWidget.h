@@ -50,6 +50,8 @@ public:
     void setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model,
                              std::function<void(Gtk::PopoverMenu&)> addCustomChildren = {});
     Gtk::PopoverMenu& contextMenu() { return _contextMenu; }
+    // Opens it at a point of the drawing area, its items validated first.
+    void showContextMenu(double x, double y);
     // Called after each pointer, key or wheel event the canvas handled, and
     // after each drop: the window re-validates its commands.
     void setAfterEvent(std::function<void()> callback) { _afterEvent = std::move(callback); }
@@ -106,7 +108,6 @@ private:
     void setupControllers();
     void afterEvent();
     void buildZoomMenu();
-    void showContextMenu(double x, double y);
     void takeContextMenuModel();
     void dropFiles(const std::vector<std::string>& paths, PointF at);
     void dropColour(const Colour& colour, PointF at);

@@ -93,6 +93,36 @@ TextOverlay::TextOverlay(CanvasWidget& canvas) : _canvas(canvas), _layer(Gtk::ma
             if (mark == _buffer->get_insert() || mark == _buffer->get_selection_bound()) selectionMoved();
         });
 
+    // The editor's own context menu would be placed through the layer's
+    // scaling, away from the pointer and at some zooms off every monitor:
+    // a right click (or the menu key) opens the window's context menu at
+    // the pointer (or at the caret) instead, with the text still edited.
+    gtk_widget_action_set_enabled(GTK_WIDGET(_view.gobj()), "menu.popup", FALSE);
+    auto secondary = Gtk::GestureClick::create();
+    secondary->set_button(GDK_BUTTON_SECONDARY);
+    secondary->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    secondary->signal_pressed().connect([this, gesture = secondary.get()](int, double x, double y) {
+        gesture->set_state(Gtk::EventSequenceState::CLAIMED);
+        showCanvasMenu(x, y);
+    });
+    _view.add_controller(secondary);
+    auto menuKey = Gtk::EventControllerKey::create();
+    menuKey->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    menuKey->signal_key_pressed().connect(
+        [this](guint keyval, guint, Gdk::ModifierType state) {
+            const bool shift = (state & Gdk::ModifierType::SHIFT_MASK) == Gdk::ModifierType::SHIFT_MASK;
+            if (keyval != GDK_KEY_Menu && !(keyval == GDK_KEY_F10 && shift)) return false;
+            Gdk::Rectangle caret;
+            _view.get_iter_location(_buffer->get_insert()->get_iter(), caret);
+            int x = 0, y = 0;
+            _view.buffer_to_window_coords(Gtk::TextWindowType::WIDGET, caret.get_x(), caret.get_y() + caret.get_height(),
+                                          x, y);
+            showCanvasMenu(x, y);
+            return true;
+        },
+        false);
+    _view.add_controller(menuKey);
+
     // The text lies on the white label in either appearance: black text and
     // caret, the theme's selection.
     auto css = Gtk::CssProvider::create();
@@ -103,7 +133,21 @@ TextOverlay::TextOverlay(CanvasWidget& canvas) : _canvas(canvas), _layer(Gtk::ma
 }
 
 TextOverlay::~TextOverlay() {
+    _menuClosed.disconnect();
     if (_view.get_parent()) _layer->remove(_view);
+}
+
+void TextOverlay::showCanvasMenu(double x, double y) {
+    double ax = 0, ay = 0;
+    if (!_view.translate_coordinates(_canvas.drawingArea(), x, y, ax, ay)) return;
+    // The keyboard comes back to the text when the menu closes, whether an
+    // item was chosen or not.
+    _menuClosed.disconnect();
+    _menuClosed = _canvas.contextMenu().signal_closed().connect([this] {
+        _menuClosed.disconnect();
+        if (_object && _view.get_visible()) _view.grab_focus();
+    });
+    _canvas.showContextMenu(ax, ay);
 }
 
 // --- showing the text ----------------------------------------------------------------------

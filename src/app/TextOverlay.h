@@ -42,6 +42,8 @@ public:
 
 private:
     void load();
+    // The window's context menu at a point of the editor.
+    void showCanvasMenu(double x, double y);
     // The view's lines broken where the label breaks them.
     void placeGlyphsAsTheLabel();
     void replaceBufferText(const std::string& text);
@@ -60,4 +62,5 @@ private:
     ColorRect* _object = nullptr;
     bool _loading = false;
     std::map<std::string, Glib::RefPtr<Gtk::TextTag>> _tags;
+    sigc::connection _menuClosed;
 };

@@ -4,6 +4,7 @@
 
 #include "GuiDriver.h"
 
+#include "app/panels/ControlBinder.h"
 #include "app/panels/DragDropTextField.h"
 #include "app/panels/UnitSpinButton.h"
 
@@ -25,6 +26,7 @@ struct FieldWindow {
     std::vector<std::string> dropped;
     bool refuse = false;
     std::function<void()> busyRelease;
+    std::optional<double> ceiling;  // the owner keeps its value at most this
 
     FieldWindow() {
         const NumberFormatter points("#,##0.00 pt");
@@ -45,7 +47,8 @@ struct FieldWindow {
         });
         first.setStepHandler([this](double v) {
             stepped.push_back(v);
-            first.showValue(first.formatter().format(v), v);
+            const double kept = ceiling ? std::min(v, *ceiling) : v;
+            first.showValue(first.formatter().format(kept), kept);
             if (busyRelease) {
                 // The person lets go at once, but the program stays busy past
                 // GTK's half second before a held arrow repeats.
@@ -152,6 +155,71 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         EXPECT_EQ(w.stepped.size(), 5u);
         s.screenshot("field-widgets-light");
         w.window.close();
+    });
+}
+
+// An owner that answers a step with another value (objects that keep a
+// smaller one) takes one step per click or key: the value it shows is not
+// handed back to it as a step of the person's.
+TEST(FieldWidgets, AStepTheOwnerAnswersWithAnotherValueIsOneStep) {
+    runWindowTest([](GuiSession& s) {
+        FieldWindow w;
+        w.window.present();
+        s.settle(300);
+        w.ceiling = 30;
+        s.click(w.arrow(w.first, "up"));
+        EXPECT_EQ(w.stepped, (std::vector<double>{37}));
+        EXPECT_DOUBLE_EQ(w.first.get_value(), 30);
+        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        // The keys too, from a field the keyboard is in.
+        s.click(w.first, PointF{20, w.first.get_height() / 2.0});
+        w.stepped.clear();
+        s.key("Page_Up");
+        EXPECT_EQ(w.stepped, (std::vector<double>{40}));
+        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        // A step the owner takes as it is still steps on from there.
+        s.key("Down");
+        EXPECT_EQ(w.stepped, (std::vector<double>{40, 29}));
+        EXPECT_EQ(w.first.get_text(), "29.00 pt");
+        w.window.close();
+    });
+}
+
+// The same for a slider: the value the panel shows in answer to a move is
+// not a move.
+TEST(FieldWidgets, ASliderMoveThePanelAnswersWithAnotherValueIsOneMove) {
+    runWindowTest([](GuiSession& s) {
+        Gtk::Window window;
+        Gtk::Scale slider(Gtk::Orientation::HORIZONTAL);
+        slider.set_range(0, 100);
+        slider.set_increments(1, 10);
+        slider.set_size_request(200, -1);
+        showSliderValue(slider, 50);
+        std::vector<double> moves;
+        bool showing = false;  // as a panel's binder is while it shows
+        onSliderMoved(slider, [&] {
+            if (showing) return;
+            moves.push_back(slider.get_value());
+            showing = true;
+            // The objects keep at most 40, and the panel shows first what
+            // they had, then what they have: two values, as the inspector's
+            // field and stepper show them.
+            showSliderValue(slider, 50);
+            showSliderValue(slider, std::min(slider.get_value(), 40.0), 0, 100);
+            showing = false;
+        });
+        window.set_child(slider);
+        window.present();
+        s.settle(300);
+        s.click(slider, PointF{100, slider.get_height() / 2.0});
+        showing = true;
+        showSliderValue(slider, 30);
+        showing = false;
+        moves.clear();
+        s.key("Right");
+        EXPECT_EQ(moves, (std::vector<double>{31}));
+        EXPECT_DOUBLE_EQ(slider.get_value(), 40);
+        window.close();
     });
 }
 

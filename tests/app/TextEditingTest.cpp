@@ -141,6 +141,54 @@ TEST(TextEditing, TheEditorFollowsTheZoom) {
     });
 }
 
+// A right click in the editor opens the window's context menu at the
+// pointer, at any zoom, with the text still being edited: the editor's own
+// menu would be placed through the layer's scaling, off the screen.
+TEST(TextEditing, ARightClickInTheEditorOpensTheContextMenuAtThePointer) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Menu here");
+        for (int zoomItem : {3, 5}) {  // 150 %, 400 %
+            SCOPED_TRACE(zoomItem);
+            s.view().zoomMenuSelect(zoomItem);
+            s.window().canvas().scrollTo({0, 0});
+            s.settle(200);
+            Gtk::TextView* editor = s.window().canvas().editingTextView();
+            ASSERT_NE(editor, nullptr);
+            LogWatch log;
+            s.click(*editor, PointF{8, 6}, 3);
+            s.settle(300);
+            EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+            Gtk::PopoverMenu& menu = s.window().canvas().contextMenu();
+            EXPECT_TRUE(menu.get_visible());
+            // No menu of the editor's own is open beside it.
+            int editorMenus = 0;
+            for (Gtk::Widget* child = editor->get_first_child(); child; child = child->get_next_sibling())
+                if (dynamic_cast<Gtk::Popover*>(child) && child->get_visible()) ++editorMenus;
+            EXPECT_EQ(editorMenus, 0);
+            if (zoomItem == 5) {
+                s.screenshot("text-editing-menu-light");
+                s.setDark(true);
+                s.screenshot("text-editing-menu-dark");
+                s.setDark(false);
+            }
+            s.key("Escape");
+            s.settle(200);
+            EXPECT_FALSE(menu.get_visible());
+            EXPECT_EQ(s.window().canvas().editingTextView(), editor);
+        }
+        // The keyboard's way to the same menu.
+        s.key("F10", ModifierShift);
+        s.settle(300);
+        EXPECT_TRUE(s.window().canvas().contextMenu().get_visible());
+        s.key("Escape");
+        s.settle(200);
+        s.type("!");
+        EXPECT_EQ(box->textStorage().string(), "Menu here!");
+    });
+}
+
 TEST(TextEditing, TheFontPanelChangesTheSelectedRunsAsOneStep) {
     runWindowTest([](GuiSession& s) {
         auto box = editTextBox(s, {20, 20});

@@ -353,7 +353,7 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
     slider->set_round_digits(0);
     slider->set_hexpand(true);
     _binder.bind(C::slPdf417Level, *slider);
-    slider->signal_value_changed().connect([this, slider] {
+    onSliderMoved(*slider, [this, slider] {
         if (_binder.showing()) return;
         _info.takeValue(C::slPdf417Level, std::round(slider->get_value()));
         _binder.show(C::slPdf417Level);
@@ -502,7 +502,7 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
                 for (double level = state.minimum; level <= state.maximum; ++level)
                     scale->add_mark(level, Gtk::PositionType::BOTTOM, "");
             }
-            if (scale->get_value() != state.value) scale->set_value(state.value);
+            showSliderValue(*scale, state.value);
             break;
         }
         case K::TextView:

@@ -74,6 +74,17 @@ private:
 
 // --- the updates every panel makes alike -------------------------------------------------
 
+// A slider the person moves: `moved` hears the person's moves only. GTK
+// announces a change of a slider's value made while it announces one (the
+// panel showing the model's answer to the move from inside `moved`) once the
+// handlers return, when the binder no longer shows anything; that change is
+// the panel's own, and `moved` does not hear it. Taken for the person's, a
+// model that answers a move with another value would be moved again, for ever.
+void onSliderMoved(Gtk::Range& slider, std::function<void()> moved);
+// Shows a value (and, when `maximum` > `minimum`, a range) in a slider that
+// onSliderMoved connected.
+void showSliderValue(Gtk::Range& slider, double value, double minimum = 0, double maximum = 0);
+
 // A check box's state: 1 on, 0 off, −1 mixed (shown as inconsistent).
 void showCheckState(Gtk::CheckButton& check, int state);
 // A drop-down over these items selects the one with this tag; none carries it: none.

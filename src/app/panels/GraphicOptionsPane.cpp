@@ -108,7 +108,7 @@ void GraphicOptionsPane::build() {
     _slider.set_hexpand(true);
     _slider.set_size_request(90, -1);
     setAccessibleLabel(_slider, localizedText(GraphicOptionsDrawer::controlInfo(C::LineWidth).caption));
-    _slider.signal_value_changed().connect([this] {
+    onSliderMoved(_slider, [this] {
         if (_binder.showing()) return;
         _model.takeValue(C::LineWidthSlider, _slider.get_value());
         _binder.show(C::LineWidthSlider);
@@ -205,9 +205,8 @@ void GraphicOptionsPane::show(C c) {
         case PaneControlKind::Field: _fields.at(c)->showText(s.text); break;
         case PaneControlKind::Slider: {
             auto adjustment = _slider.get_adjustment();
-            if (adjustment->get_lower() != s.minimum || adjustment->get_upper() != s.maximum ||
-                adjustment->get_value() != s.value)
-                adjustment->configure(s.value, s.minimum, s.maximum, s.step, s.step * 4, 0);
+            if (adjustment->get_step_increment() != s.step) _slider.set_increments(s.step, s.step * 4);
+            showSliderValue(_slider, s.value, s.minimum, s.maximum);
             break;
         }
         default: break;

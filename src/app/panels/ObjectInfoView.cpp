@@ -254,7 +254,7 @@ void ObjectInfoView::addSlider(Page& page, ObjectInfoControl slider, bool ownRow
     // Whole degrees, points and percent; half points for the line width.
     scale->set_round_digits(slider == C::slLineWidth ? 1 : 0);
     _binder.bind(slider, *scale);
-    scale->signal_value_changed().connect([this, slider, scale] {
+    onSliderMoved(*scale, [this, slider, scale] {
         if (!_binder.showing()) _info.takeValue(slider, scale->get_value());
     });
     // A drag from press to release is one undo step and keeps the keyboard.
@@ -446,9 +446,8 @@ void ObjectInfoView::show(ObjectInfoControl c) {
     }
     case ControlKind::Slider: {
         auto* scale = static_cast<Gtk::Scale*>(w);
-        if (state.maximum > state.minimum) scale->set_range(state.minimum, state.maximum);
         scale->set_increments(1, 10);
-        scale->set_value(state.value);
+        showSliderValue(*scale, state.value, state.minimum, state.maximum);
         setPaneSensitive(*scale, state.enabled);
         break;
     }

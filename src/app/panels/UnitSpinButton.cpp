@@ -69,9 +69,23 @@ UnitSpinButton::~UnitSpinButton() = default;
 void UnitSpinButton::showValue(const std::string& text, double value) {
     ++_showing;
     _text = text;
-    if (std::isfinite(value)) set_value(value);
+    if (std::isfinite(value)) setValueShown(value);
     _steppedFrom = get_value();
     displayText();
+    --_showing;
+}
+
+void UnitSpinButton::setValueShown(double value) {
+    // GTK's adjustment announces no change while it is announcing one: a
+    // value set from inside a step (the owner showing its answer to it) is
+    // announced again after the step's handlers return, when nothing here is
+    // showing any more. That announcement is this widget's own, and is let
+    // pass; taken for the person's, an owner that answers a step with
+    // another value (a clamped one, say) would step again, for ever.
+    ++_showing;
+    const double before = get_value();
+    set_value(value);
+    if (_announcing > 0 && get_value() != before) _ownAnnouncement = get_value();
     --_showing;
 }
 
@@ -80,6 +94,8 @@ void UnitSpinButton::setStepperRange(double minimum, double maximum, double step
     auto adjustment = get_adjustment();
     const double value = adjustment->get_value();
     adjustment->configure(value, minimum, maximum, step, step * 10, 0);
+    // A range that no longer holds the value moves it: announced as above.
+    if (_announcing > 0 && adjustment->get_value() != value) _ownAnnouncement = adjustment->get_value();
     displayText();
     --_showing;
 }
@@ -126,15 +142,23 @@ bool UnitSpinButton::pointerButtonDown() const {
 }
 
 void UnitSpinButton::onValueChanged() {
+    if (_ownAnnouncement) {
+        const bool own = *_ownAnnouncement == get_value();
+        _ownAnnouncement.reset();
+        if (own) return;
+    }
     if (_showing > 0 || _committing) return;
+    ++_announcing;
+    struct Done {
+        int& depth;
+        ~Done() { --depth; }
+    } done{_announcing};
     // GTK repeats a step while an arrow is held, from a timer. When the main
     // loop was too busy to see the release in time, the timer comes first:
     // a quick click must still step once, so a repeat with the button already
     // up is taken back.
     if (_pressed && _stepsOfPress++ > 0 && !pointerButtonDown()) {
-        ++_showing;
-        set_value(_steppedFrom);
-        --_showing;
+        setValueShown(_steppedFrom);
         return;
     }
     // The arrows or the keys: the new value shows through the formatter until

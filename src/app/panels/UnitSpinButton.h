@@ -27,6 +27,7 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class UnitSpinButton : public Gtk::SpinButton {
@@ -63,6 +64,8 @@ private:
     bool onOutput();
     void onValueChanged();
     void displayText();
+    // Sets the number as showing does, without a handler hearing of it.
+    void setValueShown(double value);
     // Whether the pointer's button is down now, as the display says (not as
     // the events handled so far say).
     bool pointerButtonDown() const;
@@ -80,6 +83,10 @@ private:
     int _stepsOfPress = 0;
     // The value shown before the last step, which a stale repeat goes back to.
     double _steppedFrom = 0;
+    // Inside the handler of a change of the value, and the value this widget
+    // set meanwhile, whose change GTK announces once the handler returns.
+    int _announcing = 0;
+    std::optional<double> _ownAnnouncement;
 };
 
 // Makes the wheel over a widget scroll the scrolled window around it while
