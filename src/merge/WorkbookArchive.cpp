@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <unordered_set>
-#include <vector>
 
 namespace {
 
@@ -46,14 +46,19 @@ std::string partKey(std::string_view name) {
 // seeks between them; through stdio each of those seeks is a system call, over
 // a hundred for a small workbook and more than reading it took. Here a seek
 // or a tell only moves a position, and reads come from one buffer, filled by
-// pread where a read leaves it.
+// pread where a read leaves it. The buffer is made once, on the first read,
+// no larger than the file and left uninitialised: only bytes read into it are
+// ever handed out, and a workbook is often far smaller than the buffer
+// (zeroing 64 KB for every 2 KB workbook opened cost more than reading it).
 struct ArchiveFile {
     static constexpr std::size_t kBufferSize = 1 << 16;
     int descriptor = -1;
     std::uint64_t size = 0;  // at opening
     std::uint64_t position = 0;
     std::uint64_t bufferStart = 0;
-    std::vector<char> buffer;  // the file's bytes from bufferStart on
+    std::unique_ptr<char[]> buffer;  // room for bufferCapacity bytes
+    std::size_t bufferCapacity = 0;
+    std::size_t bufferLength = 0;  // the file's bytes from bufferStart on
     bool failed = false;
 
     // Up to `length` bytes at `offset`; fewer at the end of the file, and on
@@ -95,11 +100,11 @@ uLong archiveRead(voidpf, voidpf stream, void* destination, uLong length) {
     auto* out = static_cast<char*>(destination);
     std::size_t done = 0;
     while (done < length) {
-        const std::uint64_t end = file->bufferStart + file->buffer.size();
+        const std::uint64_t end = file->bufferStart + file->bufferLength;
         if (file->position >= file->bufferStart && file->position < end) {
             const std::size_t n =
                 std::min<std::size_t>(length - done, static_cast<std::size_t>(end - file->position));
-            std::memcpy(out + done, file->buffer.data() + (file->position - file->bufferStart), n);
+            std::memcpy(out + done, file->buffer.get() + (file->position - file->bufferStart), n);
             done += n;
             file->position += n;
             continue;
@@ -117,11 +122,17 @@ uLong archiveRead(voidpf, voidpf stream, void* destination, uLong length) {
         // small archive is read once, and the search for its directory
         // (backwards from the end) and the reads of entries and headers all
         // land in the buffer.
-        const std::uint64_t start =
-            std::min(file->position, file->size > ArchiveFile::kBufferSize ? file->size - ArchiveFile::kBufferSize : 0);
-        file->buffer.resize(ArchiveFile::kBufferSize);
-        const std::size_t n = file->readAt(start, file->buffer.data(), ArchiveFile::kBufferSize);
-        file->buffer.resize(n);
+        if (!file->buffer) {
+            file->bufferCapacity = static_cast<std::size_t>(std::min<std::uint64_t>(file->size, ArchiveFile::kBufferSize));
+            file->buffer.reset(new (std::nothrow) char[file->bufferCapacity]);
+            if (!file->buffer) {
+                file->failed = true;
+                break;
+            }
+        }
+        const std::uint64_t start = std::min(file->position, file->size - file->bufferCapacity);
+        const std::size_t n = file->readAt(start, file->buffer.get(), file->bufferCapacity);
+        file->bufferLength = n;
         file->bufferStart = start;
         if (start + n <= file->position) break;  // the file is shorter than it was
     }

@@ -5,6 +5,7 @@
 
 #include "objects/ColorLine.h"
 #include "objects/ColorOval.h"
+#include "objects/ColourArchiveCache.h"
 #include "objects/DictionaryValues.h"
 #include "objects/ObjectHost.h"
 #include "platform/Archive.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -26,6 +28,8 @@ PropertyList archived(const T& value) {
     return PropertyList(archivedData(value));
 }
 
+PropertyList archived(const Colour& colour) { return PropertyList(colour_archive::archived(colour)); }
+
 // The value archived under key: nothing when the key is absent; an empty
 // optional inside when it is present but holds no such value.
 template <class T>
@@ -34,7 +38,8 @@ std::optional<std::optional<T>> unarchivedValue(const PropertyList& dict, std::s
     if (!v) return std::nullopt;
     if (!v->isData()) return std::optional<T>();
     const PlistData& bytes = v->asData();
-    return unarchive<T>(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
+    if constexpr (std::is_same_v<T, Colour>) return colour_archive::unarchived(bytes);
+    else return unarchive<T>(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
 }
 
 std::map<std::string, ColorRect::GraphicFactory, std::less<>>& graphicClasses() {

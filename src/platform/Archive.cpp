@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kTypeKey = "$type";
@@ -43,14 +45,14 @@ bool ArchiveReader::checkType(std::string_view expected) {
         return false;
     }
     type_ = t->asString();
-    read_.emplace(kTypeKey);
+    markRead(kTypeKey);
     if (depth_ == 0) {
         const PropertyList* v = dict_.get(kVersionKey);
         if (!v || !v->isInteger() || v->asInteger() != kVersion) {
             fail("Archived value of an unknown format version");
             return false;
         }
-        read_.emplace(kVersionKey);
+        markRead(kVersionKey);
     }
     if (type_ != expected) {
         fail("Archived value of type '" + type_ + "' where '" + std::string(expected) + "' was expected");
@@ -59,10 +61,20 @@ bool ArchiveReader::checkType(std::string_view expected) {
     return true;
 }
 
+void ArchiveReader::markRead(std::string_view key) {
+    if (std::find(read_.begin(), read_.end(), key) != read_.end()) return;
+    if (read_.empty()) read_.reserve(8);
+    read_.emplace_back(key);
+}
+
 bool ArchiveReader::finish() {
     if (!ok()) return false;
-    for (const auto& [key, value] : dict_.asDictionary()) {
-        if (!read_.contains(key)) {
+    // Every field read is a field of the dictionary, once: as many read as
+    // there are fields means none is left.
+    const PlistDictionary& fields = dict_.asDictionary();
+    if (fields.size() == read_.size()) return true;
+    for (const auto& [key, value] : fields) {
+        if (std::find(read_.begin(), read_.end(), key) == read_.end()) {
             fail("Archived " + type_ + " has an unknown field '" + key + "'");
             return false;
         }
@@ -79,7 +91,7 @@ const PropertyList* ArchiveReader::take(std::string_view key, PropertyList::Type
         if (required) fail("Archived " + type_ + " lacks the field '" + std::string(key) + "'");
         return nullptr;
     }
-    read_.emplace(key);
+    markRead(key);
     bool matches = v->type() == type || (type == PropertyList::Type::Real && v->isInteger());
     if (!matches) {
         fail("Archived " + type_ + " has a field '" + std::string(key) + "' of type " +
@@ -178,7 +190,7 @@ const PropertyList* ArchiveReader::value(std::string_view key) {
         fail("Archived " + type_ + " lacks the field '" + std::string(key) + "'");
         return nullptr;
     }
-    read_.emplace(key);
+    markRead(key);
     return v;
 }
 

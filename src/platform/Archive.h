@@ -49,7 +49,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -168,13 +167,18 @@ private:
     const PropertyList* take(std::string_view key, PropertyList::Type type, bool required = true);
     bool checkType(std::string_view expected);
     bool finish();
+    // Records a field present in the dictionary as read.
+    void markRead(std::string_view key);
 
     const PropertyList& dict_;
     std::size_t depth_;
     const ArchiveLimits& limits_;
     std::string type_;
     std::string error_;
-    std::set<std::string, std::less<>> read_;
+    // The fields read, each once and each present in the dictionary: a codec
+    // reads a handful, so a list searched from the front costs less than a
+    // tree of nodes (values are decoded by the thousand when a document opens).
+    std::vector<std::string> read_;
 };
 
 namespace archive_detail {

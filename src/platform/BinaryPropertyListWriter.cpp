@@ -97,7 +97,10 @@ std::size_t tableCapacity(std::size_t values) {
 // Strings (keys among them) and data, by their bytes.
 class InternTable {
 public:
+    // A tree without values of the table's kind never looks into it: it
+    // stays without slots.
     void reserve(std::size_t values) {
+        if (values == 0) return;
         _slots.assign(tableCapacity(values), Slot{});
         _mask = _slots.size() - 1;
     }
@@ -136,6 +139,7 @@ private:
 class ScalarTable {
 public:
     void reserve(std::size_t values) {
+        if (values == 0) return;  // as for InternTable
         _slots.assign(tableCapacity(values), Entry{});
         _mask = _slots.size() - 1;
     }

@@ -127,6 +127,7 @@ void ArchiveCodec<Colour>::encode(const Colour& c, ArchiveWriter& w) {
     w.set("model", model);
     w.set("space", spaceName(c.space()));
     PlistArray parts;
+    parts.reserve(static_cast<std::size_t>(c.componentCount()));
     for (int i = 0; i < c.componentCount(); ++i) parts.emplace_back(c.component(i));
     w.set("components", PropertyList(std::move(parts)));
     w.set("alpha", c.alpha());

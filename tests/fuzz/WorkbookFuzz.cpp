@@ -31,14 +31,16 @@ namespace {
 int inputDescriptor = -1;
 std::filesystem::path inputPath;
 
+// The input is written over the last one and the file then cut to its size:
+// emptying the file first gave its pages back for every input, and writing
+// took them again, page by page.
 bool writeInput(const std::uint8_t* data, std::size_t size) {
-    if (::ftruncate(inputDescriptor, 0) != 0) return false;
     for (std::size_t done = 0; done < size;) {
         const ssize_t n = ::pwrite(inputDescriptor, data + done, size - done, off_t(done));
         if (n <= 0) return false;
         done += std::size_t(n);
     }
-    return true;
+    return ::ftruncate(inputDescriptor, off_t(size)) == 0;
 }
 
 // An archive in memory for minizip: one growing buffer and a position.

@@ -80,6 +80,23 @@ struct ArchiveCodec<Chain> {
     }
 };
 
+// Reads its one field twice, as a codec may when it looks before it reads.
+struct Label {
+    std::string text;
+};
+
+template <>
+struct ArchiveCodec<Label> {
+    static constexpr std::string_view typeName = "Label";
+    static void encode(const Label& l, ArchiveWriter& w) { w.set("text", l.text); }
+    static std::optional<Label> decode(ArchiveReader& r) {
+        if (r.string("text").empty()) return r.fail("empty label");
+        std::string text = r.string("text");
+        if (!r.ok()) return std::nullopt;
+        return Label{text};
+    }
+};
+
 namespace {
 
 template <class T>
@@ -161,6 +178,21 @@ TEST(Archive, RefusesWhatItDoesNotKnow) {
     std::string error;
     EXPECT_FALSE(unarchive<Palette>(bytesOf(palette), &error));
     EXPECT_NE(error.find("'String'"), std::string::npos) << error;
+}
+
+// A field read twice counts once: a value with a field beside it that no
+// codec reads is still refused, and the refusal names that field.
+TEST(Archive, AFieldReadTwiceLeavesNoOtherUnread) {
+    std::string error;
+    EXPECT_TRUE(unarchive<Label>(archivedData(Label{"x"}), &error)) << error;
+    for (const char* extra : {"alpha", "text2", "$unknown"}) {
+        PropertyList dict = ArchiveWriter::encode(Label{"x"});
+        dict.set(extra, 1);
+        dict.set("$version", 1);
+        error.clear();
+        EXPECT_FALSE(unarchive<Label>(bytesOf(dict), &error)) << extra;
+        EXPECT_NE(error.find(std::string("unknown field '") + extra + "'"), std::string::npos) << error;
+    }
 }
 
 TEST(Archive, HonoursItsBounds) {
