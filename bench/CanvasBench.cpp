@@ -174,7 +174,7 @@ struct MixedCanvas {
         return {bounds.x, bounds.y, 1000 / z, 700 / z};
     }
     // Where an object draws in the view's pass.
-    RectF drawnBounds(const ColorRect& o) const { return o.drawingBounds(); }
+    RectF drawnBounds(const ColorRect& o) const { return o.drawnBounds(view->drawingOptions()); }
 };
 
 void redrawOneMixedObject(benchmark::State& state) {
