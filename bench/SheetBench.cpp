@@ -19,6 +19,8 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <sys/resource.h>
+
 #include <ctime>
 #include <string>
 
@@ -182,5 +184,29 @@ void BM_MergedSheetsAgainstBareCairo(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMergedLabels);
 }
 BENCHMARK(BM_MergedSheetsAgainstBareCairo)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The same merged labels through the sheet renderer alone, at two counts, to
+// show the cost per label stays flat; with the process's peak memory (run one
+// count per process to read it for that count).
+void BM_MergedSheetsToPDF(benchmark::State& state) {
+    SheetRenderer renderer(mergedThirtyUp());
+    SheetOptions options;
+    options.range = LabelRange{1, static_cast<int>(state.range(0))};
+    const int pages = renderer.knowsPageRange(options);
+    for (auto _ : state) {
+        auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
+        for (int page = 1; page <= pages; ++page) {
+            renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
+            ctx->showPage();
+        }
+        ctx->finish();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["per_label"] = benchmark::Counter(static_cast<double>(state.range(0)) * state.iterations(),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MergedSheetsToPDF)->Arg(10000)->Arg(50000)->ArgName("labels")->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
