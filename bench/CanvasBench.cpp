@@ -30,20 +30,26 @@ public:
     RectF clipFrame() const override { return {0, 0, 1000, 700}; }
 };
 
-struct Canvas {
+// A canvas in that host with a 4 × 2 inch label and no undo steps.
+struct EmptyCanvas {
     UndoManager undo;
     Settings settings{std::filesystem::temp_directory_path() / "stripwise-canvas-bench"};
     FixedHost host;
     std::unique_ptr<RectsView> view;
 
-    // A 4 × 2 inch label with `count` objects spread over it and beyond it
-    // (a tenth turned), every twentieth selected, and one selected group.
-    explicit Canvas(int count) {
+    EmptyCanvas() {
         view = std::make_unique<RectsView>(undo, settings);
         view->setViewHost(&host);
         view->setTLabel(TLabel(), true);
         undo.setGroupsByEvent(false);
         undo.disableUndoRegistration();
+    }
+};
+
+struct Canvas : EmptyCanvas {
+    // The label with `count` objects spread over it and beyond it (a tenth
+    // turned), every twentieth selected, and one selected group.
+    explicit Canvas(int count) {
         for (int i = 0; i < count; ++i) {
             RectF box{-20.0 + (i % 40) * 8.3, -10.0 + (i / 40 % 25) * 6.7, 24, 16};
             auto o = std::make_shared<ColorRect>(box);
@@ -108,19 +114,10 @@ BENCHMARK(processGridAmongObjects)->Arg(1000)->ArgName("objects")->Unit(benchmar
 // A 1000 × 700 view at 200 % over `count` objects, in turn a box, a one-line
 // text and a Code 128 symbol of 8 digits, one to a cell of a square grid whose
 // cells hold the largest of them, so that no two overlap.
-struct MixedCanvas {
-    UndoManager undo;
-    Settings settings{std::filesystem::temp_directory_path() / "stripwise-canvas-bench"};
-    FixedHost host;
-    std::unique_ptr<RectsView> view;
+struct MixedCanvas : EmptyCanvas {
     std::unique_ptr<DrawingContext> ctx;
 
     explicit MixedCanvas(int count) {
-        view = std::make_unique<RectsView>(undo, settings);
-        view->setViewHost(&host);
-        view->setTLabel(TLabel(), true);
-        undo.setGroupsByEvent(false);
-        undo.disableUndoRegistration();
         const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
         constexpr double kCellWidth = 110, kCellHeight = 64;
         for (int i = 0; i < count; ++i) {

@@ -56,18 +56,23 @@ SheetContent thirtyUp() {
     return {label, {}, {box, barcode}};
 }
 
+// Every page of the job into a PDF stream that goes nowhere.
+void writePDF(SheetRenderer& renderer, const SheetOptions& options, int pages) {
+    auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
+    for (int page = 1; page <= pages; ++page) {
+        renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
+        ctx->showPage();
+    }
+    ctx->finish();
+}
+
 void BM_SheetToPDF(benchmark::State& state) {
     SheetRenderer renderer(thirtyUp());
     SheetOptions options;
     options.range = LabelRange{1, 300};  // ten pages
     const int pages = renderer.knowsPageRange(options);
     for (auto _ : state) {
-        auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
-        for (int page = 1; page <= pages; ++page) {
-            renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
-            ctx->showPage();
-        }
-        ctx->finish();
+        writePDF(renderer, options, pages);
     }
     state.SetItemsProcessed(state.iterations() * 300);
 }
@@ -162,12 +167,7 @@ void BM_MergedSheetsAgainstBareCairo(benchmark::State& state) {
     double ours = 0, bare = 0;
     for (auto _ : state) {
         const double start = processSeconds();
-        auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
-        for (int page = 1; page <= pages; ++page) {
-            renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
-            ctx->showPage();
-        }
-        ctx->finish();
+        writePDF(renderer, options, pages);
         const double middle = processSeconds();
         {
             const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
@@ -194,12 +194,7 @@ void BM_MergedSheetsToPDF(benchmark::State& state) {
     options.range = LabelRange{1, static_cast<int>(state.range(0))};
     const int pages = renderer.knowsPageRange(options);
     for (auto _ : state) {
-        auto ctx = DrawingContext::forPDF([](const unsigned char*, std::size_t) { return true; }, kLetter);
-        for (int page = 1; page <= pages; ++page) {
-            renderer.drawPage(*ctx, page, options, DrawingOptions::standalone());
-            ctx->showPage();
-        }
-        ctx->finish();
+        writePDF(renderer, options, pages);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

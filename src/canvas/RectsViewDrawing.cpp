@@ -129,7 +129,7 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
         if (isSelectedGroup(*g)) g->drawSelect(ctx, drawing);
 
     // 8. The object being dragged open.
-    if (_createdObject && _createdObject->drawingBounds().intersects(dirty))
+    if (_createdObject && _createdObject->drawnBounds(drawing).intersects(dirty))
         _createdObject->drawFrame(ctx, drawing, dirty, false);
 
     // 9. The rubber band: a one-point frame inside its rectangle.

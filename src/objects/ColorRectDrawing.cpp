@@ -117,7 +117,7 @@ RectF ColorRect::drawnBounds(const DrawingOptions& drawing) const {
         const double z = drawing.handleZoom();
         const double coefficient = drawing.zoomCoeff > 0 ? drawing.zoomCoeff : 1;
         const double scale = std::max({1.0, 1 / coefficient, 1 / (z * coefficient)});
-        const double d = std::fabs(_shadowDistance) * scale;
+        const double d = _shadowDistance * scale;
         const double a = static_cast<float>(_shadowAngle) * std::numbers::pi / 180;
         const double blur = (std::max(0, _shadowBlur) * 1.5 + 2) * scale;
         RectF cast = r.offsetBy(d * std::cos(a), d * std::sin(a)).insetBy(-blur, -blur);

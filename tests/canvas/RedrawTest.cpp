@@ -86,6 +86,12 @@ const std::vector<Case>& cases() {
              castShadow(*o, 8, 20);
              return o;
          }},
+        {"box shadowed toward the other side",
+         [] {
+             auto o = std::make_shared<ColorRect>(RectF{100, 100, 40, 40});
+             castShadow(*o, -25, 3);
+             return o;
+         }},
         {"thick turned line",
          [] {
              auto o = std::make_shared<ColorLine>(RectF{100, 100, 80, 0});
