@@ -161,6 +161,9 @@ public:
     // (with the current record's merge value on screen only). Drawing changes
     // nothing in the object: the frame and record it needs are computed anew.
     void drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected) override;
+    // The box's bounds with the overlay image and the message of a symbol
+    // that could not be drawn, which may run below a small box.
+    RectF unturnedDrawnBounds(const DrawingOptions& drawing) const override;
     void printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num) override;
 
     // --- document -------------------------------------------------------------------

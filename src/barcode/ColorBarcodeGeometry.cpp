@@ -250,6 +250,20 @@ void ColorBarcode::drawText(DrawingContext& ctx, const DrawingOptions& drawing, 
     ctx.restore();
 }
 
+RectF ColorBarcode::unturnedDrawnBounds(const DrawingOptions& drawing) const {
+    RectF r = ColorRect::unturnedDrawnBounds(drawing);
+    if (canDrawsImage() && drawsImage())
+        if (const std::optional<RectF> image = overlayImageRect()) r = r.unionWith(*image);
+    // The message of the last drawing: a change of data or type redraws the
+    // object, which sets it anew.
+    if (!_errorText.empty()) {
+        const RectF box = errorTextRect();
+        const TextLayout layout(AttributedText(_errorText, {.font = Font("Helvetica", 9)}), box.width, 5);
+        r = r.unionWith({box.x, box.y, std::max(0.0, box.width), layout.size().height + 2});
+    }
+    return r;
+}
+
 RectF ColorBarcode::errorTextRect() const {
     const RectF box = _frameBounds.insetBy(10, 10);
     return {box.x + _lineWidth, box.y + _lineWidth, box.width, box.height};

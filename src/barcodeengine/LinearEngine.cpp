@@ -23,6 +23,7 @@ struct GlyphInfo {
     RectF bounds;        // of the outline
     double advance = 0;
     bool hasGlyph = false;
+    Font::ShapedString shaped;  // for vector files, which show text as text
 };
 
 using GlyphRef = std::shared_ptr<const GlyphInfo>;
@@ -51,6 +52,7 @@ public:
             info->outline.setLineWidth(0);
             info->bounds = info->outline.bounds();
             info->advance = font.widthOfString(character);
+            info->shaped = font.shapeString(character);
         }
         return glyphs.glyphs.emplace(key, std::move(info)).first->second;
     }
@@ -118,12 +120,52 @@ bool drawsTextAsText(const EngineContext& e) {
     return kind == SurfaceKind::PDF || kind == SurfaceKind::PostScript || kind == SurfaceKind::EPS;
 }
 
+// The characters of one face go out as one run of glyphs, shaped once per
+// character and face: a vector file then holds one text object per symbol
+// instead of one per character, each with its own state and clip.
 void showTexts(const EngineContext& e, const std::vector<PlacedText>& texts) {
     if (!e.context || texts.empty()) return;
     const RGBA colour = e.context->drawingColour(currentColour(e)).rgba();
     e.context->paintWith([&](cairo_t* cr) {
         cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, colour.a);
-        for (const PlacedText& t : texts) t.font.showString(cr, t.text, t.baseline);
+        cairo_scaled_font_t* face = nullptr;
+        std::string utf8;
+        std::vector<cairo_glyph_t> glyphs;
+        std::vector<cairo_text_cluster_t> clusters;
+        // Held until shown: another thread may drop them from the cache.
+        std::vector<GlyphRef> held;
+        auto showRun = [&] {
+            if (!glyphs.empty()) {
+                cairo_set_scaled_font(cr, face);
+                cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                                       static_cast<int>(glyphs.size()), clusters.data(),
+                                       static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
+            }
+            utf8.clear();
+            glyphs.clear();
+            clusters.clear();
+            held.clear();
+        };
+        for (const PlacedText& t : texts) {
+            const GlyphRef glyph = glyphInfo(t.font, t.text);
+            const Font::ShapedString& shaped = glyph->shaped;
+            if (!shaped.face || shaped.glyphs.empty()) {
+                showRun();
+                cairo_new_path(cr);
+                t.font.showString(cr, t.text, t.baseline);
+                continue;
+            }
+            if (shaped.face.get() != face) {
+                showRun();
+                face = shaped.face.get();
+            }
+            for (const Font::ShapedGlyph& g : shaped.glyphs)
+                glyphs.push_back({g.index, t.baseline.x + g.x, t.baseline.y + g.y});
+            held.push_back(glyph);
+            utf8 += t.text;
+            clusters.push_back({static_cast<int>(t.text.size()), static_cast<int>(shaped.glyphs.size())});
+        }
+        showRun();
     });
 }
 

@@ -87,9 +87,12 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
         if (!_isPrint) fitBarcodesToShownRecord();
     }
     // One value for the whole pass: every object draws in the same mode.
+    // Objects that draw nothing inside the dirty rectangle are skipped; their
+    // frames are final here (merged barcodes were fitted above).
     const DrawingOptions drawing = drawingOptions();
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        GraphicPtr o = rects[i];
+        const GraphicPtr& o = rects[i];
+        if (!o->drawnBounds(drawing).intersects(dirty)) continue;
         o->drawFrame(ctx, drawing, dirty, false);
     }
 
@@ -113,12 +116,12 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
     // 6. Handles of the selected objects outside groups; a rubber band being
     // dragged shows what releasing it would toggle.
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        GraphicPtr o = rects[i];
+        const GraphicPtr& o = rects[i];
         bool selected = isSelected(o.get());
         if (_rubberbandGraphics &&
             std::find(_rubberbandGraphics->begin(), _rubberbandGraphics->end(), o) != _rubberbandGraphics->end())
             selected = !selected;
-        if (selected && !o->getGroup()) o->drawSelect(ctx, drawing, dirty);
+        if (selected && !o->getGroup() && o->drawnBounds(drawing).intersects(dirty)) o->drawSelect(ctx, drawing, dirty);
     }
 
     // 7. The frame and handles of selected groups.
@@ -126,7 +129,7 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
         if (isSelectedGroup(*g)) g->drawSelect(ctx, drawing);
 
     // 8. The object being dragged open.
-    if (_createdObject && _createdObject->drawingBounds().intersects(dirty))
+    if (_createdObject && _createdObject->drawnBounds(drawing).intersects(dirty))
         _createdObject->drawFrame(ctx, drawing, dirty, false);
 
     // 9. The rubber band: a one-point frame inside its rectangle.

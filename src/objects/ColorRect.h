@@ -43,6 +43,7 @@
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "platform/PropertyList.h"
+#include "platform/TextLayoutCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -344,6 +345,11 @@ public:
     // The clip outline: a rectangle path of the frame bounds.
     virtual std::optional<BezierPath> bezierClipPath() const;
     virtual void drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, bool selected);
+    // The axis-aligned box, in canvas points, that holds every pixel drawFrame
+    // and drawSelect paint with `drawing`: stroke, image, handles, the turn,
+    // the shadow and antialiasing included. A canvas skips an object whose
+    // box misses the rectangle it redraws, so this errs on the large side.
+    RectF drawnBounds(const DrawingOptions& drawing) const;
     virtual void printFrame(DrawingContext& ctx, const DrawingOptions& drawing, const RectF& aRect, std::int32_t label_num);
     // Output drawing without a label's merge value (a box under editing is
     // drawn as if it were not).
@@ -478,6 +484,9 @@ protected:
     void applyFrameBounds(const RectF& rect, bool nameStep);
     // The frame change itself, without its undo step.
     void placeFrameBounds(const RectF& rect, bool nameStep);
+    // drawnBounds before the object's turn and shadow: what it draws in its
+    // own frame.
+    virtual RectF unturnedDrawnBounds(const DrawingOptions& drawing) const;
     // The object's drop shadow at a canvas zoom (distance and blur scaled by
     // it); no shadow without a colour.
     Shadow shadowAtZoom(float zoom) const;
@@ -549,4 +558,6 @@ protected:
     bool _editable = false;
     TextRange _selectedRange{};
     TextAttributes _typingAttributes{};
+    // The layout of the text drawFrame drew last.
+    TextLayoutCache _textLayout;
 };

@@ -75,6 +75,59 @@ Shadow ColorRect::shadowAtZoom(float zoom) const {
     return objectShadow(static_cast<float>(_shadowDistance * zoom), _shadowAngle, _shadowBlur * zoom, _shadowColor);
 }
 
+RectF ColorRect::unturnedDrawnBounds(const DrawingOptions& drawing) const {
+    const double z = drawing.handleZoom();
+    RectF r = _frameBounds.standardized();
+    // A box's stroke lies inside it, but a line's and an oval's is centred on
+    // the outline and a line's ends are capped: a whole width covers them all.
+    if (drawsStroke() && std::isfinite(_lineWidth) && _lineWidth > 0) r = r.insetBy(-_lineWidth, -_lineWidth);
+    // Handles lie on or inside the frame and keep their screen size; one more
+    // screen point for their shadow.
+    const double handles = (kHandleWidth + 1) / z;
+    r = r.insetBy(-handles, -handles);
+    // An oval's selection cross reaches 15 points from its centre.
+    const PointF c = r.center();
+    r = r.unionWith(RectF{c.x - 16, c.y - 16, 32, 32});
+    // An image turned by its own quarter turns about its centre stays within
+    // the circle round the box.
+    if (_image) {
+        const double radius = std::hypot(_frameBounds.width, _frameBounds.height) / 2;
+        r = r.unionWith(RectF{c.x - radius, c.y - radius, 2 * radius, 2 * radius});
+    }
+    return r;
+}
+
+RectF ColorRect::drawnBounds(const DrawingOptions& drawing) const {
+    RectF r = unturnedDrawnBounds(drawing);
+    // Mirrored and turned about the frame's centre; a box under editing is
+    // drawn upright, so the upright box stays in.
+    if (_angle != 0 || _flipH || _flipV) {
+        BezierPath turned = BezierPath::rect(r);
+        turned.transform(rotationTransform(_angle));
+        turned.transform(flipTransform());
+        BezierPath other = BezierPath::rect(r);
+        other.transform(flipTransform());
+        other.transform(rotationTransform(_angle));
+        r = r.unionWith(turned.bounds()).unionWith(other.bounds());
+    }
+    if (_shadow && _shadowColor) {
+        // The shadows of fill, stroke and text scale with the zoom, the
+        // image's does not: in canvas points the larger of the two. The
+        // blurred mask reaches 1.5 blur radii and a pixel beyond the shape.
+        const double z = drawing.handleZoom();
+        const double coefficient = drawing.zoomCoeff > 0 ? drawing.zoomCoeff : 1;
+        const double scale = std::max({1.0, 1 / coefficient, 1 / (z * coefficient)});
+        const double d = _shadowDistance * scale;
+        const double a = static_cast<float>(_shadowAngle) * std::numbers::pi / 180;
+        const double blur = (std::max(0, _shadowBlur) * 1.5 + 2) * scale;
+        RectF cast = r.offsetBy(d * std::cos(a), d * std::sin(a)).insetBy(-blur, -blur);
+        r = r.unionWith(cast);
+    }
+    // Antialiasing touches the pixels around every edge.
+    const double pixel = 2 / drawing.handleZoom();
+    return r.insetBy(-pixel, -pixel);
+}
+
 BezierPath ColorRect::bezierPath() const {
     RectF box = knobBox();
     if (drawsStroke() && canStroke()) box = box.insetBy(_lineWidth / 2, _lineWidth / 2);
@@ -164,7 +217,7 @@ void ColorRect::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing, co
             const double w = std::trunc(_lineWidth);
             const double width = _textFrame.width - 2 * w;
             std::optional<AttributedText> cut;
-            const TextLayout layout(drawnPart(_text, cut), width, kLineFragmentPadding);
+            const TextLayout& layout = _textLayout.layout(drawnPart(_text, cut), width, kLineFragmentPadding);
             if (layout.hasGlyphs()) {
                 ctx.save();
                 ctx.clipToRect(_frameBounds.insetBy(kHandleWidth, kHandleWidth));

@@ -440,6 +440,34 @@ void Font::showString(cairo_t* cr, std::string_view text, PointF baseline) const
     pango_cairo_show_layout_line(cr, line);
 }
 
+Font::ShapedString Font::shapeString(std::string_view text) const {
+    const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
+    ShapedString shaped;
+    if (text.empty()) return shaped;
+    auto layout = lineLayout(*this, text, false);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
+    if (!line) return shaped;
+    cairo_scaled_font_t* face = nullptr;
+    double x = 0;
+    for (GSList* r = line->runs; r; r = r->next) {
+        auto* run = static_cast<PangoGlyphItem*>(r->data);
+        cairo_scaled_font_t* runFace = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font));
+        if (!runFace || (face && runFace != face)) return {};
+        face = runFace;
+        for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[g];
+            if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return {};
+            if (info.glyph != PANGO_GLYPH_EMPTY)
+                shaped.glyphs.push_back({info.glyph, x + info.geometry.x_offset / double(PANGO_SCALE),
+                                         info.geometry.y_offset / double(PANGO_SCALE)});
+            x += info.geometry.width / double(PANGO_SCALE);
+        }
+    }
+    if (!face) return {};
+    shaped.face = std::shared_ptr<cairo_scaled_font_t>(cairo_scaled_font_reference(face), &cairo_scaled_font_destroy);
+    return shaped;
+}
+
 BezierPath Font::pathForString(std::string_view text, PointF baseline, double spacing) const {
     const std::lock_guard<std::recursive_mutex> lock(sharedPangoMutex());
     BezierPath path;

@@ -14,6 +14,7 @@
 #include "platform/BezierPath.h"
 #include "platform/Geometry.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 enum class FontWeight : int { Light = 300, Regular = 400, Medium = 500, Bold = 700, Black = 900 };
 
@@ -85,6 +87,19 @@ public:
     // files keep text small and searchable) with the current source of `cr`,
     // shaped and placed as pathForString places its outline.
     void showString(cairo_t* cr, std::string_view utf8, PointF baseline) const;
+    // A string shaped once for showing many times: its glyphs, placed from the
+    // left end of the baseline at (0, 0) as showString places them, all of
+    // one face. No face when the string needs several (a fallback font) or a
+    // glyph the face lacks: such a string is shown through showString.
+    struct ShapedGlyph {
+        unsigned long index = 0;
+        double x = 0, y = 0;
+    };
+    struct ShapedString {
+        std::shared_ptr<cairo_scaled_font_t> face;
+        std::vector<ShapedGlyph> glyphs;
+    };
+    ShapedString shapeString(std::string_view utf8) const;
     // The outline of the first glyph of the text alone, its origin at (0, 0)
     // and y growing upward as font outlines come: callers turn it over (scale
     // 1, −1) where they place it on the y-down canvas. Empty for empty text and
