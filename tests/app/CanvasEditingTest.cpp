@@ -29,6 +29,10 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
             if (l->get_text().raw() == "Code 128" && l->get_mapped()) item = l;
         ASSERT_NE(item, nullptr);
         s.click(*item);
+        // The drag waits until the menu has gone, as a person's hand does: on a
+        // busy machine a press too soon still meets the closing menu.
+        ASSERT_TRUE(s.waitUntil([&] { return !menu->get_mapped(); }));
+        s.settle(100);
         EXPECT_EQ(s.view().getCurrToolClass(), ToolBarcode);
         EXPECT_EQ(s.view().pendingBarcodeType(), 31);
         EXPECT_TRUE(s.window().toolbar().toolButton(ToolBarcode).get_active());

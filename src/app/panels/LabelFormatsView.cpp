@@ -133,9 +133,10 @@ void LabelFormatsView::buildStockList() {
             label->set_text(name);
         }
     });
-    factory->signal_unbind().connect([](const Glib::RefPtr<Gtk::ListItem>& listItem) {
-        if (auto* expander = dynamic_cast<Gtk::TreeExpander*>(listItem->get_child())) expander->set_list_row({});
-    });
+    // The expander keeps its row until it is bound to another. A click on it
+    // expands the row through the expander's own pointer, without a reference
+    // of its own; the list changing under the expansion may unbind the item,
+    // and a row dropped there would be gone before the expansion ends.
     _stockList = Gtk::make_managed<Gtk::ListView>(_stockSelection, factory);
     _stockList->set_name("stock-formats");
     _stockList->signal_map().connect([this] { later([this] { applyScroll(*_stockList, _pendingStockScroll); }); });
