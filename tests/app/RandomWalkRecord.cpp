@@ -1,6 +1,7 @@
 #include "RandomWalkRecord.h"
 
 #include "GuiDriver.h"
+#include "RandomWalkScreen.h"
 
 #include <glib.h>
 
@@ -68,6 +69,10 @@ GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize 
             // Where the first few came from, for a fault that a replay does not meet again.
             static int stacks = 0;
             if (stacks++ < 3) Record::instance().stack();
+            // A popup that found no monitor: where everything stood.
+            static int screens = 0;
+            if (message.find("gdk_monitor_get_geometry") != std::string::npos && screens++ < 3)
+                Record::instance().note("screen:\n" + screenState());
         }
     }
     return g_log_writer_default(level, fields, count, data);

@@ -1,0 +1,96 @@
+// Where the windows and popups stand on the screen, written beside a message
+// about a popup that found no monitor: the walk's replays do not meet such a
+// fault again, so the state is taken when it happens.
+
+#include "RandomWalkScreen.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <functional>
+
+// Xlib's macros clash with other headers: it comes last.
+#include <gdk/x11/gdkx.h>
+#include <X11/Xlib.h>
+
+namespace walk {
+
+namespace {
+
+std::string format(const char* pattern, auto... values) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+std::string rootPosition(GdkSurface* surface) {
+    if (!surface || !GDK_IS_X11_SURFACE(surface)) return "no X window";
+    GdkDisplay* display = gdk_surface_get_display(surface);
+    Display* x = gdk_x11_display_get_xdisplay(display);
+    ::Window child = 0;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(x, gdk_x11_surface_get_xid(surface), DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+    return format("root (%d, %d) size %d x %d mapped %d", rx, ry, gdk_surface_get_width(surface),
+                  gdk_surface_get_height(surface), gdk_surface_get_mapped(surface) ? 1 : 0);
+}
+
+void describePopovers(GtkWidget* widget, std::string& out) {
+    if (GTK_IS_POPOVER(widget) && gtk_widget_get_visible(widget)) {
+        GtkWidget* parent = gtk_widget_get_parent(widget);
+        GdkRectangle to{};
+        const bool pointing = gtk_popover_get_pointing_to(GTK_POPOVER(widget), &to);
+        out += format("   popover %s parent %s", G_OBJECT_TYPE_NAME(widget), parent ? G_OBJECT_TYPE_NAME(parent) : "none");
+        if (pointing) out += format(" pointing to (%d, %d %d x %d)", to.x, to.y, to.width, to.height);
+        if (parent) {
+            GtkNative* native = gtk_widget_get_native(parent);
+            graphene_rect_t bounds;
+            if (native && gtk_widget_compute_bounds(parent, GTK_WIDGET(native), &bounds))
+                out += format(" parent in %s at (%.1f, %.1f %.1f x %.1f) mapped %d", G_OBJECT_TYPE_NAME(native),
+                              bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height,
+                              gtk_widget_get_mapped(parent) ? 1 : 0);
+            else
+                out += " parent has no bounds in its native";
+            if (native) out += "; parent's native " + rootPosition(gtk_native_get_surface(native));
+        }
+        out += "; own " + rootPosition(gtk_native_get_surface(GTK_NATIVE(widget))) + "\n";
+    }
+    for (GtkWidget* c = gtk_widget_get_first_child(widget); c; c = gtk_widget_get_next_sibling(c)) describePopovers(c, out);
+}
+
+}  // namespace
+
+std::string screenState() {
+    std::string out;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return "   no display\n";
+    GListModel* monitors = gdk_display_get_monitors(display);
+    const guint count = g_list_model_get_n_items(monitors);
+    out += format("   %u monitor(s)\n", count);
+    for (guint i = 0; i < count; ++i) {
+        auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, i));
+        GdkRectangle r{};
+        gdk_monitor_get_geometry(monitor, &r);
+        out += format("   monitor %u: (%d, %d %d x %d) valid %d\n", i, r.x, r.y, r.width, r.height,
+                      gdk_monitor_is_valid(monitor) ? 1 : 0);
+        g_object_unref(monitor);
+    }
+    if (GDK_IS_X11_DISPLAY(display)) {
+        Display* x = gdk_x11_display_get_xdisplay(display);
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+        out += format("   pointer at (%d, %d)\n", rx, ry);
+    }
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        out += format("   window %s visible %d: ", G_OBJECT_TYPE_NAME(window), gtk_widget_get_visible(window) ? 1 : 0) +
+               rootPosition(gtk_native_get_surface(GTK_NATIVE(window))) + "\n";
+        describePopovers(window, out);
+        g_object_unref(window);
+    }
+    return out;
+}
+
+}  // namespace walk
