@@ -4,7 +4,6 @@
 #include "objects/ColorRect.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
-#include "platform/Length.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -30,8 +29,7 @@ bool ExportBuilders::createPDFLabelFile(const std::string& path, std::string* er
 }
 
 bool ExportBuilders::createEPSLabelFile(const std::string& path, std::string* error) {
-    const TLabel& label = _canvas.getLabel();
-    const SizeF size{Length::fromInches(label.getwidth()).points(), Length::fromInches(label.getheight()).points()};
+    // The canvas says it is exporting the label as EPS while the file is made.
     RectsView::OutputScope scope(_canvas, false, true);
     struct LabelEPS {
         RectsView& canvas;
@@ -39,9 +37,7 @@ bool ExportBuilders::createEPSLabelFile(const std::string& path, std::string* er
         explicit LabelEPS(RectsView& c) : canvas(c), kept(c.isExportingLabelEPS()) { canvas.setExportingLabelEPS(true); }
         ~LabelEPS() { canvas.setExportingLabelEPS(kept); }
     } flag(_canvas);
-    return writeVectorFile(true, size, path, [&](DrawingContext& ctx) {
-        _canvas.drawRect(ctx, {0, 0, size.width, size.height});
-    }, error);
+    return ::createEPSLabelFile(_canvas.document(), _canvas.drawingOptions(), path, error);
 }
 
 ImagePtr ExportBuilders::createObjectImage(double dpi, std::optional<std::string_view> formatTitle, std::string* error) {

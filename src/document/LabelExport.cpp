@@ -152,6 +152,19 @@ bool createPDFLabelFile(const LabelDocument& document, const DrawingOptions& dra
     }, error);
 }
 
+bool createEPSLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
+                        std::string* error) {
+    const SizeF size = labelSize(document.getLabel());
+    const RectF page{0, 0, size.width, size.height};
+    return writeVectorFile(true, size, path, [&](DrawingContext& ctx) {
+        ctx.save();
+        ctx.clipToRect(page);
+        for (const GraphicPtr& object : std::vector<GraphicPtr>(document.rects()))
+            if (object->drawnBounds(drawing).intersects(page)) object->drawFrame(ctx, drawing, page, false);
+        ctx.restore();
+    }, error);
+}
+
 ImagePtr createLabelImage(const LabelDocument& document, const DrawingOptions& drawing, double dpi,
                           std::optional<std::string_view> formatTitle, bool cmykWhite, std::string* error) {
     const TLabel& label = document.getLabel();
@@ -189,7 +202,11 @@ ExportWrite writeLabelFile(const LabelDocument& document, const DrawingOptions& 
         if (!createPDFLabelFile(document, drawing, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
         return result;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC || formatTag == kTagEPS)
+    if (formatTag == kTagEPS) {
+        if (!createEPSLabelFile(document, drawing, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
+        return result;
+    }
+    if (formatTag < 0 || formatTag > kTagHEIC)
         return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
     ImagePtr image = createLabelImage(document, drawing, dpi, exportFormatNames[formatTag], cmykWhite, &reason);
     if (!image) return {ExportWrite::Status::ImageFailed, reason};

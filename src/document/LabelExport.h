@@ -2,9 +2,7 @@
 // Export files of a document, made without a canvas: the label as PDF or an
 // image at a resolution, and objects as a PDF or EPS page or an RGB or CMYK
 // image, in memory or written to a file in a chosen format. The canvas's
-// export commands (ExportBuilders) use them inside its output scope; the
-// label as EPS, which is drawn the way the screen draws it, stays the
-// canvas's.
+// export commands (ExportBuilders) use them inside its output scope.
 //
 // The objects draw with the drawing value given, which their host must
 // answer too while they are drawn: an output (isPrinting on, the Print
@@ -107,13 +105,17 @@ CmykBitmapPtr drawObjectsCMYK(const std::vector<ColorRect*>& objects, const Draw
 // label's outline, every object back to front.
 bool createPDFLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
                         std::string* error = nullptr);
+// One EPS page of W × H points: the objects as the screen draws them, without
+// the paper and without the outline's clip (only the page's edge cuts them).
+bool createEPSLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
+                        std::string* error = nullptr);
 // The label at `dpi`, clipped to its outline; the white is CMYK white with
 // `cmykWhite` ("useCMYK"). Null (with the reason) when the label has no area
 // or the image would pass the size caps.
 ImagePtr createLabelImage(const LabelDocument& document, const DrawingOptions& drawing, double dpi,
                           std::optional<std::string_view> formatTitle, bool cmykWhite, std::string* error = nullptr);
-// The label as a PDF or an image at `dpi` (HEIC through the HEIC writer);
-// every format tag of exportFormatNames but EPS.
+// The label as a PDF, an EPS or an image at `dpi` (HEIC through the HEIC
+// writer); every format tag of exportFormatNames.
 ExportWrite writeLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
                            int formatTag, double dpi, bool cmykWhite);
 

@@ -7,6 +7,7 @@
 #include "OutputReaders.h"
 
 #include "canvas/ExportBuilders.h"
+#include "document/LabelExport.h"
 #include "objects/ColorOval.h"
 #include "platform/ImageWriter.h"
 
@@ -131,6 +132,43 @@ TEST_F(ExportFixture, LabelEpsHasTheLabelAsBoundingBoxAndNoClip) {
     // The objects as the screen draws them: no outline clip, no paper.
     EXPECT_LE(rendered.at(2, 2), 10);
     EXPECT_LE(rendered.at(144, 72), 10);
+}
+
+// The label's EPS is made from the document alone, without the canvas: it
+// holds what the canvas draws for it while it says it exports the label as
+// EPS (objects past the edge, a turned one and a symbol included).
+TEST_F(ExportFixture, LabelEpsFromTheDocumentIsWhatTheCanvasDrawsForIt) {
+    addSquare({-30, 100, 80, 80});
+    auto turned = addSquare({200, 20, 60, 30});
+    turned->setAngle(30, false);
+    addNumberedBarcode({60, 10, 120, 60});
+    undo.removeAllActions();
+    const SizeF size{288, 144};
+    const auto withoutDate = [](std::string eps) {
+        const std::size_t at = eps.find("%%CreationDate:");
+        if (at != std::string::npos) eps.erase(at, eps.find('\n', at) - at);
+        return eps;
+    };
+    std::optional<std::string> fromCanvas;
+    {
+        RectsView::OutputScope scope(*view, false, true);
+        view->setExportingLabelEPS(true);
+        fromCanvas = vectorBytes(true, size, [&](DrawingContext& ctx) { view->drawRect(ctx, {0, 0, 288, 144}); }, nullptr);
+        view->setExportingLabelEPS(false);
+    }
+    ASSERT_TRUE(fromCanvas);
+    exportLabelTo(folder / "label.eps", kEPS);
+    const std::string fromDocument = readText(folder / "label.eps");
+    ASSERT_FALSE(fromDocument.empty());
+    EXPECT_EQ(withoutDate(fromDocument), withoutDate(*fromCanvas));
+    // The same file from the document and its drawing value alone.
+    std::string error;
+    {
+        RectsView::OutputScope scope(*view, false, true);
+        ASSERT_TRUE(createEPSLabelFile(view->document(), view->drawingOptions(), folder / "alone.eps", &error)) << error;
+    }
+    EXPECT_EQ(withoutDate(readText(folder / "alone.eps")), withoutDate(fromDocument));
+    EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(ExportFixture, LabelAsIcnsHoldsOne512Icon) {
