@@ -20,6 +20,8 @@
 #include <poppler-page.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -209,9 +211,8 @@ TEST(LabelDocument, SheetsAreWrittenWithoutACanvas) {
 }
 
 // The label's export files of a document no window shows, read back by
-// poppler and Cairo's PNG reader: the PDF page is the label (2.5 × 1.25
-// inches), the PNG has its pixels at the resolution. EPS is drawn the way the
-// screen draws and stays the canvas's.
+// poppler, Cairo's PNG reader and Ghostscript: the PDF and EPS pages are the
+// label (2.5 × 1.25 inches), the PNG has its pixels at the resolution.
 TEST(LabelDocument, TheLabelExportsWithoutACanvas) {
     const Folder folder;
     DocumentHost host;
@@ -238,9 +239,20 @@ TEST(LabelDocument, TheLabelExportsWithoutACanvas) {
     EXPECT_EQ(cairo_image_surface_get_width(png.get()), 360);
     EXPECT_EQ(cairo_image_surface_get_height(png.get()), 180);
 
-    const ExportWrite eps = writeLabelFile(document, drawing, folder / "label.eps", kEPS, 300, false);
-    EXPECT_EQ(eps.status, ExportWrite::Status::ImageFailed);
-    EXPECT_FALSE(std::filesystem::exists(folder / "label.eps"));
+    const std::string epsPath = folder / "label.eps";
+    ASSERT_TRUE(writeLabelFile(document, drawing, epsPath, kEPS, 300, false).ok());
+    std::ifstream epsFile(epsPath);
+    const std::string eps((std::istreambuf_iterator<char>(epsFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(eps.find("%%BoundingBox: 0 0 180 90"), std::string::npos);
+    const std::string rendered = folder / "eps.png";
+    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r144 -sOutputFile=" + rendered +
+                           " " + epsPath;
+    ASSERT_EQ(std::system(gs.c_str()), 0);
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> page2(
+        cairo_image_surface_create_from_png(rendered.c_str()), cairo_surface_destroy);
+    ASSERT_EQ(cairo_surface_status(page2.get()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(page2.get()), 360);
+    EXPECT_EQ(cairo_image_surface_get_height(page2.get()), 180);
 }
 
 }  // namespace
