@@ -321,12 +321,12 @@ void CanvasWidget::setCursor(const CanvasCursor& cursor) {
 // changes both ways.
 void CanvasWidget::beginTextEditing(ColorRect& object) {
     _overlay->begin(object);
-    invalidate(object.drawingBounds());
+    invalidate(object.drawnBounds(_view.drawingOptions()));
 }
 
 void CanvasWidget::endTextEditing(ColorRect& object) {
     _overlay->end(object);
-    invalidate(object.drawingBounds());
+    invalidate(object.drawnBounds(_view.drawingOptions()));
 }
 void CanvasWidget::changeEditingFont(FontPanel& panel) { _overlay->changeFont(panel); }
 

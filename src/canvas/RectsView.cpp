@@ -104,8 +104,9 @@ void RectsView::setDialogPort(DialogPort* dialogs) { _dialogs = dialogs ? dialog
 // --- services to objects and groups ---------------------------------------------------
 
 void RectsView::invalidateGraphic(const ColorRect* graphic) {
+    // All it paints: its shadow, stroke, turn, overflowing text and handles.
     if (graphic)
-        _host->invalidate(graphic->drawingBounds());
+        _host->invalidate(graphic->drawnBounds(drawingOptions()));
     else
         _host->invalidateAll();
 }

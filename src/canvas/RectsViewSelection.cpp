@@ -87,7 +87,7 @@ void RectsView::removeGraphicAtIndex(std::int64_t index) {
     if (index < 0 || index >= static_cast<std::int64_t>(rects.size())) return;
     GraphicPtr object = rects[static_cast<std::size_t>(index)];
     rects.erase(rects.begin() + index);
-    setNeedsDisplayInRect(object->drawingBounds());
+    setNeedsDisplayInRect(object->drawnBounds(drawingOptions()));
     registerUndo([this, object, index] { insertGraphic(object, index); });
 }
 

@@ -97,10 +97,10 @@ std::unique_ptr<DragController> DragController::create(ColorRect& object, Object
 
 void DragController::createStep(const PointerEvent& event) {
     ColorRect& o = *_objects.front();
-    if (_view) _view->setNeedsDisplayInRect(o.drawingBounds());
+    if (_view) _view->setNeedsDisplayInRect(o.drawnBounds(_view->drawingOptions()));
     _knob = o.resizeByMovingKnob(_knob, event.location, event);
     if (!_view) return;
-    _view->setNeedsDisplayInRect(o.drawingBounds());
+    _view->setNeedsDisplayInRect(o.drawnBounds(_view->drawingOptions()));
     echo(o.frameBounds());
 }
 

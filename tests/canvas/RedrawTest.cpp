@@ -168,6 +168,35 @@ TEST_F(RedrawFixture, DrawnBoundsHoldEveryPaintedPixel) {
     }
 }
 
+// A moved object asks for a redraw of everything it painted where it was and
+// paints where it is: its shadow, thick stroke, turn and overflowing text too,
+// so no strip of it stays behind.
+TEST_F(RedrawFixture, AMovedObjectRedrawsAllItPaintedBeforeAndAfter) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        GraphicPtr o = c.make();
+        view->insertGraphic(o, 0);
+        view->selectRect(o);
+        const RectF before = o->drawnBounds(view->drawingOptions());
+        host.resetCounts();
+        view->moveSelectedGraphicsByPoint(37, 23);
+        const RectF after = o->drawnBounds(view->drawingOptions());
+        ASSERT_NE(before, after);
+        if (host.invalidatedAll == 0) {
+            for (const RectF& painted : {before, after}) {
+                bool covered = false;
+                for (const RectF& r : host.invalidated)
+                    if (r.minX() <= painted.minX() + 0.01 && r.minY() <= painted.minY() + 0.01 &&
+                        r.maxX() >= painted.maxX() - 0.01 && r.maxY() >= painted.maxY() - 0.01)
+                        covered = true;
+                EXPECT_TRUE(covered) << "painted " << painted.x << ", " << painted.y << ", " << painted.width << " x "
+                                     << painted.height;
+            }
+        }
+        view->removeGraphicAtIndex(0);
+    }
+}
+
 TEST_F(RedrawFixture, PieceByPieceRedrawMatchesWholeRedraw) {
     // The cases on one canvas, a grid of them, half selected, at 200 %, far
     // from the paper. Shadows are left to the test above: a blurred shadow
