@@ -294,7 +294,8 @@ TEST_F(PreferencesFixture, EndOfTheDialogRedrawsTheBarcodes) {
     view->insertGraphic(second, 2);
     host.resetCounts();
     view->didEndPreferences();
-    EXPECT_EQ(host.invalidated, (std::vector<RectF>{first->drawingBounds(), second->drawingBounds()}));
+    EXPECT_EQ(host.invalidated, (std::vector<RectF>{first->drawnBounds(view->drawingOptions()),
+                                                  second->drawnBounds(view->drawingOptions())}));
     EXPECT_EQ(panels.counts["enableText"], 1);
 }
 
