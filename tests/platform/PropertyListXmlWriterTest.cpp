@@ -1,6 +1,6 @@
-// The XML form is read by people and by other programs and kept in version
-// control: the writer's bytes stay exactly those of the committed file, for a
-// tree that reaches every value type and every way of writing text.
+// The XML writer. Its form is read by people and by other programs and kept
+// in version control: the bytes stay exactly those of the committed file, for
+// a tree that reaches every value type and every way of writing text.
 
 #include "platform/PropertyList.h"
 
@@ -92,6 +92,49 @@ TEST(PropertyListXml, WritesTheCommittedBytes) {
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->asDictionary().keys(), tree.asDictionary().keys());
     EXPECT_EQ(*back->get("nested"), *tree.get("nested"));
+}
+
+// Text XML 1.0 cannot carry is refused wherever it stands, in a key or a
+// value, alone or inside a run of plain or escaped text, at any depth; the
+// writer and fitsXml agree on every case.
+TEST(PropertyListXml, RefusesTextXmlCannotCarry) {
+    struct Case {
+        std::string text;
+        bool carried;
+    };
+    const Case cases[] = {
+        {"\x01", false},
+        {"plain then \x1F", false},
+        {"a & b\x0B<c>", false},
+        {std::string("nul \0 inside", 12), false},
+        {"ends in U+FFFE \xEF\xBF\xBE", false},
+        {"U+FFFF \xEF\xBF\xBF in the middle", false},
+        {"\xEF\xBF\xBE", false},
+        {"tab\tnew line\ncarriage return\r", true},
+        {"\x7F and U+FFFD \xEF\xBF\xBD", true},
+        {"broken \xEF\xBF", true},  // written as U+FFFD
+        {"ёжик \xF0\x9F\x98\x80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const PropertyList asValue = PropertyList::makeDictionary(
+            {{"outer", PropertyList::makeArray({PropertyList::makeDictionary({{"inner", c.text}})})}});
+        PropertyList asKey = PropertyList::makeDictionary({{"first", 1}});
+        asKey.set(c.text, "value");
+        for (const PropertyList* tree : {&asValue, static_cast<const PropertyList*>(&asKey)}) {
+            std::string error;
+            const auto bytes = tree->serialize(PlistFormat::Xml, &error);
+            EXPECT_EQ(bytes.has_value(), c.carried);
+            EXPECT_EQ(tree->fitsXml(), c.carried);
+            if (c.carried) {
+                const auto back = PropertyList::parse(*bytes, &error);
+                ASSERT_TRUE(back) << error;
+                EXPECT_EQ(back->asDictionary().size(), tree->asDictionary().size());
+            } else {
+                EXPECT_NE(error.find("XML 1.0"), std::string::npos) << error;
+            }
+        }
+    }
 }
 
 }  // namespace
