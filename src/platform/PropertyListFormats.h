@@ -38,6 +38,9 @@ enum Marker : std::uint8_t {
 // reader memory budget before they build a tree.
 inline constexpr std::uint64_t kPlistValueMemory = 160;
 
+// The digits of base64, which the XML form's <data> holds.
+inline constexpr std::string_view kBase64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 // Deepest nesting the writers accept; deeper trees are refused with an error.
 // The same as the readers' default bound, so that whatever is written can be read.
 inline constexpr std::size_t kMaxWriteDepth = PlistLimits{}.maxDepth;
