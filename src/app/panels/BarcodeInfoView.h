@@ -23,6 +23,11 @@
 // Attached to the window by the canvas's setupBarcodeInfo hook: the model
 // becomes the canvas's barcode outlet, reads the canvas's selection, and the
 // pages go to the side panel under their titles.
+//
+// Every page is as wide as the widest with all its controls shown. When that
+// width is known beforehand the pages are built when the side panel first
+// needs them or someone asks for one of their widgets; otherwise all three are
+// built at once and measured.
 
 #include "app/panels/ControlBinder.h"
 #include "app/panels/PanelHost.h"
@@ -33,20 +38,26 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class UnitSpinButton;
 
 class BarcodeInfoView : public BarcodeInfoPort {
 public:
-    // Builds the pages and fills the window's setupBarcodeInfo hook.
-    explicit BarcodeInfoView(PanelHost host);
+    // Fills the window's setupBarcodeInfo hook; builds the pages now unless
+    // their width is given.
+    explicit BarcodeInfoView(PanelHost host, std::optional<int> pageWidth = std::nullopt);
     ~BarcodeInfoView() override;
     BarcodeInfoView(const BarcodeInfoView&) = delete;
     BarcodeInfoView& operator=(const BarcodeInfoView&) = delete;
 
     BarcodeInfo& model() { return _info; }
+    // A page, and the widgets below, built first if their page waits.
     Gtk::Widget& page(BarcodeInfoPage page);
+    bool isBuilt(BarcodeInfoPage page) const;
+    // The width every page asks for.
+    int pageWidth() const { return _pageWidth; }
     // The place on the "Barcode" page, below the data text, where the
     // address-book controls go (check box, template, vCard mode, groups,
     // search and people table).
@@ -60,10 +71,10 @@ public:
 
     // The widget that shows a control, or null for one this view does not
     // build; a stepper shows in its field's spin button.
-    Gtk::Widget* widget(BarcodeInfoControl control) const { return _binder.widget(control); }
-    UnitSpinButton* spinButton(BarcodeInfoControl fieldOrStepper) const;
-    Gtk::TextView& dataView() { return _dataView; }
-    Gtk::DropDown& typeDropDown() { return *_typeDropDown; }
+    Gtk::Widget* widget(BarcodeInfoControl control);
+    UnitSpinButton* spinButton(BarcodeInfoControl fieldOrStepper);
+    Gtk::TextView& dataView();
+    Gtk::DropDown& typeDropDown();
 
     // BarcodeInfoPort
     void controlChanged(BarcodeInfoControl control) override;
@@ -73,6 +84,12 @@ private:
     struct Page;
 
     void setup();
+    Page& pageOf(BarcodeInfoPage page) const;
+    // The page built, through the side panel once it has the page's builder
+    // (so that the page goes into its section), else here.
+    Page& reach(BarcodeInfoPage page);
+    void buildOnce(Page& page);
+    void build(Page& page);
     void buildBarcodePage(Page& page);
     void buildSymbolPage(Page& page);
     void addCaptioned(Page& page, BarcodeInfoControl control, Gtk::Widget& widget);
@@ -82,9 +99,9 @@ private:
     Gtk::Label& makeCaption(BarcodeInfoControl control);
     void listenForBackgroundClicks(Page& page);
 
-    void showAll();
     void show(BarcodeInfoControl control);
     void showSpinButton(BarcodeInfoControl field);
+    UnitSpinButton* builtSpinButton(BarcodeInfoControl field) const;
     void showData();
     void placeGrouping();
     void dataChanged();
@@ -98,6 +115,7 @@ private:
     Gtk::Box _contactsBox{Gtk::Orientation::VERTICAL, 6};
     Gtk::Box _numberingBox{Gtk::Orientation::VERTICAL, 6};
     std::vector<std::unique_ptr<Page>> _pages;
+    int _pageWidth = 0;
     Gtk::DropDown* _typeDropDown = nullptr;
         // Captions of controls that have no label control of their own: they are
     // shown, hidden and greyed with the control.

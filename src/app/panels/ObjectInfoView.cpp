@@ -87,6 +87,7 @@ struct ObjectInfoView::Page {
     int row = 0;
     // The last control placed was a check box (check boxes in a run stay together).
     bool afterCheckBox = false;
+    bool built = false;
 };
 
 // --- building ------------------------------------------------------------------------------
@@ -101,7 +102,6 @@ ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas)
     for (ObjectInfoPage p : kObjectInfoPages) {
         auto page = std::make_unique<Page>();
         page->page = p;
-        build(*page);
         _pages.push_back(std::move(page));
     }
 
@@ -118,7 +118,6 @@ ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas)
     window.add_controller(keys);
 
     _info.setPort(this);
-    showAll();
 
     WindowHooks& hooks = _host.canvas.windowHooks();
     hooks.setupObjectInfo = [this] { setup(); };
@@ -140,25 +139,57 @@ void ObjectInfoView::setup() {
     RectsView& view = _host.canvas;
     view.setObjectInfoOutlet(&_info);
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages) _host.sidePanel.setPageContent(pageTitle(page->page), page->box);
-    updateArtwork();
+    for (const auto& page : _pages)
+        _host.sidePanel.setPageBuilder(pageTitle(page->page), [this, &page = *page]() -> Gtk::Widget& {
+            buildOnce(page);
+            return page.box;
+        });
 }
 
-Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) {
+ObjectInfoView::Page& ObjectInfoView::pageOf(ObjectInfoPage page) const {
     for (const auto& p : _pages)
-        if (p->page == page) return p->box;
-    return _pages.front()->box;
+        if (p->page == page) return *p;
+    return *_pages.front();
 }
 
-UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) const {
+ObjectInfoView::Page& ObjectInfoView::reach(ObjectInfoPage page) {
+    Page& p = pageOf(page);
+    if (!p.built && !_host.sidePanel.page(pageTitle(page))) buildOnce(p);
+    return p;
+}
+
+bool ObjectInfoView::isBuilt(ObjectInfoPage page) const { return pageOf(page).built; }
+
+Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) { return reach(page).box; }
+
+Gtk::Widget* ObjectInfoView::widget(ObjectInfoControl control) {
+    reach(controlInfo(control).page);
+    return _binder.widget(control);
+}
+
+UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) {
     const ObjectInfoControlInfo& info = controlInfo(c);
     if (controlInfo(info.field).kind != ControlKind::Field) return nullptr;
-    return static_cast<UnitSpinButton*>(_binder.widget(info.field));
+    return static_cast<UnitSpinButton*>(widget(info.field));
 }
 
-Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) const {
+Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) {
+    // The segments sit on the text page.
+    reach(ObjectInfoPage::Text);
     return segment >= 0 && segment < static_cast<int>(_segments.size()) ? _segments[static_cast<std::size_t>(segment)]
                                                                           : nullptr;
+}
+
+void ObjectInfoView::buildOnce(Page& page) {
+    if (page.built) return;
+    page.built = true;
+    const std::size_t artworkBefore = _artwork.size();
+    // The new controls show what the model says now, the new pictures the
+    // appearance.
+    _binder.buildAndShow([&] { build(page); });
+    const bool dark = isDarkAppearance();
+    for (std::size_t i = artworkBefore; i < _artwork.size(); ++i)
+        setArtwork(*_artwork[i].first, _artwork[i].second, dark, _artwork[i].first->get_scale_factor());
 }
 
 void ObjectInfoView::build(Page& page) {
@@ -419,10 +450,6 @@ void ObjectInfoView::updateArtwork() {
 
 void ObjectInfoView::controlChanged(ObjectInfoControl control) { _binder.show(control); }
 
-void ObjectInfoView::showAll() {
-    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) _binder.show(static_cast<ObjectInfoControl>(i));
-}
-
 void ObjectInfoView::show(ObjectInfoControl c) {
     Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
@@ -470,7 +497,8 @@ void ObjectInfoView::show(ObjectInfoControl c) {
         break;
     }
     case ControlKind::Segments: {
-        if (Gtk::ToggleButton* segment = alignmentSegment(state.state)) segment->set_active(true);
+        if (state.state >= 0 && state.state < static_cast<int>(_segments.size()))
+            _segments[static_cast<std::size_t>(state.state)]->set_active(true);
         setPaneSensitive(*w, state.enabled);
         break;
     }
