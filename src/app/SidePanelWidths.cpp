@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -33,8 +34,10 @@ constexpr int kMaxWidth = 10000;
 std::string fileStamp(const fs::path& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return "-";
-    return std::to_string(info.st_size) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%lld@%lld.%09ld", static_cast<long long>(info.st_size),
+                  static_cast<long long>(info.st_mtim.tv_sec), static_cast<long>(info.st_mtim.tv_nsec));
+    return stamp;
 }
 
 // The string tables of a language folder, each with its stamp, in name order.
