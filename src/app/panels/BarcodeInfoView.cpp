@@ -156,12 +156,9 @@ struct BarcodeInfoView::Page {
 
 // --- building ------------------------------------------------------------------------------
 
-BarcodeInfoView::BarcodeInfoView(PanelHost host, std::optional<int> pageWidth) : _host(host), _info(host.canvas) {
-    for (BarcodeInfoPage p : kBarcodeInfoPages) {
-        auto page = std::make_unique<Page>();
-        page->page = p;
-        _pages.push_back(std::move(page));
-    }
+BarcodeInfoView::BarcodeInfoView(PanelHost host, std::optional<int> pageWidth)
+    : _host(host), _info(host.canvas), _pages(host.sidePanel, [this](Page& page) { buildPage(page); }) {
+    for (BarcodeInfoPage p : kBarcodeInfoPages) _pages.add(p);
     _info.setPort(this);
     if (pageWidth) {
         _pageWidth = *pageWidth;
@@ -202,46 +199,30 @@ void BarcodeInfoView::setup() {
         if (view.windowHooks().windowDidBecomeKey) view.windowHooks().windowDidBecomeKey();
     });
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages)
-        _host.sidePanel.setPageBuilder(pageTitle(page->page), [this, &page = *page]() -> Gtk::Widget& {
-            buildOnce(page);
-            return page.box;
-        });
+    _pages.handOver();
 }
 
-BarcodeInfoView::Page& BarcodeInfoView::pageOf(BarcodeInfoPage page) const {
-    for (const auto& p : _pages)
-        if (p->page == page) return *p;
-    return *_pages.front();
-}
+bool BarcodeInfoView::isBuilt(BarcodeInfoPage page) const { return _pages.isBuilt(page); }
 
-BarcodeInfoView::Page& BarcodeInfoView::reach(BarcodeInfoPage page) {
-    Page& p = pageOf(page);
-    if (!p.built && !_host.sidePanel.page(pageTitle(page))) buildOnce(p);
-    return p;
-}
-
-bool BarcodeInfoView::isBuilt(BarcodeInfoPage page) const { return pageOf(page).built; }
-
-Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) { return reach(page).box; }
+Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) { return _pages.reach(page).box; }
 
 Gtk::Widget* BarcodeInfoView::widget(BarcodeInfoControl control) {
-    reach(controlInfo(control).page);
+    _pages.reach(controlInfo(control).page);
     return _binder.widget(control);
 }
 
 Gtk::TextView& BarcodeInfoView::dataView() {
-    reach(BarcodeInfoPage::Barcode);
+    _pages.reach(BarcodeInfoPage::Barcode);
     return _dataView;
 }
 
 Gtk::DropDown& BarcodeInfoView::typeDropDown() {
-    reach(BarcodeInfoPage::Barcode);
+    _pages.reach(BarcodeInfoPage::Barcode);
     return *_typeDropDown;
 }
 
 UnitSpinButton* BarcodeInfoView::spinButton(BarcodeInfoControl c) {
-    reach(controlInfo(c).page);
+    _pages.reach(controlInfo(c).page);
     return builtSpinButton(c);
 }
 
@@ -270,9 +251,7 @@ void BarcodeInfoView::build(Page& page) {
     listenForBackgroundClicks(page);
 }
 
-void BarcodeInfoView::buildOnce(Page& page) {
-    if (page.built) return;
-    page.built = true;
+void BarcodeInfoView::buildPage(Page& page) {
     // The page's widgets show what the model says now.
     _binder.buildAndShow([&] { build(page); });
     page.box.set_size_request(_pageWidth, -1);

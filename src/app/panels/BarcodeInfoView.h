@@ -31,6 +31,7 @@
 
 #include "app/panels/ControlBinder.h"
 #include "app/panels/PanelHost.h"
+#include "app/panels/PanelPages.h"
 #include "panels/BarcodeInfo.h"
 
 
@@ -84,11 +85,8 @@ private:
     struct Page;
 
     void setup();
-    Page& pageOf(BarcodeInfoPage page) const;
-    // The page built, through the side panel once it has the page's builder
-    // (so that the page goes into its section), else here.
-    Page& reach(BarcodeInfoPage page);
-    void buildOnce(Page& page);
+    // Makes a page's widgets, which then show the model's state.
+    void buildPage(Page& page);
     void build(Page& page);
     void buildBarcodePage(Page& page);
     void buildSymbolPage(Page& page);
@@ -114,7 +112,7 @@ private:
     Gtk::Expander _disclosure;
     Gtk::Box _contactsBox{Gtk::Orientation::VERTICAL, 6};
     Gtk::Box _numberingBox{Gtk::Orientation::VERTICAL, 6};
-    std::vector<std::unique_ptr<Page>> _pages;
+    PanelPages<BarcodeInfoPage, Page> _pages;
     int _pageWidth = 0;
     Gtk::DropDown* _typeDropDown = nullptr;
         // Captions of controls that have no label control of their own: they are

@@ -92,18 +92,15 @@ struct ObjectInfoView::Page {
 
 // --- building ------------------------------------------------------------------------------
 
-ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas) {
+ObjectInfoView::ObjectInfoView(PanelHost host)
+    : _host(host), _info(host.canvas), _pages(host.sidePanel, [this](Page& page) { buildPage(page); }) {
     Gtk::Window& window = host.window;
     auto css = Gtk::CssProvider::create();
     // Pictures on buttons are not greyed by the theme: a disabled button fades.
     css->load_from_data(".object-info button:disabled picture { opacity: 0.35; }");
     Gtk::StyleContext::add_provider_for_display(window.get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
-    for (ObjectInfoPage p : kObjectInfoPages) {
-        auto page = std::make_unique<Page>();
-        page->page = p;
-        _pages.push_back(std::move(page));
-    }
+    for (ObjectInfoPage p : kObjectInfoPages) _pages.add(p);
 
     // Ctrl held or let go anywhere in the window: the length arrows step ten
     // points while it is down.
@@ -139,31 +136,15 @@ void ObjectInfoView::setup() {
     RectsView& view = _host.canvas;
     view.setObjectInfoOutlet(&_info);
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages)
-        _host.sidePanel.setPageBuilder(pageTitle(page->page), [this, &page = *page]() -> Gtk::Widget& {
-            buildOnce(page);
-            return page.box;
-        });
+    _pages.handOver();
 }
 
-ObjectInfoView::Page& ObjectInfoView::pageOf(ObjectInfoPage page) const {
-    for (const auto& p : _pages)
-        if (p->page == page) return *p;
-    return *_pages.front();
-}
+bool ObjectInfoView::isBuilt(ObjectInfoPage page) const { return _pages.isBuilt(page); }
 
-ObjectInfoView::Page& ObjectInfoView::reach(ObjectInfoPage page) {
-    Page& p = pageOf(page);
-    if (!p.built && !_host.sidePanel.page(pageTitle(page))) buildOnce(p);
-    return p;
-}
-
-bool ObjectInfoView::isBuilt(ObjectInfoPage page) const { return pageOf(page).built; }
-
-Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) { return reach(page).box; }
+Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) { return _pages.reach(page).box; }
 
 Gtk::Widget* ObjectInfoView::widget(ObjectInfoControl control) {
-    reach(controlInfo(control).page);
+    _pages.reach(controlInfo(control).page);
     return _binder.widget(control);
 }
 
@@ -175,14 +156,12 @@ UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) {
 
 Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) {
     // The segments sit on the text page.
-    reach(ObjectInfoPage::Text);
+    _pages.reach(ObjectInfoPage::Text);
     return segment >= 0 && segment < static_cast<int>(_segments.size()) ? _segments[static_cast<std::size_t>(segment)]
                                                                           : nullptr;
 }
 
-void ObjectInfoView::buildOnce(Page& page) {
-    if (page.built) return;
-    page.built = true;
+void ObjectInfoView::buildPage(Page& page) {
     const std::size_t artworkBefore = _artwork.size();
     // The new controls show what the model says now, the new pictures the
     // appearance.

@@ -22,6 +22,7 @@
 
 #include "app/panels/ControlBinder.h"
 #include "app/panels/PanelHost.h"
+#include "app/panels/PanelPages.h"
 #include "panels/ObjectInfo.h"
 
 #include <gtkmm.h>
@@ -57,11 +58,8 @@ private:
     struct Page;
 
     void setup();
-    Page& pageOf(ObjectInfoPage page) const;
-    // The page built, through the side panel once it has the page's builder
-    // (so that the page goes into its section), else here.
-    Page& reach(ObjectInfoPage page);
-    void buildOnce(Page& page);
+    // Makes a page's widgets, which then show the model's state.
+    void buildPage(Page& page);
     void build(Page& page);
     void addField(Page& page, ObjectInfoControl field);
     void addSlider(Page& page, ObjectInfoControl slider, bool ownRow);
@@ -75,7 +73,7 @@ private:
 
     PanelHost _host;
     ObjectInfo _info;
-    std::vector<std::unique_ptr<Page>> _pages;
+    PanelPages<ObjectInfoPage, Page> _pages;
     std::array<Gtk::ToggleButton*, 4> _segments{};
     std::vector<std::pair<Gtk::Picture*, const char*>> _artwork;
     // The pages' widgets by control; while one is shown its handlers do nothing.
