@@ -10,6 +10,7 @@
 #include "app/PanelsOfTheWindow.h"
 #include "app/PrintSystem.h"
 #include "app/SheetPreviewArea.h"
+#include "app/SidePanelWidths.h"
 #include "app/PreferencesDialog.h"
 #include "app/PropertiesView.h"
 #include "app/panels/AddressBookControls.h"
@@ -89,8 +90,15 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _sheetPreviewSlot.append(*_sheetPreview);
     _sheetPreviewRedraw.connect([this] { _sheetPreview->queue_draw(); });
     const PanelHost sidePanelHost{*_view, *_propertiesView, *this};
+    // The side panel's widths as the last start with the same program, fonts
+    // and theme measured them: the closed pages then wait for the first frame.
+    const std::string widthsKey = SidePanelWidths::currentKey(_settings);
+    const std::optional<SidePanelWidths> widths = SidePanelWidths::remembered(widthsKey);
+    if (widths) _propertiesView->setWidthFloor(widths->column);
     _objectInfoView = std::make_unique<ObjectInfoView>(sidePanelHost);
-    _barcodeInfoView = std::make_unique<BarcodeInfoView>(sidePanelHost);
+    _barcodeInfoView = std::make_unique<BarcodeInfoView>(
+        sidePanelHost, widths ? std::optional<int>(widths->barcodePages) : std::nullopt);
+    afterFirstFrame([this, widthsKey, widths] { finishSidePanel(widthsKey, widths); });
     _addressBook = std::make_unique<AddressBookControls>(*_barcodeInfoView);
     _preferencesDialog = std::make_unique<PreferencesDialog>(*_view, *this);
     setPreferencesHook([this](std::function<void()> ended) {
@@ -271,6 +279,18 @@ void MainWindow::firstPaintDone(GdkFrameClock* clock, gpointer data) {
         },
         Glib::PRIORITY_DEFAULT_IDLE);
 }
+
+void MainWindow::finishSidePanel(const std::string& widthsKey, std::optional<SidePanelWidths> remembered) {
+    // The widths of every page built, for the next start.
+    const auto measure = [this, widthsKey, remembered] {
+        const SidePanelWidths now{_propertiesView->columnWidth(), _barcodeInfoView->pageWidth()};
+        if (now != remembered) SidePanelWidths::remember(widthsKey, now);
+    };
+    if (!_propertiesView->hasWaitingPages()) return measure();
+    if (!s_holdWaitingPages) _propertiesView->buildWaitingPages(measure);
+}
+
+bool MainWindow::s_holdWaitingPages = false;
 
 void MainWindow::updateToolButtons() {
     _toolbar.updateToolButtons(isDarkAppearance());

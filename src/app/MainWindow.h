@@ -31,6 +31,7 @@
 #include "app/CanvasWidget.h"
 #include "app/LocalizedMenus.h"
 #include "app/MeasurementButton.h"
+#include "app/SidePanelWidths.h"
 #include "app/WindowToolbar.h"
 #include "canvas/AboutSession.h"
 #include "canvas/CanvasPorts.h"
@@ -43,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -138,6 +140,10 @@ public:
     // as making the controls of closed panes, waits until then.
     void afterFirstFrame(std::function<void()> function);
     bool hasDrawnFirstFrame() const { return _firstFrameDrawn; }
+    // The side panel's pages that wait for the first frame are then built one
+    // by one; held, they are built only when first needed (tests reach them
+    // the way a person might before the window has built them).
+    static void holdWaitingPages(bool hold) { s_holdWaitingPages = hold; }
 
     // "Stripwise::" followed by the localised "Untitled" for an empty path,
     // else the file's display name.
@@ -243,6 +249,10 @@ private:
     // handled, unless the window is gone by then.
     void later(std::function<void()> function);
     static void firstPaintDone(GdkFrameClock* clock, gpointer window);
+    // After the first frame: builds the side panel's waiting pages, then
+    // remembers the widths of them all under the key.
+    void finishSidePanel(const std::string& widthsKey, std::optional<SidePanelWidths> remembered);
+    static bool s_holdWaitingPages;
     // A menu of the canvas at the place of the last press (the barcode
     // tool's symbology menu); the answer is the chosen item's tag.
     void popupMenuAtPointer(const std::vector<MenuItem>& items, std::function<void(std::optional<int>)> done);

@@ -5,6 +5,8 @@
 
 #include <pangomm/attrlist.h>
 
+#include <algorithm>
+
 namespace {
 
 // The header's size: wide enough for the longest title beside its artwork.
@@ -23,11 +25,66 @@ PropertiesView::PropertiesView(Settings& settings) : _model(settings) {
 }
 
 PropertiesView::~PropertiesView() {
+    _alive.reset();
     _model.setPort(nullptr);
     for (auto& s : _sections) s->toggled.disconnect();
 }
 
-void PropertiesView::setPageContent(const std::string& identifier, Gtk::Widget& content) { _pages[identifier] = &content; }
+void PropertiesView::setPageContent(const std::string& identifier, Gtk::Widget& content) {
+    _pages[identifier] = Page{[&content]() -> Gtk::Widget& { return content; }, &content};
+}
+
+void PropertiesView::setPageBuilder(const std::string& identifier, std::function<Gtk::Widget&()> build) {
+    _pages[identifier] = Page{std::move(build), nullptr};
+}
+
+Gtk::Widget* PropertiesView::page(const std::string& identifier) { return placePage(identifier); }
+
+Gtk::Widget* PropertiesView::placePage(const std::string& identifier) {
+    auto it = _pages.find(identifier);
+    if (it == _pages.end()) return nullptr;
+    Page& page = it->second;
+    if (!page.widget && page.build) page.widget = &page.build();
+    if (!page.widget) return nullptr;
+    for (auto& s : _sections)
+        if (s->identifier == identifier && s->revealer.get_child() != page.widget) s->revealer.set_child(*page.widget);
+    return page.widget;
+}
+
+bool PropertiesView::hasWaitingPages() const {
+    return std::any_of(_pages.begin(), _pages.end(), [](const auto& p) { return !p.second.widget; });
+}
+
+void PropertiesView::buildWaitingPages(std::function<void()> done) {
+    // One page a turn of the main loop, below redraws and input: a click
+    // that comes meanwhile is answered between two pages.
+    Glib::signal_idle().connect_once(
+        [this, alive = std::weak_ptr<bool>(_alive), done = std::move(done)]() mutable {
+            if (!alive.expired()) buildNextWaitingPage(std::move(done));
+        },
+        Glib::PRIORITY_LOW);
+}
+
+void PropertiesView::buildNextWaitingPage(std::function<void()> done) {
+    for (auto& [identifier, page] : _pages)
+        if (!page.widget) {
+            placePage(identifier);
+            return buildWaitingPages(std::move(done));
+        }
+    // Every page is in its section: they make the width now.
+    _column.set_size_request(-1, -1);
+    if (done) done();
+}
+
+int PropertiesView::columnWidth() {
+    int width = 0;
+    for (Gtk::Widget* child = _column.get_first_child(); child; child = child->get_next_sibling()) {
+        int minimum = 0, natural = 0, minimumBaseline = 0, naturalBaseline = 0;
+        child->measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minimumBaseline, naturalBaseline);
+        width = std::max(width, natural);
+    }
+    return width;
+}
 
 void PropertiesView::fill() {
     if (_filled) return;
@@ -46,9 +103,7 @@ void PropertiesView::fill() {
         section->revealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_DOWN);
         section->revealer.set_transition_duration(kSlideMilliseconds);
         section->revealer.set_reveal_child(false);
-        if (auto page = _pages.find(s.identifier); page != _pages.end() && page->second) {
-            section->revealer.set_child(*page->second);
-        }
+        section->identifier = s.identifier;
         section->box.append(section->header);
         section->box.append(section->revealer);
         const int tag = s.tag;
@@ -58,7 +113,13 @@ void PropertiesView::fill() {
         _column.append(section->box);
         _sections.push_back(std::move(section));
     }
+    // Without a width known, every page is built now: the panel is as wide as
+    // the widest. Otherwise the open sections' pages are (sectionChanged) and
+    // the others wait while the column asks for their width.
+    for (const PropertiesSection& s : _model.sections())
+        if (!_widthFloor || (_pages.count(s.identifier) && _pages[s.identifier].widget)) placePage(s.identifier);
     _model.openProperties();
+    if (_widthFloor && hasWaitingPages()) _column.set_size_request(*_widthFloor, -1);
 }
 
 Gtk::ToggleButton* PropertiesView::header(int tag) {
@@ -80,6 +141,7 @@ void PropertiesView::refresh(bool dark) {
 void PropertiesView::sectionChanged(int tag, bool open, bool animated) {
     Section* s = section(tag);
     if (!s) return;
+    if (open) placePage(s->identifier);
     // Showing the state must not count as another click.
     s->toggled.block();
     s->header.set_active(open);

@@ -6,9 +6,16 @@
 //
 // The panels hand their pages over by their English titles (the inspector's
 // "Geometry", …, the barcode panel's "Barcode", …) before the window has
-// finished launching; fill() then builds the sections in header order and
-// opens the stored ones without sliding. A page without content shows an
-// empty section.
+// finished launching, as a widget or as the function that builds it; fill()
+// then builds the sections in header order and opens the stored ones without
+// sliding. A page without content shows an empty section.
+//
+// A page handed over as a function is built at fill() unless the panel knows
+// its width without it (setWidthFloor) and its section starts closed: then it
+// waits, and is built when its section opens, when someone asks for it
+// (page()) or from buildWaitingPages(), whichever comes first. Meanwhile the
+// column of sections asks for the width the pages would give it, so that
+// building them never changes the panel's width.
 //
 // A header is a BaseColoredButton 205 × 32 points: the page's 26 × 26 artwork
 // left of its title, which is set in "Verdana" one point below the button's
@@ -20,8 +27,10 @@
 
 #include <gtkmm.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +45,22 @@ public:
     // The content of the page with this English title (not owned: the panel
     // that made it keeps it alive as long as the window).
     void setPageContent(const std::string& identifier, Gtk::Widget& content);
+    // The same, built by the function when first needed (it answers the
+    // same widget whenever it is called).
+    void setPageBuilder(const std::string& identifier, std::function<Gtk::Widget&()> build);
+    // The page with this title, built and put into its section now if it was
+    // waiting; null for a title no panel handed over.
+    Gtk::Widget* page(const std::string& identifier);
+    // The width the column of sections asks for while pages wait (the
+    // natural width its widest section has with every page built): pages of
+    // closed sections then wait at fill(). Set before fill().
+    void setWidthFloor(int width) { _widthFloor = width; }
+    // Builds every page still waiting, one per call of the main loop at low
+    // priority, then drops the width floor and calls `done`.
+    void buildWaitingPages(std::function<void()> done);
+    bool hasWaitingPages() const;
+    // The natural width of the widest section now (the column's content).
+    int columnWidth();
 
     // Builds the sections (inspector, then barcode panel) and opens the
     // stored ones at once. Runs once; later calls do nothing.
@@ -71,14 +96,26 @@ private:
         Gtk::Revealer revealer;
         sigc::connection toggled;
         Pango::FontDescription titleFont;
+        std::string identifier;
+    };
+    // A page as handed over: its builder, and its widget once built.
+    struct Page {
+        std::function<Gtk::Widget&()> build;
+        Gtk::Widget* widget = nullptr;
     };
     Section* section(int tag);
     void setTitleAttributes(Section& section);
+    // Builds the page if it waits and puts it into its section, if the
+    // section exists.
+    Gtk::Widget* placePage(const std::string& identifier);
+    void buildNextWaitingPage(std::function<void()> done);
 
     PropertiesSections _model;
     Gtk::Box _column{Gtk::Orientation::VERTICAL};
-    std::map<std::string, Gtk::Widget*> _pages;
+    std::map<std::string, Page> _pages;
+    std::optional<int> _widthFloor;
     std::vector<std::unique_ptr<Section>> _sections;
     bool _filled = false;
     bool _dark = false;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -212,6 +212,8 @@ std::string systemLanguageCode() {
 fs::path userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 fs::path userDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 fs::path applicationSupportFolder() { return userDataFolder() / "Morrowfields" / "Stripwise"; }
+fs::path userCacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+fs::path applicationCacheFolder() { return userCacheFolder() / "Morrowfields" / "Stripwise"; }
 
 fs::path temporaryFolder() {
     if (const char* v = std::getenv("TMPDIR"); v && *v == '/' && isDirectory(v)) return v;

@@ -96,5 +96,10 @@ std::filesystem::path userConfigFolder();
 std::filesystem::path userDataFolder();
 // Where the program keeps its own files there: <data folder>/Morrowfields/Stripwise.
 std::filesystem::path applicationSupportFolder();
+// The user's cache folder ($XDG_CACHE_HOME, else ~/.cache), and the program's
+// own there: <cache folder>/Morrowfields/Stripwise. What lies there can be
+// made again; the program never depends on finding it.
+std::filesystem::path userCacheFolder();
+std::filesystem::path applicationCacheFolder();
 // The temporary folder ($TMPDIR, else /tmp).
 std::filesystem::path temporaryFolder();

@@ -151,46 +151,32 @@ struct BarcodeInfoView::Page {
     Gtk::Box box{Gtk::Orientation::VERTICAL};
     Gtk::Grid grid;
     int row = 0;
+    bool built = false;
 };
 
 // --- building ------------------------------------------------------------------------------
 
-BarcodeInfoView::BarcodeInfoView(PanelHost host) : _host(host), _info(host.canvas) {
-    for (BarcodeInfoPage p : kBarcodeInfoPages) {
-        auto page = std::make_unique<Page>();
-        page->page = p;
-        page->grid.set_column_spacing(8);
-        page->grid.set_row_spacing(6);
-        page->grid.set_margin_start(10);
-        page->grid.set_margin_end(10);
-        page->grid.set_margin_top(6);
-        page->grid.set_margin_bottom(10);
-        page->box.append(page->grid);
-        // The fields stretch across the page, but the side panel takes no
-        // width from the canvas for them.
-        page->box.set_hexpand(false);
-        switch (p) {
-            case BarcodeInfoPage::Barcode: buildBarcodePage(*page); break;
-            case BarcodeInfoPage::Symbol: buildSymbolPage(*page); break;
-            case BarcodeInfoPage::Numbering: page->grid.attach(_numberingBox, 0, 0); break;
-        }
-        listenForBackgroundClicks(*page);
-        _pages.push_back(std::move(page));
-    }
-
-    // Every page as wide as the widest with all its controls shown: a
-    // symbology that shows other controls then never changes the side
-    // panel's width under the pointer.
-    int width = 0;
-    for (const auto& page : _pages) {
-        int minimum = 0, natural = 0, minimumBaseline = 0, naturalBaseline = 0;
-        page->box.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minimumBaseline, naturalBaseline);
-        width = std::max(width, natural);
-    }
-    for (const auto& page : _pages) page->box.set_size_request(width, -1);
-
+BarcodeInfoView::BarcodeInfoView(PanelHost host, std::optional<int> pageWidth)
+    : _host(host), _info(host.canvas), _pages(host.sidePanel, [this](Page& page) { buildPage(page); }) {
+    for (BarcodeInfoPage p : kBarcodeInfoPages) _pages.add(p);
     _info.setPort(this);
-    showAll();
+    if (pageWidth) {
+        _pageWidth = *pageWidth;
+    } else {
+        // Every page as wide as the widest with all its controls shown: a
+        // symbology that shows other controls then never changes the side
+        // panel's width under the pointer.
+        _binder.buildAndShow([this] {
+            for (const auto& page : _pages) {
+                build(*page);
+                page->built = true;
+                int minimum = 0, natural = 0, minimumBaseline = 0, naturalBaseline = 0;
+                page->box.measure(Gtk::Orientation::HORIZONTAL, -1, minimum, natural, minimumBaseline, naturalBaseline);
+                _pageWidth = std::max(_pageWidth, natural);
+            }
+        });
+        for (const auto& page : _pages) page->box.set_size_request(_pageWidth, -1);
+    }
 
     WindowHooks& hooks = _host.canvas.windowHooks();
     hooks.setupBarcodeInfo = [this] { setup(); };
@@ -213,19 +199,62 @@ void BarcodeInfoView::setup() {
         if (view.windowHooks().windowDidBecomeKey) view.windowHooks().windowDidBecomeKey();
     });
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages) _host.sidePanel.setPageContent(pageTitle(page->page), page->box);
+    _pages.handOver();
 }
 
-Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) {
-    for (const auto& p : _pages)
-        if (p->page == page) return p->box;
-    return _pages.front()->box;
+bool BarcodeInfoView::isBuilt(BarcodeInfoPage page) const { return _pages.isBuilt(page); }
+
+Gtk::Widget& BarcodeInfoView::page(BarcodeInfoPage page) { return _pages.reach(page).box; }
+
+Gtk::Widget* BarcodeInfoView::widget(BarcodeInfoControl control) {
+    _pages.reach(controlInfo(control).page);
+    return _binder.widget(control);
 }
 
-UnitSpinButton* BarcodeInfoView::spinButton(BarcodeInfoControl c) const {
+Gtk::TextView& BarcodeInfoView::dataView() {
+    _pages.reach(BarcodeInfoPage::Barcode);
+    return _dataView;
+}
+
+Gtk::DropDown& BarcodeInfoView::typeDropDown() {
+    _pages.reach(BarcodeInfoPage::Barcode);
+    return *_typeDropDown;
+}
+
+UnitSpinButton* BarcodeInfoView::spinButton(BarcodeInfoControl c) {
+    _pages.reach(controlInfo(c).page);
+    return builtSpinButton(c);
+}
+
+UnitSpinButton* BarcodeInfoView::builtSpinButton(BarcodeInfoControl c) const {
     const BarcodeInfoControl field = controlInfo(c).field;
     if (controlInfo(field).kind != K::Field) return nullptr;
     return dynamic_cast<UnitSpinButton*>(_binder.widget(field));
+}
+
+void BarcodeInfoView::build(Page& page) {
+    page.grid.set_column_spacing(8);
+    page.grid.set_row_spacing(6);
+    page.grid.set_margin_start(10);
+    page.grid.set_margin_end(10);
+    page.grid.set_margin_top(6);
+    page.grid.set_margin_bottom(10);
+    page.box.append(page.grid);
+    // The fields stretch across the page, but the side panel takes no width
+    // from the canvas for them.
+    page.box.set_hexpand(false);
+    switch (page.page) {
+        case BarcodeInfoPage::Barcode: buildBarcodePage(page); break;
+        case BarcodeInfoPage::Symbol: buildSymbolPage(page); break;
+        case BarcodeInfoPage::Numbering: page.grid.attach(_numberingBox, 0, 0); break;
+    }
+    listenForBackgroundClicks(page);
+}
+
+void BarcodeInfoView::buildPage(Page& page) {
+    // The page's widgets show what the model says now.
+    _binder.buildAndShow([&] { build(page); });
+    page.box.set_size_request(_pageWidth, -1);
 }
 
 void BarcodeInfoView::buildBarcodePage(Page& page) {
@@ -322,7 +351,7 @@ void BarcodeInfoView::buildSymbolPage(Page& page) {
     }
     row(makeCaption(C::tvHrtOffset), makeSpinButton(C::tvHrtOffset));
     // Only the offset applies while it is typed; the keyboard stays in the field.
-    UnitSpinButton& offset = *spinButton(C::tvHrtOffset);
+    UnitSpinButton& offset = *builtSpinButton(C::tvHrtOffset);
     offset.signal_changed().connect([this, &offset] {
         const std::string typed = offset.get_text().raw();
         // A text the field shows itself (its own value, a step) is no typing.
@@ -455,10 +484,6 @@ void BarcodeInfoView::controlChanged(BarcodeInfoControl control) {
     _controlChanged.emit(control);
 }
 
-void BarcodeInfoView::showAll() {
-    for (std::size_t i = 0; i < kBarcodeInfoControlCount; ++i) _binder.show(static_cast<BarcodeInfoControl>(i));
-}
-
 void BarcodeInfoView::show(BarcodeInfoControl c) {
     Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
@@ -542,7 +567,7 @@ void BarcodeInfoView::show(BarcodeInfoControl c) {
 }
 
 void BarcodeInfoView::showSpinButton(BarcodeInfoControl field) {
-    UnitSpinButton* spin = spinButton(field);
+    UnitSpinButton* spin = builtSpinButton(field);
     if (!spin) return;
     const BarcodeInfoControlState& text = _info.control(field);
     const BarcodeInfoControlState& stepper = _info.control(stepperOf(field));

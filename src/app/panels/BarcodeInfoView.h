@@ -23,9 +23,15 @@
 // Attached to the window by the canvas's setupBarcodeInfo hook: the model
 // becomes the canvas's barcode outlet, reads the canvas's selection, and the
 // pages go to the side panel under their titles.
+//
+// Every page is as wide as the widest with all its controls shown. When that
+// width is known beforehand the pages are built when the side panel first
+// needs them or someone asks for one of their widgets; otherwise all three are
+// built at once and measured.
 
 #include "app/panels/ControlBinder.h"
 #include "app/panels/PanelHost.h"
+#include "app/panels/PanelPages.h"
 #include "panels/BarcodeInfo.h"
 
 
@@ -33,20 +39,26 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class UnitSpinButton;
 
 class BarcodeInfoView : public BarcodeInfoPort {
 public:
-    // Builds the pages and fills the window's setupBarcodeInfo hook.
-    explicit BarcodeInfoView(PanelHost host);
+    // Fills the window's setupBarcodeInfo hook; builds the pages now unless
+    // their width is given.
+    explicit BarcodeInfoView(PanelHost host, std::optional<int> pageWidth = std::nullopt);
     ~BarcodeInfoView() override;
     BarcodeInfoView(const BarcodeInfoView&) = delete;
     BarcodeInfoView& operator=(const BarcodeInfoView&) = delete;
 
     BarcodeInfo& model() { return _info; }
+    // A page, and the widgets below, built first if their page waits.
     Gtk::Widget& page(BarcodeInfoPage page);
+    bool isBuilt(BarcodeInfoPage page) const;
+    // The width every page asks for.
+    int pageWidth() const { return _pageWidth; }
     // The place on the "Barcode" page, below the data text, where the
     // address-book controls go (check box, template, vCard mode, groups,
     // search and people table).
@@ -60,10 +72,10 @@ public:
 
     // The widget that shows a control, or null for one this view does not
     // build; a stepper shows in its field's spin button.
-    Gtk::Widget* widget(BarcodeInfoControl control) const { return _binder.widget(control); }
-    UnitSpinButton* spinButton(BarcodeInfoControl fieldOrStepper) const;
-    Gtk::TextView& dataView() { return _dataView; }
-    Gtk::DropDown& typeDropDown() { return *_typeDropDown; }
+    Gtk::Widget* widget(BarcodeInfoControl control);
+    UnitSpinButton* spinButton(BarcodeInfoControl fieldOrStepper);
+    Gtk::TextView& dataView();
+    Gtk::DropDown& typeDropDown();
 
     // BarcodeInfoPort
     void controlChanged(BarcodeInfoControl control) override;
@@ -73,6 +85,9 @@ private:
     struct Page;
 
     void setup();
+    // Makes a page's widgets, which then show the model's state.
+    void buildPage(Page& page);
+    void build(Page& page);
     void buildBarcodePage(Page& page);
     void buildSymbolPage(Page& page);
     void addCaptioned(Page& page, BarcodeInfoControl control, Gtk::Widget& widget);
@@ -82,9 +97,9 @@ private:
     Gtk::Label& makeCaption(BarcodeInfoControl control);
     void listenForBackgroundClicks(Page& page);
 
-    void showAll();
     void show(BarcodeInfoControl control);
     void showSpinButton(BarcodeInfoControl field);
+    UnitSpinButton* builtSpinButton(BarcodeInfoControl field) const;
     void showData();
     void placeGrouping();
     void dataChanged();
@@ -97,7 +112,8 @@ private:
     Gtk::Expander _disclosure;
     Gtk::Box _contactsBox{Gtk::Orientation::VERTICAL, 6};
     Gtk::Box _numberingBox{Gtk::Orientation::VERTICAL, 6};
-    std::vector<std::unique_ptr<Page>> _pages;
+    PanelPages<BarcodeInfoPage, Page> _pages;
+    int _pageWidth = 0;
     Gtk::DropDown* _typeDropDown = nullptr;
         // Captions of controls that have no label control of their own: they are
     // shown, hidden and greyed with the control.

@@ -17,6 +17,7 @@
 
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +51,18 @@ public:
     template <typename Controls>
     void showAll(const Controls& controls) {
         for (Control c : controls) show(c);
+    }
+    // Runs `build`, which binds widgets (a page built after the others), then
+    // shows the controls it bound; the others are left as they are, so that a
+    // field being typed in keeps its text.
+    void buildAndShow(const std::function<void()>& build) {
+        std::vector<Control> before;
+        for (const auto& bound : _widgets) before.push_back(bound.first);
+        build();
+        std::vector<Control> added;
+        for (const auto& bound : _widgets)
+            if (!std::binary_search(before.begin(), before.end(), bound.first)) added.push_back(bound.first);
+        showAll(added);
     }
     // A control is being shown: the handlers of the person's edits do nothing.
     bool showing() const { return _showing > 0; }

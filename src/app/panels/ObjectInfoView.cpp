@@ -87,23 +87,20 @@ struct ObjectInfoView::Page {
     int row = 0;
     // The last control placed was a check box (check boxes in a run stay together).
     bool afterCheckBox = false;
+    bool built = false;
 };
 
 // --- building ------------------------------------------------------------------------------
 
-ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas) {
+ObjectInfoView::ObjectInfoView(PanelHost host)
+    : _host(host), _info(host.canvas), _pages(host.sidePanel, [this](Page& page) { buildPage(page); }) {
     Gtk::Window& window = host.window;
     auto css = Gtk::CssProvider::create();
     // Pictures on buttons are not greyed by the theme: a disabled button fades.
     css->load_from_data(".object-info button:disabled picture { opacity: 0.35; }");
     Gtk::StyleContext::add_provider_for_display(window.get_display(), css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
-    for (ObjectInfoPage p : kObjectInfoPages) {
-        auto page = std::make_unique<Page>();
-        page->page = p;
-        build(*page);
-        _pages.push_back(std::move(page));
-    }
+    for (ObjectInfoPage p : kObjectInfoPages) _pages.add(p);
 
     // Ctrl held or let go anywhere in the window: the length arrows step ten
     // points while it is down.
@@ -118,7 +115,6 @@ ObjectInfoView::ObjectInfoView(PanelHost host) : _host(host), _info(host.canvas)
     window.add_controller(keys);
 
     _info.setPort(this);
-    showAll();
 
     WindowHooks& hooks = _host.canvas.windowHooks();
     hooks.setupObjectInfo = [this] { setup(); };
@@ -140,25 +136,39 @@ void ObjectInfoView::setup() {
     RectsView& view = _host.canvas;
     view.setObjectInfoOutlet(&_info);
     _info.setSelectedRects(&view.selectedObjects());
-    for (const auto& page : _pages) _host.sidePanel.setPageContent(pageTitle(page->page), page->box);
-    updateArtwork();
+    _pages.handOver();
 }
 
-Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) {
-    for (const auto& p : _pages)
-        if (p->page == page) return p->box;
-    return _pages.front()->box;
+bool ObjectInfoView::isBuilt(ObjectInfoPage page) const { return _pages.isBuilt(page); }
+
+Gtk::Widget& ObjectInfoView::page(ObjectInfoPage page) { return _pages.reach(page).box; }
+
+Gtk::Widget* ObjectInfoView::widget(ObjectInfoControl control) {
+    _pages.reach(controlInfo(control).page);
+    return _binder.widget(control);
 }
 
-UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) const {
+UnitSpinButton* ObjectInfoView::spinButton(ObjectInfoControl c) {
     const ObjectInfoControlInfo& info = controlInfo(c);
     if (controlInfo(info.field).kind != ControlKind::Field) return nullptr;
-    return static_cast<UnitSpinButton*>(_binder.widget(info.field));
+    return static_cast<UnitSpinButton*>(widget(info.field));
 }
 
-Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) const {
+Gtk::ToggleButton* ObjectInfoView::alignmentSegment(int segment) {
+    // The segments sit on the text page.
+    _pages.reach(ObjectInfoPage::Text);
     return segment >= 0 && segment < static_cast<int>(_segments.size()) ? _segments[static_cast<std::size_t>(segment)]
                                                                           : nullptr;
+}
+
+void ObjectInfoView::buildPage(Page& page) {
+    const std::size_t artworkBefore = _artwork.size();
+    // The new controls show what the model says now, the new pictures the
+    // appearance.
+    _binder.buildAndShow([&] { build(page); });
+    const bool dark = isDarkAppearance();
+    for (std::size_t i = artworkBefore; i < _artwork.size(); ++i)
+        setArtwork(*_artwork[i].first, _artwork[i].second, dark, _artwork[i].first->get_scale_factor());
 }
 
 void ObjectInfoView::build(Page& page) {
@@ -419,10 +429,6 @@ void ObjectInfoView::updateArtwork() {
 
 void ObjectInfoView::controlChanged(ObjectInfoControl control) { _binder.show(control); }
 
-void ObjectInfoView::showAll() {
-    for (std::size_t i = 0; i < kObjectInfoControlCount; ++i) _binder.show(static_cast<ObjectInfoControl>(i));
-}
-
 void ObjectInfoView::show(ObjectInfoControl c) {
     Gtk::Widget* w = _binder.widget(c);
     if (!w) return;
@@ -470,7 +476,8 @@ void ObjectInfoView::show(ObjectInfoControl c) {
         break;
     }
     case ControlKind::Segments: {
-        if (Gtk::ToggleButton* segment = alignmentSegment(state.state)) segment->set_active(true);
+        if (state.state >= 0 && state.state < static_cast<int>(_segments.size()))
+            _segments[static_cast<std::size_t>(state.state)]->set_active(true);
         setPaneSensitive(*w, state.enabled);
         break;
     }

@@ -16,10 +16,13 @@
 //
 // Attached to the window by the canvas's setupObjectInfo hook: the model
 // becomes the canvas's inspector outlet, reads the canvas's selection, and the
-// pages go to the side panel under their titles.
+// pages go to the side panel under their titles, each built when the side
+// panel first needs it or someone asks for one of its widgets; until then the
+// model's changes to its controls have nothing to show.
 
 #include "app/panels/ControlBinder.h"
 #include "app/panels/PanelHost.h"
+#include "app/panels/PanelPages.h"
 #include "panels/ObjectInfo.h"
 
 #include <gtkmm.h>
@@ -39,12 +42,14 @@ public:
     ObjectInfoView& operator=(const ObjectInfoView&) = delete;
 
     ObjectInfo& model() { return _info; }
+    // A page, and the widgets below, built first if their page waits.
     Gtk::Widget& page(ObjectInfoPage page);
     // The widget that shows a control: a stepper shows in its field's spin
     // button; each text-alignment segment is a toggle button of its own.
-    Gtk::Widget* widget(ObjectInfoControl control) const { return _binder.widget(control); }
-    UnitSpinButton* spinButton(ObjectInfoControl fieldOrStepper) const;
-    Gtk::ToggleButton* alignmentSegment(int segment) const;
+    Gtk::Widget* widget(ObjectInfoControl control);
+    UnitSpinButton* spinButton(ObjectInfoControl fieldOrStepper);
+    Gtk::ToggleButton* alignmentSegment(int segment);
+    bool isBuilt(ObjectInfoPage page) const;
 
     // ObjectInfoPort: shows the control's new state.
     void controlChanged(ObjectInfoControl control) override;
@@ -53,6 +58,8 @@ private:
     struct Page;
 
     void setup();
+    // Makes a page's widgets, which then show the model's state.
+    void buildPage(Page& page);
     void build(Page& page);
     void addField(Page& page, ObjectInfoControl field);
     void addSlider(Page& page, ObjectInfoControl slider, bool ownRow);
@@ -61,13 +68,12 @@ private:
     void addPopUp(Page& page, ObjectInfoControl popUp);
     void addSegments(Page& page, ObjectInfoControl segments);
     void buildArrangePage(Page& page);
-    void showAll();
     void show(ObjectInfoControl control);
     void updateArtwork();
 
     PanelHost _host;
     ObjectInfo _info;
-    std::vector<std::unique_ptr<Page>> _pages;
+    PanelPages<ObjectInfoPage, Page> _pages;
     std::array<Gtk::ToggleButton*, 4> _segments{};
     std::vector<std::pair<Gtk::Picture*, const char*>> _artwork;
     // The pages' widgets by control; while one is shown its handlers do nothing.
