@@ -101,8 +101,8 @@ void ColorRect::setFont(const Font& font) {
 
 void ColorRect::setContents(const AttributedText& text) {
     if (&text == &_text) return;
-    AttributedText old = _text;
-    registerUndo([this, old] { setContents(old); }, "Change Text");
+    // The copy of the old text is made only when an undo step keeps it.
+    if (undoManager()) registerUndo([this, old = _text] { setContents(old); }, "Change Text");
     _text = text;
     changed();
 }
