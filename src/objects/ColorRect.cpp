@@ -88,11 +88,9 @@ UndoManager* ColorRect::undoManager() const { return _mainView ? _mainView->undo
 
 // --- undo and redraw helpers --------------------------------------------------------
 
-void ColorRect::registerUndo(std::function<void()> inverse, std::string_view actionKey) {
-    UndoManager* um = undoManager();
-    if (!um) return;
-    um->registerUndo(this, std::move(inverse));
-    if (!actionKey.empty()) um->setActionName(localizedText(actionKey));
+void ColorRect::recordUndo(UndoManager& um, std::function<void()> inverse, std::string_view actionKey) {
+    um.registerUndo(this, std::move(inverse));
+    if (!actionKey.empty()) um.setActionName(localizedText(actionKey));
 }
 
 void ColorRect::changed(bool wholeCanvas) {

@@ -472,7 +472,14 @@ protected:
 
     // The undo step of a setter: records `inverse` for this object and names
     // the step with the localised text of `actionKey` (no name when empty).
-    void registerUndo(std::function<void()> inverse, std::string_view actionKey);
+    // An object without an undo manager (one being read from a document, or
+    // a copy drawn on an export worker) records nothing, and its setters'
+    // closures are not made into functions, which allocates for most of them.
+    template <class Inverse>
+    void registerUndo(Inverse&& inverse, std::string_view actionKey) {
+        if (UndoManager* um = undoManager()) recordUndo(*um, std::forward<Inverse>(inverse), actionKey);
+    }
+    void recordUndo(UndoManager& um, std::function<void()> inverse, std::string_view actionKey);
     // After an attribute change: redraw the object (or the whole canvas) and
     // update the rulers.
     void changed(bool wholeCanvas = false);

@@ -8,6 +8,7 @@
 #include "objects/ColourArchiveCache.h"
 #include "objects/DictionaryValues.h"
 #include "objects/ObjectHost.h"
+#include "objects/TextArchiveCache.h"
 #include "platform/Archive.h"
 #include "platform/UndoManager.h"
 
@@ -39,6 +40,7 @@ std::optional<std::optional<T>> unarchivedValue(const PropertyList& dict, std::s
     if (!v->isData()) return std::optional<T>();
     const PlistData& bytes = v->asData();
     if constexpr (std::is_same_v<T, Colour>) return colour_archive::unarchived(bytes);
+    else if constexpr (std::is_same_v<T, AttributedText>) return text_archive::unarchived(bytes);
     else return unarchive<T>(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
 }
 
@@ -101,8 +103,8 @@ void ColorRect::setFont(const Font& font) {
 
 void ColorRect::setContents(const AttributedText& text) {
     if (&text == &_text) return;
-    AttributedText old = _text;
-    registerUndo([this, old] { setContents(old); }, "Change Text");
+    // The copy of the old text is made only when an undo step keeps it.
+    if (undoManager()) registerUndo([this, old = _text] { setContents(old); }, "Change Text");
     _text = text;
     changed();
 }

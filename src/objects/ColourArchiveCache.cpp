@@ -1,5 +1,6 @@
 #include "objects/ColourArchiveCache.h"
 
+#include "objects/RecentArchives.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -25,44 +26,22 @@ bool sameColour(const Colour& a, const Colour& b) {
     return true;
 }
 
-struct Entry {
-    Colour colour;
-    PlistData bytes;
-};
-
-// The last entries kept, the oldest replaced first.
-struct Recent {
-    std::vector<Entry> entries;
-    std::size_t next = 0;
-
-    void keep(Entry entry) {
-        if (entries.size() < kEntries) {
-            entries.push_back(std::move(entry));
-            return;
-        }
-        entries[next] = std::move(entry);
-        next = (next + 1) % kEntries;
-    }
-};
-
-thread_local Recent written;
-thread_local Recent read;
+thread_local RecentArchives<Colour, kEntries> written;
+thread_local RecentArchives<Colour, kEntries> read;
 
 }  // namespace
 
 PlistData archived(const Colour& colour) {
-    for (const Entry& e : written.entries)
-        if (sameColour(e.colour, colour)) return e.bytes;
+    if (auto e = written.find([&](const auto& entry) { return sameColour(entry.value, colour); })) return e->bytes;
     PlistData bytes = archivedData(colour);
-    written.keep({colour, bytes});
+    written.keep(colour, bytes);
     return bytes;
 }
 
 std::optional<Colour> unarchived(std::span<const std::uint8_t> bytes) {
-    for (const Entry& e : read.entries)
-        if (std::ranges::equal(e.bytes, bytes)) return e.colour;
+    if (auto e = read.find([&](const auto& entry) { return std::ranges::equal(entry.bytes, bytes); })) return e->value;
     std::optional<Colour> colour = unarchive<Colour>(bytes);
-    if (colour) read.keep({*colour, PlistData(bytes.begin(), bytes.end())});
+    if (colour) read.keep(*colour, PlistData(bytes.begin(), bytes.end()));
     return colour;
 }
 

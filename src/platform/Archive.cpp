@@ -13,6 +13,10 @@ constexpr std::int64_t kVersion = 1;
 // ------------------------------------------------------------ ArchiveWriter
 
 ArchiveWriter::ArchiveWriter(std::string_view typeName) : dict_(PropertyList::makeDictionary()) {
+    // Room for the fields of every built-in value and "$version" at once,
+    // instead of growing entry by entry (colours and texts are archived once
+    // for each object a document writes).
+    dict_.dictionary().reserve(8);
     dict_.set(std::string(kTypeKey), std::string(typeName));
 }
 

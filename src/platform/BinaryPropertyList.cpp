@@ -35,10 +35,39 @@ std::uint64_t readBigEndian(const std::uint8_t* p, std::size_t n) {
 
 // ------------------------------------------------------------------ reader
 
+// Shared references let a few hundred bytes stand for a tree of millions of
+// values (an array of sixteen references to an array of sixteen references,
+// eight levels down), and the tree is built with every reference copied
+// out. So before anything is built, each object's size as a tree (values
+// and string/data bytes) is worked out once per object, and a file whose
+// tree exceeds the value limits or the reader memory budget is refused.
+struct TreeSize {
+    std::uint64_t values = 0;
+    std::uint64_t bytes = 0;
+    bool known = false;
+};
+
+// The reader's tables of one entry per object, kept per thread from one read
+// to the next: documents read every colour and text of their objects as an
+// archived property list of its own, a few objects each. Tables grown past
+// kKeptEntries by a large file are given back after its read.
+struct ReaderScratch {
+    static constexpr std::size_t kKeptEntries = 4096;
+
+    std::vector<std::uint8_t> inProgress;
+    std::vector<TreeSize> sizes;
+
+    void trim() {
+        if (inProgress.capacity() > kKeptEntries) std::vector<std::uint8_t>().swap(inProgress);
+        if (sizes.capacity() > kKeptEntries) std::vector<TreeSize>().swap(sizes);
+    }
+};
+
 class BinaryReader {
 public:
-    BinaryReader(std::span<const std::uint8_t> bytes, std::string& error, const PlistLimits& limits)
-        : b_(bytes), error_(error), limits_(limits) {}
+    BinaryReader(std::span<const std::uint8_t> bytes, std::string& error, const PlistLimits& limits,
+                 ReaderScratch& scratch)
+        : b_(bytes), error_(error), limits_(limits), inProgress_(scratch.inProgress), sizes_(scratch.sizes) {}
 
     std::optional<PropertyList> read() {
         if (b_.size() < kHeaderSize + 1 + 1 + kTrailerSize) return fail("Binary property list truncated");
@@ -77,28 +106,19 @@ private:
         return std::nullopt;
     }
 
-    // Shared references let a few hundred bytes stand for a tree of millions of
-    // values (an array of sixteen references to an array of sixteen references,
-    // eight levels down), and the tree is built with every reference copied
-    // out. So before anything is built, each object's size as a tree (values
-    // and string/data bytes) is worked out once per object, and a file whose
-    // tree exceeds the value limits or the reader memory budget is refused.
-    struct TreeSize {
-        std::uint64_t values = 0;
-        std::uint64_t bytes = 0;
-        bool known = false;
-    };
     static constexpr std::uint64_t kSaturated = std::uint64_t{1} << 62;
     static std::uint64_t add(std::uint64_t a, std::uint64_t b) { return std::min(kSaturated, a + b); }
 
     bool measureTree(std::uint64_t top) {
         sizes_.assign(static_cast<std::size_t>(count_), TreeSize{});
-        const TreeSize* total = treeSize(top, 0);
-        sizes_ = {};
-        if (!total) return false;
-        if (total->values > limits_.maxValues) return fail("Property list holds too many values"), false;
-        if (total->bytes > limits_.maxValueBytes) return fail("Property list holds too much data"), false;
-        const std::uint64_t memory = add(total->values * kPlistValueMemory, total->bytes);
+        const TreeSize* measured = treeSize(top, 0);
+        if (!measured) return false;
+        const TreeSize total = *measured;
+        // A large file's table is not held while its tree is built.
+        if (sizes_.capacity() > ReaderScratch::kKeptEntries) std::vector<TreeSize>().swap(sizes_);
+        if (total.values > limits_.maxValues) return fail("Property list holds too many values"), false;
+        if (total.bytes > limits_.maxValueBytes) return fail("Property list holds too much data"), false;
+        const std::uint64_t memory = add(total.values * kPlistValueMemory, total.bytes);
         if (!withinReaderMemoryBudget(memory)) return fail(readerMemoryRefusal("The property list", memory)), false;
         return true;
     }
@@ -320,8 +340,8 @@ private:
     std::size_t refSize_ = 0;
     std::uint64_t count_ = 0;
     std::uint64_t tableOffset_ = 0;
-    std::vector<std::uint8_t> inProgress_;
-    std::vector<TreeSize> sizes_;
+    std::vector<std::uint8_t>& inProgress_;
+    std::vector<TreeSize>& sizes_;
     std::size_t values_ = 0;
     std::uint64_t valueBytes_ = 0;
 };
@@ -330,7 +350,12 @@ private:
 
 std::optional<PropertyList> readBinary(std::span<const std::uint8_t> bytes, std::string& error,
                                        const PlistLimits& limits) {
-    return BinaryReader(bytes, error, limits).read();
+    // A reader never runs inside another on one thread: nothing it calls
+    // reads a property list.
+    thread_local ReaderScratch scratch;
+    std::optional<PropertyList> tree = BinaryReader(bytes, error, limits, scratch).read();
+    scratch.trim();
+    return tree;
 }
 
 }  // namespace plist_detail

@@ -5,6 +5,8 @@
 #include "platform/PropertyListFormats.h"
 
 #include <bit>
+#include <type_traits>
+#include <vector>
 #include <cstring>
 
 namespace plist_detail {
@@ -97,6 +99,7 @@ std::size_t tableCapacity(std::size_t values) {
 // Strings (keys among them) and data, by their bytes.
 class InternTable {
 public:
+    explicit InternTable(std::vector<Slot>& slots) : _slots(slots) {}
     // A tree without values of the table's kind never looks into it: it
     // stays without slots.
     void reserve(std::size_t values) {
@@ -130,17 +133,24 @@ public:
     }
 
 private:
-    std::vector<Slot> _slots;
+    std::vector<Slot>& _slots;
     std::size_t _mask = 0;
 };
 
 // Integers, reals and dates, by their kind and 64 bits (reals and dates by
 // their bit pattern, so that 0.0 and -0.0 stay apart).
+struct ScalarSlot {
+    std::uint64_t bits = 0;
+    std::uint32_t refPlusOne = 0;
+    std::uint8_t kind = 0;
+};
+
 class ScalarTable {
 public:
+    explicit ScalarTable(std::vector<ScalarSlot>& slots) : _slots(slots) {}
     void reserve(std::size_t values) {
         if (values == 0) return;  // as for InternTable
-        _slots.assign(tableCapacity(values), Entry{});
+        _slots.assign(tableCapacity(values), ScalarSlot{});
         _mask = _slots.size() - 1;
     }
     std::uint32_t findOrAdd(std::uint8_t kind, std::uint64_t bits, std::uint32_t next, bool& inserted) {
@@ -153,7 +163,7 @@ public:
         h *= 0xC4CEB9FE1A85EC53ull;
         h ^= h >> 33;
         for (std::size_t i = h & _mask;; i = (i + 1) & _mask) {
-            Entry& e = _slots[i];
+            ScalarSlot& e = _slots[i];
             if (e.refPlusOne == 0) {
                 e = {bits, next + 1, kind};
                 inserted = true;
@@ -167,13 +177,47 @@ public:
     }
 
 private:
-    struct Entry {
-        std::uint64_t bits = 0;
-        std::uint32_t refPlusOne = 0;
-        std::uint8_t kind = 0;
-    };
-    std::vector<Entry> _slots;
+    std::vector<ScalarSlot>& _slots;
     std::size_t _mask = 0;
+};
+
+// A numbered object: the scalar, string, data or container it writes, or a
+// dictionary key.
+struct WrittenObject {
+    const PropertyList* value;  // the scalar, or the container
+    const std::string* key;     // set instead of value for dictionary keys
+    std::size_t refsBegin = 0;  // container references in refs
+    std::size_t refsCount = 0;
+};
+
+// The writer's working tables, kept per thread from one write to the next.
+// A document writes every colour and text of its objects as an archived
+// property list of its own, a tree of a few values, and making and freeing
+// five tables for each took more time than writing it. Tables grown past
+// kKeptEntries by a large tree are given back after its write, so that a
+// save of a large document does not hold their memory afterwards.
+struct WriterScratch {
+    static constexpr std::size_t kKeptEntries = 4096;
+
+    std::vector<WrittenObject> objects;
+    std::vector<std::uint32_t> refs;
+    std::vector<Slot> strings, datas;
+    std::vector<ScalarSlot> scalars;
+
+    void clear() {
+        objects.clear();
+        refs.clear();
+    }
+    void trim() {
+        auto giveBack = [](auto& table) {
+            if (table.capacity() > kKeptEntries) std::remove_reference_t<decltype(table)>().swap(table);
+        };
+        giveBack(objects);
+        giveBack(refs);
+        giveBack(strings);
+        giveBack(datas);
+        giveBack(scalars);
+    }
 };
 
 // Object numbers are 32 bits in the tables; a tree of four billion values
@@ -182,7 +226,9 @@ constexpr std::uint64_t kMaxWriteObjects = UINT32_MAX - 1;
 
 class BinaryWriter {
 public:
-    BinaryWriter(PlistData& out, std::string& error) : out_(out), error_(error) {}
+    BinaryWriter(PlistData& out, std::string& error, WriterScratch& scratch)
+        : out_(out), error_(error), objects_(scratch.objects), refs_(scratch.refs), strings_(scratch.strings),
+          datas_(scratch.datas), scalars_(scratch.scalars) {}
 
     bool write(const PropertyList& root) {
         // Pass 1: number the objects (equal scalars once), so that the size of
@@ -234,12 +280,7 @@ public:
     }
 
 private:
-    struct Object {
-        const PropertyList* value;  // the scalar, or the container
-        const std::string* key;     // set instead of value for dictionary keys
-        std::size_t refsBegin = 0;  // container references in refs_
-        std::size_t refsCount = 0;
-    };
+    using Object = WrittenObject;
 
     struct Counts {
         std::size_t values = 0;   // every value and dictionary key
@@ -502,8 +543,8 @@ private:
 
     PlistData& out_;
     std::string& error_;
-    std::vector<Object> objects_;
-    std::vector<std::uint32_t> refs_;
+    std::vector<Object>& objects_;
+    std::vector<std::uint32_t>& refs_;
     std::size_t refSize_ = 1;
     std::uint64_t objectBytes_ = 0;  // pass 1's sum of object sizes, references apart
     InternTable strings_;
@@ -515,7 +556,13 @@ private:
 }  // namespace
 
 bool writeBinary(const PropertyList& root, PlistData& out, std::string& error) {
-    return BinaryWriter(out, error).write(root);
+    // A writer never runs inside another on one thread: nothing it calls
+    // writes a property list.
+    thread_local WriterScratch scratch;
+    scratch.clear();
+    const bool written = BinaryWriter(out, error, scratch).write(root);
+    scratch.trim();
+    return written;
 }
 
 }  // namespace plist_detail

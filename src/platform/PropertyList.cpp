@@ -230,14 +230,14 @@ const char* PropertyList::typeName(Type t) {
 bool PropertyList::asBool(bool def) const {
     if (auto p = std::get_if<bool>(&v_)) return *p;
     if (auto p = std::get_if<std::int64_t>(&v_)) return *p != 0;
-    if (std::holds_alternative<BigUnsigned>(v_)) return true;
+    if (std::get_if<BigUnsigned>(&v_)) return true;
     if (auto p = std::get_if<double>(&v_)) return *p != 0;
     return def;
 }
 
 std::int64_t PropertyList::asInteger(std::int64_t def) const {
     if (auto p = std::get_if<std::int64_t>(&v_)) return *p;
-    if (std::holds_alternative<BigUnsigned>(v_)) return INT64_MAX;
+    if (std::get_if<BigUnsigned>(&v_)) return INT64_MAX;
     if (auto p = std::get_if<double>(&v_)) return clampToInt64(*p);
     if (auto p = std::get_if<bool>(&v_)) return *p ? 1 : 0;
     return def;
@@ -288,14 +288,17 @@ const PlistDictionary& PropertyList::asDictionary() const {
     return kEmptyDictionary;
 }
 
+// The alternatives are found with get_if throughout: holds_alternative looks
+// its type up in the list while the program runs, in builds where the
+// compiler does not fold the look-up (coverage-instrumented ones among them).
 PlistArray& PropertyList::array() {
-    if (!std::holds_alternative<PlistArray>(v_)) v_ = PlistArray();
-    return std::get<PlistArray>(v_);
+    if (auto p = std::get_if<PlistArray>(&v_)) return *p;
+    return v_.emplace<PlistArray>();
 }
 
 PlistDictionary& PropertyList::dictionary() {
-    if (!std::holds_alternative<PlistDictionary>(v_)) v_ = PlistDictionary();
-    return std::get<PlistDictionary>(v_);
+    if (auto p = std::get_if<PlistDictionary>(&v_)) return *p;
+    return v_.emplace<PlistDictionary>();
 }
 
 const PropertyList* PropertyList::get(std::string_view key) const {

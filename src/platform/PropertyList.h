@@ -196,7 +196,7 @@ public:
     bool isBoolean() const { return type() == Type::Boolean; }
     bool isInteger() const { return type() == Type::Integer; }
     // An integer above INT64_MAX, as a binary file may carry it.
-    bool isUnsignedInteger() const { return std::holds_alternative<BigUnsigned>(v_); }
+    bool isUnsignedInteger() const { return std::get_if<BigUnsigned>(&v_) != nullptr; }
     bool isReal() const { return type() == Type::Real; }
     bool isNumber() const { return isInteger() || isReal(); }
     bool isString() const { return type() == Type::String; }

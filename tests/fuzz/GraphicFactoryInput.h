@@ -8,6 +8,7 @@
 // dictionary that builds an object of the same class again.
 
 #include "objects/ColorRect.h"
+#include "objects/ColourArchiveCache.h"
 #include "objects/Group.h"
 #include "platform/Archive.h"
 
@@ -78,7 +79,9 @@ inline PropertyList randomValue(ByteReader& in, const std::string& key) {
             return PropertyList(static_cast<std::int64_t>(std::isnan(v) ? 0 : std::clamp(v, -1e18, 1e18)));
         }
         case 4: return PropertyList(stringFromRect({in.number(), in.number(), in.number(), in.number()}));
-        case 5: return PropertyList(archivedData(Colour::deviceRGB(in.number(), in.number(), in.number())));
+        // The archive of a colour as the objects write it (the same bytes
+        // as archivedData gives).
+        case 5: return PropertyList(colour_archive::archived(Colour::deviceRGB(in.number(), in.number(), in.number())));
         case 6: return PropertyList(archivedData(AttributedText(in.text(40))));
         case 7: return PropertyList(archivedData(std::vector<std::string>{in.text(8), in.text(8)}));
         case 8: return PropertyList::makeData(in.text(32));
@@ -92,6 +95,7 @@ inline PropertyList randomDictionary(ByteReader& in) {
     d.set("Class", kClasses[in.byte() % 3]);
     const auto& keys = knownKeys();
     int count = in.byte() % 24;
+    d.dictionary().reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i < count && !in.empty(); ++i) {
         const std::string& key = keys[in.byte() % keys.size()];
         d.set(key, randomValue(in, key));
@@ -99,9 +103,11 @@ inline PropertyList randomDictionary(ByteReader& in) {
     return d;
 }
 
-inline void buildAll(const std::vector<PropertyList>& dicts) {
+inline void buildAll(std::span<const PropertyList> dicts) {
     std::vector<std::unique_ptr<ColorRect>> objects;
     std::vector<ColorRect*> plain;
+    objects.reserve(dicts.size());
+    plain.reserve(dicts.size());
     for (const PropertyList& d : dicts) {
         std::unique_ptr<ColorRect> o = ColorRect::graphicWithPropertyListRepresentation(d, nullptr);
         if (!o) continue;
@@ -129,12 +135,13 @@ inline void buildAll(const std::vector<PropertyList>& dicts) {
 inline void feed(const std::uint8_t* data, std::size_t size) {
     std::string error;
     if (auto parsed = PropertyList::parse(std::span<const std::uint8_t>(data, size), &error)) {
-        if (parsed->isDictionary()) buildAll({*parsed});
+        if (parsed->isDictionary()) buildAll(std::span(&*parsed, 1));
         else if (parsed->isArray()) buildAll(parsed->asArray());
         return;
     }
     ByteReader in(data, size);
     std::vector<PropertyList> dicts;
+    dicts.reserve(8);
     while (!in.empty() && dicts.size() < 8) dicts.push_back(randomDictionary(in));
     buildAll(dicts);
 }

@@ -436,6 +436,44 @@ TEST(PropertyList, BinaryWriterStoresEqualValuesOnce) {
     EXPECT_EQ(*PropertyList::parse(*bytes), doc);
 }
 
+TEST(PropertyList, EachReadAndWriteDependsOnlyOnItsOwnTree) {
+    // The binary reader and writer keep their working tables from one call to
+    // the next on a thread: nothing of an earlier tree, large, refused or of
+    // other kinds of values, may show in a later one.
+    const PropertyList small = PropertyList::makeDictionary(
+        {{"$type", "Color"}, {"components", PropertyList::makeArray({0.5, -0.0, 1})}, {"model", "rgb"}});
+    const std::optional<PlistData> alone = small.toBinary();
+    ASSERT_TRUE(alone);
+    PropertyList large = everyType();
+    for (int i = 0; i < 5000; ++i) large.append(PropertyList::makeArray({i, std::to_string(i), i + 0.5}));
+    const PropertyList integersOnly = PropertyList::makeArray({1, 2, 3, 1});
+    const PropertyList* const between[] = {&large, &integersOnly};
+    for (const PropertyList* other : between) {
+        const std::optional<PlistData> before = other->toBinary();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(small.toBinary(), alone);
+        EXPECT_EQ(other->toBinary(), before);
+        EXPECT_EQ(PropertyList::parse(*before), *other);
+    }
+
+    // A tree of 31 objects read in full, then one of 31 objects that expands
+    // past the limit, then a cycle, then the first again.
+    std::vector<std::vector<std::uint8_t>> flat = {{0xAE, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+    for (std::uint8_t i = 1; i < 31; ++i) flat.push_back({0x10, i});
+    std::vector<std::vector<std::uint8_t>> laughs;
+    for (std::uint8_t i = 0; i < 30; ++i) laughs.push_back({0xA2, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)});
+    laughs.push_back({0x10, 0});
+    PlistLimits tight;
+    tight.maxValues = 1000;
+    std::string error;
+    ASSERT_TRUE(PropertyList::parse(binaryFile(flat), &error, tight)) << error;
+    EXPECT_FALSE(PropertyList::parse(binaryFile(laughs), nullptr, tight));
+    EXPECT_FALSE(PropertyList::parse(binaryFile({{0xA1, 1}, {0xD1, 2, 0}, {0x51, 'k'}})));
+    std::optional<PropertyList> again = PropertyList::parse(binaryFile(flat), &error, tight);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->size(), 14u);
+}
+
 TEST(PropertyList, FilesAreReplacedAtomically) {
     const fs::path dir = fs::temp_directory_path() / ("plist-files-" + std::to_string(::getpid()));
     fs::create_directories(dir);
