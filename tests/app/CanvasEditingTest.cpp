@@ -39,7 +39,9 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
 
         // Drawn out on the label: a Code 128 barcode, alone selected.
         s.drag(s.canvasArea(), s.areaPoint({20, 100}), s.areaPoint({200, 135}));
-        ASSERT_EQ(s.view().getRects().size(), 2u);
+        // The barcode is made at the release, which a busy machine may not
+        // have handled by the drag's end.
+        ASSERT_TRUE(s.waitUntil([&] { return s.view().getRects().size() == 2u; }));
         auto made = std::dynamic_pointer_cast<ColorBarcode>(s.view().getRects().back());
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->barType(), 31);
