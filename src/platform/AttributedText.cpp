@@ -13,6 +13,18 @@ void TextAttributes::merge(const TextAttributes& o) {
     if (o.paragraphStyle) paragraphStyle = o.paragraphStyle;
 }
 
+namespace {
+
+double kerningWithinLimit(double k) {
+    return std::clamp(k, -TextAttributes::kKerningLimit, TextAttributes::kKerningLimit);
+}
+
+}  // namespace
+
+void AttributedText::setKerning(double k, TextRange r) {
+    addAttributes({.kerning = std::isnan(k) ? 0.0 : kerningWithinLimit(k)}, r);
+}
+
 std::size_t AttributedText::countCharacters(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char c : s)
@@ -283,7 +295,8 @@ TextLayout::TextLayout(const AttributedText& text, double containerWidth, double
                 add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a))));
             }
             if (run.attributes.kerning && *run.attributes.kerning != 0)
-                add(pango_attr_letter_spacing_new(static_cast<int>(std::lround(*run.attributes.kerning * PANGO_SCALE))));
+                add(pango_attr_letter_spacing_new(
+                    static_cast<int>(std::lround(kerningWithinLimit(*run.attributes.kerning) * PANGO_SCALE))));
         }
         pango_layout_set_attributes(layout, attrs.get());
 
@@ -450,8 +463,12 @@ std::optional<AttributedText::Run> ArchiveCodec<AttributedText::Run>::decode(Arc
     if (r.has("paragraphStyle")) run.attributes.paragraphStyle = r.object<ParagraphStyle>("paragraphStyle");
     if (!r.ok()) return std::nullopt;
     if (length <= 0) return r.fail("Text run without characters");
-    if (run.attributes.kerning && (!std::isfinite(*run.attributes.kerning) || std::fabs(*run.attributes.kerning) > 10000))
-        return r.fail("Kerning out of range");
+    if (run.attributes.kerning) {
+        if (std::isnan(*run.attributes.kerning)) return r.fail("Kerning out of range");
+        // Earlier versions kept any spacing typed (the stepper reaches 2^63):
+        // the text opens with the widest one kept now.
+        run.attributes.kerning = kerningWithinLimit(*run.attributes.kerning);
+    }
     run.range = {0, static_cast<std::size_t>(length)};
     return run;
 }

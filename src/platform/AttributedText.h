@@ -36,6 +36,10 @@ struct ParagraphStyle {
 };
 
 struct TextAttributes {
+    // The widest kerning a text keeps, either way (points): a larger one is
+    // taken as this one when set or read, so that every text saved opens again.
+    static constexpr double kKerningLimit = 10000;
+
     std::optional<Font> font{};
     std::optional<Colour> colour{};
     std::optional<double> kerning{};  // points added between characters (measured widths also after the last)
@@ -80,7 +84,8 @@ public:
     void addAttributes(const TextAttributes& attributes, TextRange range);
     void setFont(const Font& f, TextRange r) { addAttributes({.font = f}, r); }
     void setColour(const Colour& c, TextRange r) { addAttributes({.colour = c}, r); }
-    void setKerning(double k, TextRange r) { addAttributes({.kerning = k}, r); }
+    // Within ±TextAttributes::kKerningLimit.
+    void setKerning(double k, TextRange r);
     void setParagraphStyle(const ParagraphStyle& p, TextRange r) { addAttributes({.paragraphStyle = p}, r); }
     void removeKerning(TextRange range);
 

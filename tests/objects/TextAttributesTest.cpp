@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct TextBox {
@@ -233,4 +236,36 @@ TEST(TextAttributes, ColourAndKerningReadings) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->model(), ColourModel::CMYK);
     EXPECT_EQ(c->component(3), 1);
+}
+
+// The kerning stepper reaches 2^63 points. Saved and opened again, the text
+// must stay: the spacing is kept within the limit a text holds, when it is
+// set and when a file written by an earlier version (which kept any spacing)
+// is read.
+TEST(TextAttributes, AKerningAtTheSteppersTopIsKeptWithinTheLimitAndTheTextOpensAgain) {
+    const double top = 9.223372036854775808e18;
+    TextBox box;
+    box.o().setText(AttributedText("5"));
+    box.o().setCharacterSpacing(static_cast<float>(top));
+    EXPECT_EQ(box.o().characterSpacing(), TextAttributes::kKerningLimit);
+    box.o().setCharacterSpacing(static_cast<float>(-top));
+    EXPECT_EQ(box.o().characterSpacing(), -TextAttributes::kKerningLimit);
+
+    // Written, read back and written again: the same text.
+    const PropertyList written = box.o().propertyListRepresentation();
+    auto back = ColorRect::graphicWithPropertyListRepresentation(written, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->textStorage().string(), "5");
+    EXPECT_EQ(back->propertyListRepresentation(), written);
+
+    // An earlier file's spacing of 2^63 and a spacing that is not a number.
+    for (double kerning : {top, -top, std::numeric_limits<double>::quiet_NaN()}) {
+        TextBox earlier;
+        earlier.o().setText(AttributedText("5", {.kerning = kerning}));
+        auto read = ColorRect::graphicWithPropertyListRepresentation(earlier.o().propertyListRepresentation(), nullptr);
+        ASSERT_TRUE(read) << kerning;
+        if (std::isnan(kerning)) continue;  // refused as before: nothing a person can type
+        EXPECT_EQ(read->textStorage().string(), "5") << kerning;
+        EXPECT_EQ(read->characterSpacing(), std::copysign(TextAttributes::kKerningLimit, kerning));
+    }
 }
