@@ -16,6 +16,7 @@
 #include "app/panels/AddressBookControls.h"
 #include "app/panels/LabelFormatsView.h"
 #include "app/panels/OptionPanes.h"
+#include "app/SlidingPanes.h"
 #include "app/LocalizedMenus.h"
 #include "app/panels/ObjectInfoView.h"
 #include "app/panels/BarcodeInfoView.h"
@@ -107,6 +108,11 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _numberingView = std::make_unique<NumberingView>(
         NumberingHost{*_view, *this, *_barcodeInfoView, _navigatorSlot, _navigator, _navigatorChanged});
     _optionPanes = std::make_unique<OptionPanes>(*this);
+    _slidingPanes = std::make_unique<SlidingPanes>(*this);
+    _slidingPanes->watch(_sidePanelRevealer);
+    _slidingPanes->watch(_optionPanes->graphicOptions());
+    _slidingPanes->watch(_optionPanes->barcode());
+    for (Gtk::Revealer* section : _propertiesView->sectionRevealers()) _slidingPanes->watch(*section);
     setFilePath("");
 
     // The window keeps a widget for the keyboard: when the one it had goes
@@ -127,6 +133,7 @@ OptionDrawers& MainWindow::optionDrawers() { return _optionPanes->models(); }
 MainWindow::~MainWindow() {
     _alive.reset();
     if (_firstPaint) g_signal_handler_disconnect(_paintClock, _firstPaint);
+    _slidingPanes.reset();
     _optionPanes.reset();
     _endOfEvent.disconnect();
     _validation.disconnect();
@@ -219,7 +226,11 @@ void MainWindow::connectHooks() {
     h.restoreWindowFrame = [this] { restoreWindowFrame(); };
     h.saveWindowFrame = [this] { saveWindowFrame(); };
     h.hasPropertiesView = [] { return true; };
-    h.fillPropertiesView = [this] { _propertiesView->fill(); };
+    h.fillPropertiesView = [this] {
+        _propertiesView->fill();
+        if (_slidingPanes)
+            for (Gtk::Revealer* section : _propertiesView->sectionRevealers()) _slidingPanes->watch(*section);
+    };
     h.isSectionOpen = [this](int tag) { return _propertiesView->isOpen(tag); };
     h.openPropertiesByType = [this](int tag) { _propertiesView->model().openPropertiesByType(tag); };
     h.observeAppearance = [this] {

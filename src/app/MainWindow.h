@@ -65,6 +65,7 @@ class BarcodeInfoView;
 class NumberingView;
 class OptionDrawers;
 class OptionPanes;
+class SlidingPanes;
 class Settings;
 
 // The About box as the window shows it: the session's port and the window
@@ -313,6 +314,8 @@ private:
     std::unique_ptr<LabelFormatsView> _labelFormats;
     std::unique_ptr<CanvasRulers> _rulers;  // goes before the canvas it is plugged into
     std::unique_ptr<OptionPanes> _optionPanes;
+    // Closes the menus while a pane or section slides; goes before them.
+    std::unique_ptr<SlidingPanes> _slidingPanes;
     sigc::signal<void()> _sheetPreviewRedraw;
     std::unique_ptr<PrintSystem> _printSystem;
     SheetPreviewArea* _sheetPreview = nullptr;

@@ -101,7 +101,7 @@ void PropertiesView::fill() {
         section->header.title().set_text(PropertiesSections::title(s));
         setTitleAttributes(*section);
         section->revealer.set_transition_type(Gtk::RevealerTransitionType::SLIDE_DOWN);
-        section->revealer.set_transition_duration(kSlideMilliseconds);
+        section->revealer.set_transition_duration(_slideMilliseconds);
         section->revealer.set_reveal_child(false);
         section->identifier = s.identifier;
         section->box.append(section->header);
@@ -120,6 +120,12 @@ void PropertiesView::fill() {
         if (!_widthFloor || (_pages.count(s.identifier) && _pages[s.identifier].widget)) placePage(s.identifier);
     _model.openProperties();
     if (_widthFloor && hasWaitingPages()) _column.set_size_request(*_widthFloor, -1);
+}
+
+std::vector<Gtk::Revealer*> PropertiesView::sectionRevealers() {
+    std::vector<Gtk::Revealer*> revealers;
+    for (const auto& s : _sections) revealers.push_back(&s->revealer);
+    return revealers;
 }
 
 Gtk::ToggleButton* PropertiesView::header(int tag) {
@@ -146,7 +152,7 @@ void PropertiesView::sectionChanged(int tag, bool open, bool animated) {
     s->toggled.block();
     s->header.set_active(open);
     s->toggled.unblock();
-    s->revealer.set_transition_duration(animated ? kSlideMilliseconds : 0);
+    s->revealer.set_transition_duration(animated ? _slideMilliseconds : 0);
     setPaneRevealed(s->revealer, open);
 }
 

@@ -68,6 +68,10 @@ public:
     bool isFilled() const { return _filled; }
 
     PropertiesSections& model() { return _model; }
+    // How long a section slides open or shut (kSlideMilliseconds unless set).
+    void setSlideMilliseconds(unsigned milliseconds) { _slideMilliseconds = milliseconds; }
+    // The revealers that slide the sections' pages open and shut (none before fill()).
+    std::vector<Gtk::Revealer*> sectionRevealers();
     // The header toggle of a section, or null.
     Gtk::ToggleButton* header(int tag);
     // The section's content is shown (its slide may still run).
@@ -117,5 +121,6 @@ private:
     std::vector<std::unique_ptr<Section>> _sections;
     bool _filled = false;
     bool _dark = false;
+    unsigned _slideMilliseconds = kSlideMilliseconds;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

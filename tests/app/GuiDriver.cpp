@@ -250,6 +250,15 @@ void GuiSession::buttonUp(int button) {
     XSync(d, False);
 }
 
+void GuiSession::clickAtOnce(Gtk::Widget& widget, PointF at, int button) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    pointerTo(widget, at);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
+    XFlush(d);
+}
+
 void GuiSession::doubleClick(Gtk::Widget& widget, PointF at) {
     Display* d = xDisplay();
     ASSERT_NE(d, nullptr);

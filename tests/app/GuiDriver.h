@@ -64,6 +64,11 @@ public:
     // loop: a person pressing or letting go while the program is busy.
     void buttonDown(Gtk::Widget& widget, std::optional<PointF> at = std::nullopt, int button = 1);
     void buttonUp(int button = 1);
+    // The pointer moved, pressed and let go, sent at once without running the
+    // main loop before or after: a click that reaches the program before it
+    // has handled what was sent just before (a slide the click before started
+    // has not moved anything yet).
+    void clickAtOnce(Gtk::Widget& widget, PointF at, int button = 1);
     void drag(Gtk::Widget& widget, PointF from, PointF to, unsigned modifiers = 0);
     // The primary button pressed at a point and held (move it with moveTo,
     // look at the screen meanwhile), then let go.

@@ -76,6 +76,54 @@ TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
         [](Settings& settings) { settings.setInteger(16, "PropertiesType"); });
 }
 
+// A field's menu opened while its section slides shut would ride up with the
+// field, past the window's top and off the screen, where the toolkit finds no
+// monitor to place it on (a critical, then a menu allocated at a negative
+// size). Menus close while a section slides; once it is still, they open.
+// The slide is lengthened so that the right click surely lands while it runs.
+TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeavingTheScreen) {
+    runWindowTest([](GuiSession& s) {
+        PropertiesView& panel = s.window().propertiesView();
+        Gtk::ToggleButton& header = *panel.header(1);
+        s.click(header);
+        s.settle(PropertiesView::kSlideMilliseconds + 150);
+        ASSERT_TRUE(panel.isOpen(1));
+        Gtk::Widget* page = panel.page("Geometry");
+        ASSERT_NE(page, nullptr);
+        const std::vector<Gtk::Text*> fields = GuiSession::findAll<Gtk::Text>(*page);
+        ASSERT_FALSE(fields.empty());
+        Gtk::Text& field = *fields.front();
+        const PointF middle{field.get_width() / 2.0, field.get_height() / 2.0};
+
+        LogWatch log;
+        std::size_t menusSeen = 0;
+        panel.setSlideMilliseconds(1500);
+        s.clickAtOnce(header, PointF{header.get_width() / 2.0, header.get_height() / 2.0});
+        // The field right-clicked before the slide's first frame.
+        s.clickAtOnce(field, middle, 3);
+        const guint watch = gtk_widget_add_tick_callback(
+            GTK_WIDGET(page->gobj()),
+            [](GtkWidget* widget, GdkFrameClock*, gpointer seen) -> gboolean {
+                *static_cast<std::size_t*>(seen) += GuiSession::findAll<Gtk::Popover>(*Glib::wrap(widget)).size();
+                return G_SOURCE_CONTINUE;
+            },
+            &menusSeen, nullptr);
+        EXPECT_TRUE(s.waitUntil([&] { return !panel.sectionRevealers().front()->get_child_revealed(); }));
+        gtk_widget_remove_tick_callback(GTK_WIDGET(page->gobj()), watch);
+        panel.setSlideMilliseconds(PropertiesView::kSlideMilliseconds);
+        EXPECT_FALSE(panel.isOpen(1));
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+        EXPECT_LE(menusSeen, 1u);  // closed at the first frame after it opened, if it opened
+
+        s.click(header);
+        s.settle(PropertiesView::kSlideMilliseconds + 150);
+        s.click(field, middle, 3);
+        EXPECT_EQ(GuiSession::findAll<Gtk::Popover>(field).size(), 1u);
+        s.key("Escape");
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    });
+}
+
 TEST(SidePanel, HeadersAreVeiledWhileSelectedOrDisabledAndTitledOnePointSmaller) {
     runWindowTest([](GuiSession& s) {
         PropertiesView& panel = s.window().propertiesView();
