@@ -167,6 +167,11 @@ void CanvasWidget::showContextMenu(double x, double y) {
     if (!_contextMenuModel) return;
     if (_contextMenu.get_menu_model() != _contextMenuModel) takeContextMenuModel();
     afterEvent();  // the items are validated before they show
+    // A place out of the canvas's sight (the caret of a text scrolled away,
+    // for the menu key) is taken to the nearest edge: the menu points into
+    // the window, never past it and off the screen.
+    x = std::clamp(x, 0.0, std::max(0.0, _area.get_width() - 1.0));
+    y = std::clamp(y, 0.0, std::max(0.0, _area.get_height() - 1.0));
     Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
     _contextMenu.set_pointing_to(at);
     _contextMenu.popup();

@@ -189,6 +189,38 @@ TEST(TextEditing, ARightClickInTheEditorOpensTheContextMenuAtThePointer) {
     });
 }
 
+// The menu key with the caret scrolled out of the canvas's sight: the menu
+// opens at the canvas's nearest edge, not at the caret far past the window's
+// edge, where the toolkit finds no monitor to place it on.
+TEST(TextEditing, TheMenuKeyWithTheCaretOutOfSightOpensTheMenuInsideTheCanvas) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Caret");
+        s.view().zoomMenuSelect(5);  // 400 %
+        s.window().canvas().scrollTo({100000, 100000});
+        s.settle(200);
+        ASSERT_NE(s.window().canvas().editingTextView(), nullptr);
+        LogWatch log;
+        s.key("F10", ModifierShift);
+        s.settle(300);
+        Gtk::PopoverMenu& menu = s.window().canvas().contextMenu();
+        EXPECT_TRUE(menu.get_visible());
+        Gdk::Rectangle at;
+        ASSERT_TRUE(menu.get_pointing_to(at));
+        Gtk::DrawingArea& area = s.canvasArea();
+        EXPECT_GE(at.get_x(), 0);
+        EXPECT_GE(at.get_y(), 0);
+        EXPECT_LT(at.get_x(), area.get_width());
+        EXPECT_LT(at.get_y(), area.get_height());
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+        s.key("Escape");
+        s.settle(200);
+        s.type("!");
+        EXPECT_EQ(box->textStorage().string(), "Caret!");
+    });
+}
+
 TEST(TextEditing, TheFontPanelChangesTheSelectedRunsAsOneStep) {
     runWindowTest([](GuiSession& s) {
         auto box = editTextBox(s, {20, 20});
