@@ -110,8 +110,11 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     _optionPanes = std::make_unique<OptionPanes>(*this);
     _slidingPanes = std::make_unique<SlidingPanes>(*this);
     _slidingPanes->watch(_sidePanelRevealer);
+    _slidingPanes->watchScrolling(*_propertiesView);
     _slidingPanes->watch(_optionPanes->graphicOptions());
     _slidingPanes->watch(_optionPanes->barcode());
+    _slidingPanes->watchScrolling(_optionPanes->graphicOptions().scroller());
+    _slidingPanes->watchScrolling(_optionPanes->barcode().scroller());
     for (Gtk::Revealer* section : _propertiesView->sectionRevealers()) _slidingPanes->watch(*section);
     setFilePath("");
 

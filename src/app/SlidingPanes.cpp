@@ -27,6 +27,11 @@ void SlidingPanes::watch(Gtk::Revealer& revealer) {
     _connections.push_back(revealer.property_reveal_child().signal_changed().connect([this] { slideStarted(); }));
 }
 
+void SlidingPanes::watchScrolling(Gtk::ScrolledWindow& scroller) {
+    for (const Glib::RefPtr<Gtk::Adjustment>& adjustment : {scroller.get_hadjustment(), scroller.get_vadjustment()})
+        _connections.push_back(adjustment->signal_value_changed().connect([&scroller] { scrolled(scroller); }));
+}
+
 bool SlidingPanes::sliding() const {
     return std::any_of(_revealers.begin(), _revealers.end(), [](Gtk::Revealer* r) {
         return r->get_mapped() && r->get_reveal_child() != r->get_child_revealed();
@@ -59,8 +64,43 @@ bool SlidingPanes::frame() {
     return false;
 }
 
-void SlidingPanes::closeMenus() {
+void SlidingPanes::closeMenus() { closeMenusIn(_window); }
+
+void SlidingPanes::closeMenusIn(Gtk::Widget& widget) {
     std::vector<GtkWidget*> shown;
-    collectMovablePopovers(GTK_WIDGET(_window.gobj()), shown);
+    collectMovablePopovers(GTK_WIDGET(widget.gobj()), shown);
     for (GtkWidget* popover : shown) gtk_popover_popdown(GTK_POPOVER(popover));
+}
+
+void SlidingPanes::scrolled(Gtk::ScrolledWindow& scroller) {
+    std::vector<GtkWidget*> shown;
+    collectMovablePopovers(GTK_WIDGET(scroller.gobj()), shown);
+    if (shown.empty()) return;
+    // The content is where the last layout put it: a viewport places it at
+    // minus the scroll values of then. The next layout moves it by the
+    // difference to the values of now.
+    GtkWidget* viewport = gtk_scrolled_window_get_child(scroller.gobj());
+    GtkWidget* content = viewport && GTK_IS_VIEWPORT(viewport) ? gtk_viewport_get_child(GTK_VIEWPORT(viewport)) : nullptr;
+    const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+    graphene_point_t laidOut{};
+    const bool known = content && gtk_widget_compute_point(content, viewport, &origin, &laidOut);
+    const double shiftX = scroller.get_hadjustment()->get_value() + laidOut.x;
+    const double shiftY = scroller.get_vadjustment()->get_value() + laidOut.y;
+    for (GtkWidget* popover : shown) {
+        // The menu stays while what it points to stays in sight (a field the
+        // panel scrolls into sight when it takes the keyboard); it closes
+        // before it would be carried out of sight.
+        GtkWidget* parent = gtk_widget_get_parent(popover);
+        GdkRectangle to{};
+        graphene_point_t at = GRAPHENE_POINT_INIT(gtk_widget_get_width(parent) / 2.0f, gtk_widget_get_height(parent) / 2.0f);
+        if (gtk_popover_get_pointing_to(GTK_POPOVER(popover), &to))
+            at = GRAPHENE_POINT_INIT(to.x + to.width / 2.0f, to.y + to.height / 2.0f);
+        graphene_point_t inScroller{};
+        bool inSight = known && gtk_widget_compute_point(parent, GTK_WIDGET(scroller.gobj()), &at, &inScroller);
+        if (inSight) {
+            const double x = inScroller.x - shiftX, y = inScroller.y - shiftY;
+            inSight = x >= 0 && y >= 0 && x < scroller.get_width() && y < scroller.get_height();
+        }
+        if (!inSight) gtk_popover_popdown(GTK_POPOVER(popover));
+    }
 }

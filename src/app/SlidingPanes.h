@@ -8,9 +8,15 @@
 // stay: the menu bar never moves. A menu can be opened again once the slide
 // is over.
 //
+// Scrolling carries a menu the same way: a click in a scroll bar's trough
+// scrolls the side panel smoothly over several frames, and a field's menu
+// opened meanwhile rides with the field past the window's edge.
+//
 // The window hands over each revealer that slides (watch); from a slide's
 // start to the frame after its end, every frame closes the menus before GTK
-// lays the window out.
+// lays the window out. It hands over each scrolled window whose content may
+// scroll while a menu in it is open (watchScrolling): the menus inside close
+// when what they point to would scroll out of its sight.
 
 #include <gtkmm.h>
 
@@ -25,6 +31,7 @@ public:
 
     // Watches a revealer of the window (once; watching it again does nothing).
     void watch(Gtk::Revealer& revealer);
+    void watchScrolling(Gtk::ScrolledWindow& scroller);
     // A watched revealer is between its start and its end.
     bool sliding() const;
 
@@ -32,6 +39,8 @@ private:
     void slideStarted();
     bool frame();
     void closeMenus();
+    static void closeMenusIn(Gtk::Widget& widget);
+    static void scrolled(Gtk::ScrolledWindow& scroller);
 
     Gtk::Window& _window;
     std::vector<Gtk::Revealer*> _revealers;

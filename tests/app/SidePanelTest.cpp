@@ -124,6 +124,65 @@ TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeaving
     });
 }
 
+// The same with scrolling: a click in the side panel's scroll bar scrolls
+// it smoothly, and a field's menu opened meanwhile would ride down with the
+// field past the screen's foot. The menu closes when the panel scrolls; a
+// right click on a field the panel's edge cuts opens its menu, which stays.
+TEST(SidePanel, AFieldsMenuOpenedWhileThePanelScrollsClosesAndOneOnAFieldAtTheEdgeStays) {
+    runWindowTest([](GuiSession& s) {
+        PropertiesView& panel = s.window().propertiesView();
+        for (int tag = 1; panel.header(tag); ++tag)
+            if (!panel.isOpen(tag)) s.clickInSight(*panel.header(tag));
+        s.settle(PropertiesView::kSlideMilliseconds + 150);
+        Gtk::TextView& data = s.window().barcodeInfoView().dataView();
+        auto scroll = panel.get_vadjustment();
+        ASSERT_GT(scroll->get_upper() - scroll->get_page_size(), 600);
+
+        // The data field in sight near the panel's top; the trough clicked
+        // near its foot scrolls the field up, and the right click lands first.
+        s.scrollIntoSight(data);
+        scroll->set_value(scroll->get_value() + data.get_allocated_height() / 2.0);
+        s.settle(150);
+        Gtk::Scrollbar& bar = *panel.get_vscrollbar();
+        LogWatch log;
+        std::size_t menusSeen = 0;
+        const guint watch = gtk_widget_add_tick_callback(
+            GTK_WIDGET(data.gobj()),
+            [](GtkWidget* widget, GdkFrameClock*, gpointer seen) -> gboolean {
+                *static_cast<std::size_t*>(seen) += GuiSession::findAll<Gtk::Popover>(*Glib::wrap(widget)).size();
+                return G_SOURCE_CONTINUE;
+            },
+            &menusSeen, nullptr);
+        const double before = scroll->get_value();
+        s.clickAtOnce(bar, PointF{bar.get_width() / 2.0, 4.0});
+        s.clickAtOnce(data, PointF{data.get_width() / 2.0, data.get_height() / 2.0}, 3);
+        s.settle(600);
+        gtk_widget_remove_tick_callback(GTK_WIDGET(data.gobj()), watch);
+        EXPECT_LT(scroll->get_value(), before);
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+        EXPECT_LE(menusSeen, 1u);
+        EXPECT_TRUE(GuiSession::findAll<Gtk::Popover>(data).empty());
+
+        // The field cut in half by the panel's foot: the right click gives it
+        // the keyboard, the panel brings it whole into sight, the menu stays.
+        s.key("Escape");
+        s.click(s.canvasArea(), PointF{5, 5});
+        double x = 0, y = 0;
+        ASSERT_TRUE(data.translate_coordinates(panel, 0, 0, x, y));
+        scroll->set_value(scroll->get_value() + y - (panel.get_height() - data.get_height() / 2.0));
+        s.settle(150);
+        ASSERT_TRUE(data.translate_coordinates(panel, 0, 0, x, y));
+        ASSERT_GT(y + data.get_height(), panel.get_height());
+        const double cut = scroll->get_value();
+        s.click(data, PointF{data.get_width() / 2.0, 8.0}, 3);
+        s.settle(400);
+        EXPECT_GT(scroll->get_value(), cut);
+        EXPECT_EQ(GuiSession::findAll<Gtk::Popover>(data).size(), 1u);
+        s.key("Escape");
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    });
+}
+
 TEST(SidePanel, HeadersAreVeiledWhileSelectedOrDisabledAndTitledOnePointSmaller) {
     runWindowTest([](GuiSession& s) {
         PropertiesView& panel = s.window().propertiesView();
