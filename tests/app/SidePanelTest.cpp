@@ -38,6 +38,30 @@ void inInches(Settings& settings) {
     settings.setObject(PropertyList(MeasurementUnit::displayName(UnitKind::Inches)), "Measurements");
 }
 
+// Counts, frame by frame, the menus shown under a widget while it lives: a
+// menu closed at the first frame after it opened counts once.
+class MenusPerFrame {
+public:
+    explicit MenusPerFrame(Gtk::Widget& widget) : _widget(widget) {
+        _tick = gtk_widget_add_tick_callback(
+            GTK_WIDGET(widget.gobj()),
+            [](GtkWidget* w, GdkFrameClock*, gpointer seen) -> gboolean {
+                *static_cast<std::size_t*>(seen) += GuiSession::findAll<Gtk::Popover>(*Glib::wrap(w)).size();
+                return G_SOURCE_CONTINUE;
+            },
+            &_seen, nullptr);
+    }
+    ~MenusPerFrame() { gtk_widget_remove_tick_callback(GTK_WIDGET(_widget.gobj()), _tick); }
+    MenusPerFrame(const MenusPerFrame&) = delete;
+    MenusPerFrame& operator=(const MenusPerFrame&) = delete;
+    std::size_t seen() const { return _seen; }
+
+private:
+    Gtk::Widget& _widget;
+    guint _tick = 0;
+    std::size_t _seen = 0;
+};
+
 // --- the side panel --------------------------------------------------------------------------
 
 TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
@@ -96,24 +120,18 @@ TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeaving
         const PointF middle{field.get_width() / 2.0, field.get_height() / 2.0};
 
         LogWatch log;
-        std::size_t menusSeen = 0;
         panel.setSlideMilliseconds(1500);
-        s.clickAtOnce(header, PointF{header.get_width() / 2.0, header.get_height() / 2.0});
-        // The field right-clicked before the slide's first frame.
-        s.clickAtOnce(field, middle, 3);
-        const guint watch = gtk_widget_add_tick_callback(
-            GTK_WIDGET(page->gobj()),
-            [](GtkWidget* widget, GdkFrameClock*, gpointer seen) -> gboolean {
-                *static_cast<std::size_t*>(seen) += GuiSession::findAll<Gtk::Popover>(*Glib::wrap(widget)).size();
-                return G_SOURCE_CONTINUE;
-            },
-            &menusSeen, nullptr);
-        EXPECT_TRUE(s.waitUntil([&] { return !panel.sectionRevealers().front()->get_child_revealed(); }));
-        gtk_widget_remove_tick_callback(GTK_WIDGET(page->gobj()), watch);
+        {
+            MenusPerFrame menus(*page);
+            s.clickAtOnce(header, PointF{header.get_width() / 2.0, header.get_height() / 2.0});
+            // The field right-clicked before the slide's first frame.
+            s.clickAtOnce(field, middle, 3);
+            EXPECT_TRUE(s.waitUntil([&] { return !panel.sectionRevealers().front()->get_child_revealed(); }));
+            EXPECT_LE(menus.seen(), 1u);  // closed at the first frame after it opened
+        }
         panel.setSlideMilliseconds(PropertiesView::kSlideMilliseconds);
         EXPECT_FALSE(panel.isOpen(1));
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
-        EXPECT_LE(menusSeen, 1u);  // closed at the first frame after it opened, if it opened
 
         s.click(header);
         s.settle(PropertiesView::kSlideMilliseconds + 150);
@@ -126,7 +144,7 @@ TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeaving
 
 // The same with scrolling: a click in the side panel's scroll bar scrolls
 // it smoothly, and a field's menu opened meanwhile would ride down with the
-// field past the screen's foot. The menu closes when the panel scrolls; a
+// field past the screen's foot. The menu closes before it leaves sight; a
 // right click on a field the panel's edge cuts opens its menu, which stays.
 TEST(SidePanel, AFieldsMenuOpenedWhileThePanelScrollsClosesAndOneOnAFieldAtTheEdgeStays) {
     runWindowTest([](GuiSession& s) {
@@ -138,29 +156,24 @@ TEST(SidePanel, AFieldsMenuOpenedWhileThePanelScrollsClosesAndOneOnAFieldAtTheEd
         auto scroll = panel.get_vadjustment();
         ASSERT_GT(scroll->get_upper() - scroll->get_page_size(), 600);
 
-        // The data field in sight near the panel's top; the trough clicked
-        // near its foot scrolls the field up, and the right click lands first.
+        // The data field in sight; the trough clicked at its top scrolls the
+        // panel back to its start, carrying the field down, and the right
+        // click lands before the first step.
         s.scrollIntoSight(data);
-        scroll->set_value(scroll->get_value() + data.get_allocated_height() / 2.0);
+        scroll->set_value(scroll->get_value() + data.get_height() / 2.0);
         s.settle(150);
         Gtk::Scrollbar& bar = *panel.get_vscrollbar();
         LogWatch log;
-        std::size_t menusSeen = 0;
-        const guint watch = gtk_widget_add_tick_callback(
-            GTK_WIDGET(data.gobj()),
-            [](GtkWidget* widget, GdkFrameClock*, gpointer seen) -> gboolean {
-                *static_cast<std::size_t*>(seen) += GuiSession::findAll<Gtk::Popover>(*Glib::wrap(widget)).size();
-                return G_SOURCE_CONTINUE;
-            },
-            &menusSeen, nullptr);
         const double before = scroll->get_value();
-        s.clickAtOnce(bar, PointF{bar.get_width() / 2.0, 4.0});
-        s.clickAtOnce(data, PointF{data.get_width() / 2.0, data.get_height() / 2.0}, 3);
-        s.settle(600);
-        gtk_widget_remove_tick_callback(GTK_WIDGET(data.gobj()), watch);
+        {
+            MenusPerFrame menus(data);
+            s.clickAtOnce(bar, PointF{bar.get_width() / 2.0, 4.0});
+            s.clickAtOnce(data, PointF{data.get_width() / 2.0, data.get_height() / 2.0}, 3);
+            s.settle(600);
+            EXPECT_LE(menus.seen(), 1u);
+        }
         EXPECT_LT(scroll->get_value(), before);
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
-        EXPECT_LE(menusSeen, 1u);
         EXPECT_TRUE(GuiSession::findAll<Gtk::Popover>(data).empty());
 
         // The field cut in half by the panel's foot: the right click gives it
