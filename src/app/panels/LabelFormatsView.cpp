@@ -8,6 +8,11 @@
 
 namespace {
 
+// Holds a row of the stock outline until the main loop is next idle.
+void keepUntilIdle(Glib::RefPtr<Gtk::TreeListRow> row) {
+    if (row) Glib::signal_idle().connect_once([row] {});
+}
+
 // A row's tip is its whole name (the row may cut it short), asked for when the
 // tip is about to show: setting a tip's text on every bound row makes GTK
 // ask the display where the pointer is, a round trip per row.
@@ -125,6 +130,7 @@ void LabelFormatsView::buildStockList() {
         auto* expander = dynamic_cast<Gtk::TreeExpander*>(listItem->get_child());
         auto row = std::dynamic_pointer_cast<Gtk::TreeListRow>(listItem->get_item());
         if (!expander || !row) return;
+        keepUntilIdle(expander->get_list_row());
         expander->set_list_row(row);
         // The flat list has no expanders to leave room for.
         expander->set_indent_for_icon(_lists->dataSource().isCategories());
@@ -133,10 +139,15 @@ void LabelFormatsView::buildStockList() {
             label->set_text(name);
         }
     });
-    // The expander keeps its row until it is bound to another. A click on it
-    // expands the row through the expander's own pointer, without a reference
-    // of its own; the list changing under the expansion may unbind the item,
-    // and a row dropped there would be gone before the expansion ends.
+    // The expander keeps its row until it is bound to another, and the row it
+    // held then lives until the main loop is idle. A click on it expands the
+    // row through the expander's own pointer, without a reference of its own;
+    // the list changing under the expansion rebinds and drops list items, and
+    // a row dropped there would be gone before the expansion ends.
+    factory->signal_teardown().connect([](const Glib::RefPtr<Gtk::ListItem>& listItem) {
+        if (auto* expander = dynamic_cast<Gtk::TreeExpander*>(listItem->get_child()))
+            keepUntilIdle(expander->get_list_row());
+    });
     _stockList = Gtk::make_managed<Gtk::ListView>(_stockSelection, factory);
     _stockList->set_name("stock-formats");
     _stockList->signal_map().connect([this] { later([this] { applyScroll(*_stockList, _pendingStockScroll); }); });
