@@ -501,6 +501,10 @@ protected:
     // The undo of a kerning change: the spacing the text had, or none (the
     // text then draws without added spacing again).
     void restoreCharacterSpacing(std::optional<double> kerning);
+    // Numbering switched with the text it leaves (the placeholder, or nothing
+    // to keep the text as it is); their undo gives the old text back.
+    void placeSequenceInfo(const Sequence& seq, std::optional<AttributedText> text);
+    void placeSequenceEnabled(bool on, std::optional<AttributedText> text);
 
     // Image hooks (ColorRectImage.cpp): pass a setting on to the image.
     void passTintToImage();

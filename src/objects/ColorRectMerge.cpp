@@ -8,15 +8,19 @@
 #include "platform/Log.h"
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
 // A numbered object with no text shows a single space, so that the text box
 // has a run to carry the merge value's attributes; the space goes again when
-// numbering is switched off.
-void applyPlaceholder(AttributedText& text, bool numbering) {
-    if (numbering && text.empty()) text = AttributedText(" ");
-    else if (!numbering && text.string() == " ") text = AttributedText();
+// numbering is switched off. The text switching makes of `text`, or nothing
+// when it keeps the text.
+std::optional<AttributedText> placeholderChange(const AttributedText& text, bool numbering) {
+    if (numbering && text.empty()) return AttributedText(" ");
+    if (!numbering && text.string() == " ") return AttributedText();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -97,13 +101,21 @@ void ColorRect::setSequence() {
 }
 
 void ColorRect::setSequenceInfo(const Sequence& seq) {
+    placeSequenceInfo(seq, placeholderChange(_text, seq.isPresent()));
+}
+
+// The undo puts the text back as it was rather than switching the placeholder
+// again: a lone space may be one the user typed or formatted, which the
+// placeholder rule would take away or give back bare.
+void ColorRect::placeSequenceInfo(const Sequence& seq, std::optional<AttributedText> text) {
     Sequence old = _seqInfo;
-    registerUndo([this, old] { setSequenceInfo(old); }, "Serialization Change");
+    std::optional<AttributedText> oldText;
+    if (text) oldText = std::exchange(_text, std::move(*text));
+    registerUndo([this, old, oldText] { placeSequenceInfo(old, oldText); }, "Serialization Change");
     _seqInfo = seq;
     // A data file chosen or changed here is loaded now, not while drawing.
     if (_seqInfo.isFile() && !_seqInfo.path().empty() && (_seqInfo.path() != old.path() || _seqInfo.sdata().empty()))
         getseq_datafile();
-    applyPlaceholder(_text, _seqInfo.isPresent());
     updateframeSize();
     if (_mainView) {
         _mainView->invalidateGraphic(nullptr);
@@ -112,11 +124,15 @@ void ColorRect::setSequenceInfo(const Sequence& seq) {
     }
 }
 
-void ColorRect::setSequenceEnabled(bool on) {
+void ColorRect::setSequenceEnabled(bool on) { placeSequenceEnabled(on, placeholderChange(_text, on)); }
+
+// Undone with the text as it was, as placeSequenceInfo.
+void ColorRect::placeSequenceEnabled(bool on, std::optional<AttributedText> text) {
     bool old = _seqInfo.isPresent();
-    registerUndo([this, old] { setSequenceEnabled(old); }, "Serialization Enabled");
+    std::optional<AttributedText> oldText;
+    if (text) oldText = std::exchange(_text, std::move(*text));
+    registerUndo([this, old, oldText] { placeSequenceEnabled(old, oldText); }, "Serialization Enabled");
     _seqInfo.setIsPresent(on);
-    applyPlaceholder(_text, on);
     updateframeSize();
     if (_mainView) {
         _mainView->invalidateGraphic(nullptr);

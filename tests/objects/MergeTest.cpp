@@ -359,6 +359,60 @@ TEST(MergeUndo, SequenceInfoUndoRestoresEveryField) {
     o.setMainView(nullptr);
 }
 
+// A lone space is the numbering's placeholder only when numbering put it
+// there; a space the user typed, or the placeholder once formatted, is text.
+// Undo gives back the text exactly as it was and redo the text as it became,
+// whichever way numbering was switched and through which setter.
+TEST(MergeUndo, NumberingSwitchGivesBackTheFormattedSpace) {
+    const AttributedText formatted(" ", {.font = Font("Helvetica", 9), .kerning = 0.1});
+    const auto shown = [](const AttributedText& t) {
+        std::string s = "\"" + t.string() + "\"";
+        for (const AttributedText::Run& run : t.runs())
+            s += " [" + std::to_string(run.range.length) + (run.attributes.font ? " font" : "") +
+                 (run.attributes.kerning ? " kerning" : "") + "]";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        bool numberedBefore;
+        void (*change)(ColorRect&, bool on);
+        const char* textAfter;
+    };
+    const auto enabled = [](ColorRect& o, bool on) { o.setSequenceEnabled(on); };
+    const auto info = [](ColorRect& o, bool on) {
+        Sequence s = o.getSequence();
+        s.setIsPresent(on);
+        o.setSequenceInfo(s);
+    };
+    const Case cases[] = {
+        {"typed space, numbering on", false, enabled, " "},
+        {"typed space, numbering on through its record", false, info, " "},
+        {"formatted placeholder, numbering off", true, enabled, ""},
+        {"formatted placeholder, numbering off through its record", true, info, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        RecordingRectsView view;
+        ColorRect o({0, 0, 50, 20});
+        o.getSequence().setIsPresent(k.numberedBefore);
+        o.setText(formatted);
+        o.setMainView(&view);
+        k.change(o, !k.numberedBefore);
+        view.endEvent();
+        const AttributedText after = o.textStorage();
+        EXPECT_EQ(after.string(), k.textAfter);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(view.undo.undo());
+            EXPECT_EQ(o.isSeqActive(), k.numberedBefore);
+            EXPECT_TRUE(o.textStorage() == formatted) << shown(o.textStorage()) << " after undo";
+            ASSERT_TRUE(view.undo.redo());
+            EXPECT_EQ(o.isSeqActive(), !k.numberedBefore);
+            EXPECT_TRUE(o.textStorage() == after) << shown(o.textStorage()) << " after redo, for " << shown(after);
+        }
+        o.setMainView(nullptr);
+    }
+}
+
 TEST(MergeRecords, ExcelDataAndSequenceCopies) {
     ExcelData e;
     EXPECT_EQ(e.path(), "");
