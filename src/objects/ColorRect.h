@@ -59,6 +59,7 @@ struct Shadow;
 class Group;
 class Image;
 class ObjectHost;
+enum class ObjectAspect;
 class UndoManager;
 class specImage;
 struct TBarInfo;
@@ -498,9 +499,12 @@ protected:
     // it); no shadow without a colour.
     Shadow shadowAtZoom(float zoom) const;
 
-    // The undo of a kerning change: the spacing the text had, or none (the
-    // text then draws without added spacing again).
-    void restoreCharacterSpacing(std::optional<double> kerning);
+    // The undo step of a text attribute change over `range`: its undo gives
+    // every character of the range back the attributes it has now (runs with
+    // no font, colour or kerning included), whatever is selected by then.
+    void recordTextAttributes(TextRange range, std::string_view actionKey, ObjectAspect aspect);
+    void restoreTextAttributes(TextRange range, const AttributedText& saved, const std::string& actionKey,
+                               ObjectAspect aspect);
     // Numbering switched with the text it leaves (the placeholder, or nothing
     // to keep the text as it is); their undo gives the old text back.
     void placeSequenceInfo(const Sequence& seq, std::optional<AttributedText> text);

@@ -4,7 +4,8 @@
 //
 // While the box is being edited an operation works on the selection and a
 // reading is taken at the selection; otherwise it works on the whole text and
-// reads the first character.
+// reads the first character. An undo gives the characters an operation
+// changed back exactly the attributes they had.
 
 #include "objects/ColorRect.h"
 
@@ -18,6 +19,30 @@ namespace {
 constexpr std::size_t kNotFound = TextRange::notFound;
 
 }  // namespace
+
+// --- undo ------------------------------------------------------------------------------
+
+void ColorRect::recordTextAttributes(TextRange range, std::string_view actionKey, ObjectAspect aspect) {
+    if (!undoManager()) return;
+    const std::size_t length = _text.length();
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    registerUndo([this, range, saved = _text.substring(range), key = std::string(actionKey),
+                  aspect] { restoreTextAttributes(range, saved, key, aspect); },
+                 actionKey);
+}
+
+void ColorRect::restoreTextAttributes(TextRange range, const AttributedText& saved, const std::string& actionKey,
+                                      ObjectAspect aspect) {
+    recordTextAttributes(range, actionKey, aspect);
+    for (const AttributedText::Run& run : saved.runs())
+        _text.setAttributes(run.attributes, {range.location + run.range.location, run.range.length});
+    if (_mainView) {
+        _mainView->objectChanged(this, aspect);
+        _mainView->invalidateGraphic(this);
+    }
+    if (_editable) updateFontPanel();
+}
 
 // --- font ------------------------------------------------------------------------------
 
@@ -35,17 +60,14 @@ Font ColorRect::textSize() const {
 
 TextRange ColorRect::setTextSizeInRange(const Font& font, TextRange range) {
     TextRange run;
-    TextAttributes attrs = _text.attributesAt(range.location, &run);
+    _text.attributesAt(range.location, &run);
     // The run is cut to the range asked for: runs of equal attributes merge,
     // and an undo must give each stored run back exactly its old font.
     if (run.length > 0 && range.length > 0) {
         std::size_t end = std::min(run.end(), range.end());
         run = {range.location, end > range.location ? end - range.location : 0};
     }
-    if (attrs.font) {
-        Font old = *attrs.font;
-        registerUndo([this, old, run] { setTextSizeInRange(old, run); }, "Change Text Size");
-    }
+    recordTextAttributes(run, "Change Text Size", ObjectAspect::Font);
     _text.setFont(font, run);
     TextRange rest{range.location + run.length, range.length > run.length ? range.length - run.length : 0};
     if (run.length == 0) rest = {kNotFound, 0};  // past the end: nothing left to walk
@@ -77,12 +99,7 @@ void ColorRect::setTextSize(const Font& font) {
         position = static_cast<std::int64_t>(sel.location);
         return;
     }
-    if (sel.location < _text.length()) {
-        if (std::optional<Font> old = _text.attributesAt(sel.location).font) {
-            Font kept = *old;
-            registerUndo([this, kept] { setTextSize(kept); }, "Change Text Size");
-        }
-    }
+    if (sel.location < _text.length()) recordTextAttributes(sel, "Change Text Size", ObjectAspect::Font);
     _text.setFont(font, sel);
     FontPanel::shared().setSelectedFont(font, false);
 }
@@ -92,10 +109,7 @@ void ColorRect::setTextSize(const Font& font) {
 void ColorRect::setTextColor(const Colour& colour) {
     TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
     if (range.location == kNotFound) return;
-    if (range.location < _text.length()) {
-        Colour old = _text.attributesAt(range.location).colour.value_or(Colour::black());
-        registerUndo([this, old] { setTextColor(old); }, "Change Text Color");
-    }
+    if (range.location < _text.length()) recordTextAttributes(range, "Change Text Color", ObjectAspect::Font);
     _text.setColour(colour, range);
     if (_mainView) {
         _mainView->objectChanged(this, ObjectAspect::Font);
@@ -128,22 +142,8 @@ std::size_t readingLocation(const AttributedText& text, bool editing, TextRange 
 void ColorRect::setCharacterSpacing(float kerning) {
     TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
     if (range.location == kNotFound) return;
-    if (range.location < _text.length()) {
-        // Text without spacing gets it taken off again by the undo, so that
-        // every change of the spacing can be undone.
-        std::optional<double> old = _text.attributesAt(range.location).kerning;
-        registerUndo([this, old] { restoreCharacterSpacing(old); }, "Change Kerning");
-    }
+    if (range.location < _text.length()) recordTextAttributes(range, "Change Kerning", ObjectAspect::Font);
     _text.setKerning(kerning, range);
-}
-
-void ColorRect::restoreCharacterSpacing(std::optional<double> kerning) {
-    if (kerning) return setCharacterSpacing(static_cast<float>(*kerning));
-    TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
-    if (range.location == kNotFound || range.location >= _text.length()) return;
-    const float current = static_cast<float>(_text.attributesAt(range.location).kerning.value_or(0));
-    registerUndo([this, current] { setCharacterSpacing(current); }, "Change Kerning");
-    _text.removeKerning(range);
 }
 
 float ColorRect::characterSpacing() const {
@@ -159,8 +159,7 @@ void ColorRect::setLineSpacing(float spacing) {
     TextAttributes first = _text.attributesAt(range.location);
     // Text without a paragraph style keeps its spacing.
     if (!first.paragraphStyle) return;
-    float old = static_cast<float>(first.paragraphStyle->lineSpacing);
-    registerUndo([this, old] { setLineSpacing(old); }, "Change Line Spacing");
+    recordTextAttributes(range, "Change Line Spacing", ObjectAspect::Font);
     first.paragraphStyle->lineSpacing = spacing;
     // The first character's other attributes go over the paragraphs too.
     _text.addAttributes(first, range);
@@ -185,8 +184,9 @@ std::int32_t ColorRect::textAlign() const {
 }
 
 void ColorRect::setTextAlign(std::int32_t align) {
-    std::int32_t old = textAlign();
-    registerUndo([this, old] { setTextAlign(old); }, "Set Text Align");
+    TextRange range = _editable ? _selectedRange : TextRange{0, _text.length()};
+    range = _text.empty() ? TextRange{} : _text.paragraphRange(range);
+    recordTextAttributes(range, "Set Text Align", ObjectAspect::Alignment);
     switch (align) {
         case 0: alignLeft(); break;
         case 1: alignRight(); break;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -197,13 +198,14 @@ TEST(TextAttributes, ColourAndKerningReadings) {
     EXPECT_EQ(*box.o().textColor(), Colour::black());
     EXPECT_EQ(box.o().characterSpacing(), 0);
 
-    // A missing colour is recorded as black for undo.
+    // A missing colour is missing again after the undo.
     box.o().setTextColor(Colour::deviceRGB(0, 0, 1));
     EXPECT_EQ(box.text().attributesAt(2).colour, Colour::deviceRGB(0, 0, 1));
     EXPECT_EQ(box.view.undo.undoActionName(), localizedText("Change Text Color"));
     box.view.endEvent();
     box.view.undo.undo();
-    EXPECT_EQ(box.text().attributesAt(0).colour, Colour::black());
+    EXPECT_FALSE(box.text().attributesAt(0).colour);
+    EXPECT_EQ(*box.o().textColor(), Colour::black());
 
     // No kerning: the undo takes the spacing off again, the redo brings it
     // back; with kerning: the old value comes back.
@@ -236,6 +238,56 @@ TEST(TextAttributes, ColourAndKerningReadings) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->model(), ColourModel::CMYK);
     EXPECT_EQ(c->component(3), 1);
+}
+
+// Each attribute change, over runs that differ (one carries no font, colour,
+// kerning or paragraph style), is undone to exactly the text it changed and
+// redone to exactly the text it made: outside editing, and while editing with
+// the selection moved elsewhere before the undo.
+TEST(TextAttributes, AnUndoGivesBackExactlyTheAttributesTheTextHad) {
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    centred.lineSpacing = 2;
+    AttributedText mixed("aa", {.font = Font("Times", 10), .colour = Colour::deviceRGB(1, 0, 0), .kerning = 1,
+                                .paragraphStyle = ParagraphStyle{}});
+    mixed.append("bb", {});
+    mixed.append("\ncc", {.font = Font("Courier", 14), .kerning = 3, .paragraphStyle = centred});
+
+    struct Case {
+        const char* name;
+        std::function<void(ColorRect&)> change;
+        const char* stepName;
+    };
+    const Case cases[] = {
+        {"size", [](ColorRect& o) { o.setTextSize(Font("Helvetica", 20)); }, "Change Text Size"},
+        {"colour", [](ColorRect& o) { o.setTextColor(Colour::deviceRGB(0, 0, 1)); }, "Change Text Color"},
+        {"kerning", [](ColorRect& o) { o.setCharacterSpacing(5); }, "Change Kerning"},
+        {"line spacing", [](ColorRect& o) { o.setLineSpacing(4); }, "Change Line Spacing"},
+        {"alignment", [](ColorRect& o) { o.setTextAlign(3); }, "Set Text Align"},
+    };
+    for (const Case& c : cases) {
+        for (bool editing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (editing ? ", editing" : ""));
+            TextBox box;
+            box.o().setText(mixed);
+            if (editing) {
+                box.o().setEditable(true);
+                box.o().setSelectedRange({1, 4});  // "abb\n"
+            }
+            c.change(box.o());
+            box.view.endEvent();
+            const AttributedText changed = box.text();
+            EXPECT_FALSE(changed == mixed);
+            EXPECT_EQ(box.view.undo.undoActionName(), localizedText(c.stepName));
+            if (editing) box.o().setSelectedRange({6, 0});
+            EXPECT_TRUE(box.view.undo.undo());
+            EXPECT_TRUE(box.text() == mixed) << "undone";
+            EXPECT_TRUE(box.view.undo.redo());
+            EXPECT_TRUE(box.text() == changed) << "redone";
+            EXPECT_TRUE(box.view.undo.undo());
+            EXPECT_TRUE(box.text() == mixed) << "undone again";
+        }
+    }
 }
 
 // The kerning stepper reaches 2^63 points. Saved and opened again, the text

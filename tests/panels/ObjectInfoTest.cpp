@@ -310,15 +310,13 @@ TEST_F(InspectorFixture, TheGroupRouteReachesTheFirstObjectsGroupOnly) {
 }
 
 // Each action of the inspector on a selection of two text boxes: its undo
-// name, the change it makes, one undo step that brings back every object as
-// it was (as the document stores it, except where undoing writes the text's
-// default colour or alignment out explicitly).
+// name, the change it makes, one undo step that brings back every object
+// exactly as the document stores it.
 TEST_F(InspectorFixture, EachActionIsOneNamedUndoStep) {
     struct Case {
         const char* undoName;
         std::function<void(ObjectInfo&)> act;
         std::function<bool(const ColorRect&)> applied;
-        bool sameDocument = true;
     };
     const Colour red = Colour::calibratedRGB(1, 0, 0);
     const Case cases[] = {
@@ -345,8 +343,9 @@ TEST_F(InspectorFixture, EachActionIsOneNamedUndoStep) {
          [](auto& o) { return o.imageTile() == 3; }},
         {"Change Image Opacity", [](auto& i) { i.takeValue(C::slImgOpacity, 40.7); },
          [](auto& o) { return o.imageOpacity() == 40; }},
-        {"Change Text Color", [&](auto& i) { i.takeColour(C::cwTextColor, red); }, [&](auto& o) { return o.textColor() == red; }, false},
-        {"Set Text Align", [](auto& i) { i.takeIndex(C::scTextAilgn, 1); }, [](auto& o) { return o.textAlign() == 2; }, false},
+        {"Change Text Color", [&](auto& i) { i.takeColour(C::cwTextColor, red); },
+         [&](auto& o) { return o.textColor() == red; }},
+        {"Set Text Align", [](auto& i) { i.takeIndex(C::scTextAilgn, 1); }, [](auto& o) { return o.textAlign() == 2; }},
         {"Change Kerning", [](auto& i) { i.controlTextDidEndEditing(C::tvKerning, "1.5"); },
          [](auto& o) { return o.characterSpacing() == 1.5f; }},
         {"Change Line Spacing", [](auto& i) { i.takeValue(C::spLeading, 6); }, [](auto& o) { return o.lineSpacing() == 6; }},
@@ -354,7 +353,8 @@ TEST_F(InspectorFixture, EachActionIsOneNamedUndoStep) {
     auto a = make({10, 10, 40, 30}), b = make({60, 10, 40, 30});
     for (auto* o : {a.get(), b.get()}) {
         o->setEdit(true);
-        o->setContents("Label");
+        // A paragraph style, which the line spacing needs.
+        o->setText(AttributedText("Label", {.paragraphStyle = ParagraphStyle{}}));
     }
     for (const Case& c : cases) {
         select({a, b});
@@ -368,10 +368,8 @@ TEST_F(InspectorFixture, EachActionIsOneNamedUndoStep) {
         EXPECT_EQ(focusHost.focused, 1) << c.undoName;
         ASSERT_TRUE(view->undo()) << c.undoName;
         EXPECT_FALSE(c.applied(*a) || c.applied(*b)) << c.undoName;
-        if (c.sameDocument) {
-            EXPECT_TRUE(a->propertyListRepresentation() == beforeA) << c.undoName;
-            EXPECT_TRUE(b->propertyListRepresentation() == beforeB) << c.undoName;
-        }
+        EXPECT_TRUE(a->propertyListRepresentation() == beforeA) << c.undoName;
+        EXPECT_TRUE(b->propertyListRepresentation() == beforeB) << c.undoName;
     }
 }
 
