@@ -258,3 +258,32 @@ TEST(BarcodePanel, SymbologyPickedBySearchThenWidthTextAndOffsetOnTheSymbolPage)
 }
 
 }  // namespace
+
+// The symbology list glides after a click in its scroll bar's trough; a
+// letter typed meanwhile narrows it under the glide. The list stops gliding,
+// with no toolkit warning.
+TEST(BarcodePanel, TypingWhileTheSymbologyListGlidesStopsTheGlideWithoutAWarning) {
+    runWindowTest([](GuiSession& s) {
+        s.emptyLabel();
+        BarcodeInfoView& panel = s.window().barcodeInfoView();
+        addBarcode(s, kQRCode, "12345", {30, 20, 100, 100});
+        s.click(panel.typeDropDown());
+        Gtk::Popover* popover = nullptr;
+        ASSERT_TRUE(s.waitUntil([&] {
+            auto all = GuiSession::findAll<Gtk::Popover>(panel.typeDropDown());
+            popover = all.empty() ? nullptr : all.front();
+            return popover && popover->get_mapped();
+        }));
+        s.settle(100);
+        Gtk::Scrollbar* bar = nullptr;
+        for (Gtk::Scrollbar* b : GuiSession::findAll<Gtk::Scrollbar>(*popover))
+            if (b->get_mapped() && b->get_orientation() == Gtk::Orientation::VERTICAL) bar = b;
+        ASSERT_NE(bar, nullptr);
+        LogWatch watch;
+        s.clickAtOnce(*bar, {3, bar->get_height() - 10.0});
+        s.type("c");
+        s.settle(500);
+        EXPECT_EQ(watch.messages(), std::vector<std::string>{});
+        popover->popdown();
+    });
+}

@@ -218,3 +218,26 @@ TEST(LabelFormats, TheEditorShowsTheUnitRefusesWhatNoSheetHasAndCancelAddsNothin
 }
 
 }  // namespace
+
+// A click in the list's scroll bar trough glides the list over several
+// frames; the view switched meanwhile puts other rows under the glide. The
+// list stops gliding, with no toolkit warning, whichever way it glided.
+TEST(LabelFormats, TheViewSwitchedWhileTheListGlidesStopsTheGlideWithoutAWarning) {
+    runWindowTest([&](GuiSession& s) {
+        LabelFormatsView& formats = s.window().labelFormatsView();
+        Gtk::Scrollbar* bar = nullptr;
+        for (Gtk::Scrollbar* b : GuiSession::findAll<Gtk::Scrollbar>(formats))
+            if (b->get_mapped() && b->get_orientation() == Gtk::Orientation::VERTICAL) bar = b;
+        ASSERT_NE(bar, nullptr);
+        LogWatch watch;
+        for (int round = 0; round < 4; ++round) {
+            const bool down = round % 2 == 0;
+            const std::string before = formats.viewButton().get_label();
+            s.clickAtOnce(*bar, {3, down ? bar->get_height() - 10.0 : 10.0});
+            s.clickAtOnce(formats.viewButton(), {10, 10});
+            s.settle(600);
+            EXPECT_NE(formats.viewButton().get_label().raw(), before);  // the view did switch
+        }
+        EXPECT_EQ(watch.messages(), std::vector<std::string>{});
+    });
+}

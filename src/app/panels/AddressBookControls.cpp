@@ -1,5 +1,6 @@
 #include "app/panels/AddressBookControls.h"
 
+#include "app/ListScrolling.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/PaneWidgets.h"
 #include "localisation/Language.h"
@@ -169,6 +170,7 @@ void AddressBookControls::build() {
         if (auto* label = dynamic_cast<Gtk::Label*>(item->get_child())) label->set_text(name ? name->get_string() : "");
     });
     _table = Gtk::make_managed<Gtk::ListView>(_selection, factory);
+    endScrollingOnNewRows(*_table);
     _selection->property_selected().signal_changed().connect([this] {
         if (_showing > 0) return;
         const unsigned selected = _selection->get_selected();

@@ -1,5 +1,6 @@
 #include "app/panels/BarcodeInfoView.h"
 
+#include "app/ListScrolling.h"
 #include "app/PropertiesView.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
@@ -439,6 +440,7 @@ Gtk::DropDown& BarcodeInfoView::makePopUp(BarcodeInfoControl popUp) {
         dropDown->set_enable_search(true);
         dropDown->set_factory(shortenedLabels(24));
         searchOnOpening(*dropDown);
+        endScrollingOnNewRows(*dropDown);
     } else {
         dropDown->set_factory(shortenedLabels(14));
     }

@@ -1,5 +1,6 @@
 #include "app/panels/BarcodeOptionsPane.h"
 
+#include "app/ListScrolling.h"
 #include "localisation/Language.h"
 
 namespace {
@@ -183,6 +184,7 @@ void BarcodeOptionsPane::build() {
     _grid.attach(widget(C::ISBNFormat), 1, row++);
     _content.append(_grid);
     popUp(C::BarType).set_enable_search(true);
+    endScrollingOnNewRows(popUp(C::BarType));
     popUp(C::BarType).set_expression(
         Gtk::PropertyExpression<Glib::ustring>::create(Gtk::StringObject::get_type(), "string"));
 

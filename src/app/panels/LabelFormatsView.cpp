@@ -1,6 +1,7 @@
 #include "app/panels/LabelFormatsView.h"
 
 #include "app/CustomLabelEditor.h"
+#include "app/ListScrolling.h"
 #include "app/StockPreload.h"
 #include "canvas/RectsView.h"
 #include "labelstock/LabelFormatLists.h"
@@ -150,6 +151,7 @@ void LabelFormatsView::buildStockList() {
     });
     _stockList = Gtk::make_managed<Gtk::ListView>(_stockSelection, factory);
     _stockList->set_name("stock-formats");
+    endScrollingOnNewRows(*_stockList);
     _stockList->signal_map().connect([this] { later([this] { applyScroll(*_stockList, _pendingStockScroll); }); });
     _stockScroller.set_child(*_stockList);
 }
@@ -182,6 +184,7 @@ void LabelFormatsView::buildCustomList() {
     });
     _customList = Gtk::make_managed<Gtk::ListView>(_customSelection, factory);
     _customList->set_name("custom-formats");
+    endScrollingOnNewRows(*_customList);
     _customList->signal_map().connect([this] { later([this] { applyScroll(*_customList, _pendingTableScroll); }); });
     _customScroller.set_child(*_customList);
 }
