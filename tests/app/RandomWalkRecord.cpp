@@ -52,6 +52,11 @@ void fatalSignal(int signal) {
         while ((n = ::read(in, buffer, sizeof buffer)) > 0) writeAll(2, buffer, static_cast<std::size_t>(n));
         ::close(in);
     }
+    // Where it stopped (the unwinder was loaded at install, so that this
+    // allocates nothing).
+    writeAll(2, "random walk: the native stack:\n", 31);
+    void* frames[64];
+    ::backtrace_symbols_fd(frames, ::backtrace(frames, 64), 2);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -109,6 +114,8 @@ void Record::install() {
     _eventFile = _scratch / "events.txt";
     std::snprintf(gEventPath, sizeof gEventPath, "%s", _eventFile.c_str());
     g_log_set_writer_func(logWriter, nullptr, nullptr);
+    void* warmUp[1];
+    ::backtrace(warmUp, 1);
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP}) std::signal(signal, fatalSignal);
 }
 
