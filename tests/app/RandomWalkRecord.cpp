@@ -78,6 +78,10 @@ GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize 
             static int screens = 0;
             if (message.find("gdk_monitor_get_geometry") != std::string::npos && screens++ < 3)
                 Record::instance().note("screen:\n" + screenState());
+            // A text that lost the keyboard unnoticed: who holds it.
+            static int focuses = 0;
+            if (message.find("did not receive a focus-out") != std::string::npos && focuses++ < 3)
+                Record::instance().note("keyboard:\n" + focusState());
         }
     }
     return g_log_writer_default(level, fields, count, data);

@@ -93,4 +93,33 @@ std::string screenState() {
     return out;
 }
 
+std::string focusState() {
+    std::string out;
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(gdk_x11_display_get_xdisplay(display), &focus, &revert);
+        out += format("   input focus: X window 0x%lx\n", static_cast<unsigned long>(focus));
+    }
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+        const unsigned long xid =
+            surface && GDK_IS_X11_SURFACE(surface) ? static_cast<unsigned long>(gdk_x11_surface_get_xid(surface)) : 0;
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+        out += format("   window %s (X 0x%lx) visible %d active %d, focus %s", G_OBJECT_TYPE_NAME(window), xid,
+                      gtk_widget_get_visible(window) ? 1 : 0, gtk_window_is_active(GTK_WINDOW(window)) ? 1 : 0,
+                      focus ? G_OBJECT_TYPE_NAME(focus) : "none");
+        if (focus)
+            out += format(" (has focus %d, mapped %d, in %s)", gtk_widget_has_focus(focus) ? 1 : 0,
+                          gtk_widget_get_mapped(focus) ? 1 : 0,
+                          gtk_widget_get_parent(focus) ? G_OBJECT_TYPE_NAME(gtk_widget_get_parent(focus)) : "nothing");
+        out += "\n";
+        g_object_unref(window);
+    }
+    return out;
+}
+
 }  // namespace walk
