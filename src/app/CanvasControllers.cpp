@@ -201,6 +201,13 @@ int CanvasControllers::clickCount(double x, double y) {
     return _lastClicks;
 }
 
+CanvasControllers::~CanvasControllers() {
+    Gtk::DrawingArea& area = _canvas.drawingArea();
+    const Glib::RefPtr<Gtk::EventController> controllers[] = {_drag, _secondary, _motion, _scroll,
+                                                              _zoom, _rotate,    _key,    _drop};
+    for (const Glib::RefPtr<Gtk::EventController>& controller : controllers) area.remove_controller(controller);
+}
+
 void CanvasControllers::pressed(double x, double y) {
     _canvas.drawingArea().grab_focus();
     _tracking = true;

@@ -25,6 +25,12 @@ class CanvasWidget;
 class CanvasControllers {
 public:
     explicit CanvasControllers(CanvasWidget& canvas);
+    // The controllers leave the drawing area, which may outlive them: while
+    // the window is taken apart it is unmapped after them, and the pointer
+    // leaving it then would reach them.
+    ~CanvasControllers();
+    CanvasControllers(const CanvasControllers&) = delete;
+    CanvasControllers& operator=(const CanvasControllers&) = delete;
 
     static unsigned modifiersOf(Gdk::ModifierType state);
     // The drop target of the drawing area (tests hand it drops).

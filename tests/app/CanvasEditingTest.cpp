@@ -4,6 +4,7 @@
 #include "GuiDriver.h"
 
 #include "app/CanvasControllers.h"
+#include "app/CanvasWidget.h"
 #include "app/LocalizedMenus.h"
 #include "app/PanelsOfTheWindow.h"
 #include "app/TextOverlay.h"
@@ -227,3 +228,27 @@ TEST(CanvasEditing, ThePanelsGoAwayWithoutACritical) {
 }
 
 }  // namespace
+
+// While the window is taken apart the drawing area is unmapped after the
+// canvas's controllers are gone; with the pointer over it, the pointer
+// leaving it reached them (a use after free at quit). Controllers that go
+// take their handlers off the area with them.
+TEST(CanvasEditing, ControllersThatGoLeaveTheDrawingArea) {
+    runWindowTest([](GuiSession& s) {
+        Gtk::DrawingArea& area = s.canvasArea();
+        auto count = [&] {
+            GListModel* controllers = gtk_widget_observe_controllers(GTK_WIDGET(area.gobj()));
+            const guint n = g_list_model_get_n_items(controllers);
+            g_object_unref(controllers);
+            return n;
+        };
+        const guint before = count();
+        {
+            CanvasControllers more(s.window().canvas());
+            EXPECT_GT(count(), before);
+        }
+        EXPECT_EQ(count(), before);
+        // The window's own go the same way at quit, the pointer on the canvas.
+        s.moveTo(area);
+    });
+}
