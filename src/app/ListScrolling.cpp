@@ -1,18 +1,8 @@
 #include "app/ListScrolling.h"
 
+#include "app/WidgetTree.h"
+
 #include <memory>
-
-namespace {
-
-Gtk::ListView* firstListView(Gtk::Widget& root) {
-    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* list = dynamic_cast<Gtk::ListView*>(child)) return list;
-        if (Gtk::ListView* list = firstListView(*child)) return list;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 void endScrollingOnNewRows(Gtk::ListView& list) {
     // The list's model may be replaced (a drop-down does so when its items
@@ -35,5 +25,5 @@ void endScrollingOnNewRows(Gtk::ListView& list) {
 }
 
 void endScrollingOnNewRows(Gtk::DropDown& dropDown) {
-    if (Gtk::ListView* list = firstListView(dropDown)) endScrollingOnNewRows(*list);
+    if (Gtk::ListView* list = firstDescendant<Gtk::ListView>(dropDown)) endScrollingOnNewRows(*list);
 }

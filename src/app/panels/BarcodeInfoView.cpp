@@ -2,6 +2,7 @@
 
 #include "app/ListScrolling.h"
 #include "app/PropertiesView.h"
+#include "app/WidgetTree.h"
 #include "app/panels/PaneWidgets.h"
 #include "app/panels/UnitSpinButton.h"
 #include "localisation/Language.h"
@@ -98,15 +99,6 @@ Glib::RefPtr<Gtk::SignalListItemFactory> checkedRows(Gtk::DropDown& dropDown) {
             check->set_opacity(item->get_item() == dropDown.get_selected_item() ? 1 : 0);
     });
     return factory;
-}
-
-template <class W>
-W* firstDescendant(Gtk::Widget& root) {
-    for (Gtk::Widget* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* match = dynamic_cast<W*>(child)) return match;
-        if (W* match = firstDescendant<W>(*child)) return match;
-    }
-    return nullptr;
 }
 
 // When the drop-down's list opens, the keyboard goes to its search entry, so
