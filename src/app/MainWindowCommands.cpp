@@ -15,6 +15,7 @@
 #include "app/MixedCheckMenuItem.h"
 #include "app/TextOverlay.h"
 #include "app/Version.h"
+#include "app/WidgetTree.h"
 #include "localisation/Language.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -44,14 +45,6 @@ constexpr unsigned kAboutTickMilliseconds = 1000;
 // "Undo" or "Redo" with the step's name ("Undo %@"), plain for a nameless step.
 MenuTitle undoTitle(const std::string& command, const std::string& stepName) {
     return stepName.empty() ? MenuTitle{command, {}} : MenuTitle{command + " %@", stepName};
-}
-
-// The popovers shown under the widget (the widget itself included).
-void collectShownPopovers(GtkWidget* widget, std::vector<GtkWidget*>& shown) {
-    if (!gtk_widget_get_visible(widget)) return;
-    if (GTK_IS_POPOVER(widget)) shown.push_back(widget);
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-        collectShownPopovers(child, shown);
 }
 
 }  // namespace

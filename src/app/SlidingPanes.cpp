@@ -1,18 +1,8 @@
 #include "app/SlidingPanes.h"
 
+#include "app/WidgetTree.h"
+
 #include <algorithm>
-
-namespace {
-
-// The popovers shown under the widget, those of menu bars left out.
-void collectMovablePopovers(GtkWidget* widget, std::vector<GtkWidget*>& shown) {
-    if (!gtk_widget_get_visible(widget) || GTK_IS_POPOVER_MENU_BAR(widget)) return;
-    if (GTK_IS_POPOVER(widget)) shown.push_back(widget);
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-        collectMovablePopovers(child, shown);
-}
-
-}  // namespace
 
 SlidingPanes::SlidingPanes(Gtk::Window& window) : _window(window) {}
 
@@ -68,13 +58,13 @@ void SlidingPanes::closeMenus() { closeMenusIn(_window); }
 
 void SlidingPanes::closeMenusIn(Gtk::Widget& widget) {
     std::vector<GtkWidget*> shown;
-    collectMovablePopovers(GTK_WIDGET(widget.gobj()), shown);
+    collectShownPopovers(GTK_WIDGET(widget.gobj()), shown, false);
     for (GtkWidget* popover : shown) gtk_popover_popdown(GTK_POPOVER(popover));
 }
 
 void SlidingPanes::scrolled(Gtk::ScrolledWindow& scroller) {
     std::vector<GtkWidget*> shown;
-    collectMovablePopovers(GTK_WIDGET(scroller.gobj()), shown);
+    collectShownPopovers(GTK_WIDGET(scroller.gobj()), shown, false);
     if (shown.empty()) return;
     // The content is where the last layout put it: a viewport places it at
     // minus the scroll values of then. The next layout moves it by the

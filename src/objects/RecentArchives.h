@@ -18,7 +18,8 @@ public:
         PlistData bytes;
     };
 
-    // The newest entry `matches` accepts, or nullptr.
+    // An entry `matches` accepts, or nullptr. Entries are searched in the order
+    // they are stored, not by age.
     template <class Matches>
     const Entry* find(Matches matches) const {
         for (const Entry& e : _entries)
