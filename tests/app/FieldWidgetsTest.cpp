@@ -98,7 +98,8 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         s.key("a", ModifierCtrl);
         s.type("12.5");
         s.key("Tab");
-        EXPECT_EQ(w.typed, std::vector<std::string>{"12.5"});
+        // The checks below read the last text handed over.
+        ASSERT_EQ(w.typed, std::vector<std::string>{"12.5"});
         EXPECT_EQ(w.first.get_text(), "12.50 pt");
         EXPECT_DOUBLE_EQ(w.first.get_value(), 12.5);
 

@@ -14,7 +14,9 @@
 //                                             start is always checked
 //
 // The events go to an event file in the walk's scratch folder before each is
-// sent; on a fatal signal the handler prints the seed and that file.
+// sent; on a fatal signal the handler prints the seed and that file. Each
+// event waits until the window is laid out and still (RandomWalker::
+// settleFrames), so that a replay meets the same widgets at the same places.
 
 #include "GuiDriver.h"
 #include "RandomWalkRecord.h"

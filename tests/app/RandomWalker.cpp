@@ -144,6 +144,48 @@ void RandomWalker::settle(int least, int most) {
     }
 }
 
+namespace {
+
+// The frame counters of the windows on screen (a popover draws on the frame
+// clock of its window).
+std::vector<std::int64_t> frameCounters() {
+    std::vector<std::int64_t> counters;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        if (!window->get_mapped()) continue;
+        if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window->gobj())))
+            if (GdkFrameClock* clock = gdk_surface_get_frame_clock(surface))
+                counters.push_back(gdk_frame_clock_get_frame_counter(clock));
+    }
+    return counters;
+}
+
+}  // namespace
+
+void RandomWalker::settleFrames(int most) {
+    // Frames come about every 17 ms while anything moves; a loaded machine
+    // may leave longer gaps.
+    constexpr long kStillFor = 60;
+    auto context = Glib::MainContext::get_default();
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<std::int64_t> last = frameCounters();
+    long lastChange = 0;
+    while (elapsed() < most) {
+        input::sync();
+        while (context->pending() && elapsed() < most) context->iteration(false);
+        std::vector<std::int64_t> now = frameCounters();
+        if (now != last) {
+            last = std::move(now);
+            lastChange = elapsed();
+        } else if (elapsed() - lastChange >= kStillFor) {
+            return;
+        }
+        g_usleep(1000);
+    }
+}
+
 bool RandomWalker::takeDocumentReplaced() {
     const bool replaced = _documentReplaced;
     _documentReplaced = false;
@@ -186,11 +228,15 @@ bool RandomWalker::answerForeignWindow() {
         _answering = nullptr;
         return false;
     }
+    std::string type = G_OBJECT_TYPE_NAME(foreign->gobj());
+    if (const Glib::ustring title = foreign->get_title(); !title.empty()) type += " \"" + title.raw() + "\"";
     if (foreign != _answering) {
         _answering = foreign;
         _answers = 0;
+        Gtk::Widget* focus = focusedWidget(_s.window());
+        Record::instance().note(type + " is on screen; the document window's keyboard is at " +
+                                (focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing"));
     }
-    const std::string type = G_OBJECT_TYPE_NAME(foreign->gobj());
     if (++_answers > 4) {
         Record::instance().event("close " + type + " (it outlasted Escape and Return)");
         foreign->close();
@@ -504,6 +550,7 @@ void RandomWalker::shortcut() {
 }
 
 void RandomWalker::step() {
+    settleFrames();
     cancelFileChoosers();
     if (answerForeignWindow()) return;
     const std::size_t kind = _random.below(100);

@@ -61,6 +61,12 @@ public:
 
     // Lets the main loop run until nothing is pending (at least `least` ms, at most `most`).
     void settle(int least = 10, int most = 400);
+    // Lets the main loop run until, besides nothing pending, no window has
+    // drawn a frame for a while (at most `most` ms): what an event started
+    // (a popover's rows, a sliding section, a list's glide) is laid out and
+    // still, so that the next event is chosen among the same widgets when a
+    // seed is replayed.
+    void settleFrames(int most = 1500);
 
 private:
     struct Target {
