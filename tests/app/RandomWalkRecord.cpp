@@ -78,6 +78,13 @@ GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize 
             static int screens = 0;
             if (message.find("gdk_monitor_get_geometry") != std::string::npos && screens++ < 3)
                 Record::instance().note("screen:\n" + screenState());
+            // A widget the message names: where it stands.
+            static int named = 0;
+            if (named < 3)
+                if (const std::string where = namedWidget(message); !where.empty()) {
+                    ++named;
+                    Record::instance().note("the widget named:\n" + where);
+                }
             // A text that lost the keyboard unnoticed: who holds it.
             static int focuses = 0;
             if (message.find("did not receive a focus-out") != std::string::npos && focuses++ < 3)

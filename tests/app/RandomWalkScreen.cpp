@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 // Xlib's macros clash with other headers: it comes last.
@@ -89,6 +90,53 @@ std::string screenState() {
                rootPosition(gtk_native_get_surface(GTK_NATIVE(window))) + "\n";
         describePopovers(window, out);
         g_object_unref(window);
+    }
+    return out;
+}
+
+namespace {
+
+GtkWidget* findWidget(GtkWidget* root, const void* address) {
+    if (root == address) return root;
+    for (GtkWidget* child = gtk_widget_get_first_child(root); child; child = gtk_widget_get_next_sibling(child))
+        if (GtkWidget* found = findWidget(child, address)) return found;
+    return nullptr;
+}
+
+void collectLabels(GtkWidget* widget, std::string& out, int& left) {
+    if (left <= 0) return;
+    if (GTK_IS_LABEL(widget)) {
+        out += std::string(out.empty() ? "" : ", ") + "\"" + gtk_label_get_text(GTK_LABEL(widget)) + "\"";
+        --left;
+    }
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        collectLabels(child, out, left);
+}
+
+}  // namespace
+
+std::string namedWidget(const std::string& message) {
+    const std::size_t at = message.find(" 0x");
+    if (at == std::string::npos) return {};
+    const void* address = reinterpret_cast<const void*>(std::strtoull(message.c_str() + at + 1, nullptr, 16));
+    GtkWidget* widget = nullptr;
+    GListModel* toplevels = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(toplevels) && !widget; ++i) {
+        auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+        widget = findWidget(window, address);
+        g_object_unref(window);
+    }
+    if (!widget) return {};
+    std::string out;
+    for (GtkWidget* w = widget; w; w = gtk_widget_get_parent(w)) {
+        std::string labels;
+        int left = 3;
+        collectLabels(w, labels, left);
+        out += format("   %s (%s) visible %d child-visible %d mapped %d, %d x %d", G_OBJECT_TYPE_NAME(w),
+                      gtk_widget_get_css_name(w), gtk_widget_get_visible(w) ? 1 : 0,
+                      gtk_widget_get_child_visible(w) ? 1 : 0, gtk_widget_get_mapped(w) ? 1 : 0,
+                      gtk_widget_get_width(w), gtk_widget_get_height(w));
+        out += (labels.empty() ? "" : ": " + labels) + "\n";
     }
     return out;
 }

@@ -550,6 +550,8 @@ void RandomWalker::shortcut() {
 }
 
 void RandomWalker::step() {
+    // Each event waits until the window is still, so that a replay meets the
+    // same widgets at the same places and the same dialogs open.
     settleFrames();
     cancelFileChoosers();
     if (answerForeignWindow()) return;
