@@ -127,7 +127,11 @@ std::string namedWidget(const std::string& message) {
         g_object_unref(window);
     }
     if (!widget) return {};
-    std::string out;
+    std::string out = "   its children:";
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        out += format(" %s%s (visible %d mapped %d)", G_OBJECT_TYPE_NAME(child), GTK_IS_NATIVE(child) ? " [native]" : "",
+                      gtk_widget_get_visible(child) ? 1 : 0, gtk_widget_get_mapped(child) ? 1 : 0);
+    out += "\n";
     for (GtkWidget* w = widget; w; w = gtk_widget_get_parent(w)) {
         std::string labels;
         int left = 3;
