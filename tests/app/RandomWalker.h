@@ -65,8 +65,10 @@ public:
     // drawn a frame for a while (at most `most` ms): what an event started
     // (a popover's rows, a sliding section, a list's glide) is laid out and
     // still, so that the next event is chosen among the same widgets when a
-    // seed is replayed.
-    void settleFrames(int most = 1500);
+    // seed is replayed. A focused text's caret fades in and out on every
+    // frame for a while after each key, so the wait is bounded by more than
+    // the longest slide or glide and no more.
+    void settleFrames(int most = 600);
 
 private:
     struct Target {
