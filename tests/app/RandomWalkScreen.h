@@ -11,8 +11,9 @@ std::string screenState();
 // display's input focus, one line each.
 std::string focusState();
 // The widget a message names by its address ("GtkBox 0x55d1..."), found among
-// the widgets on screen: it and its ancestors, one line each, with what its
-// labels say; "" when no such widget is on screen.
+// the widgets on screen: its children on one line, then it and its ancestors,
+// one line each, with what their labels say; "" when no such widget is on
+// screen.
 std::string namedWidget(const std::string& message);
 
 }  // namespace walk

@@ -72,6 +72,9 @@ std::string itemText(Gtk::Widget& widget) {
 
 Gtk::Widget* focusedWidget(MainWindow& window) { return window.get_focus(); }
 
+// A widget's type name, or "nothing" for none.
+std::string typeName(Gtk::Widget* widget) { return widget ? G_OBJECT_TYPE_NAME(widget->gobj()) : "nothing"; }
+
 // The text of the item a click on this widget chooses: its own or that of
 // the nearest button or menu item around it.
 std::string chosenText(Gtk::Widget* widget) {
@@ -233,9 +236,8 @@ bool RandomWalker::answerForeignWindow() {
     if (foreign != _answering) {
         _answering = foreign;
         _answers = 0;
-        Gtk::Widget* focus = focusedWidget(_s.window());
         Record::instance().note(type + " is on screen; the document window's keyboard is at " +
-                                (focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing"));
+                                typeName(focusedWidget(_s.window())));
     }
     if (++_answers > 4) {
         Record::instance().event("close " + type + " (it outlasted Escape and Return)");
@@ -500,7 +502,7 @@ void RandomWalker::typeText() {
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += kTypedCharacters[_random.below(sizeof kTypedCharacters - 1)];
     Gtk::Widget* focus = focusedWidget(_s.window());
-    Record::instance().event("type \"" + text + "\" into " + (focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing"));
+    Record::instance().event("type \"" + text + "\" into " + typeName(focus));
     noteWithoutUndo(focus, {});
     for (char c : text) {
         const char name[2] = {c, 0};
@@ -529,8 +531,7 @@ void RandomWalker::pressKey() {
             if (p->get_mapped()) name = "Down";
     const unsigned modifiers = _random.chance(0.15) ? ModifierShift : 0u;
     Gtk::Widget* focus = focusedWidget(_s.window());
-    Record::instance().event(std::string("key ") + (modifiers ? "Shift+" : "") + name + " to " +
-                             (focus ? G_OBJECT_TYPE_NAME(focus->gobj()) : "nothing"));
+    Record::instance().event(std::string("key ") + (modifiers ? "Shift+" : "") + name + " to " + typeName(focus));
     noteWithoutUndo(focus, {});
     sendKey(input::keysymNamed(name), modifiers);
 }
