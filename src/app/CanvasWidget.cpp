@@ -68,10 +68,18 @@ CanvasWidget::CanvasWidget(RectsView& view)
     _area.set_focusable(true);
     _area.set_can_focus(true);
     _area.set_draw_func(sigc::mem_fun(*this, &CanvasWidget::draw));
+    // The scroll bars and the text editor follow a new size once the frame's
+    // layout is done, not from inside it: GTK lays the canvas out again at
+    // its own size whenever a menu hanging from it changes size, and a widget
+    // that changes the layout while GTK lays out leaves the canvas's side of
+    // the window marked for a layout that no frame then does.
     _area.signal_resize().connect([this](int, int) {
-        configureAdjustments();
+        _resized = true;
+        if (!_afterLayout.connected()) afterLayout();
         scheduleFitAfterResize();
     });
+    _area.signal_realize().connect([this] { watchLayouts(); }, true);
+    _area.signal_unrealize().connect([this] { _afterLayout.disconnect(); });
 
     _stack.set_child(_area);
     _overlay = std::make_unique<TextOverlay>(*this);
@@ -120,6 +128,7 @@ CanvasWidget::CanvasWidget(RectsView& view)
 
 CanvasWidget::~CanvasWidget() {
     _fitIdle.disconnect();
+    _afterLayout.disconnect();
     _contextMenu.unparent();
 }
 
@@ -226,6 +235,18 @@ void CanvasWidget::setFrameAndBounds(SizeF frame, const RectF& bounds) {
     _bounds = bounds;
     configureAdjustments();
     invalidateAll();
+}
+
+void CanvasWidget::watchLayouts() {
+    _afterLayout.disconnect();
+    if (Glib::RefPtr<Gdk::FrameClock> clock = _area.get_frame_clock())
+        _afterLayout = clock->signal_layout().connect([this] { afterLayout(); }, true);
+}
+
+void CanvasWidget::afterLayout() {
+    if (!_resized) return;
+    _resized = false;
+    configureAdjustments();
 }
 
 void CanvasWidget::configureAdjustments() {

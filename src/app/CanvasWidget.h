@@ -104,6 +104,10 @@ private:
     void draw(const Cairo::RefPtr<Cairo::Context>& cr, int width, int height);
     void updateViewport();
     void configureAdjustments();
+    // Follows a new size of the drawing area after the frame's layout (on the
+    // frame clock's layout signal, after the windows' own layout).
+    void watchLayouts();
+    void afterLayout();
     void scrolled();
     void setupControllers();
     void afterEvent();
@@ -136,6 +140,8 @@ private:
     SizeF _frame{};
     RectF _bounds{};
     sigc::connection _fitIdle;
+    sigc::connection _afterLayout;
+    bool _resized = false;
     std::function<void()> _afterEvent;
     // Tasks posted by runOnMainThread run only while this holds.
     std::shared_ptr<bool> _tasksAlive = std::make_shared<bool>(true);

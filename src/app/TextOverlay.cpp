@@ -275,11 +275,13 @@ void TextOverlay::reposition() {
     const double scale = _canvas.layoutScale();
     _view.set_size_request(std::max(1, static_cast<int>(std::lround(frame.width - 2 * w))) + kCaretRoom,
                            std::max(1, static_cast<int>(std::lround(frame.height - 2 * w))));
-    // gtkmm has no wrapper for a child's transform.
+    // gtkmm has no wrapper for a child's transform. Setting one lays the
+    // layer out again even when it is the same, so only a change is set.
     const graphene_point_t offset{static_cast<float>(origin.x), static_cast<float>(origin.y)};
     GskTransform* t = gsk_transform_translate(nullptr, &offset);
     t = gsk_transform_scale(t, static_cast<float>(scale), static_cast<float>(scale));
-    gtk_fixed_set_child_transform(_layer->gobj(), GTK_WIDGET(_view.gobj()), t);
+    if (!gsk_transform_equal(gtk_fixed_get_child_transform(_layer->gobj(), GTK_WIDGET(_view.gobj())), t))
+        gtk_fixed_set_child_transform(_layer->gobj(), GTK_WIDGET(_view.gobj()), t);
     gsk_transform_unref(t);
 }
 

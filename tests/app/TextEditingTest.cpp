@@ -320,4 +320,39 @@ TEST(TextEditing, ACommandKeepsTheSelectionAndThePrimarySelection) {
     });
 }
 
+// The canvas is laid out again at its own size whenever a menu hanging from
+// it changes size, for example the context menu opened over a text being
+// edited. If the canvas answered that layout by moving the editor at once,
+// inside the toolkit's layout, and the divider's side was laid out in the
+// same frame, the canvas's half of the window was left waiting for a layout
+// that never came: the window stopped drawing it ("without a current
+// allocation") until something else changed size.
+TEST(TextEditing, LayingOutTheCanvasAgainWhileEditingKeepsItsHalfOfTheWindowDrawn) {
+    runWindowTest([](GuiSession& s) {
+        auto box = editTextBox(s, {20, 20});
+        ASSERT_NE(box, nullptr);
+        s.type("Still drawn");
+        s.settle(200);
+        Gtk::Widget* paned = &s.canvasArea();
+        while (paned && !dynamic_cast<Gtk::Paned*>(paned)) paned = paned->get_parent();
+        ASSERT_NE(paned, nullptr);
+        Gtk::TextView* editor = s.window().canvas().editingTextView();
+        ASSERT_NE(editor, nullptr);
+        LogWatch log;
+        for (int round = 0; round < 3; ++round) {
+            // What a menu's new size asks of the widget it hangs from, in the
+            // frame in which the divider's side is laid out too.
+            gtk_widget_queue_allocate(GTK_WIDGET(s.canvasArea().gobj()));
+            gtk_widget_queue_allocate(GTK_WIDGET(paned->gobj()));
+            s.settle(100);
+            // The caret blinks: the editor alone is drawn again.
+            editor->queue_draw();
+            s.settle(100);
+        }
+        EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+        s.type("!");
+        EXPECT_EQ(box->textStorage().string(), "Still drawn!");
+    });
+}
+
 }  // namespace
