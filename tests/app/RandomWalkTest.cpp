@@ -243,9 +243,12 @@ void walkOneSeed(std::uint32_t seed, int events) {
     EXPECT_TRUE(record.problems().empty()) << record.report();
     std::printf("random walk: seed %u done, %zu problems\n", seed, record.problems().size());
     // A walk that passed leaves nothing behind; a failed one keeps its
-    // scratch folder (the event file and the saved documents) for a look.
+    // scratch folder (the event file and the saved documents) for a look,
+    // also when it was a check of the driver's that failed.
     const std::filesystem::path& scratch = record.scratch();
-    if (record.problems().empty() && scratch.filename().string().starts_with("stripwise-walk-")) {
+    const bool failed = !record.problems().empty() || ::testing::Test::HasFailure();
+    if (failed) std::printf("random walk: seed %u kept its events in %s\n", seed, scratch.c_str());
+    if (!failed && scratch.filename().string().starts_with("stripwise-walk-")) {
         std::error_code ignored;
         std::filesystem::remove_all(scratch, ignored);
     }

@@ -269,6 +269,10 @@ std::vector<Gtk::Widget*> RandomWalker::candidates(Gtk::Widget& root) const {
     std::vector<Gtk::Widget*> found;
     std::function<void(Gtk::Widget&)> walkTree = [&](Gtk::Widget& widget) {
         if (!widget.get_visible() || !widget.get_mapped() || !widget.get_sensitive()) return;
+        // A tooltip (or a drag's icon) hangs in the window's tree as a surface
+        // of its own that takes no pointer: nobody aims at it.
+        GObject* object = G_OBJECT(widget.gobj());
+        if (&widget != &root && GTK_IS_NATIVE(object) && !GTK_IS_POPOVER(object)) return;
         if (widget.get_width() > 2 && widget.get_height() > 2 && !excluded(widget)) found.push_back(&widget);
         for (Gtk::Widget* c = widget.get_first_child(); c; c = c->get_next_sibling()) walkTree(*c);
     };
