@@ -17,6 +17,8 @@ namespace {
 
 // A line of the scroll bars' arrows and wheel notches, in screen points.
 constexpr double kScrollStep = 20;
+// What a popover menu adds around its rows: its frame, padding and shadow.
+constexpr int kMenuFrame = 24;
 
 // Reads a stream to its end in chunks, asynchronously; more than `limit`
 // bytes, or a failed read, answers nothing.
@@ -181,6 +183,30 @@ void CanvasWidget::showContextMenu(double x, double y) {
     // the window, never past it and off the screen.
     x = std::clamp(x, 0.0, std::max(0.0, _area.get_width() - 1.0));
     y = std::clamp(y, 0.0, std::max(0.0, _area.get_height() - 1.0));
+    // The menu lies inside the window, every row in reach: below the
+    // point where there is room, else above it, else as low as it fits.
+    // (GTK keeps a menu on the monitor only, and cuts it off at the
+    // monitor's foot.)
+    auto* window = dynamic_cast<Gtk::Widget*>(_area.get_root());
+    double top = 0, left = 0;
+    int below = 0, above = 0, natural = 0;
+    if (window && _area.translate_coordinates(*window, 0, 0, left, top)) {
+        // The menu's rows (the hidden popover itself measures nothing), its
+        // frame and shadow.
+        int minimum = 0, ignored = 0;
+        if (Gtk::Widget* rows = _contextMenu.get_child())
+            rows->measure(Gtk::Orientation::VERTICAL, -1, minimum, natural, ignored, ignored);
+        natural += kMenuFrame;
+        above = static_cast<int>(top + y);
+        below = window->get_height() - above;
+    }
+    Gtk::PositionType side = Gtk::PositionType::BOTTOM;
+    if (natural > below && natural <= above) {
+        side = Gtk::PositionType::TOP;
+    } else if (natural > below) {
+        y = std::max(-top, y - (natural - below));
+    }
+    _contextMenu.set_position(side);
     Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
     _contextMenu.set_pointing_to(at);
     _contextMenu.popup();

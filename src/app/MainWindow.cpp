@@ -76,6 +76,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     buildLayout();
     buildActions();
     buildMenus();
+    watchMenusClosing(_canvas->contextMenu());
     installShortcuts();
     connectHooks();
 
@@ -123,6 +124,7 @@ MainWindow::MainWindow(Settings& settings) : _settings(settings) {
     // 4.8's popovers read the window's focus widget on Return and space
     // without checking that there is one, and keys typed belong to the label.
     property_focus_widget().signal_changed().connect([this] {
+        if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gobj()))) noteKeyboardOwner(focus);
         if (get_focus() || _focusFallback.connected()) return;
         _focusFallback = Glib::signal_idle().connect([this] {
             if (!get_focus() && get_visible()) _canvas->focusCanvas();
@@ -143,6 +145,7 @@ MainWindow::~MainWindow() {
     for (sigc::connection& c : _undoTitlesWaiting) c.disconnect();
     _aboutTimer.disconnect();
     _focusFallback.disconnect();
+    noteKeyboardOwner(nullptr);
     // The canvas goes before the widgets it reaches through its ports.
     _view->setViewHost(nullptr);
     _view->setClipboardPort(nullptr);
@@ -557,5 +560,6 @@ void MainWindow::popupMenuAtPointer(const std::vector<MenuItem>& items, std::fun
         // An item's action may come right after the menu closes.
         later([answer] { answer(std::nullopt); });
     });
+    watchMenusClosing(*_popup);
     _popup->popup();
 }

@@ -214,6 +214,8 @@ public:
     Gtk::Dialog* openDialog() const { return _dialogs.empty() ? nullptr : _dialogs.back().get(); }
     // The canvas's pop-up menu while it is shown, else null.
     Gtk::PopoverMenu* openPopupMenu() const { return _popup && _popup->get_visible() ? _popup : nullptr; }
+    // The popovers of the menu bar and the canvas's menus now shown.
+    std::vector<GtkWidget*> openMenus() const;
     // Notes a press at this point of the window (the legacy event hook does).
     void notePress(PointF windowPoint) { _lastPress = windowPoint; }
 
@@ -225,13 +227,17 @@ private:
     // Edit > Undo and Redo titled after the steps, in the models as they are;
     // while a menu is open, once it has closed.
     void showUndoTitles();
-    // The popovers of the menu bar and the canvas's menus now shown.
-    std::vector<GtkWidget*> openMenus() const;
     // The bar's model with the widgets of the mixed items in their places.
     void setMenuBarItems();
     void setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model);
     // The keyboard, when in the menu bar, goes to the canvas.
     void keyboardOutOfMenuBar();
+    // A menu closed without a choice (Escape, a click elsewhere) gives the
+    // keyboard back to the widget that had it before the menu opened (the
+    // text being edited, a field), else to the canvas.
+    void watchMenusClosing(Gtk::Widget& root);
+    void keyboardBackFromMenu();
+    void noteKeyboardOwner(GtkWidget* widget);
     // A new widget for a checked item in its mixed state.
     Gtk::Widget& mixedMenuItem(const std::string& name);
     void buildActions();
@@ -295,6 +301,7 @@ private:
     std::unique_ptr<AboutSession> _aboutSession;
     sigc::connection _aboutTimer;
     sigc::connection _focusFallback;  // gives the canvas the keyboard when nothing holds it
+    GtkWidget* _keyboardOwner = nullptr;  // the last focus outside the menus (a weak pointer)
     std::vector<Glib::RefPtr<Gtk::EventController>> _aboutControllers;
     std::function<void(std::function<void()>)> _preferences;
     std::function<void(const std::string&)> _openUri;

@@ -153,7 +153,14 @@ void MainWindow::setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model) {
     // holding the title under the pointer, which its old items took with
     // them, and logs criticals at the next press.
     auto* bar = Gtk::make_managed<Gtk::PopoverMenuBar>(model);
+    // A menu of the old bar still open (F10 pressed while the window was
+    // appearing) closes first: taken away open, its popup leaves the
+    // window's frame clock stopped and no event reaches the window again.
+    std::vector<GtkWidget*> open;
+    collectShownPopovers(GTK_WIDGET(_menuBar->gobj()), open);
+    for (auto it = open.rbegin(); it != open.rend(); ++it) gtk_popover_popdown(GTK_POPOVER(*it));
     keyboardOutOfMenuBar();
+    watchMenusClosing(*bar);
     _content.insert_child_after(*bar, *_menuBar);
     _content.remove(*_menuBar);
     _menuBar = bar;
@@ -161,6 +168,48 @@ void MainWindow::setMenuBarModel(const Glib::RefPtr<Gio::MenuModel>& model) {
 
 void MainWindow::keyboardOutOfMenuBar() {
     if (Gtk::Widget* focus = get_focus(); focus && focus->is_ancestor(*_menuBar)) _canvas->focusCanvas();
+}
+
+namespace {
+
+// Whether the widget is part of a menu: the menu bar or a popover.
+bool inMenu(GtkWidget* widget) {
+    return gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER_MENU_BAR) || gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER);
+}
+
+void collectPopovers(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+    if (GTK_IS_POPOVER(widget)) found.push_back(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        collectPopovers(child, found);
+}
+
+}  // namespace
+
+void MainWindow::watchMenusClosing(Gtk::Widget& root) {
+    std::vector<GtkWidget*> popovers;
+    collectPopovers(GTK_WIDGET(root.gobj()), popovers);
+    for (GtkWidget* popover : popovers)
+        Glib::wrap(GTK_POPOVER(popover))->signal_closed().connect([this] { later([this] { keyboardBackFromMenu(); }); });
+}
+
+void MainWindow::noteKeyboardOwner(GtkWidget* widget) {
+    if (widget == _keyboardOwner || (widget && inMenu(widget))) return;
+    auto** slot = reinterpret_cast<gpointer*>(&_keyboardOwner);
+    if (_keyboardOwner) g_object_remove_weak_pointer(G_OBJECT(_keyboardOwner), slot);
+    _keyboardOwner = widget;
+    if (_keyboardOwner) g_object_add_weak_pointer(G_OBJECT(_keyboardOwner), slot);
+}
+
+void MainWindow::keyboardBackFromMenu() {
+    // Another menu took over (the next title of the bar), or the keyboard
+    // already went somewhere else (a command's dialog, the canvas).
+    if (!openMenus().empty() || !get_visible()) return;
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gobj())); focus && !inMenu(focus)) return;
+    GtkWidget* owner = _keyboardOwner;
+    if (owner && gtk_widget_get_mapped(owner) && gtk_widget_is_sensitive(owner) && gtk_widget_get_focusable(owner) &&
+        gtk_widget_get_root(owner) == GTK_ROOT(gobj()) && gtk_widget_grab_focus(owner))
+        return;
+    _canvas->focusCanvas();
 }
 
 Gtk::Widget& MainWindow::mixedMenuItem(const std::string& name) {

@@ -4,6 +4,9 @@
 #include "canvas/WindowMenus.h"
 #include "localisation/Language.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // The room a fixed space takes, in points.
@@ -40,12 +43,18 @@ WindowToolbar::WindowToolbar() : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6) {
         _toolBox.append(button);
     }
     // The barcode tool is chosen again by a click on it while it is chosen:
-    // its type menu comes back.
-    auto again = Gtk::GestureClick::create();
-    again->signal_released().connect([this](int, double, double) {
-        if (_tool == 5 && _tools[5].get_active() && _toolChosen && !_settingTool) _toolChosen(5);
+    // its type menu comes back. The button's own gesture claims the press,
+    // so a gesture of ours sees no release; the press, seen first, tells
+    // whether the click chooses the tool or chooses it again.
+    auto wasChosen = std::make_shared<bool>(false);
+    auto press = Gtk::GestureClick::create();
+    press->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    press->signal_pressed().connect([this, wasChosen](int, double, double) { *wasChosen = _tools[5].get_active(); });
+    _tools[5].add_controller(press);
+    _tools[5].signal_clicked().connect([this, wasChosen] {
+        const bool again = std::exchange(*wasChosen, false);
+        if (again && _tool == 5 && _tools[5].get_active() && _toolChosen && !_settingTool) _toolChosen(5);
     });
-    _tools[5].add_controller(again);
     _tools[0].set_active(true);
 
     _zoomBox.add_css_class("linked");

@@ -337,6 +337,17 @@ void GuiSession::holdKey(const std::string& keyName, bool down) {
     settle(120);
 }
 
+void GuiSession::keyAtOnce(const std::string& keyName) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    ASSERT_NE(sym, static_cast<KeySym>(NoSymbol)) << keyName;
+    const KeyCode code = XKeysymToKeycode(d, sym);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+}
+
 void GuiSession::type(const std::string& text) {
     Display* d = xDisplay();
     ASSERT_NE(d, nullptr);
@@ -462,13 +473,31 @@ bool GuiSession::isStackedAbove(Gtk::Window& upper, Gtk::Window& lower) {
     return upAt >= 0 && lowAt >= 0 && upAt > lowAt;
 }
 
+RectF GuiSession::screenBounds(Gtk::Widget& widget) {
+    Display* d = xDisplay();
+    Gtk::Native* native = widget.get_native();
+    if (!d || !native) return {};
+    auto* nativeWidget = dynamic_cast<Gtk::Widget*>(native);
+    double x = 0, y = 0, sx = 0, sy = 0;
+    if (!nativeWidget || !widget.translate_coordinates(*nativeWidget, 0, 0, x, y)) return {};
+    native->get_surface_transform(sx, sy);
+    const int scale = nativeWidget->get_scale_factor();
+    int rx = 0, ry = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(d, surfaceWindow(*native), DefaultRootWindow(d), static_cast<int>((x + sx) * scale),
+                          static_cast<int>((y + sy) * scale), &rx, &ry, &child);
+    return {static_cast<double>(rx), static_cast<double>(ry), widget.get_width() * double(scale),
+            widget.get_height() * double(scale)};
+}
+
 void GuiSession::setDark(bool dark) {
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
     settle(200);
 }
 
 void runWindowTest(const std::function<void(GuiSession&)>& body, const std::function<void(Settings&)>& prepare,
-                   int seconds, const std::vector<std::string>& files) {
+                   int seconds, const std::vector<std::string>& files,
+                   const std::function<void(GuiSession&)>& atMap) {
     Settings& settings = Settings::standard();
     for (const std::string& key : settings.dictionaryRepresentation().keys()) settings.removeObjectForKey(key);
     if (prepare) prepare(settings);
@@ -479,6 +508,14 @@ void runWindowTest(const std::function<void(GuiSession&)>& body, const std::func
     app->signal_window_added().connect([&](Gtk::Window* window) {
         if (window != app->mainWindow()) return;
         window->signal_map().connect([&] {
+            if (atMap && !ran) {
+                GuiSession session(*app);
+                if (Display* d = xDisplay()) {
+                    XSetInputFocus(d, surfaceWindow(*app->mainWindow()), RevertToParent, CurrentTime);
+                    XSync(d, False);
+                }
+                atMap(session);
+            }
             Glib::signal_timeout().connect_once(
                 [&] {
                     if (ran) return;

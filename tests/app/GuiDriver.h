@@ -86,6 +86,9 @@ public:
     void key(const std::string& keyName, unsigned modifiers = 0);
     // A key pressed and held, or let go ("Alt_L"), then the main loop runs.
     void holdKey(const std::string& keyName, bool down);
+    // A key pressed and let go, sent at once without running the main loop
+    // (keys typed ahead of a busy program).
+    void keyAtOnce(const std::string& keyName);
     void type(const std::string& text);
 
     // The first button whose label is the text, inside the widget (dialogs,
@@ -113,6 +116,9 @@ public:
     // Whether the display shows `upper` above `lower` (both on screen, in
     // the display's stacking order).
     static bool isStackedAbove(Gtk::Window& upper, Gtk::Window& lower);
+    // Where a widget on screen lies, in the display's pixels (a popover's
+    // rows, which GTK places in a surface of their own).
+    static RectF screenBounds(Gtk::Widget& widget);
     // The wheel: one notch up (zoom in with Ctrl) or down.
     void wheel(Gtk::Widget& widget, bool up, unsigned modifiers = 0);
 
@@ -160,10 +166,13 @@ struct ContactsFixture {
 // the start), calls `body` once the window is on screen, then quits if the
 // body has not. Fails the test when the window never shows or the body runs
 // longer than `seconds`. `files` are named on the command line, as the
-// desktop hands documents over at start-up.
+// desktop hands documents over at start-up. `atMap` runs the moment the
+// window is mapped, before its first frame, with the keyboard given to it:
+// input a person sends while the window is still appearing.
 void runWindowTest(const std::function<void(GuiSession&)>& body,
                    const std::function<void(Settings& settings)>& prepare = {}, int seconds = 120,
-                   const std::vector<std::string>& files = {});
+                   const std::vector<std::string>& files = {},
+                   const std::function<void(GuiSession&)>& atMap = {});
 
 // The interface language of both kinds of string table (the language
 // service's and the bundle's) for the length of a scope; English after it.
