@@ -10,7 +10,8 @@
 // written, 1 with the message when the document cannot be read, a page does
 // not exist or the file cannot be written, 2 for usage errors. Objects whose
 // picture cannot be read (they draw without it) are named on the error
-// output, as the window's alert names them.
+// output, as the window's alert names them, and so are the labels drawn
+// without a QR, Aztec or PDF417 symbol their data cannot make.
 //
 // The user's settings and data are neither read nor changed: the tool keeps
 // its settings and data folders of its own for the run.
@@ -19,6 +20,7 @@
 #include "document/DocumentHost.h"
 #include "document/DocumentSheets.h"
 #include "document/LabelDocument.h"
+#include "document/SymbolFailures.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/SequenceDataFile.h"
@@ -111,6 +113,13 @@ void reportWhatWasLeftOut(const LabelDocument& document) {
     }
 }
 
+// The labels drawn without their barcode symbol, named as the window's alert
+// names them after a print.
+void reportSymbolFailures(const LabelDocument& document) {
+    const std::string report = symbolFailuresReport(takeSymbolFailures(document.rects()));
+    if (!report.empty()) printAlert(kSymbolFailuresTitle, report);
+}
+
 bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
@@ -186,6 +195,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s: %s\n", output.c_str(), error.c_str());
             return 1;
         }
+        reportSymbolFailures(document);
         std::printf("%d\n", *written);
         return 0;
     }
@@ -207,6 +217,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write %s\n", output.c_str());
         return 1;
     }
+    reportSymbolFailures(document);
     std::printf("%d\n", pages);
     return 0;
 }

@@ -426,7 +426,9 @@ void ColorBarcode::printFrame(DrawingContext& ctx, const DrawingOptions& drawing
     const TBarInfo kept = _barInfo;
     const RectF keptFrame = _frameBounds;
     if (_seqInfo.isPresent() && !makeSeqBarData(label_num)) return;
+    _printedRecord = label_num;
     ColorRect::printFrame(ctx, drawing, aRect, label_num);
+    _printedRecord.reset();
     _barInfo = kept;
     applyFrameBounds(keptFrame, false);
 }

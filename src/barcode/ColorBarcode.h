@@ -25,6 +25,7 @@
 #include "objects/ColorRect.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -237,6 +238,10 @@ public:
     // Raises a copy's alert here as if this barcode had drawn the copy's
     // symbol itself: nothing when the last alert here was for that symbol.
     void raiseAlert(RaisedAlert raised);
+    // The labels whose output drawing (print, export) found no symbol since
+    // the last take: the record (counted from 0) and the alert message of
+    // each. Screen drawings leave nothing here.
+    std::map<std::int64_t, std::string> takeFailedOutputRecords();
 
 private:
     // `measure` off leaves the frame as given, for a record that follows at once.
@@ -282,4 +287,9 @@ private:
     std::optional<Alert> _alertSheet;
     // The type and data of the symbol the last alert sheet was raised for.
     std::optional<std::pair<std::int32_t, std::string>> _alertSheetFor;
+    // The alert message of the drawing under way, when it made no symbol.
+    std::optional<std::string> _drawingAlert;
+    // The record printFrame is drawing, for the failures noted meanwhile.
+    std::optional<std::int64_t> _printedRecord;
+    std::map<std::int64_t, std::string> _failedOutputRecords;
 };

@@ -183,6 +183,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
     rotateFrame(ctx, _angle);
     if (_isDrawBarcode) {
         _errorText.clear();
+        _drawingAlert.reset();
         // The record shown and the frame it takes, computed here and not kept:
         // the canvas has already given the object that frame
         // (fitFrameToShownRecord), so drawing changes nothing.
@@ -207,6 +208,10 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
         else
             drawMatrixSymbol(ctx, drawing, working, frame, origin, settings);
         state.endShadowLayer();
+        // A label printed or exported without its symbol is reported once
+        // the output has ended.
+        if (_drawingAlert && drawing.printing)
+            _failedOutputRecords[_printedRecord.value_or(drawing.record)] = *_drawingAlert;
     }
     if (canDrawsImage() && drawsImage()) drawImage(ctx, drawing);
 }

@@ -270,6 +270,7 @@ RectF ColorBarcode::errorTextRect() const {
 }
 
 void ColorBarcode::alertWithMessage(std::string_view message, std::string_view detail) {
+    _drawingAlert = std::string(message);
     raiseAlert({Alert{std::string(message), std::string(detail)}, {_barInfo.type, _barInfo.data()}});
 }
 
@@ -283,6 +284,12 @@ std::optional<ColorBarcode::Alert> ColorBarcode::takeAlertSheet() {
     std::optional<Alert> alert = std::move(_alertSheet);
     _alertSheet.reset();
     return alert;
+}
+
+std::map<std::int64_t, std::string> ColorBarcode::takeFailedOutputRecords() {
+    std::map<std::int64_t, std::string> records;
+    records.swap(_failedOutputRecords);
+    return records;
 }
 
 std::optional<ColorBarcode::RaisedAlert> ColorBarcode::takeRaisedAlert() {

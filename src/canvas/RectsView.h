@@ -63,6 +63,7 @@
 #include "canvas/WindowMenus.h"
 #include "canvas/ZoomButton.h"
 #include "document/LabelDocument.h"
+#include "document/SymbolFailures.h"
 #include "labelstock/LabelFormatListsPort.h"
 #include "labelstock/TLabel.h"
 #include "merge/MergeRefresh.h"
@@ -318,6 +319,15 @@ public:
     void drawPrinting(DrawingContext& ctx, const RectF& dirty);
     // YES while the window shows the dark appearance.
     bool isDarkMode() const { return _host->isDarkMode(); }
+    // The alerts of barcodes whose QR, Aztec or PDF417 symbol could not be
+    // made on screen: after a screen drawing they are shown from the event
+    // loop (never from inside the drawing), through the dialog port. Each
+    // barcode raises its alert once per type and data, not at every redraw.
+    void showSymbolAlerts();
+    // After a print or an export: one alert naming the labels made without
+    // their symbol, nothing when every symbol was made. The barcodes' own
+    // alerts for those symbols are dropped: this one says it all.
+    void reportSymbolFailures(const SymbolFailures& failures);
 
     // ===== object list and stacking (RectsViewSelection.cpp) ==========================
     const std::vector<GraphicPtr>& getRects() const { return _document.rects(); }
@@ -1164,6 +1174,10 @@ private:
     int _pendingBarcodeType = 0;     // the barcode tool's type for its next press
     bool _colorTargetIsFill = false;
     bool _exportingLabelEPS = false;
+    // A showing of the barcodes' alerts waits in the event loop; the token
+    // ends with the canvas, and with it the waiting task.
+    bool _symbolAlertsQueued = false;
+    std::shared_ptr<bool> _symbolAlertsAlive = std::make_shared<bool>(true);
     // The ruler echo of the pointer drag that runs: off (rulers hidden or no
     // drag), waiting for the drag's first rectangle, or shown.
     enum class DragEcho { Off, Waiting, Shown };

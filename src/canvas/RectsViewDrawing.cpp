@@ -5,6 +5,8 @@
 
 #include "canvas/RectsView.h"
 
+#include "barcode/ColorBarcode.h"
+#include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "objects/Group.h"
 #include "objects/Knob.h"
@@ -149,4 +151,32 @@ void RectsView::drawRect(DrawingContext& ctx, const RectF& dirty) {
     // 11. The alignment guides.
     _grid.drawRect(ctx);
     ctx.restore();
+
+    // 12. A symbol that could not be made says so, once the drawing is over.
+    if (_symbolAlertsQueued || !_host->runsTasks()) return;
+    const bool raised = std::any_of(rects.begin(), rects.end(), [](const GraphicPtr& o) {
+        const auto* barcode = dynamic_cast<const ColorBarcode*>(o.get());
+        return barcode && barcode->alertSheet();
+    });
+    if (!raised) return;
+    _symbolAlertsQueued = true;
+    _host->runOnMainThread([this, alive = std::weak_ptr<bool>(_symbolAlertsAlive)] {
+        if (alive.lock()) showSymbolAlerts();
+    });
+}
+
+void RectsView::showSymbolAlerts() {
+    _symbolAlertsQueued = false;
+    for (const GraphicPtr& o : rects)
+        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get()))
+            if (const std::optional<ColorBarcode::Alert> alert = barcode->takeAlertSheet())
+                _dialogs->alert(localizedText(alert->message), localizedText(alert->detail));
+}
+
+void RectsView::reportSymbolFailures(const SymbolFailures& failures) {
+    const std::string report = symbolFailuresReport(failures);
+    if (report.empty()) return;
+    for (const GraphicPtr& o : rects)
+        if (auto* barcode = dynamic_cast<ColorBarcode*>(o.get())) barcode->takeAlertSheet();
+    _dialogs->alert(localizedText(kSymbolFailuresTitle), report);
 }

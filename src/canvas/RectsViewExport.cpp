@@ -106,12 +106,14 @@ void RectsView::exportLabel() {
             _settings.registerDefaults(registered);
             _settings.synchronize();
             ExportWrite result;
+            takeSymbolFailures(rects);
             try {
                 result = ExportBuilders(*this).writeLabel(path, tag, exportResolution(300));
             } catch (const std::exception& e) {
                 result = {ExportWrite::Status::ImageFailed, e.what()};
             }
             reportExportFailure(*_dialogs, result);
+            if (result.ok()) reportSymbolFailures(takeSymbolFailures(rects));
         });
     });
 }
@@ -133,6 +135,7 @@ void RectsView::exportObject() {
         if (!answer) return;
         acceptExportFile(*_dialogs, *answer, [this, barcode](const std::string& path, int tag) {
             ExportWrite result;
+            takeSymbolFailures({barcode});
             try {
                 const ExportModeScope mode(*barcode, tag);
                 result = ExportBuilders(*this).writeObject(*barcode, path, tag, exportResolution(600),
@@ -141,6 +144,7 @@ void RectsView::exportObject() {
                 result = {ExportWrite::Status::ImageFailed, e.what()};
             }
             reportExportFailure(*_dialogs, result);
+            if (result.ok()) reportSymbolFailures(takeSymbolFailures({barcode}));
         });
     });
 }

@@ -126,6 +126,8 @@ void RectsView::calibrationEnded(int result) {
 
     // The last label field shows the records of the job.
     _printViewController.prepareForJob(pageCount());
+    // The labels the job makes without their symbol are reported at its end.
+    takeSymbolFailures(rects);
     auto job = std::make_shared<PrintJob>(*this, sheetContent(), pageSetup(), result == PrintingPanel::kOutlinePrint);
     _printJob = job;
     printPort().setDocumentWindowSensitive(false);
@@ -211,4 +213,6 @@ void PrintJob::finish(Outcome outcome, const std::string& error) {
     if (outcome == Outcome::Failed || (outcome == Outcome::Printed && _drawingFailed))
         canvas.dialogPort().alert(localizedText("The labels could not be printed."),
                                   outcome == Outcome::Failed ? error : _drawingError);
+    else if (outcome == Outcome::Printed)
+        canvas.reportSymbolFailures(takeSymbolFailures(canvas.getRects()));
 }

@@ -62,6 +62,7 @@ SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> 
         _keptRecord = _barcode->getBarInfo();
         _undoPause.emplace(_canvas.undoManager());
         _mode.emplace(*_barcode, _parameters.formatTag);
+        _barcode->takeFailedOutputRecords();
         return;
     }
     if (_next >= _end) return;
@@ -125,6 +126,7 @@ SequenceExport::RecordFile SequenceExport::makeRecord(std::int64_t record, int w
         if (_parameters.useBarcodeText) result.text = barcode->getBarcodeString();
         result.file = ExportBuilders::makeObjectFile({barcode.get()}, view->drawingOptions(), barcode->frameBoundsRotated(),
                                                      _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
+        for (auto& failed : barcode->takeFailedOutputRecords()) result.symbolFailure = std::move(failed.second);
     } catch (const std::exception& e) {
         if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};
         else logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
@@ -140,6 +142,7 @@ SequenceExport::RecordFile SequenceExport::makeRecordInPlace(std::int64_t record
         result.hasValue = true;
         if (_parameters.useBarcodeText) result.text = _barcode->getBarcodeString();
         result.file = _builders.objectFile(*_barcode, _parameters.formatTag, _parameters.dpi, _parameters.cmyk);
+        for (auto& failed : _barcode->takeFailedOutputRecords()) result.symbolFailure = std::move(failed.second);
     } catch (const std::exception& e) {
         if (result.hasValue) result.file.made = {ExportWrite::Status::ImageFailed, e.what()};
         else logMessage("Record %lld of the sequence could not be made: %s", static_cast<long long>(record), e.what());
@@ -175,6 +178,7 @@ void SequenceExport::proceed() {
             made = makeRecordInPlace(_next);
         }
         const std::int64_t record = _next;
+        if (made.symbolFailure) _symbolFailures[*made.symbolFailure].insert(record);
         if (!made.hasValue) {
             ++_next;
             continue;
@@ -229,6 +233,7 @@ void SequenceExport::finish() {
     _alive.reset();
     _work.reset();
     restoreBarcode();
+    _canvas.reportSymbolFailures(_symbolFailures);
     if (_failures.count == 0) return;
     const std::string title = localizedText(_failures.firstStatus == ExportWrite::Status::FileFailed
                                                 ? "Could not save Document!"

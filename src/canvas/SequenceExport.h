@@ -27,9 +27,12 @@
 // An alert a worker's copy raised while it drew (data its symbology refused)
 // is raised on the canvas's barcode by this thread when it takes the record,
 // in record order, as the barcode raises it when it draws the record itself.
+// The records whose files were made without their symbol are named in one
+// alert at the end.
 
 #include "barcode/ColorBarcode.h"
 #include "canvas/ExportBuilders.h"
+#include "document/SymbolFailures.h"
 #include "platform/UndoManager.h"
 
 #include "barcodeengine/TBarInfo.h"
@@ -99,6 +102,8 @@ public:
         ExportFile file;
         // The alert the worker's copy raised while it drew the record.
         std::optional<ColorBarcode::RaisedAlert> alert;
+        // The alert message when the record's file holds no symbol.
+        std::optional<std::string> symbolFailure;
     };
 
 private:
@@ -142,4 +147,5 @@ private:
     bool _finished = false;
     bool _restored = false;
     Failures _failures;
+    SymbolFailures _symbolFailures;
 };

@@ -72,5 +72,8 @@ SizeF pdf417FrameSize(std::string_view data, double frameWidth, const BarcodeSet
     PDF417Code code;
     code.initWithData(data, settings);
     const RectF rect = code.getRect(static_cast<float>(width), settings.spaceAroundBarcode);
+    // No symbol leaves only the quiet zone, a strip too thin to find: the
+    // object keeps its frame, where the missing symbol can be seen and selected.
+    if (!(rect.height > quietZone.height)) return {};
     return {rect.width + 8, rect.height + 4};
 }

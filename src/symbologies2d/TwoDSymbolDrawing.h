@@ -49,5 +49,6 @@ std::string applyLineEndMode(std::string_view data, const BarcodeSettings& setti
 // `data`: the symbol's frame from `PDF417Code::getRect` plus 8 points across
 // and 4 down. The symbol width asked for is the frame width less the quiet
 // zone on both sides and the 8 points, so that an object measured again keeps
-// its frame; a frame too narrow for that asks for 100 points.
+// its frame; a frame too narrow for that asks for 100 points. Data no symbol
+// can be made of gives an empty size: the object keeps the frame it has.
 SizeF pdf417FrameSize(std::string_view data, double frameWidth, const BarcodeSettings& settings = {});

@@ -297,6 +297,28 @@ TEST_F(DocumentOutputTest, RenderDocumentNamesEachDataFileNothingWasMergedFrom) 
     }
     EXPECT_EQ(out.find(good), std::string::npos) << out;
 }
+
+// Labels whose QR Code the data cannot make are drawn without it; the tool
+// names them, as the window's alert does after a print, and writes the pages.
+TEST_F(DocumentOutputTest, RenderDocumentNamesTheLabelsWithoutTheirSymbol) {
+    const std::string records = folder / "records.txt";
+    const std::string tooLong(4000, 'A');  // more than QR Code holds at level M
+    // A QR Code's records are blocks of lines between blank lines.
+    ASSERT_TRUE(writeFileAtomically(records, "A\n\n" + tooLong + "\n\nB\n\n" + tooLong + "B"));
+    auto barcode = thirtyUpWithBarcode();
+    TBarInfo record = barcode->getBarInfo();
+    record.type = kQRCode;
+    barcode->setBarInfo(record);
+    Sequence& sequence = barcode->getSequence();
+    sequence.setIsFile(true);
+    sequence.setPath(records);
+    saveAsTo(folder / "records", 1);
+    for (const char* output : {"sheets.pdf", "sheet.png"}) {
+        auto [status, out] = run("'" + (folder / "records.stwd") + "' '" + (folder / output) + "'");
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(out, "Some labels were made without their barcode: QRCode Code error: labels 2, 4\n1\n");
+    }
+}
 #endif
 
 }  // namespace
