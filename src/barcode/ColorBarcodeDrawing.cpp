@@ -29,6 +29,37 @@ Point drawingOrigin(const RectF& frame, float handle) {
     return Point{coordinate(frame.y), coordinate(frame.x)};
 }
 
+// How many whole points the ink of an engine symbol passes its measured
+// rectangle on the left and on the right. The rectangle holds the bars and
+// their quiet zones; the human-readable text is centred on the bars and, for
+// long data at narrow bars, is wider than they are. The object's frame takes
+// the overhang in, and the bars move right by the left one, so that what is
+// selected, laid out and printed is all that is drawn.
+struct TextOverhang {
+    double left = 0;
+    double right = 0;
+};
+TextOverhang engineTextOverhang(const TBarInfo& record, const BarcodeDrawingHost* host,
+                                const BarcodeSettings& settings) {
+    if (!record.HRT) return {};
+    const std::unique_ptr<DrawingContext> ctx = DrawingContext::forRecording();
+    if (!ctx || !ctx->ok()) return {};
+    const Rect symbol = drawEngineSymbol(record, host, *ctx, Point{0, 0}, settings);
+    double left = symbol.left, right = symbol.right;
+    for (const RecordedOperation& op : ctx->recording()) {
+        const bool text = op.kind == RecordedOperation::Kind::Text;
+        if (!text && op.kind != RecordedOperation::Kind::Fill) continue;
+        const RectF ink = text ? op.bounds : op.path.bounds();
+        if (!(ink.width > 0) || !std::isfinite(ink.x) || !std::isfinite(ink.width)) continue;
+        left = std::min(left, ink.x);
+        right = std::max(right, ink.x + ink.width);
+    }
+    // Bounded: text is never drawn wider than a few label widths.
+    constexpr double kLargest = 10000;
+    return {std::clamp(std::ceil(symbol.left - left), 0.0, kLargest),
+            std::clamp(std::ceil(right - symbol.right), 0.0, kLargest)};
+}
+
 // The context's state for the symbol: saved, with the CMYK setting applied,
 // and put back (open shadow layer included) however the drawing ends.
 class SymbolState {
@@ -88,7 +119,8 @@ RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* 
         TBarInfo copy = L;
         const Rect r = measureEngineSymbol(copy, &_host, settings);
         if (measured) *measured = copy.BarRect;
-        const double w = r.right - r.left;
+        const TextOverhang overhang = engineTextOverhang(L, &_host, settings);
+        const double w = r.right - r.left + overhang.left + overhang.right;
         const double h = r.bottom - r.top;
         if (w > 0 && h > 0) {
             frame.width = w + 2 * kHandleWidth;
@@ -198,15 +230,17 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
         }
         // Bars, text and modules cast one shadow together.
         if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(drawing.zoom));
-        const Point origin = drawingOrigin(frame, kHandleWidth);
+        Point origin = drawingOrigin(frame, kHandleWidth);
         // The settings this drawing is made with, taken once for all of it.
         const BarcodeSettings settings = currentBarcodeSettings();
-        if (isEngineType(working.type))
+        if (isEngineType(working.type)) {
+            origin.h = static_cast<std::int16_t>(origin.h + engineTextOverhang(working, &_host, settings).left);
             drawEngineSymbol(working, &_host, ctx, origin, settings);
-        else if (isClassSymbolType(working.type))
+        } else if (isClassSymbolType(working.type)) {
             drawClassSymbol(working, &_host, ctx, frame, settings);
-        else
+        } else {
             drawMatrixSymbol(ctx, drawing, working, frame, origin, settings);
+        }
         state.endShadowLayer();
         // A label printed or exported without its symbol is reported once
         // the output has ended.
