@@ -484,12 +484,23 @@ void MainWindow::question(const std::string& title, const std::string& message,
 
 void MainWindow::confirm(const std::string& title, const std::string& message,
                          const std::array<std::string, 2>& buttons, std::function<void(bool)> answer) {
+    confirmWithDefault(title, message, buttons, 0, std::move(answer));
+}
+
+void MainWindow::confirmRisky(const std::string& title, const std::string& message,
+                              const std::array<std::string, 2>& buttons, std::function<void(bool)> answer) {
+    confirmWithDefault(title, message, buttons, 1, std::move(answer));
+}
+
+void MainWindow::confirmWithDefault(const std::string& title, const std::string& message,
+                                    const std::array<std::string, 2>& buttons, int defaultButton,
+                                    std::function<void(bool)> answer) {
     auto dialog = std::make_unique<Gtk::MessageDialog>(*this, title, false, Gtk::MessageType::QUESTION,
                                                        Gtk::ButtonsType::NONE, true);
     dialog->set_secondary_text(message);
     dialog->add_button(buttons[1], 1);
     dialog->add_button(buttons[0], 0);
-    dialog->set_default_response(0);
+    dialog->set_default_response(defaultButton);
     Gtk::Dialog* raw = dialog.get();
     dialog->signal_response().connect([this, raw, answer](int response) {
         finishDialog(raw);

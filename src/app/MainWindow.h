@@ -193,6 +193,8 @@ public:
                   std::function<void(int)> answer) override;
     void confirm(const std::string& title, const std::string& message, const std::array<std::string, 2>& buttons,
                  std::function<void(bool)> answer) override;
+    void confirmRisky(const std::string& title, const std::string& message, const std::array<std::string, 2>& buttons,
+                      std::function<void(bool)> answer) override;
     void requestExportFile(const ExportFileRequest& request,
                            std::function<void(std::optional<ExportFileAnswer>)> answer) override;
     void requestSequenceExport(const SequenceExportRequest& request,
@@ -250,6 +252,10 @@ private:
     // window is on screen.
     void showDialog(std::unique_ptr<Gtk::Dialog> dialog);
     void finishDialog(Gtk::Dialog* dialog);
+    // The two-button question; `defaultButton` (0 or 1) answers Return.
+    void confirmWithDefault(const std::string& title, const std::string& message,
+                            const std::array<std::string, 2>& buttons, int defaultButton,
+                            std::function<void(bool)> answer);
     void openUri(const std::string& uri);
     void endAbout();
     // Runs the function from the main loop once the current event has been

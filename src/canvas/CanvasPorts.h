@@ -269,6 +269,15 @@ public:
         (void)title, (void)message, (void)buttons;
         if (answer) answer(false);
     }
+    // A two-button question whose first button risks someone's work (saving
+    // over a file another program changed): the second button, the one that
+    // changes nothing, is the default. The answer is true for the first.
+    // Asked of no one, it answers false.
+    virtual void confirmRisky(const std::string& title, const std::string& message,
+                              const std::array<std::string, 2>& buttons, std::function<void(bool)> answer) {
+        (void)title, (void)message, (void)buttons;
+        if (answer) answer(false);
+    }
     // The export Save panel; nothing when the user cancelled.
     virtual void requestExportFile(const ExportFileRequest& request,
                                    std::function<void(std::optional<ExportFileAnswer>)> answer) {

@@ -73,6 +73,7 @@
 #include "objects/ObjectHost.h"
 #include "platform/ApplicationDelegate.h"
 #include "platform/BezierPath.h"
+#include "platform/FileStamp.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 #include "platform/PropertyList.h"
@@ -589,6 +590,18 @@ public:
     void windowShouldClose(Reply reply) override;
     void applicationShouldTerminate(Reply reply) override;
     void applicationWillTerminate() override;
+    // One alert, the first time only, naming the user's files that could not
+    // be read at start-up (the settings, the custom formats), where each was
+    // kept and why it could not be read; none when every file was read. The
+    // end of the launch asks for it.
+    void reportUnreadableFiles();
+    static constexpr std::string_view kUnreadableFilesTitle = "Some of your files could not be read.";
+    static constexpr std::string_view kSettingsUnreadable =
+        "The settings file %@ could not be read: the settings start from their defaults.";
+    static constexpr std::string_view kCustomFormatsUnreadable =
+        "The file of your custom label formats %@ could not be read: the list of custom formats starts empty.";
+    static constexpr std::string_view kUnreadableKeptAs = "The file was kept as %@.";
+    static constexpr std::string_view kUnreadableNotKept = "The file could not be set aside: nothing is saved over it.";
     // The unsaved-changes question; the answer is the button: 0 "Save...",
     // 1 "Don't Save", 2 "Cancel".
     void askToSaveChanges(std::function<void(int)> answer);
@@ -1203,6 +1216,7 @@ private:
     WindowHooks _hooks;
     int _quitQuestion = 1;
     bool _openedAtLaunch = false;
+    bool _unreadableFilesReported = false;
     bool _askingToSave = false;
 
     // --- document files (RectsViewDocument.cpp)
@@ -1223,6 +1237,11 @@ private:
                             std::function<void()> cancelled);
     void saveAsType(const std::string& path, int typeTag);
     void reportSaveFailure(const std::string& reason);
+    // The document's file as it was when opened or last saved here; Save asks
+    // before writing over it when the file on disk is no longer that file.
+    std::optional<FileStamp> _fileStamp;
+    static constexpr std::string_view kChangedOnDisk =
+        "The file has changed on disk since it was opened. Save over it anyway?";
     // Replaces the document's content; the old objects and every undo step go.
     void replaceContent(std::vector<GraphicPtr> objects, std::vector<GroupPtr> newGroups);
 

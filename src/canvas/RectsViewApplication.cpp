@@ -1,5 +1,6 @@
 // The canvas as the application's and the window's delegate: the start-up
-// once the window is built, the question about unsaved changes when the
+// once the window is built (with the notice of the user's files that could
+// not be read), the question about unsaved changes when the
 // window closes or the application quits, the state written at the end, and
 // the window's own commands (side panel, rulers, alignment, web pages).
 //
@@ -9,10 +10,13 @@
 
 #include "canvas/RectsView.h"
 
+#include "labelstock/LabelFormatLists.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
+#include "localisation/TextFormat.h"
 #include "objects/ColorRect.h"
 #include "objects/PanelServices.h"
+#include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/WebSite.h"
 
@@ -128,6 +132,35 @@ void RectsView::applicationDidFinishLaunching() {
         addBarcode();
     setChanged(false);
     run(_hooks.observeAppearance);
+    reportUnreadableFiles();
+}
+
+void RectsView::reportUnreadableFiles() {
+    if (_unreadableFilesReported) return;
+    _unreadableFilesReported = true;
+    struct Unread {
+        std::string_view sentence;  // the file's name is its one placeholder
+        std::filesystem::path file, keptAs;
+        std::string reason;
+    };
+    std::vector<Unread> unread;
+    if (std::optional<UnreadableFile> settings = _settings.unreadableFile())
+        unread.push_back({kSettingsUnreadable, settings->file, settings->keptAs, settings->reason});
+    if (_formatLists && _formatLists->customDataSource().hasUnreadableFile()) {
+        const CustomDataSource& custom = _formatLists->customDataSource();
+        unread.push_back({kCustomFormatsUnreadable, custom.filePath(), custom.setAsidePath(), custom.readError()});
+    }
+    if (unread.empty()) return;
+    std::string message;
+    for (const Unread& u : unread) {
+        if (!message.empty()) message += "\n\n";
+        message += fillPlaceholders(localizedText(u.sentence), u.sentence, {u.file.string()}) + " ";
+        message += u.keptAs.empty() ? localizedText(kUnreadableNotKept)
+                                    : fillPlaceholders(localizedText(kUnreadableKeptAs), kUnreadableKeptAs,
+                                                       {u.keptAs.string()});
+        if (!u.reason.empty()) message += "\n(" + u.reason + ")";
+    }
+    _dialogs->alert(localizedText(kUnreadableFilesTitle), message);
 }
 
 // --- the question about unsaved changes ----------------------------------------------------
@@ -168,7 +201,7 @@ void RectsView::applicationWillTerminate() {
     _settings.setObject(yesNo(_hooks.objectInfoVisible ? _hooks.objectInfoVisible() : shown), "ObjectInfoVisible");
     _settings.setObject(yesNo(_hooks.barcodeInfoVisible ? _hooks.barcodeInfoVisible() : shown), "BarcodeInfoVisible");
     _settings.setObject(PropertyList(measure()), "Measurements");
-    _settings.synchronize();
+    if (!_settings.synchronize()) logText("The settings could not be saved: " + _settings.lastError());
     run(_hooks.stopObservingAppearance);
 }
 

@@ -2,6 +2,10 @@
 // changes), Save and Save As with their panels, New and Open after the
 // question about unsaved changes, the document's path and bookmarks, and the
 // sheet outputs of Save As (PDF of every page, PostScript and TIFF of one).
+//
+// Save asks before it writes over a document file that another program (or
+// another window) has saved since this one opened or saved it: two programs
+// on one file would otherwise each replace the other's work without a word.
 
 #include "canvas/RectsView.h"
 
@@ -79,6 +83,8 @@ bool RectsView::documentCommandsBlocked() const {
 }
 
 void RectsView::setFilePath(const std::string& path) {
+    // Another file is not the one whose state was kept.
+    if (path != _document.getFilePath()) _fileStamp.reset();
     _document.setFilePath(path);
     _window->setWindowTitle(path);
 }
@@ -151,6 +157,9 @@ void RectsView::saveChangesFirst(std::function<void(bool proceed, int button)> d
 bool RectsView::open(const std::string& path) {
     if (documentCommandsBlocked()) return false;
     std::string message;
+    // Taken before reading: a change made while the file is read then shows
+    // at the next Save rather than being missed.
+    const std::optional<FileStamp> stamp = fileStamp(path);
     std::optional<DrawDocument> document = readDocumentFile(path, *this, &message);
     if (!document) {
         _dialogs->alert(localizedText("Open Document:"), message);
@@ -170,6 +179,7 @@ bool RectsView::open(const std::string& path) {
     _document.takePage(document->orientation, document->paperSize);
     restoreBookmarks(document->bookmarks);
     setFilePath(documentPathForOpenedFile(path));
+    _fileStamp = getFilePath().empty() ? std::nullopt : stamp;
     _window->addRecentDocument(path);
     adjustLabelListSelection();
 
@@ -296,10 +306,27 @@ void RectsView::save(std::function<void(bool)> done) {
             reportSaveFailure(error);
             return answer(false);
         }
+        _fileStamp = fileStamp(path);
         setChanged(false);
         answer(true);
     };
-    if (!getFilePath().empty()) return write(getFilePath());
+    if (!getFilePath().empty()) {
+        const std::string path = getFilePath();
+        // A file deleted meanwhile, or one whose state is not known, is
+        // written without a question.
+        const std::optional<FileStamp> onDisk = fileStamp(path);
+        if (!_fileStamp || !onDisk || *onDisk == *_fileStamp) return write(path);
+        std::weak_ptr<int> alive = _alive;
+        _dialogs->confirmRisky(localizedText(kChangedOnDisk), path, {localizedText("Save Anyway"), localizedText("Cancel")},
+                               [alive, write, answer, path](bool saveOver) {
+                                   if (alive.expired()) return;
+                                   if (saveOver)
+                                       write(path);
+                                   else
+                                       answer(false);
+                               });
+        return;
+    }
 
     SaveDocumentRequest request;
     request.name = localizedText("Untitled");
@@ -340,6 +367,7 @@ void RectsView::saveAsType(const std::string& path, int typeTag) {
         written = writeDocumentFile(path, true, &error);
         if (written) {
             setFilePath(path);
+            _fileStamp = fileStamp(path);
             _window->addRecentDocument(path);
         }
         break;

@@ -8,6 +8,8 @@
 
 #include "platform/Bundle.h"
 #include "platform/FileUtil.h"
+#include "platform/Log.h"
+#include "platform/SetAside.h"
 
 namespace {
 
@@ -73,6 +75,18 @@ void CustomDataSource::read() {
     if (!formats) {
         _unreadableFile = true;
         _readError = ec ? ec.message() : error;
+        // To the user those formats are simply gone: the file is kept for
+        // them under a free name at once, and the window says where.
+        std::string asideError;
+        if (auto aside = setFileAside(_file, &asideError)) {
+            _keptAs = *aside;
+            logText("The custom formats file '" + _file.string() + "' could not be read (" + _readError +
+                    "); it is kept as '" + aside->string() + "'");
+        } else {
+            _fileInTheWay = true;
+            logText("The custom formats file '" + _file.string() + "' could not be read (" + _readError +
+                    ") nor kept aside (" + asideError + "); no formats are saved over it");
+        }
         return;
     }
     mdata = std::move(*formats);
@@ -95,17 +109,17 @@ bool CustomDataSource::save_data(std::string* reason) {
         if (reason) *reason = error;
         return false;
     }
-    if (_unreadableFile) {
+    if (_fileInTheWay) {
         // The user's file may hold formats another version could read: keep it.
-        std::filesystem::path aside = _file;
-        aside += ".unreadable";
+        std::string asideError;
+        std::optional<std::filesystem::path> aside = setFileAside(_file, &asideError);
         std::error_code ec;
-        std::filesystem::rename(_file, aside, ec);
-        if (ec && std::filesystem::exists(_file)) {
-            if (reason) *reason = "Could not keep the unreadable file '" + _file.string() + "' aside: " + ec.message();
+        if (!aside && std::filesystem::exists(std::filesystem::symlink_status(_file, ec))) {
+            if (reason) *reason = "Could not keep the unreadable file '" + _file.string() + "' aside: " + asideError;
             return false;
         }
-        _unreadableFile = false;
+        if (aside) _keptAs = *aside;
+        _fileInTheWay = false;
     }
     if (!propertyDictionary().writeFile(_file, PlistFormat::Binary, &error)) {
         if (reason) *reason = error;

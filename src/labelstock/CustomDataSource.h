@@ -8,8 +8,10 @@
 // the "Custom<n>" entries by their number (Custom10 after Custom2), then any
 // other entries in file order; values that are not dictionaries are skipped,
 // and each entry is narrowed as documents are (TLabel::labelWithDictionary). A
-// file that cannot be read leaves the list empty and is kept aside as
-// "custom.plist.unreadable" before the first save writes over it.
+// file that cannot be read leaves the list empty; it is set aside at once under
+// a name no earlier copy holds ("custom.plist.unreadable", then
+// "custom.plist.unreadable-2", ...: SetAside.h) and the log says why. When it
+// cannot be set aside, no save writes over it until it can.
 //
 // The table shows the formats whose name holds the search text, exactly as
 // typed (upper and lower case differ here); a row is a position of that
@@ -44,10 +46,11 @@ public:
     // applicationSupportFolder()/"custom.plist".
     static std::filesystem::path defaultFile();
     const std::filesystem::path& filePath() const { return _file; }
-    // Why the file could not be read, when it exists and could not; it is kept
-    // aside at the next save.
-    const std::string& readError() const { return _readError; }
+    // Whether the file existed and could not be read, and why; where it was
+    // kept (empty while it could not be set aside).
     bool hasUnreadableFile() const { return _unreadableFile; }
+    const std::string& readError() const { return _readError; }
+    const std::filesystem::path& setAsidePath() const { return _keptAs; }
 
     // Writes every format, replacing the file atomically after making its folder.
     // False with the reason when that fails: the old file stays as it was and the
@@ -102,4 +105,6 @@ private:
     std::vector<std::size_t> mfilter_idx;  // positions shown while _filter is not empty
     bool _unreadableFile = false;
     std::string _readError;
+    std::filesystem::path _keptAs;
+    bool _fileInTheWay = false;  // unreadable and not yet set aside
 };

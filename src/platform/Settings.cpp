@@ -4,6 +4,7 @@
 #include "platform/StringValues.h"
 
 #include "platform/Log.h"
+#include "platform/SetAside.h"
 
 #include <atomic>
 #include <charconv>
@@ -52,10 +53,23 @@ Settings::Settings(std::filesystem::path folder) : file_(folder.empty() ? std::f
     auto loaded = PropertyList::readFile(file_, &error, limits);
     if (loaded && loaded->isDictionary()) {
         user_ = std::move(*loaded);
-    } else {
-        lastError_ = loaded ? "Settings file does not hold a dictionary" : error;
-        unreadableFile_ = true;
+        return;
     }
+    // The defaults take over, and the file is kept for the user under a free
+    // name at once, so that the window can say where it went.
+    lastError_ = loaded ? "Settings file does not hold a dictionary" : error;
+    UnreadableFile unreadable{file_, {}, lastError_};
+    std::string asideError;
+    if (auto aside = setFileAside(file_, &asideError)) {
+        unreadable.keptAs = *aside;
+        logText("The settings file '" + file_.string() + "' could not be read (" + lastError_ + "); it is kept as '" +
+                aside->string() + "' and the settings start from their defaults");
+    } else {
+        unreadableFile_ = true;
+        logText("The settings file '" + file_.string() + "' could not be read (" + lastError_ +
+                ") nor kept aside (" + asideError + "); the settings start from their defaults and are not saved over it");
+    }
+    unreadable_ = std::move(unreadable);
 }
 
 namespace {
@@ -218,14 +232,16 @@ bool Settings::synchronize() {
     if (unreadableFile_) {
         // Keep the file we could not read for the user rather than overwrite it;
         // when it cannot be kept aside, it is not overwritten either.
+        std::string asideError;
+        std::optional<std::filesystem::path> aside = setFileAside(file_, &asideError);
         std::error_code ec;
-        std::filesystem::rename(file_, file_.string() + ".unreadable", ec);
-        if (ec && std::filesystem::exists(file_)) {
+        if (!aside && std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
             lastError_ = "The unreadable settings file '" + file_.string() + "' could not be kept aside (" +
-                         ec.message() + "); the settings are not saved over it";
+                         asideError + "); the settings are not saved over it";
             logText(lastError_);
             return false;
         }
+        if (aside && unreadable_) unreadable_->keptAs = *aside;
         unreadableFile_ = false;
     }
     // The text form, so that the file can be read and mended by hand, unless a
@@ -270,4 +286,9 @@ void Settings::setSynchronizeScheduler(Scheduler scheduler) {
 std::string Settings::lastError() const {
     std::lock_guard lock(mutex_);
     return lastError_;
+}
+
+std::optional<UnreadableFile> Settings::unreadableFile() const {
+    std::lock_guard lock(mutex_);
+    return unreadable_;
 }

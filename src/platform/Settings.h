@@ -30,13 +30,16 @@
 // password database gives the user. Without a home there is no folder and
 // nothing is written (a shared folder such as /tmp would let other users read
 // the settings or plant links there). A file that cannot be read is set aside
-// as "Settings.plist.unreadable" the first time new values are saved over it;
-// when it cannot be set aside, it is not overwritten either: the values stay
-// unsaved and the log says why.
+// when it is read, under a name no earlier copy holds ("Settings.plist.unreadable",
+// then "Settings.plist.unreadable-2", ...: SetAside.h), the log says why, and
+// unreadableFile() keeps what happened for the window to tell the user. When
+// it cannot be set aside, it is not overwritten either: each save tries again,
+// and until it succeeds the values stay unsaved.
 //
 // All members may be called from any thread.
 
 #include "platform/PropertyList.h"
+#include "platform/SetAside.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +101,10 @@ public:
     bool synchronize();
     std::string lastError() const;
 
+    // The file that could not be read when the settings were made, and where
+    // it was kept; nothing when it was read or did not exist.
+    std::optional<UnreadableFile> unreadableFile() const;
+
     // A save soon rather than now, for setters that run on every step of an
     // edit (a held slider, each selected object): with a scheduler installed
     // (the window's main loop) one save runs when the scheduler calls back,
@@ -118,7 +125,8 @@ private:
     PropertyList user_ = PropertyList::makeDictionary();
     PropertyList registered_ = PropertyList::makeDictionary();
     bool dirty_ = false;
-    bool unreadableFile_ = false;
+    bool unreadableFile_ = false;  // still in the way: not yet set aside
+    std::optional<UnreadableFile> unreadable_;
     bool inMemory_ = false;
     bool savePending_ = false;
     Scheduler scheduler_;

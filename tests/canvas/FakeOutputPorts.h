@@ -60,6 +60,7 @@ public:
         std::string title, message;
         std::array<std::string, 2> buttons;
         std::function<void(bool)> answer;
+        bool risky = false;  // asked through confirmRisky: Cancel is the default
     };
     std::vector<Confirmation> confirmations;
     // When set, confirmations are answered at once with this.
@@ -83,6 +84,15 @@ public:
             return;
         }
         confirmations.push_back({title, message, buttons, std::move(answer)});
+    }
+    void confirmRisky(const std::string& title, const std::string& message, const std::array<std::string, 2>& buttons,
+                      std::function<void(bool)> answer) override {
+        if (confirmAtOnce) {
+            confirmations.push_back({title, message, buttons, nullptr, true});
+            answer(*confirmAtOnce);
+            return;
+        }
+        confirmations.push_back({title, message, buttons, std::move(answer), true});
     }
     void answerFile(std::optional<ExportFileAnswer> answer) {
         ASSERT_FALSE(fileAnswers.empty());

@@ -136,6 +136,31 @@ TEST(CustomDataSource, AnUnreadableFileIsKeptAsideBeforeTheFirstSave) {
     }
 }
 
+TEST(CustomDataSource, EachUnreadableFileIsSetAsideAtOnceUnderAFreeName) {
+    StockFolder folder;
+    const fs::path file = folder.path / "custom.plist";
+    // An earlier copy, and a file in a later name's way that is no copy.
+    std::ofstream(folder.path / "custom.plist.unreadable", std::ios::binary) << "earlier copy";
+    std::ofstream(folder.path / "custom.plist.unreadable-3", std::ios::binary) << "someone's file";
+    const char* keptAs[] = {"custom.plist.unreadable-2", "custom.plist.unreadable-4"};
+    for (const char* name : keptAs) {
+        SCOPED_TRACE(name);
+        const std::string damaged = std::string("bplist00 damaged for ") + name;
+        std::ofstream(file, std::ios::binary) << damaged;
+        CustomDataSource source(file);
+        EXPECT_TRUE(source.hasUnreadableFile());
+        EXPECT_FALSE(source.readError().empty());
+        EXPECT_EQ(source.setAsidePath(), folder.path / name);
+        EXPECT_EQ(fileBytes(folder.path / name), damaged);
+        EXPECT_FALSE(fs::exists(file));
+        source.addNewFormat(named("new"));
+        ASSERT_TRUE(source.save_data());
+        EXPECT_FALSE(CustomDataSource(file).hasUnreadableFile());
+    }
+    EXPECT_EQ(fileBytes(folder.path / "custom.plist.unreadable"), "earlier copy");
+    EXPECT_EQ(fileBytes(folder.path / "custom.plist.unreadable-3"), "someone's file");
+}
+
 TEST(CustomDataSource, ValidateNameAppendsTheSmallestFreeNumber) {
     StockFolder folder;
     CustomDataSource source(folder.path / "custom.plist");

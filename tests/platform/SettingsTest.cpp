@@ -186,6 +186,37 @@ TEST_F(SettingsTest, UnreadableFileIsSetAsideNotLost) {
     EXPECT_TRUE(Settings(folder_).boolForKey("new"));
 }
 
+TEST_F(SettingsTest, EachUnreadableFileIsKeptUnderANameOfItsOwnAndNamedOnce) {
+    // Three damaged files in turn, each set aside as it is read; none
+    // replaces the copy of an earlier one.
+    const std::string damaged[] = {"<plist><dict><key>first", "bplist00 second", "third"};
+    const char* keptAs[] = {"Settings.plist.unreadable", "Settings.plist.unreadable-2", "Settings.plist.unreadable-3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(keptAs[i]);
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "Settings.plist") << damaged[i];
+        Settings s(folder_);
+        std::optional<UnreadableFile> unreadable = s.unreadableFile();
+        ASSERT_TRUE(unreadable);
+        EXPECT_EQ(unreadable->file, folder_ / "Settings.plist");
+        EXPECT_EQ(unreadable->keptAs, folder_ / keptAs[i]);
+        EXPECT_FALSE(unreadable->reason.empty());
+        EXPECT_EQ(unreadable->reason, s.lastError());
+        EXPECT_FALSE(fs::exists(folder_ / "Settings.plist"));
+        s.setBool(true, "saved");
+        ASSERT_TRUE(s.synchronize()) << s.lastError();
+        // A file that reads well is nothing to tell.
+        Settings again(folder_);
+        EXPECT_FALSE(again.unreadableFile());
+        EXPECT_TRUE(again.boolForKey("saved"));
+        fs::remove(folder_ / "Settings.plist");
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(folder_ / keptAs[i], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged[i]) << keptAs[i];
+    }
+}
+
 TEST(SettingsStandard, LivesUnderTheXdgConfigFolder) {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     ASSERT_NE(xdg, nullptr);  // the test main points it at a temporary folder
@@ -270,17 +301,20 @@ TEST_F(SettingsTest, ControlCharactersAreKeptInTheBinaryFormAndTheRestStaysXml) 
 TEST_F(SettingsTest, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "Settings.plist") << "<plist><dict><key>broken";
-    // A folder in the way of the name the file would be kept under.
-    fs::create_directories(folder_ / "Settings.plist.unreadable" / "inside");
+    // Folders in the way of every name the file could be kept under.
+    for (std::size_t n = 1; n <= kMaxSetAsideNames; ++n) fs::create_directories(setAsideName(folder_ / "Settings.plist", n) / "inside");
     Settings s(folder_);
+    ASSERT_TRUE(s.unreadableFile());
+    EXPECT_TRUE(s.unreadableFile()->keptAs.empty());
     s.setBool(true, "new");
     EXPECT_FALSE(s.synchronize());
     EXPECT_NE(s.lastError().find("could not be kept aside"), std::string::npos) << s.lastError();
     EXPECT_EQ(fileText(folder_ / "Settings.plist"), "<plist><dict><key>broken");
     // Still so on the next try; once the way is free the file is kept and the values saved.
     EXPECT_FALSE(s.synchronize());
-    fs::remove_all(folder_ / "Settings.plist.unreadable");
+    for (std::size_t n = 1; n <= kMaxSetAsideNames; ++n) fs::remove_all(setAsideName(folder_ / "Settings.plist", n));
     EXPECT_TRUE(s.synchronize()) << s.lastError();
+    EXPECT_EQ(s.unreadableFile()->keptAs, folder_ / "Settings.plist.unreadable");
     EXPECT_EQ(fileText(folder_ / "Settings.plist.unreadable"), "<plist><dict><key>broken");
     EXPECT_TRUE(Settings(folder_).boolForKey("new"));
 }
