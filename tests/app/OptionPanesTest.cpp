@@ -5,7 +5,7 @@
 #include "GuiDriver.h"
 
 #include "app/PanelsOfTheWindow.h"
-#include "app/panels/NumberingView.h"
+#include "app/panels/BarcodeInfoView.h"
 #include "app/panels/OptionPanes.h"
 #include "barcode/ColorBarcode.h"
 #include "barcodeengine/BarcodeTypes.h"
@@ -299,17 +299,17 @@ TEST(OptionPanes, TheBarcodePaneShowsTheNumberingTheLabelPrints) {
         s.view().clearSelection();
         s.view().selectRect(barcode);
         BarcodeOptionsPane& pane = barcodePane(s);
-        NumberingView& inspector = s.window().numberingView();
+        BarcodeInfo& inspector = s.window().barcodeInfoView().model();
         s.chooseMenuItem(localizedText("View"), localizedText("Barcode Options"));
         ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
 
-        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 3", "Code 39");
+        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 39", "Code 39");
         retype(s, pane.entry(B::Data), "STRIP-42", "Tab");
         ASSERT_TRUE(s.waitUntil([&] { return barcode->barInfo().data() == "STRIP-42"; }));
         chooseFromPopUp(s, pane.popUp(B::BarType), "ISBN", "ISBN");
         retype(s, pane.entry(B::Data), "030640615", "Tab");
         ASSERT_TRUE(s.waitUntil([&] { return barcode->barInfo().data() == "030640615"; }));
-        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 3", "Code 39");
+        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 39", "Code 39");
         ASSERT_TRUE(s.waitUntil([&] { return barcode->barType() == kCode39; }));
 
         s.click(pane.switchOf(B::Sequence));
@@ -325,9 +325,10 @@ TEST(OptionPanes, TheBarcodePaneShowsTheNumberingTheLabelPrints) {
         EXPECT_EQ(barcode->getSequence().prefix(), prefix);
         EXPECT_EQ(pane.entry(B::Prefix).get_text().raw(), prefix);
         EXPECT_EQ(pane.entry(B::Data).get_text().raw(), printed);
+        // The inspector's Numbering section shows the same.
         EXPECT_TRUE(s.waitUntil([&] {
-            return inspector.field(BarcodeInfoControl::tvPrefix).get_text().raw() == prefix &&
-                   inspector.field(BarcodeInfoControl::tvCounter).get_text().raw() == "0042";
+            return inspector.control(BarcodeInfoControl::tvPrefix).text == prefix &&
+                   inspector.control(BarcodeInfoControl::tvCounter).text == "0042";
         }));
         // The label's symbol, its check character read and taken off by the decoder.
         ZXing::DecodeHints hints;
@@ -373,7 +374,8 @@ TEST(OptionPanes, TheSymbologyPopUpIsAlwaysEnabled) {
         s.screenshot("barcode-pane-box-selected");
 
         // The barcode clicked: the pane shows its own type, enabled.
-        s.click(s.canvasArea(), s.areaPoint({115, 150}));
+        const RectF frame = barcode->frameBounds();
+        s.click(s.canvasArea(), s.areaPoint({frame.x + frame.width / 2, frame.y + frame.height / 2}));
         ASSERT_TRUE(s.waitUntil([&] { return pane.popUp(B::BarType).selectedTag() == kCode128B; }));
         EXPECT_TRUE(pane.entry(B::Data).get_sensitive());
         EXPECT_EQ(log.messages(), std::vector<std::string>{});
