@@ -243,9 +243,12 @@ void MainWindow::connectHooks() {
         _appearance = std::make_unique<AppearanceWatcher>([this] { _view->onAppearanceChanged(); });
     };
     h.stopObservingAppearance = [this] { _appearance.reset(); };
-    // Becoming the active window reads merge data again.
+    // Becoming the active window reads merge data again, and the address
+    // book's controls follow a changed contacts folder.
     property_is_active().signal_changed().connect([this] {
-        if (is_active() && _view->windowHooks().windowDidBecomeKey) _view->windowHooks().windowDidBecomeKey();
+        if (!is_active()) return;
+        if (_view->windowHooks().windowDidBecomeKey) _view->windowHooks().windowDidBecomeKey();
+        if (_addressBook) _addressBook->followFolder();
     });
     _toolbar.setToolHandler([this](int tool) {
         _view->matrixFrameItem(tool);

@@ -1039,6 +1039,9 @@ public:
     void navigate(int tag);
     // The navigator's state: shown with two records or more, the buttons
     // enabled toward records that exist, the caption "Label %ld of %ld".
+    // When the records became fewer than the one shown (a shorter data file
+    // or workbook column), the last one is shown: the caption, the buttons
+    // and the drawing name the same record.
     NavigatorState sequenceNavigatorState();
     // Every barcode that previews a merge record takes the frame of the record
     // shown (ColorBarcode::fitFrameToShownRecord), without an undo step:
@@ -1048,6 +1051,9 @@ public:
     void fitBarcodesToShownRecord();
 
 private:
+    // The record shown is brought back to the last one when the merge data
+    // has fewer records; the canvas redraws it (RectsViewMerge.cpp).
+    void keepShownRecordWithinCount();
     // --- option panes (RectsViewDrawers.cpp)
     void refreshDrawers();
     // The name of the step being built, from the "UndoStrings" table.

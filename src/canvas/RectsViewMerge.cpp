@@ -16,6 +16,7 @@ void RectsView::updateSequentialObjects() {
     const MergeRefresh::Result result = _mergeRefresh.updateSequentialObjects(rects);
     if (result.reread) wasChanged();
     if (result.reread || result.recordsChanged) {
+        keepShownRecordWithinCount();
         fitBarcodesToShownRecord();
         invalidateGraphic(nullptr);
         if (BarcodeInfoServices* panel = barcodeInfoOutlet()) panel->refresh();
@@ -28,7 +29,18 @@ void RectsView::updateSequentialObjects() {
     }
 }
 
+void RectsView::keepShownRecordWithinCount() {
+    // Shorter merge data: the last record that exists is shown, never one
+    // past the count. No records at all keep the index for when they return.
+    const std::int64_t count = pageCount();
+    if (count <= 0 || _sequenceIndex <= count - 1) return;
+    _sequenceIndex = count - 1;
+    fitBarcodesToShownRecord();
+    setNeedsDisplay(true);
+}
+
 NavigatorState RectsView::sequenceNavigatorState() {
+    keepShownRecordWithinCount();
     NavigatorState state;
     const std::int64_t count = pageCount();
     state.shown = count >= 2;
@@ -44,6 +56,7 @@ NavigatorState RectsView::sequenceNavigatorState() {
 void RectsView::enableSequenceNavigate() { _window->setNavigator(sequenceNavigatorState()); }
 
 void RectsView::navigate(int tag) {
+    keepShownRecordWithinCount();
     const std::int64_t count = pageCount();
     // The last record, never below the first (no records: the first).
     const std::int64_t last = count > 0 ? count - 1 : 0;

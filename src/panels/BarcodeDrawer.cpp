@@ -89,6 +89,7 @@ BarcodeDrawer::BarcodeDrawer(RectsView& view)
 
     std::vector<PaneMenuItem>& types = _controls.silent(C::BarType).items;
     for (const BarTypeMenuItem& item : barTypeMenuItems()) types.push_back({std::string(item.title), item.tag});
+    _controls.silent(C::BarType).enabled = true;
     _controls.silent(C::GapOrAttachment).items = menuOf(BarcodeOption::CharacterGap);
     _controls.silent(C::GapOrAttachment).state = 1;
     _controls.silent(C::ISBNFormat).items = menuOf(BarcodeOption::ISBNPattern);
@@ -166,10 +167,6 @@ void BarcodeDrawer::reload() {
 
     if (barcode) {
         const TBarInfo& r = barcode->barInfo();
-        std::string data = r.data();
-        // A field shows text: data that is not UTF-8 (a damaged document) shows empty.
-        if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr)) data.clear();
-        _controls.setText(C::Data, data);
         _controls.setState(C::BarType, r.type);
         showNumber(C::BarWidth, r.barW);
         showNumber(C::WidthAdjust, r.widthAdjust);
@@ -187,21 +184,8 @@ void BarcodeDrawer::reload() {
         setValue(C::WidthAdjustStepper, r.widthAdjust);
         setValue(C::BarHeightStepper, number(C::BarHeight, control(C::BarHeight).text).value_or(0));
     }
-    if (numbering) {
-        const Sequence& s = numbering->getSequence();
-        _controls.setState(C::Sequence, s.isPresent() ? 1 : 0);
-        _controls.setText(C::Prefix, s.prefix());
-        _controls.setText(C::Counter, s.counter());
-        _controls.setText(C::Postamble, s.postamble());
-        _controls.setText(C::Increment, s.increment());
-        _controls.setText(C::Repeat, std::to_string(s.repeat()));
-        _controls.setState(C::TextOnly, s.textOnly() ? 1 : 0);
-        _controls.setState(C::SequenceTabs, s.isFile() ? kFileTab : kCounterTab);
-        _controls.setText(C::Path, s.path());
-        setValue(C::CounterStepper, static_cast<double>(Sequence::readInt64(s.counter())));
-        setValue(C::IncrementStepper, Sequence::readInt32(s.increment()));
-        setValue(C::RepeatStepper, static_cast<double>(s.repeat()));
-    }
+    if (numbering) showSequenceOf(*numbering, std::nullopt);
+    if (barcode) showDataOf(*barcode);
 
     const int T = barcode ? barcode->barType() : 0;
     const BarcodeDrawerFlags flags = initBarcodeDrawerFlags(T);
@@ -213,7 +197,7 @@ void BarcodeDrawer::reload() {
         const double gap = std::isfinite(r.chargap) ? std::clamp(r.chargap, -1e6, 1e6) : 0;
         _controls.setState(C::GapOrAttachment, isbn ? r.attachment : static_cast<int>(gap));
     } else {
-        for (C c : kBarcodeControls) _controls.setEnabled(c, false);
+        disableBarcodeControls();
     }
     showHideSequenseInfoItems(control(C::Sequence).state == 1);
     if (numbering) {
@@ -223,6 +207,52 @@ void BarcodeDrawer::reload() {
     } else {
         for (C c : kSequenceControls) _controls.setEnabled(c, false);
     }
+}
+
+void BarcodeDrawer::showSequenceOf(const ColorRect& numbering, std::optional<BarcodeDrawerControl> editing) {
+    // The field being typed into keeps the text typed (a counter with a
+    // letter is not applied while typed), and so does its stepper.
+    auto typing = [&](C field, C stepper) { return editing == field || editing == stepper; };
+    const Sequence& s = numbering.getSequence();
+    _controls.setState(C::Sequence, s.isPresent() ? 1 : 0);
+    if (!typing(C::Prefix, C::Prefix)) _controls.setText(C::Prefix, s.prefix());
+    if (!typing(C::Counter, C::CounterStepper)) {
+        _controls.setText(C::Counter, s.counter());
+        setValue(C::CounterStepper, static_cast<double>(Sequence::readInt64(s.counter())));
+    }
+    if (!typing(C::Postamble, C::Postamble)) _controls.setText(C::Postamble, s.postamble());
+    if (!typing(C::Increment, C::IncrementStepper)) {
+        _controls.setText(C::Increment, s.increment());
+        setValue(C::IncrementStepper, Sequence::readInt32(s.increment()));
+    }
+    if (!typing(C::Repeat, C::RepeatStepper)) {
+        _controls.setText(C::Repeat, std::to_string(s.repeat()));
+        setValue(C::RepeatStepper, static_cast<double>(s.repeat()));
+    }
+    _controls.setState(C::TextOnly, s.textOnly() ? 1 : 0);
+    _controls.setState(C::SequenceTabs, s.isFile() ? kFileTab : kCounterTab);
+    _controls.setText(C::Path, s.path());
+}
+
+void BarcodeDrawer::showDataOf(const ColorBarcode& barcode) {
+    const Sequence& s = barcode.getSequence();
+    // A counted barcode prints its numbering: the field shows the prefix, the
+    // counter and the suffix run together, as they are typed.
+    std::string data = s.isPresent() && !s.isFile() ? s.prefix() + s.counter() + s.postamble() : barcode.barInfo().data();
+    // A field shows text: data that is not UTF-8 (a damaged document) shows empty.
+    if (!g_utf8_validate(data.data(), static_cast<gssize>(data.size()), nullptr)) data.clear();
+    _controls.setText(C::Data, data);
+}
+
+void BarcodeDrawer::showSelectedNumbering(std::optional<BarcodeDrawerControl> editing) {
+    const std::vector<GraphicPtr>& selection = _view.selectedObjects();
+    if (ColorRect* numbering = firstNumberingObject(selection)) showSequenceOf(*numbering, editing);
+    if (ColorBarcode* barcode = firstBarcode(selection); barcode && editing != C::Data) showDataOf(*barcode);
+}
+
+void BarcodeDrawer::disableBarcodeControls() {
+    // The symbology pop-up stays enabled: a type may be chosen at any time.
+    for (C c : kBarcodeControls) _controls.setEnabled(c, c == C::BarType);
 }
 
 void BarcodeDrawer::convertFieldsToUnit(UnitKind next) {

@@ -11,6 +11,11 @@
 // A change writes only the field of the control that changed, into each
 // object's own record (RectsView::setSelectedBarInfo, setSelectedSeqInfo):
 // a click never gives one object another's data, type, counter or file.
+// After each change the sequence controls show that object's numbering
+// again (new data numbers anew from its last digits), so that the pane shows
+// what the label prints; the field being typed into keeps its text.
+// The symbology pop-up is always enabled; with no barcode selected a type
+// chosen is written nowhere.
 //
 // The controls enable, hide and retitle themselves by the symbology chosen
 // (barcodeDrawerFlags, BarcodeDrawerControls.h); the character-gap pop-up
@@ -41,6 +46,7 @@
 #include <vector>
 
 class ColorBarcode;
+class ColorRect;
 
 // The window side of the pane; every member's default does nothing.
 class BarcodeDrawerPort {
@@ -56,8 +62,8 @@ class BarcodeDrawer : public BarcodeOptDrawerServices {
 public:
     // The pane's caption (a string-table key).
     static constexpr const char* kTitle = "Barcode Options";
-    // The canvas must outlive the pane. It starts hidden, every control
-    // disabled, the character-gap menu in pop-up 6.
+    // The canvas must outlive the pane. It starts hidden, every control but
+    // the symbology pop-up disabled, the character-gap menu in pop-up 6.
     explicit BarcodeDrawer(RectsView& view);
     ~BarcodeDrawer() override;
     BarcodeDrawer(const BarcodeDrawer&) = delete;
@@ -72,8 +78,8 @@ public:
     bool isShown() const override { return _shown; }
     void setShown(bool shown) override;
     // While shown: the controls from the selection (see above). Without a
-    // barcode the barcode controls are disabled; without a numbering object
-    // the sequence controls are.
+    // barcode the barcode controls but the symbology pop-up are disabled;
+    // without a numbering object the sequence controls are.
     void refresh() override;
     // The measurement button moved on to `next`: the bar height is read (an
     // empty field as 0), carried into `next` and shown again; its stepper
@@ -128,6 +134,17 @@ private:
     void setRange(BarcodeDrawerControl c, double minimum, double maximum, double step);
 
     void reload();
+    // The sequence controls from the object's numbering, all but the control
+    // being edited (a field or its stepper).
+    void showSequenceOf(const ColorRect& numbering, std::optional<BarcodeDrawerControl> editing);
+    // The data field: the barcode's data, or its numbering run together
+    // while it is counted.
+    void showDataOf(const ColorBarcode& barcode);
+    // After a write: the numbering of the first selected numbering object and
+    // the first barcode's data, all but the control being edited.
+    void showSelectedNumbering(std::optional<BarcodeDrawerControl> editing);
+    // Every barcode control off but the symbology pop-up.
+    void disableBarcodeControls();
     // For type T: label 15, pop-up 6's menu and pop-up 30; the flags.
     BarcodeDrawerFlags initBarcodeDrawerFlags(int type);
     void showHideBarcodeInfoItems(const BarcodeDrawerFlags& flags);

@@ -81,6 +81,7 @@ void BarcodeDrawer::selectTab(int index) {
     ActionStep step(_view);
     _controls.setState(C::SequenceTabs, index);
     writeSequence(SequenceFieldIsFile);
+    showSelectedNumbering(std::nullopt);
 }
 
 void BarcodeDrawer::press(BarcodeDrawerControl button) {
@@ -103,9 +104,16 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
             const std::vector<GraphicPtr>& selection = _view.selectedObjects();
             const bool numbering = std::any_of(selection.begin(), selection.end(),
                                                [](const GraphicPtr& o) { return RectsView::isNumberingObject(*o); });
-            _controls.setEnabled(C::Sequence, numbering && barTypeTakesData(T));
+            const bool barcodes = std::any_of(selection.begin(), selection.end(),
+                                              [](const GraphicPtr& o) { return o->className() == "ColorBarcode"; });
+            // A plain object numbers whatever type the pop-up shows.
+            _controls.setEnabled(C::Sequence, numbering && (!barcodes || barTypeTakesData(T)));
             clampWidthFields();
-            showHideBarcodeInfoItems(initBarcodeDrawerFlags(T));
+            const BarcodeDrawerFlags flags = initBarcodeDrawerFlags(T);
+            // Without a barcode the type is written nowhere and the other
+            // barcode controls stay off.
+            if (barcodes) showHideBarcodeInfoItems(flags);
+            else disableBarcodeControls();
             showHideSequenseInfoItems(control(C::Sequence).state == 1);
             bar = BarFieldType;
             break;
@@ -171,6 +179,8 @@ void BarcodeDrawer::barcodeDidChange(int tag) {
     }
     writeBar(bar);
     if (tag == drawerTag(C::Data) || tag >= drawerTag(C::Sequence)) writeSequence(sequence);
+    // A new type or data may have given the barcode another numbering.
+    showSelectedNumbering(std::nullopt);
 }
 
 // --- the fields -----------------------------------------------------------------------------------
@@ -263,4 +273,7 @@ void BarcodeDrawer::fieldEdited(BarcodeDrawerControl field, std::string_view tex
     }
     if (writesSequence) writeSequence(sequence);
     writeBar(bar);
+    // Data of another length numbers anew from its last digits; the pane
+    // shows the numbering the objects now have, leaving the field typed into.
+    showSelectedNumbering(field);
 }

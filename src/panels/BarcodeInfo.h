@@ -310,8 +310,16 @@ public:
     void setAddressBookDataMode(int cell);
     // The content template (0 to 9): new barcodes take it too.
     void setQRCodeTemplate(int tag);
-    // The group pop-up's item, by tag: the people are read again, no row stays selected.
+    // The group pop-up's item, by tag: the people are read again, no row
+    // stays selected. The group already chosen may be chosen again.
     void groupChanged(int tag);
+    // The page came into sight or the window became active: when the contacts
+    // folder changed since it was read, the controls follow it. A book that
+    // went from nobody to somebody (or back) starts over as at start-up;
+    // otherwise the group pop-up lists the groups there now and keeps the
+    // chosen one by its name (one that is gone gives "All"), and the people
+    // listed stay until a group is chosen. True when the folder changed.
+    bool followContactsFolder();
     // The search field's text: the table lists the people whose name contains it.
     void searchTextDidChange(std::string text);
     // The table's selected row (−1: none).

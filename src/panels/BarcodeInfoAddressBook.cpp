@@ -90,6 +90,30 @@ void BarcodeInfo::groupChanged(int tag) {
     enableBarcodeControls();
 }
 
+bool BarcodeInfo::followContactsFolder() {
+    if (!_people) return false;
+    const bool hadPeople = _people->contacts().hasPeople();
+    if (!_people->readFolderIfChanged()) return false;
+    if (hadPeople != _people->contacts().hasPeople()) {
+        // The list made from the old folder is dropped, not only its group.
+        _people->groupChanged();
+        setPeopleList(_people);
+        return true;
+    }
+    const std::vector<std::string> titles = _people->groupTitles();
+    const std::optional<std::string>& title = _people->selectedGroupTitle();
+    const auto found = title ? std::find(titles.begin(), titles.end(), *title) : titles.end();
+    if (found == titles.end()) {
+        groupChanged(0);
+        return true;
+    }
+    _controls.setState(C::abGroups, static_cast<int>(found - titles.begin()));
+    // The items are new, whatever the state shows.
+    _port->controlChanged(C::abGroups);
+    enableBarcodeControls();
+    return true;
+}
+
 void BarcodeInfo::searchTextDidChange(std::string text) {
     // The field shows the text already.
     _controls.silent(C::abSearchField).text = text;

@@ -29,6 +29,9 @@ public:
     // groupChanged: the list is made again (reading the address book again, so
     // that people added meanwhile appear) and no row stays selected.
     void groupChanged();
+    // Reads the address book again when its folder changed since it was last
+    // read (true then). The people listed stay until the group changes.
+    bool readFolderIfChanged() { return _contacts.reloadIfChanged(); }
 
     // abPeople: the people of the chosen group, sorted by display name; made
     // on first use and kept until the group changes.

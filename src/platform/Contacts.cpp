@@ -99,26 +99,15 @@ void Contacts::reload() {
     _groupCards.clear();
     _groups.clear();
 
-    std::error_code error;
-    std::vector<std::filesystem::path> files;
-    std::filesystem::directory_iterator it(_folder, error);
-    if (error) {
+    _stamp = folderStamp();
+    if (!_stamp.listed) {
         for (const std::string& text : _addedTexts) readCards(text);
         resolveGroups();
         return;
     }
     _accessGranted = true;
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error) break;
-        const std::filesystem::path& path = it->path();
-        std::string extension = path.extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (extension != ".vcf" && extension != ".vcard") continue;
-        if (!it->is_regular_file(error)) continue;
-        files.push_back(path);
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<std::filesystem::path> files;
+    for (const FileStamp& file : _stamp.files) files.push_back(file.path);
     if (files.size() > maxFiles) {
         logMessage("Contacts: only the first %zu of %zu card files are read", maxFiles, files.size());
         files.resize(maxFiles);
@@ -134,6 +123,35 @@ void Contacts::reload() {
     }
     for (const std::string& text : _addedTexts) readCards(text);
     resolveGroups();
+}
+
+Contacts::FolderStamp Contacts::folderStamp() const {
+    FolderStamp stamp;
+    std::error_code error;
+    std::filesystem::directory_iterator it(_folder, error);
+    if (error) return stamp;
+    stamp.listed = true;
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const std::filesystem::path& path = it->path();
+        std::string extension = path.extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension != ".vcf" && extension != ".vcard") continue;
+        if (!it->is_regular_file(error)) continue;
+        FileStamp file{path, it->file_size(error), it->last_write_time(error)};
+        if (error) file = {path, 0, {}};
+        stamp.files.push_back(std::move(file));
+    }
+    std::sort(stamp.files.begin(), stamp.files.end(),
+              [](const FileStamp& a, const FileStamp& b) { return a.path < b.path; });
+    return stamp;
+}
+
+bool Contacts::reloadIfChanged() {
+    if (_loaded && folderStamp() == _stamp) return false;
+    reload();
+    return true;
 }
 
 void Contacts::addCards(std::string_view text) {

@@ -10,9 +10,11 @@
 // past the bounds below, are left out. Groups are the categories of the cards
 // (CATEGORIES) and the group cards (KIND:group with MEMBER), joined by name.
 //
-// The folder is read on first use and again on reload(). Main thread only.
+// The folder is read on first use and again on reload() (or reloadIfChanged()).
+// Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -130,6 +132,10 @@ public:
 
     // Reads the folder again; the people and groups handed out before stay valid.
     void reload();
+    // Reads the folder again only when its card files changed since it was
+    // last read (a file added, removed, rewritten or resized); true when it did.
+    // Cheap enough for every activation of the window: one listing.
+    bool reloadIfChanged();
 
     // True when the folder exists and could be listed.
     bool accessGranted() const;
@@ -157,7 +163,22 @@ private:
         std::vector<std::string> memberUids;
     };
 
+    // The card files of the folder as listed: what reloadIfChanged compares.
+    struct FileStamp {
+        std::filesystem::path path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    struct FolderStamp {
+        bool listed = false;
+        std::vector<FileStamp> files;  // sorted by path
+        friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+    };
+    FolderStamp folderStamp() const;
+
     std::filesystem::path _folder;
+    FolderStamp _stamp;
     mutable bool _loaded = false;
     bool _accessGranted = false;
     std::vector<ContactPersonRef> _people;

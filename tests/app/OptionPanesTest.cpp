@@ -5,12 +5,16 @@
 #include "GuiDriver.h"
 
 #include "app/PanelsOfTheWindow.h"
+#include "app/panels/BarcodeInfoView.h"
 #include "app/panels/OptionPanes.h"
 #include "barcode/ColorBarcode.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "localisation/Language.h"
 #include "objects/ColorRect.h"
 #include "platform/Bundle.h"
 #include "platform/FontPanel.h"
+#include "platform/UndoManager.h"
+#include "support/DrawnBarcode.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,102 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
         // One step of Undo takes the file back.
         s.view().undo();
         EXPECT_NE(barcode->getSequence().path(), dataFile.string());
+    });
+}
+
+// The pane's numbering is the selected barcode's at every step: data typed
+// into the pane numbers the barcode anew from its last digits, and after the
+// counter is typed the pane's data, the inspector's numbering and the symbol
+// read from the label agree.
+TEST(OptionPanes, TheBarcodePaneShowsTheNumberingTheLabelPrints) {
+    runWindowTest([](GuiSession& s) {
+        LogWatch log;
+        ASSERT_EQ(s.view().getRects().size(), 1u);  // the default barcode
+        auto barcode = std::dynamic_pointer_cast<ColorBarcode>(s.view().getRects().front());
+        ASSERT_NE(barcode, nullptr);
+        s.view().clearSelection();
+        s.view().selectRect(barcode);
+        BarcodeOptionsPane& pane = barcodePane(s);
+        BarcodeInfo& inspector = s.window().barcodeInfoView().model();
+        s.chooseMenuItem(localizedText("View"), localizedText("Barcode Options"));
+        ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
+
+        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 39", "Code 39");
+        retype(s, pane.entry(B::Data), "STRIP-42", "Tab");
+        ASSERT_TRUE(s.waitUntil([&] { return barcode->barInfo().data() == "STRIP-42"; }));
+        chooseFromPopUp(s, pane.popUp(B::BarType), "ISBN", "ISBN");
+        retype(s, pane.entry(B::Data), "030640615", "Tab");
+        ASSERT_TRUE(s.waitUntil([&] { return barcode->barInfo().data() == "030640615"; }));
+        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 39", "Code 39");
+        ASSERT_TRUE(s.waitUntil([&] { return barcode->barType() == kCode39; }));
+
+        s.click(pane.switchOf(B::Sequence));
+        ASSERT_TRUE(s.waitUntil([&] { return barcode->getSequence().isPresent() && pane.entry(B::Prefix).get_mapped(); }));
+        const std::string prefix = barcode->getSequence().prefix();
+        EXPECT_EQ(prefix, "0306");  // the digits before the last five
+        EXPECT_EQ(pane.entry(B::Prefix).get_text().raw(), prefix);
+        EXPECT_EQ(pane.entry(B::Data).get_text().raw(), "030640615");
+
+        retype(s, pane.numberField(B::Counter), "0042", "Tab");
+        ASSERT_TRUE(s.waitUntil([&] { return barcode->getSequence().counter() == "0042"; }));
+        const std::string printed = prefix + "0042";
+        EXPECT_EQ(barcode->getSequence().prefix(), prefix);
+        EXPECT_EQ(pane.entry(B::Prefix).get_text().raw(), prefix);
+        EXPECT_EQ(pane.entry(B::Data).get_text().raw(), printed);
+        // The inspector's Numbering section shows the same.
+        EXPECT_TRUE(s.waitUntil([&] {
+            return inspector.control(BarcodeInfoControl::tvPrefix).text == prefix &&
+                   inspector.control(BarcodeInfoControl::tvCounter).text == "0042";
+        }));
+        // The label's symbol, its check character read and taken off by the decoder.
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::Code39);
+        hints.setValidateCode39CheckSum(barcode->barInfo().CheckSymb != 0);
+        const ZXing::Result read = readDrawnBarcode(*barcode, hints);
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(read.text(), printed);
+        s.screenshot("barcode-pane-numbering-follows-light");
+        s.setDark(true);
+        s.screenshot("barcode-pane-numbering-follows-dark");
+        s.setDark(false);
+        EXPECT_EQ(log.messages(), std::vector<std::string>{});
+    });
+}
+
+// The symbology pop-up takes a choice whatever is selected; with no barcode
+// selected the choice is written nowhere and the other controls stay off.
+TEST(OptionPanes, TheSymbologyPopUpIsAlwaysEnabled) {
+    runWindowTest([](GuiSession& s) {
+        LogWatch log;
+        s.emptyLabel();
+        auto box = std::make_shared<ColorRect>(RectF{40, 40, 80, 50});
+        s.view().insertGraphic(box, 0);
+        auto barcode = s.placeBarcode(kCode128B, "A1", {40, 120, 150, 60});
+        s.view().undoManager()->removeAllActions();
+        BarcodeOptionsPane& pane = barcodePane(s);
+        s.chooseMenuItem(localizedText("View"), localizedText("Barcode Options"));
+        ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
+
+        // The box clicked on the canvas.
+        s.click(s.canvasArea(), s.areaPoint({80, 65}));
+        ASSERT_TRUE(s.waitUntil([&] {
+            return s.view().selectedObjects().size() == 1 && s.view().selectedObjects().front() == box;
+        }));
+        EXPECT_TRUE(pane.popUp(B::BarType).get_sensitive());
+        EXPECT_FALSE(pane.entry(B::Data).get_sensitive());
+        chooseFromPopUp(s, pane.popUp(B::BarType), "Code 3", "Code 39");
+        EXPECT_EQ(pane.popUp(B::BarType).selectedTag(), kCode39);
+        EXPECT_FALSE(pane.entry(B::Data).get_sensitive());
+        EXPECT_FALSE(s.view().isChanged());
+        EXPECT_EQ(barcode->barType(), kCode128B);
+        s.screenshot("barcode-pane-box-selected");
+
+        // The barcode clicked: the pane shows its own type, enabled.
+        const RectF frame = barcode->frameBounds();
+        s.click(s.canvasArea(), s.areaPoint({frame.x + frame.width / 2, frame.y + frame.height / 2}));
+        ASSERT_TRUE(s.waitUntil([&] { return pane.popUp(B::BarType).selectedTag() == kCode128B; }));
+        EXPECT_TRUE(pane.entry(B::Data).get_sensitive());
+        EXPECT_EQ(log.messages(), std::vector<std::string>{});
     });
 }
 

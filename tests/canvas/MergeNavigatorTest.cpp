@@ -65,6 +65,36 @@ TEST_F(MergeNavigatorTest, NavigatorFollowsTheRecords) {
     }
 }
 
+// Fewer records than the one shown: the last one is shown, and the caption,
+// the buttons, a step and the drawing all name it.
+TEST_F(MergeNavigatorTest, FewerRecordsShowTheLastOne) {
+    GraphicPtr o = numbered({"one", "two", "three", "four"});
+    view->navigate(4);
+    ASSERT_EQ(view->sequenceIndex(), 3);
+    o->ed().setArray({"one", "two"});
+    NavigatorState state = view->sequenceNavigatorState();
+    EXPECT_EQ(state.caption, "Label 2 of 2");
+    EXPECT_EQ(view->sequenceIndex(), 1);
+    EXPECT_EQ(view->drawingOptions().record, 1);
+    EXPECT_TRUE(state.previous && state.first);
+    EXPECT_FALSE(state.next || state.last);
+
+    // A step starts from the record shown.
+    o->ed().setArray({"one", "two", "three", "four"});
+    view->navigate(4);
+    o->ed().setArray({"one", "two", "three"});
+    view->navigate(1);
+    EXPECT_EQ(view->sequenceIndex(), 1);
+    EXPECT_EQ(view->sequenceNavigatorState().caption, "Label 2 of 3");
+
+    // No records at all: the index waits for them.
+    view->navigate(4);
+    o->ed().setArray({});
+    o->getSequence().setIsPresent(false);
+    view->sequenceNavigatorState();
+    EXPECT_EQ(view->sequenceIndex(), 2);
+}
+
 TEST_F(MergeNavigatorTest, CaptionSpeaksTheInterfaceLanguage) {
     GraphicPtr o = numbered({"one", "two", "three"});
     view->navigate(4);

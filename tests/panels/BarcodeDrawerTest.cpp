@@ -206,15 +206,69 @@ TEST_F(DrawerPaneFixture, OneControlWritesOneFieldIntoEachBarcode) {
     EXPECT_EQ(shown(B::Data).text, "FIRST") << "Undo reloads the pane";
 }
 
-TEST_F(DrawerPaneFixture, NothingSelectedDisablesEveryControl) {
+TEST_F(DrawerPaneFixture, NothingSelectedDisablesEveryControlButTheSymbologyPopUp) {
     select({});
     for (const PaneControlInfo& info : barcodeDrawerControls())
-        EXPECT_FALSE(pane().control(static_cast<B>(info.tag)).enabled) << info.tag;
-    // A plain object numbers but has no barcode record.
-    select({add({10, 10, 40, 20})});
-    EXPECT_FALSE(shown(B::BarType).enabled);
+        EXPECT_EQ(pane().control(static_cast<B>(info.tag)).enabled, info.tag == drawerTag(B::BarType)) << info.tag;
+    // A plain object numbers but has no barcode record: a type chosen goes
+    // nowhere and enables nothing else, whatever the type.
+    GraphicPtr plain = add({10, 10, 40, 20});
+    select({plain});
+    EXPECT_TRUE(shown(B::BarType).enabled);
     EXPECT_FALSE(shown(B::Data).enabled);
     EXPECT_TRUE(shown(B::Sequence).enabled);
+    for (int type : {int{kCode39}, 2, int{kISBNBothTexts}}) {
+        pane().takeTag(B::BarType, type);
+        EXPECT_EQ(shown(B::BarType).state, type);
+        EXPECT_TRUE(shown(B::BarType).enabled);
+        for (B c : {B::Data, B::BarWidth, B::HRT, B::GapOrAttachment, B::ISBNFormat})
+            EXPECT_FALSE(shown(c).enabled) << type << " " << drawerTag(c);
+        EXPECT_TRUE(shown(B::Sequence).enabled) << type;
+    }
+    EXPECT_FALSE(view->isChanged());
+    // A barcode selected after it: the pane shows its type.
+    auto b = barcode(kCode128B, "A1");
+    select({b});
+    EXPECT_EQ(shown(B::BarType).state, kCode128B);
+    EXPECT_TRUE(shown(B::Data).enabled);
+}
+
+// Data typed key by key renumbers the barcode from its last digits; the
+// pane's numbering follows at every step, so that the counter typed last
+// gives in the data field what the label prints.
+TEST_F(DrawerPaneFixture, TheSequenceControlsShowTheNumberingOfTheSelectedBarcode) {
+    auto b = barcode(kCode128B, "A1");
+    select({b});
+    auto typeInto = [&](B field, const std::string& text) {
+        for (std::size_t n = 1; n <= text.size(); ++n) pane().controlTextDidChange(field, text.substr(0, n));
+        pane().controlTextDidEndEditing(field, text);
+        endEvent();
+    };
+    auto labelPrints = [&] { return b->recordAt(view->sequenceIndex()).data(); };
+
+    pane().takeTag(B::BarType, kCode39);
+    typeInto(B::Data, "STRIP-42");
+    EXPECT_EQ(shown(B::Prefix).text, b->getSequence().prefix());
+    pane().takeTag(B::BarType, kISBNBothTexts);
+    typeInto(B::Data, "030640615");
+    pane().takeTag(B::BarType, kCode39);
+    EXPECT_EQ(shown(B::Data).text, "030640615");
+    pane().toggle(B::Sequence);
+    ASSERT_TRUE(b->getSequence().isPresent());
+    EXPECT_EQ(shown(B::Prefix).text, b->getSequence().prefix());
+    EXPECT_EQ(shown(B::Counter).text, b->getSequence().counter());
+    EXPECT_EQ(shown(B::Data).text, labelPrints());
+
+    typeInto(B::Counter, "0042");
+    EXPECT_EQ(b->getSequence().counter(), "0042");
+    EXPECT_EQ(shown(B::Prefix).text, b->getSequence().prefix());
+    EXPECT_EQ(shown(B::Data).text, labelPrints());
+    EXPECT_EQ(labelPrints(), b->getSequence().prefix() + "0042");
+
+    // Undo reloads every control from the barcode as it was.
+    view->undo();
+    EXPECT_EQ(shown(B::Counter).text, b->getSequence().counter());
+    EXPECT_EQ(shown(B::Data).text, labelPrints());
 }
 
 TEST_F(DrawerPaneFixture, TheSequenceSwitchShowsTheNumbering) {

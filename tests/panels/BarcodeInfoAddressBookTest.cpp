@@ -300,6 +300,37 @@ TEST_F(AddressBookContent, GroupsAndAnEmptyAddressBook) {
     EXPECT_NE(placeholder.find(".vcf"), std::string::npos) << placeholder;
 }
 
+// The folder changed while the program runs: a card added to an empty book
+// enables the box; a new group joins the pop-up with the chosen group kept by
+// its name; people added are listed when the group shown is chosen again.
+TEST_F(AddressBookContent, TheControlsFollowTheContactsFolder) {
+    const std::filesystem::path folder = dataHome / "later";
+    std::filesystem::create_directories(folder);
+    usePeopleIn(folder);
+    auto qr = cardBarcode(kQRCode, "typed", QRTemplateVCard);
+    select({qr});
+    EXPECT_FALSE(shown(C::btnABdata).enabled);
+    EXPECT_FALSE(info->followContactsFolder()) << "nothing changed";
+
+    ASSERT_TRUE(writeFileAtomically(folder / "a.vcf", "BEGIN:VCARD\r\nN:Doe;John\r\nCATEGORIES:Friends\r\nEND:VCARD\r\n"));
+    EXPECT_TRUE(info->followContactsFolder());
+    EXPECT_TRUE(shown(C::btnABdata).enabled);
+    EXPECT_EQ(info->peoplePlaceholder(), "");
+    EXPECT_EQ(rows(), std::vector<std::string>{"John Doe"});
+    info->toggle(C::btnABdata);
+    info->takeTag(C::abGroups, 1);
+    ASSERT_EQ(info->groupItems(), (std::vector<BarcodeInfo::PopUpItem>{{"All", 0}, {"Friends", 1}}));
+
+    // "Clients" sorts before "Friends": the pop-up still names Friends.
+    ASSERT_TRUE(writeFileAtomically(folder / "b.vcf", "BEGIN:VCARD\r\nN:Smith;Amy\r\nCATEGORIES:Clients,Friends\r\nEND:VCARD\r\n"));
+    EXPECT_TRUE(info->followContactsFolder());
+    EXPECT_EQ(info->groupItems(), (std::vector<BarcodeInfo::PopUpItem>{{"All", 0}, {"Clients", 1}, {"Friends", 2}}));
+    EXPECT_EQ(shown(C::abGroups).state, 2);
+    EXPECT_EQ(rows(), std::vector<std::string>{"John Doe"}) << "listed until the group is chosen";
+    info->takeTag(C::abGroups, 2);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Amy Smith", "John Doe"}));
+}
+
 // Every title the address-book controls show is in the tables, and every
 // translation of the alert and the placeholder keeps its values.
 TEST(AddressBookTexts, TitlesAndMessagesInEveryLanguage) {

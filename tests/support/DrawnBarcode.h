@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-inline ZXing::Result readDrawnBarcode(ColorBarcode& b, ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode) {
+inline ZXing::Result readDrawnBarcode(ColorBarcode& b, const ZXing::DecodeHints& hints) {
     const RectF frame = b.frameBounds();
     const Colour white = Colour::calibratedWhite(1);
     auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + 20, frame.y + frame.height + 20}, 200, &white);
@@ -28,7 +28,11 @@ inline ZXing::Result readDrawnBarcode(ColorBarcode& b, ZXing::BarcodeFormat form
             grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(row[x] & 0xFF);
     }
+    return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+}
+
+inline ZXing::Result readDrawnBarcode(ColorBarcode& b, ZXing::BarcodeFormat format = ZXing::BarcodeFormat::QRCode) {
     ZXing::DecodeHints hints;
     hints.setFormats(format);
-    return ZXing::ReadBarcode(ZXing::ImageView(grey.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    return readDrawnBarcode(b, hints);
 }

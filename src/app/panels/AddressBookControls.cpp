@@ -3,6 +3,7 @@
 #include "app/ListScrolling.h"
 #include "app/panels/BarcodeInfoView.h"
 #include "app/panels/PaneWidgets.h"
+#include "app/WidgetTree.h"
 #include "localisation/Language.h"
 #include "platform/Contacts.h"
 
@@ -49,6 +50,7 @@ AddressBookControls::AddressBookControls(BarcodeInfoView& view)
 }
 
 AddressBookControls::~AddressBookControls() {
+    _followLater.disconnect();
     _changed.disconnect();
     _info.setPeopleList(nullptr);
 }
@@ -58,6 +60,10 @@ void AddressBookControls::reloadPeople() {
     _people.groupChanged();
     _info.setPeopleList(&_people);
     showAll();
+}
+
+void AddressBookControls::followFolder() {
+    if (_info.followContactsFolder()) showAll();
 }
 
 Gtk::Widget* AddressBookControls::widget(BarcodeInfoControl control) const {
@@ -145,7 +151,33 @@ void AddressBookControls::build() {
         if (index < items.size()) _info.takeTag(C::abGroups, items[index].tag);
         show(C::abGroups);
     });
+    // The drop-down says nothing when the group already shown is chosen
+    // again (its selection does not change); its list's activation does,
+    // after the drop-down's own handler has taken a new choice: a choice that
+    // leaves the selection as it was when the list opened is that group again.
+    if (auto* popover = firstDescendant<Gtk::Popover>(*_groups))
+        popover->signal_show().connect([this] { _selectedWhenOpened = _groups->get_selected(); });
+    if (auto* list = firstDescendant<Gtk::ListView>(*_groups)) {
+        list->signal_activate().connect(
+            [this](guint) {
+                if (_showing > 0 || _groups->get_selected() != _selectedWhenOpened) return;
+                const auto items = _info.groupItems();
+                const unsigned index = _groups->get_selected();
+                if (index < items.size()) _info.takeTag(C::abGroups, items[index].tag);
+                show(C::abGroups);
+            },
+            true);
+    }
     box.append(captioned(C::abGroups, *_groups));
+    // The page (or these controls) coming into sight: after the frame that
+    // maps them, not while GTK maps them.
+    box.signal_map().connect([this] {
+        if (_followLater.connected()) return;
+        _followLater = Glib::signal_idle().connect([this] {
+            followFolder();
+            return false;
+        });
+    });
 
     _search.property_placeholder_text() = localizedText("Search");
     _search.signal_changed().connect([this] {

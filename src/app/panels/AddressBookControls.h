@@ -10,7 +10,9 @@
 // control shows, shown or hidden, enabled or not, and what a choice does; the
 // widgets show it after each change the panel view signals and hand the
 // person's choices back. The people come from the program's address book
-// (Contacts::shared(), the vCard files of the contacts folder).
+// (Contacts::shared(), the vCard files of the contacts folder). Choosing a
+// group, the one shown included, reads them again; the page coming into
+// sight and the window becoming active follow a changed folder.
 
 #include "app/panels/WrappingLabel.h"
 #include "panels/BarcodeInfo.h"
@@ -34,6 +36,10 @@ public:
     // Reads the contacts folder again and starts over with its people, as at
     // start-up (the group "All", no search, the first person selected).
     void reloadPeople();
+    // The controls follow the contacts folder when it changed since it was
+    // read (BarcodeInfo::followContactsFolder): called when the window
+    // becomes active; the page coming into sight does it by itself.
+    void followFolder();
 
     // The widget of a control, or null for one not built here.
     Gtk::Widget* widget(BarcodeInfoControl control) const;
@@ -82,6 +88,9 @@ private:
     std::array<Gtk::Widget*, kBarcodeInfoControlCount> _rowOf{};
 
     sigc::connection _changed;
+    sigc::connection _followLater;
+    // The group pop-up's selection when its list opened.
+    unsigned _selectedWhenOpened = GTK_INVALID_LIST_POSITION;
     // Above zero while a control is being shown: its handlers then do nothing.
     int _showing = 0;
 };
