@@ -48,14 +48,15 @@ enum class Kind { Pipe, Folder, Device, Sparse2GB };
 struct KindCase {
     Kind kind;
     const char* name;
-    const char* said;  // what a reader that gives its reason says
+    const char* folder;  // the cases' folder: a plain name
+    const char* said;    // what a reader that gives its reason says
 };
 
 constexpr KindCase kKinds[] = {
-    {Kind::Pipe, "named pipe", "is a named pipe"},
-    {Kind::Folder, "folder", "is a folder"},
-    {Kind::Device, "/dev/zero", "is a device"},
-    {Kind::Sparse2GB, "2 GB sparse file", "too large"},
+    {Kind::Pipe, "named pipe", "pipe", "is a named pipe"},
+    {Kind::Folder, "folder", "folder", "is a folder"},
+    {Kind::Device, "/dev/zero", "device", "is a device"},
+    {Kind::Sparse2GB, "2 GB sparse file", "sparse", "too large"},
 };
 
 struct Folder {
@@ -88,9 +89,9 @@ bool endsInTime(const std::function<void()>& read, const std::vector<fs::path>& 
     std::future<void> done = task.get_future();
     std::thread thread(std::move(task));
     const bool ended = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    if (!ended) {
-        // A writer that comes and goes lets a reader waiting in open() go on
-        // to the end of the (empty) pipe.
+    // A writer that comes and goes lets a reader waiting in open() go on to
+    // the end of the (empty) pipe; a reader may open it again.
+    while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         for (const fs::path& pipe : pipes) {
             const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
             if (fd >= 0) ::close(fd);
@@ -223,7 +224,7 @@ TEST_F(SpecialFiles, EveryReaderOfAUsersFileRefusesThemAtOnce) {
     for (const KindCase& kind : kKinds) {
         for (const Family& family : families) {
             SCOPED_TRACE(std::string(family.name) + " given a " + kind.name);
-            const fs::path caseFolder = folder.path / (std::string(kind.name) + " " + family.name);
+            const fs::path caseFolder = folder.path / kind.folder / family.name;
             const fs::path file = caseFolder / family.file;
             ASSERT_NO_FATAL_FAILURE(place(kind.kind, file, sparse));
             std::string said;
