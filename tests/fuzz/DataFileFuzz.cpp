@@ -21,15 +21,24 @@
 #include <string>
 #include <string_view>
 
+namespace {
+// GLib's check is as strict as the reader's (no overlong forms, no
+// surrogates) but refuses zero bytes, which are valid UTF-8: they are looked
+// at as spaces.
+bool validUtf8(std::string_view text) {
+    std::string copy(text);
+    std::replace(copy.begin(), copy.end(), '\0', ' ');
+    return g_utf8_validate(copy.data(), static_cast<gssize>(copy.size()), nullptr);
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string reason;
     const auto records = sequenceRecordsFromBytes(bytes, &reason);
 
-    // GLib's check is as strict as the reader's (no overlong forms, no
-    // surrogates) and, with a length, lets zero bytes through.
-    const bool utf8 = g_utf8_validate_len(text.data(), size, nullptr);
+    const bool utf8 = validUtf8(text);
     const bool zero = text.find('\0') != std::string_view::npos;
     const bool marked = size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE));
     if (!utf8 && !zero && !marked && records) std::abort();
@@ -40,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (records->empty() || records->size() > kSequenceDataFileMaxRecords) std::abort();
     for (const std::string& record : *records) {
-        if (!g_utf8_validate_len(record.data(), record.size(), nullptr)) std::abort();
+        if (!validUtf8(record)) std::abort();
         if (record.find_first_of("\r\n") != std::string::npos) std::abort();
     }
     if (utf8 && !zero && text.find('\r') == std::string_view::npos && !text.starts_with("\xEF\xBB\xBF")) {
