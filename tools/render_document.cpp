@@ -29,6 +29,7 @@
 #include "platform/Settings.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,23 +38,53 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
 
 namespace {
 
 // Settings and data folders of the tool's own for the run, removed at the
 // end, so that a document's barcodes start from the defaults and nothing is
-// written into the user's folders.
+// written into the user's folders. A run stopped by SIGINT (Ctrl+C), SIGTERM
+// (kill) or SIGHUP (its terminal closed) removes them too: those signals are
+// blocked in every thread and taken by one thread of its own, which removes
+// the folder and then ends the process by the same signal, so the caller
+// still sees how it ended. SIGKILL (kill -9) cannot be caught or blocked: a
+// run killed so leaves its folder "render_document.XXXXXX" in the temporary
+// folder.
 class PrivateFolders {
 public:
     PrivateFolders() {
         std::error_code error;
         const std::filesystem::path base = std::filesystem::temp_directory_path(error);
         if (error) return;
+        // Blocked before the folder exists and before any other thread is
+        // made (threads inherit the mask), so no signal ends the run unseen.
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int stop : kStopSignals) sigaddset(&stops, stop);
+        if (pthread_sigmask(SIG_BLOCK, &stops, nullptr) != 0) return;
         std::string pattern = (base / "render_document.XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         _folder = pattern;
         setenv("XDG_CONFIG_HOME", (_folder / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (_folder / "data").c_str(), 1);
+        std::thread([stops, folder = _folder] {
+            int stop = 0;
+            if (sigwait(&stops, &stop) != 0) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+            // Ended by the same signal, as if it had not been caught.
+            std::signal(stop, SIG_DFL);
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, stop);
+            pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+            std::raise(stop);
+            std::_Exit(128 + stop);
+        }).detach();
     }
     ~PrivateFolders() {
         std::error_code error;
@@ -64,6 +95,7 @@ public:
     bool ok() const { return !_folder.empty(); }
 
 private:
+    static constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
     std::filesystem::path _folder;
 };
 
@@ -95,7 +127,11 @@ std::string dataFileProblem(const std::string& path) {
         }
         return error;
     }
-    if (!sequenceRecordsFromBytes(*bytes)) return "it is neither UTF-8 nor UTF-16 text";
+    std::string reason;
+    if (!sequenceRecordsFromBytes(*bytes, &reason)) {
+        if (reason == kDataFileNotTextReason) return "it is neither UTF-8 nor UTF-16 text; save it as UTF-8 text";
+        return reason;
+    }
     return "it could not be read";
 }
 

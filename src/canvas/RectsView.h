@@ -1030,9 +1030,12 @@ public:
     // merge data is read again (MergeRefresh). Values that changed mark the
     // document changed; the canvas redraws, the barcode panel reloads and the
     // navigator follows; each workbook that could not be read is named in one
-    // alert (once for the same workbook in the same state).
+    // alert (once for the same workbook in the same state), and so is each
+    // text data file that is no text (once while it stays so).
     void windowDidBecomeKey();
     void updateSequentialObjects();
+    // The alert of a merge file that could not be read: its path and why.
+    void showMergeAlert(const MergeAlert& alert);
     MergeRefresh& mergeRefresh() { return _mergeRefresh; }
     // A navigator button: 1 previous, 2 next, 3 first, 4 last record. The
     // index stays within 0 and the last record; the document is marked changed.

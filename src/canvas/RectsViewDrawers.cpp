@@ -489,7 +489,10 @@ void RectsView::setSelectedSeqInfo(const TSequence& sequence, std::uint32_t fiel
                 }
                 if (!(s == o->getSequence())) {
                     o->setSequenceInfo(s);
-                    if (newFile && s.isFile() && !s.path().empty()) o->getseq_datafile();
+                    if (newFile && s.isFile() && !s.path().empty()) {
+                        o->getseq_datafile();
+                        if (std::optional<MergeAlert> alert = _mergeRefresh.dataFileAlert(*o)) showMergeAlert(*alert);
+                    }
                     changed = true;
                 }
             }

@@ -22,11 +22,13 @@ void RectsView::updateSequentialObjects() {
         if (BarcodeInfoServices* panel = barcodeInfoOutlet()) panel->refresh();
         enableSequenceNavigate();
     }
-    for (const MergeAlert& alert : result.alerts) {
-        std::string message = alert.path + "\n" + localizedText(alert.reason);
-        if (!alert.detail.empty()) message += " " + alert.detail;
-        _dialogs->alert(localizedText("The merge data could not be read."), message);
-    }
+    for (const MergeAlert& alert : result.alerts) showMergeAlert(alert);
+}
+
+void RectsView::showMergeAlert(const MergeAlert& alert) {
+    std::string message = alert.path + "\n" + localizedText(alert.reason);
+    if (!alert.detail.empty()) message += " " + alert.detail;
+    _dialogs->alert(localizedText("The merge data could not be read."), message);
 }
 
 void RectsView::keepShownRecordWithinCount() {

@@ -85,8 +85,8 @@ std::string unreadPicturesReport(const LabelDocument& document) {
         const RectF f = o->frameBounds();
         const std::string line = fillPlaceholders(
             localizedText(kUnreadPictureLine), kUnreadPictureLine,
-            {localizedText(objectKindKey(*o)), unit.convertUnits(Length::fromPoints(f.x).inchesF()),
-             unit.convertUnits(Length::fromPoints(f.y).inchesF()), localizedText(refusalKey(unread->why))});
+            {localizedText(objectKindKey(*o)), unit.lengthText(Length::fromPoints(f.x).inchesF()),
+             unit.lengthText(Length::fromPoints(f.y).inchesF()), localizedText(refusalKey(unread->why))});
         logMessage("A picture of the document could not be read: %s", line.c_str());
         lines += line + "\n";
     }

@@ -75,6 +75,10 @@ float MeasurementUnit::convertUnits2inchesF(float value) const {
 
 std::string MeasurementUnit::convertUnits(float inches) const {
     if (inches == 0) return "";
+    return lengthText(inches);
+}
+
+std::string MeasurementUnit::lengthText(float inches) const {
     const UnitKind unit = kind();
     return fillFormat(localizedText(row(unit).format), row(unit).format, Length::inchesToUnit(unit, inches));
 }

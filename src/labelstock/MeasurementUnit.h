@@ -36,6 +36,9 @@ public:
     float convertUnits2inchesF(float value) const;
     // The length as the label description shows it ("2.54 cm"); "" for exactly 0.
     std::string convertUnits(float inches) const;
+    // The same text for every length, 0 included ("0.00 cm"): for reports
+    // that name a position, where a blank would say nothing.
+    std::string lengthText(float inches) const;
     // Title of the measurement button ("inch", "cm", "pt", "pc" through Language).
     std::string buttonTitle() const;
     StepperRange stepperRange() const;

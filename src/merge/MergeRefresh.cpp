@@ -50,6 +50,20 @@ bool MergeRefresh::alreadyAlerted(const std::string& path, const std::string& st
     return false;
 }
 
+std::optional<MergeAlert> MergeRefresh::dataFileAlert(const ColorRect& object) {
+    static constexpr const char* kNotTextState = "not text";
+    const Sequence& sequence = object.getSequence();
+    const std::string& path = sequence.path();
+    if (path.empty()) return std::nullopt;
+    if (!sequence.dataFileNotText()) {
+        // Read fine (or failed otherwise): text again later is news again.
+        if (auto it = _alerted.find(path); it != _alerted.end() && it->second == kNotTextState) _alerted.erase(it);
+        return std::nullopt;
+    }
+    if (alreadyAlerted(path, kNotTextState)) return std::nullopt;
+    return MergeAlert{path, kNotText, {}};
+}
+
 MergeRefresh::Result MergeRefresh::updateSequentialObjects(const std::vector<std::shared_ptr<ColorRect>>& objects) {
     Result result;
     // Workbooks to read again, each once, in the order their first object comes.
@@ -78,6 +92,7 @@ MergeRefresh::Result MergeRefresh::updateSequentialObjects(const std::vector<std
         const std::vector<std::string> before = o->fileRecords();
         o->getseq_datafile();
         if (o->fileRecords() != before) result.recordsChanged = true;
+        if (std::optional<MergeAlert> alert = dataFileAlert(*o)) result.alerts.push_back(std::move(*alert));
     }
 
     for (const std::string& path : vanished)

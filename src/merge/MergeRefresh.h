@@ -70,8 +70,15 @@ public:
     // One refresh over the canvas's objects, in stacking order.
     Result updateSequentialObjects(const std::vector<std::shared_ptr<ColorRect>>& objects);
 
+    // The alert for an object's text data file that was read but is no text
+    // the reader takes: once for each file while it stays so (a file read
+    // again fine is forgotten); nothing otherwise.
+    std::optional<MergeAlert> dataFileAlert(const ColorRect& object);
+
     // The reasons of the alerts (English keys of the string tables).
     static constexpr const char* kVanished = "The workbook no longer exists.";
+    static constexpr const char* kNotText =
+        "The file is neither UTF-8 nor UTF-16 text. Save it as UTF-8 text and choose it again.";
     static constexpr const char* kNoSheet = "The workbook has no sheet of that name:";
     static constexpr const char* kNoColumn = "The sheet has no such column any more:";
 
@@ -83,6 +90,6 @@ private:
     bool alreadyAlerted(const std::string& path, const std::string& state);
 
     MergeFileStatus* _status;
-    // The state of each workbook whose failure was last reported.
+    // The state of each workbook or text data file whose failure was last reported.
     std::map<std::string, std::string> _alerted;
 };

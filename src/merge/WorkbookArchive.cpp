@@ -1,9 +1,9 @@
 #include "merge/WorkbookArchive.h"
 
+#include "platform/FileUtil.h"
+
 #include <minizip/unzip.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,22 +76,22 @@ struct ArchiveFile {
     }
 };
 
-voidpf archiveOpen(voidpf, const void* filename, int mode) {
+// The archive is opened as every user's file is, never waiting on a named
+// pipe or a device (platform/FileUtil.h); why it could not be opened goes to
+// the string the functions' opaque pointer names.
+voidpf archiveOpen(voidpf opaque, const void* filename, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename) return nullptr;
-    const int descriptor = ::open(static_cast<const char*>(filename), O_RDONLY | O_CLOEXEC);
+    std::uint64_t size = 0;
+    const int descriptor =
+        openRegularFileForReading(static_cast<const char*>(filename), static_cast<std::string*>(opaque), &size);
     if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ::close(descriptor);
-        return nullptr;
-    }
     auto* file = new (std::nothrow) ArchiveFile;
     if (!file) {
         ::close(descriptor);
         return nullptr;
     }
     file->descriptor = descriptor;
-    file->size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    file->size = size;
     return file;
 }
 
@@ -206,12 +206,16 @@ bool WorkbookArchive::isSafeEntryName(std::string_view name) {
     return true;
 }
 
-bool WorkbookArchive::UnzipOpenFile(const std::filesystem::path& path) {
+bool WorkbookArchive::UnzipOpenFile(const std::filesystem::path& path, std::string* error) {
     UnzipCloseFile();
+    std::string openProblem;
     zlib_filefunc64_def functions{archiveOpen, archiveRead, archiveWrite, archiveTell, archiveSeek,
-                                  archiveClose, archiveError, nullptr};
+                                  archiveClose, archiveError, &openProblem};
     unzFile file = unzOpen2_64(path.c_str(), &functions);
-    if (!file) return false;
+    if (!file) {
+        if (error) *error = openProblem.empty() ? std::string(kNoWorkbookMessage) : openProblem;
+        return false;
+    }
     _handle = std::make_unique<Handle>();
     _handle->file = file;
     _path = path;
@@ -424,10 +428,7 @@ public:
 std::shared_ptr<const WorkbookPackage> unpackWorkbook(const std::filesystem::path& path, std::string* error) {
     Collector collector;
     WorkbookArchive archive(&collector);
-    if (!archive.UnzipOpenFile(path)) {
-        if (error) *error = "The file is no workbook.";
-        return nullptr;
-    }
+    if (!archive.UnzipOpenFile(path, error)) return nullptr;
     auto package = archive.unzip();
     if (!collector.ok) {
         if (error) *error = collector.first;

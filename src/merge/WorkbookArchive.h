@@ -77,8 +77,13 @@ public:
     // The object handed back to the completion callback.
     void setObject(std::any object) { _object = std::move(object); }
 
-    // Opens the archive; false when the file is missing or no zip archive.
-    bool UnzipOpenFile(const std::filesystem::path& path);
+    // What a file that opens and is no zip archive is told.
+    static constexpr std::string_view kNoWorkbookMessage = "The file is no workbook.";
+
+    // Opens the archive; false when the file cannot be opened (with the
+    // system's reason in `error`: missing, not allowed, a folder, a named
+    // pipe; nothing ever waits) or is no zip archive (kNoWorkbookMessage).
+    bool UnzipOpenFile(const std::filesystem::path& path, std::string* error = nullptr);
     // Unpacks every entry into a new package, with the callbacks described above.
     // Returns the package (also when some entries were refused), nothing when no
     // archive is open.

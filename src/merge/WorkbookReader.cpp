@@ -434,10 +434,7 @@ std::optional<std::vector<std::string>> readWorkbookColumn(const std::filesystem
     // checked first, as a whole unpack would.
     auto archive = std::make_shared<WorkbookArchive>();
     std::string problem;
-    if (!archive->UnzipOpenFile(workbook)) {
-        if (error) *error = "The file is no workbook.";
-        return std::nullopt;
-    }
+    if (!archive->UnzipOpenFile(workbook, error)) return std::nullopt;
     // The same rules as a whole unpack: a workbook with a refused entry name
     // (outside the tree, twice, a link, too many) is not read at all, since
     // another program may read it otherwise.

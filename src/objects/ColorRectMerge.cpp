@@ -39,7 +39,7 @@ std::int32_t ColorRect::getseq_datafile() {
     } else {
         if (!_seqInfo.dataFileFailed() && !_seqInfo.path().empty())
             logMessage("The data file %s is not merged: %s", _seqInfo.path().c_str(), reason.c_str());
-        _seqInfo.setDataFileFailed(true);
+        _seqInfo.setDataFileFailed(true, reason == kDataFileNotTextReason);
     }
     std::size_t count = _seqInfo.sdata().size();
     return count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())

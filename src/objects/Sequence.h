@@ -35,7 +35,7 @@ public:
     // A new path may be readable where the old one was not.
     void setPath(std::string_view path) {
         _path = path;
-        _dataFileFailed = false;
+        _dataFileFailed = _dataFileNotText = false;
     }
     // The records of the data file as last loaded (shared with the records
     // cache and other objects merging the same file).
@@ -49,7 +49,13 @@ public:
 
     // Set when the data file could not be read the last time it was loaded.
     bool dataFileFailed() const { return _dataFileFailed; }
-    void setDataFileFailed(bool failed) { _dataFileFailed = failed; }
+    // Set with it when the file was read but is no text the reader takes
+    // (the user is asked to save it as UTF-8).
+    bool dataFileNotText() const { return _dataFileNotText; }
+    void setDataFileFailed(bool failed, bool notText = false) {
+        _dataFileFailed = failed;
+        _dataFileNotText = failed && notText;
+    }
 
     // The counter value of record n (prefix, filled number, postamble), or
     // nothing when the counter text is empty. The sum saturates at the limits of
@@ -88,4 +94,5 @@ private:
     } _sdata;
     std::int64_t _repeatFile = 1;
     bool _dataFileFailed = false;
+    bool _dataFileNotText = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
@@ -38,25 +39,43 @@ bool isValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
-std::optional<std::string> decodeUtf16(std::span<const std::uint8_t> s) {
+// UTF-16 without a byte-order mark is taken only where its zero bytes show
+// it. Text of the Latin scripts in UTF-16 has a zero high byte in nearly every
+// unit, and text of other scripts still in its spaces, digits and line ends;
+// text in a one-byte code page (Latin-1, Windows-1252) has no zero byte at
+// all, and random bytes one in 256. So the high bytes are the half with more
+// zeros (big-endian on a tie), and the bytes are UTF-16 only when at least one
+// unit in kUnmarkedUtf16ZeroShare has a zero high byte and the low bytes hold
+// fewer than half as many zeros (binary data has zeros in both halves).
+constexpr std::size_t kUnmarkedUtf16ZeroShare = 8;
+
+struct Utf16Order {
+    bool bigEndian = true;
+    std::size_t start = 0;  // past the byte-order mark
+};
+
+std::optional<Utf16Order> utf16Order(std::span<const std::uint8_t> s) {
     if (s.size() % 2 != 0) return std::nullopt;
-    bool bigEndian;
-    std::size_t start = 0;
-    if (s.size() >= 2 && s[0] == 0xFE && s[1] == 0xFF) {
-        bigEndian = true;
-        start = 2;
-    } else if (s.size() >= 2 && s[0] == 0xFF && s[1] == 0xFE) {
-        bigEndian = false;
-        start = 2;
-    } else {
-        // Text of the Latin scripts has a zero high byte in most units.
-        std::size_t evenZeros = 0, oddZeros = 0;
-        for (std::size_t i = 0; i < s.size(); i += 2) {
-            evenZeros += s[i] == 0;
-            oddZeros += s[i + 1] == 0;
-        }
-        bigEndian = evenZeros >= oddZeros;
+    if (s.size() >= 2 && s[0] == 0xFE && s[1] == 0xFF) return Utf16Order{true, 2};
+    if (s.size() >= 2 && s[0] == 0xFF && s[1] == 0xFE) return Utf16Order{false, 2};
+    std::size_t evenZeros = 0, oddZeros = 0;
+    for (std::size_t i = 0; i < s.size(); i += 2) {
+        evenZeros += s[i] == 0;
+        oddZeros += s[i + 1] == 0;
     }
+    const bool bigEndian = evenZeros >= oddZeros;
+    const std::size_t high = bigEndian ? evenZeros : oddZeros;
+    const std::size_t low = bigEndian ? oddZeros : evenZeros;
+    const std::size_t units = s.size() / 2;
+    if (high == 0 || high * kUnmarkedUtf16ZeroShare < units || low * 2 >= high) return std::nullopt;
+    return Utf16Order{bigEndian, 0};
+}
+
+std::optional<std::string> decodeUtf16(std::span<const std::uint8_t> s) {
+    const std::optional<Utf16Order> order = utf16Order(s);
+    if (!order) return std::nullopt;
+    const bool bigEndian = order->bigEndian;
+    const std::size_t start = order->start;
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = start; i < s.size(); i += 2) {
@@ -108,14 +127,20 @@ std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const
     // UTF-8 is split where it lies; only UTF-16 is decoded into a copy.
     std::string decoded;
     std::string_view text;
-    if (isValidUtf8(bytes)) {
-        std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
-        text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
-    } else if (std::optional<std::string> utf16 = decodeUtf16(bytes)) {
+    // Zero bytes are valid UTF-8, but no text file holds them: UTF-8 with
+    // zeros that show UTF-16 (text of the Latin scripts without a mark) is
+    // read as UTF-16, not as records full of zeros.
+    const bool utf8 = isValidUtf8(bytes);
+    std::optional<std::string> utf16;
+    if (!utf8 || std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end()) utf16 = decodeUtf16(bytes);
+    if (utf16) {
         decoded = std::move(*utf16);
         text = decoded;
+    } else if (utf8) {
+        std::size_t skip = bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0;
+        text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
     } else {
-        return refuse("The data file is neither UTF-8 nor UTF-16 text");
+        return refuse(kDataFileNotTextReason.data());
     }
     // The line end at the very end of a file closes its last line and starts
     // no record of its own (nearly every text file ends with one); a file
@@ -220,8 +245,8 @@ SharedRecords SequenceRecordsCache::load(const std::string& path, RecordRule rul
 }
 
 std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path, std::string* reason) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    // Anything but a regular file is refused by the reader, with what it is.
+    if (path.empty()) {
         if (reason) *reason = "The data file is no regular file";
         return std::nullopt;
     }

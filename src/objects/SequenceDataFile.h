@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Files larger than this are refused: a data file is a list of label texts.
@@ -27,13 +28,21 @@ inline constexpr std::size_t kSequenceDataFileMaxRecords = 2'000'000;
 // cap, decodes neither as UTF-8 nor as UTF-16 or holds too many lines.
 std::optional<std::vector<std::string>> readSequenceDataFile(const std::string& path, std::string* reason = nullptr);
 
+// Why a data file that was read is refused: its bytes are not text this
+// reader takes (the user is asked to save it as UTF-8).
+inline constexpr std::string_view kDataFileNotTextReason = "The data file is neither UTF-8 nor UTF-16 text";
+
 // The records of file contents: decoded as UTF-8 (a leading byte-order mark
-// dropped), else as UTF-16 (a byte-order mark gives the byte order; without
-// one the order whose high bytes are mostly zero is taken, big-endian on a
-// tie); CR LF and CR become LF; one LF at the very end is dropped; split at
-// every LF, empty pieces included. Nothing (with the reason when asked) when
-// the bytes decode as neither or hold more than kSequenceDataFileMaxRecords
-// lines.
+// dropped), else as UTF-16 with a byte-order mark giving the byte order, else
+// as UTF-16 without one only where its zero bytes show it (at least one unit
+// in eight has a zero high byte, the order being the one whose high bytes hold
+// more zeros, big-endian on a tie, and the low bytes far fewer: so Latin-1,
+// Windows-1252 and binary files are refused, not read as garbage). UTF-8 that
+// holds zero bytes showing UTF-16 that way is read as UTF-16. CR LF and CR
+// become LF; one LF at the very end is dropped; split at every LF, empty
+// pieces included. Nothing (with the reason when asked:
+// kDataFileNotTextReason, or too many lines) when the bytes decode as neither
+// or hold more than kSequenceDataFileMaxRecords lines.
 std::optional<std::vector<std::string>> sequenceRecordsFromBytes(std::span<const std::uint8_t> bytes,
                                                                  std::string* reason = nullptr);
 

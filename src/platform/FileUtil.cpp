@@ -238,31 +238,69 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 namespace {
 
+// What a path that is no regular file names instead, for the refusal.
+const char* kindOfNonRegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+bool refuseNonRegular(const struct stat& st, const std::filesystem::path& path, std::string* error) {
+    if (S_ISREG(st.st_mode)) return false;
+    if (error) *error = "Not a regular file: '" + path.string() + "' is " + kindOfNonRegularFile(st.st_mode);
+    return true;
+}
+
+}  // namespace
+
+// Nothing here may wait: opening a named pipe for reading waits for a writer,
+// and reading a device (a terminal, /dev/zero) may never end. So the path is
+// looked at before it is opened (a device is never opened at all: opening some
+// has effects of its own), then opened without waiting (O_NONBLOCK) and
+// without becoming the process's terminal (O_NOCTTY), and the file that was
+// opened is checked again, in case the name changed in between.
+int openRegularFileForReading(const std::filesystem::path& path, std::string* error, std::uint64_t* size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        setError(error, "Could not open file", path, errno);
+        return -1;
+    }
+    if (refuseNonRegular(st, path, error)) return -1;
+    FileDescriptor f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (f.fd < 0) {
+        setError(error, "Could not open file", path, errno);
+        return -1;
+    }
+    if (::fstat(f.fd, &st) != 0) {
+        setError(error, "Could not read file", path, errno);
+        return -1;
+    }
+    if (refuseNonRegular(st, path, error)) return -1;
+    // A regular file is read as usual from here (a file system may honour
+    // O_NONBLOCK on regular files that are locked).
+    if (const int flags = ::fcntl(f.fd, F_GETFL); flags >= 0) ::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    return std::exchange(f.fd, -1);
+}
+
+namespace {
+
 // Reads a regular file of at most maxBytes into a container of bytes.
 template <typename Container>
 std::optional<Container> readBounded(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
-    FileDescriptor f;
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0) {
-        setError(error, "Could not open file", path, errno);
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) {
-        setError(error, "Could not read file", path, errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        if (error) *error = "Not a regular file: '" + path.string() + "'";
-        return std::nullopt;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    std::uint64_t size = 0;
+    FileDescriptor f{openRegularFileForReading(path, error, &size)};
+    if (f.fd < 0) return std::nullopt;
+    if (size > maxBytes) {
         if (error) *error = "File too large: '" + path.string() + "'";
         return std::nullopt;
     }
     Container out;
     try {
-        out.reserve(static_cast<std::size_t>(st.st_size));
+        out.reserve(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         if (error) *error = "Not enough memory to read '" + path.string() + "'";
         return std::nullopt;

@@ -99,6 +99,16 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const std:
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr,
                          FileReplaceOptions options = {});
 
+// Opens a regular file for reading, and never waits: a named pipe, a folder,
+// a device or a socket is refused with the reason ("Not a regular file: 'x' is
+// a named pipe") before it is read, and a device is not even opened. The open
+// descriptor (the caller closes it; reads on it wait as usual), with the
+// file's size when asked; -1 with *error when the path names no regular file
+// or it cannot be opened (the system's reason). Every reader of a user's file
+// opens it through here.
+int openRegularFileForReading(const std::filesystem::path& path, std::string* error = nullptr,
+                              std::uint64_t* size = nullptr);
+
 // Reads a whole regular file; nullopt (with *error) when it cannot be read or is
 // larger than maxBytes. Every reader of outside files states its own bound.
 std::optional<std::vector<std::uint8_t>> readFileBytes(const std::filesystem::path& path, std::size_t maxBytes,

@@ -320,11 +320,12 @@ TEST_F(DocumentFilesTest, HostileFilesAreRefusedOrLoseOnlyTheirDamagedPart) {
 
 TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackUnchanged) {
     // A box, an oval and a barcode, each holding one refused picture, and a
-    // box with none; in inches.
+    // box with none; in inches. The oval lies on the left edge: a position of
+    // 0 is named as any other.
     const std::vector<RefusedPicture> pictures = refusedPictures();
     ASSERT_EQ(pictures.size(), 3u);
     add({72, 36, 40, 20});
-    view->insertGraphic(std::make_shared<ColorOval>(RectF{144, 72, 40, 20}), 1);
+    view->insertGraphic(std::make_shared<ColorOval>(RectF{0, 72, 40, 20}), 1);
     addNumberedBarcode({216, 18, 10, 10}, false);
     add({10, 10, 20, 20});
     view->clearSelection();
@@ -345,7 +346,7 @@ TEST_F(DocumentFilesTest, RefusedPicturesAreNamedOnceAndEveryCopyWritesThemBackU
               (std::vector<std::pair<std::string, std::string>>{
                   {"Some pictures of the document cannot be shown:",
                    "Rect Object at 1.00 inch, 0.50 inch: the picture is too large to be read\n"
-                   "Oval Object at 2.00 inch, 1.00 inch: the picture is damaged\n"
+                   "Oval Object at 0.00 inch, 1.00 inch: the picture is damaged\n"
                    "Barcode Object at " + std::string(barcodePlace) +
                        ": the picture is in a format that cannot be read\n"
                        "The objects keep these pictures: saving writes them back unchanged."}}));

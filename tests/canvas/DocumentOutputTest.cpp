@@ -12,6 +12,15 @@
 
 #include <glib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -193,9 +202,10 @@ TEST_F(DocumentOutputTest, PostScriptRendersInGhostscript) {
 }
 
 #ifdef RENDER_DOCUMENT
-// Runs the tool; its exit status and what it printed.
+// Runs the tool; its exit status and what it printed. A run that waits for
+// good (a read that blocks) is ended after a minute and fails its test.
 std::pair<int, std::string> run(const std::string& arguments) {
-    const std::string command = std::string(RENDER_DOCUMENT) + " " + arguments + " 2>&1";
+    const std::string command = "timeout -k 5 60 " + std::string(RENDER_DOCUMENT) + " " + arguments + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 256> buffer{};
@@ -257,6 +267,12 @@ TEST_F(DocumentOutputTest, RenderDocumentNamesEachDataFileNothingWasMergedFrom) 
     ASSERT_TRUE(writeFileAtomically(good, std::string_view("A\nB")));
     ASSERT_TRUE(writeFileAtomically(binary, std::string_view("\x80\x81\x82")));  // odd length: no UTF-16 either
     std::filesystem::create_directory(directory);
+    // A named pipe once stopped the tool for good in its own look at the file.
+    const std::string pipe = folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Latin-1: neither UTF-8 nor, with no zero byte, UTF-16.
+    const std::string latin1 = folder / "latin1.txt";
+    ASSERT_TRUE(writeFileAtomically(latin1, std::string_view("M\xfcller\nJos\xe9\n")));
     {
         std::FILE* file = std::fopen(huge.c_str(), "wb");  // sparse: costs no disk
         ASSERT_NE(file, nullptr);
@@ -273,6 +289,8 @@ TEST_F(DocumentOutputTest, RenderDocumentNamesEachDataFileNothingWasMergedFrom) 
         {huge, "larger than 64 MB"},
         {binary, "neither UTF-8 nor UTF-16"},
         {directory, "Not a regular file"},
+        {pipe, "is a named pipe"},
+        {latin1, "neither UTF-8 nor UTF-16 text; save it as UTF-8"},
         {missing, ""},  // named by a second object: one line for the file
     };
     double x = 10;
@@ -288,7 +306,7 @@ TEST_F(DocumentOutputTest, RenderDocumentNamesEachDataFileNothingWasMergedFrom) 
     EXPECT_TRUE(std::filesystem::exists(folder / "sources.pdf"));
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = out.find("nothing merged from the data file ", at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 4u) << out;
+    EXPECT_EQ(lines, 6u) << out;
     for (const Case& c : cases) {
         if (c.reason.empty()) continue;
         const std::size_t line = out.find("nothing merged from the data file " + c.path + ": ");
@@ -317,6 +335,58 @@ TEST_F(DocumentOutputTest, RenderDocumentNamesTheLabelsWithoutTheirSymbol) {
         auto [status, out] = run("'" + (folder / "records.stwd") + "' '" + (folder / output) + "'");
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out, "Some labels were made without their barcode: QRCode Code error: labels 2, 4\n1\n");
+    }
+}
+
+// A document that is a named pipe is refused at once, as any file that is no
+// document is.
+TEST_F(DocumentOutputTest, RenderDocumentRefusesANamedPipeAtOnce) {
+    const std::string pipe = folder / "pipe.stwd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto [status, out] = run("'" + pipe + "' '" + (folder / "p.pdf") + "'");
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Could not Open Document!"), std::string::npos) << out;
+}
+
+// A run stopped by SIGINT, SIGTERM or SIGHUP removes its private settings
+// folder in the temporary folder, and still ends by that signal.
+TEST_F(DocumentOutputTest, RenderDocumentStoppedBySignalLeavesNoFolder) {
+    // Long enough to be stopped mid-run: 30,000 records on 28 cells a sheet.
+    const std::string records = folder / "many.txt";
+    std::string lines;
+    for (int i = 0; i < 30000; ++i) lines += "R" + std::to_string(i) + "\n";
+    ASSERT_TRUE(writeFileAtomically(records, lines));
+    auto barcode = thirtyUpWithBarcode();
+    barcode->getSequence().setIsFile(true);
+    barcode->getSequence().setPath(records);
+    saveAsTo(folder / "many", 1);
+    const std::filesystem::path temporary = folder.path / "tmp";
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(stop);
+        std::filesystem::create_directories(temporary);
+        const std::string document = folder / "many.stwd", output = folder / "many.pdf";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("TMPDIR", temporary.c_str(), 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(RENDER_DOCUMENT, RENDER_DOCUMENT, document.c_str(), output.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Stopped once its folder is there, well before the pages are done.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::filesystem::is_empty(temporary) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(std::filesystem::is_empty(temporary));
+        kill(child, stop);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), stop);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        std::filesystem::remove_all(temporary);
     }
 }
 #endif

@@ -148,6 +148,27 @@ TEST_F(MergeNavigatorTest, ActivationReadsAChangedWorkbookAndAlertsOnceForABroke
     EXPECT_EQ(o->ed().array(), (std::vector<std::string>{"5", "6"}));
 }
 
+// A text data file that is no text (here Latin-1) is named in one alert that
+// asks for UTF-8, however often the window becomes active again.
+TEST_F(MergeNavigatorTest, ATextDataFileThatIsNoTextIsNamedInOneAlert) {
+    TemporaryFolder folder;
+    const std::filesystem::path names = folder.path / "names.txt";
+    std::ofstream(names, std::ios::binary) << "M\xfcller\nJos\xe9\n";
+    GraphicPtr o = add({10, 10, 40, 20});
+    Sequence s;
+    s.setIsPresent(true);
+    s.setIsFile(true);
+    s.setPath(names.string());
+    o->getSequence() = s;
+    view->windowDidBecomeKey();
+    view->windowDidBecomeKey();
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].first, localizedText("The merge data could not be read."));
+    EXPECT_EQ(dialogs.alerts[0].second, names.string() + "\n" + localizedText(MergeRefresh::kNotText));
+    EXPECT_NE(dialogs.alerts[0].second.find("UTF-8"), std::string::npos);
+    EXPECT_TRUE(o->fileRecords().empty());
+}
+
 // A barcode showing a merge value may be sized to its record while the screen
 // picture is drawn; the rulers and the inspector follow only once the drawing
 // is over.

@@ -202,3 +202,46 @@ TEST_F(MergeRefreshTest, TextDataFilesAreLoadedAgainAndOtherRecordsRedraw) {
     EXPECT_EQ(o->fileRecords(), (std::vector<std::string>{"A", "B", "C and more"}));
     EXPECT_EQ(unpacks, 0);
 }
+
+TEST_F(MergeRefreshTest, ATextDataFileThatIsNoTextIsNamedOnceWhileItStaysSo) {
+    const auto path = folder.path / "names.txt";
+    auto write = [&](std::string_view bytes) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; };
+    write("Anna\nBen\n");
+    status.dates[path.string()] = 1;
+    auto numbered = [&] {
+        auto o = std::make_shared<ColorRect>(RectF{0, 0, 10, 10});
+        Sequence s;
+        s.setIsPresent(true);
+        s.setIsFile(true);
+        s.setPath(path.string());
+        o->getSequence() = s;
+        objects.push_back(o);
+        return o;
+    };
+    auto first = numbered();
+    auto second = numbered();  // the same file: still one alert
+    const std::vector<std::string> good{"Anna", "Ben"};
+    const MergeAlert notText{path.string(), MergeRefresh::kNotText, {}};
+    struct Step {
+        const char* name;
+        std::string bytes;
+        std::vector<MergeAlert> alerts;
+        std::vector<std::string> records;  // the records each object merges afterwards
+    } steps[] = {
+        {"text", "Anna\nBen\n", {}, good},
+        // Latin-1: refused, the records of the last load are kept.
+        {"saved as Latin-1", "M\xfcller\nJos\xe9\n", {notText}, good},
+        {"still Latin-1", "M\xfcller\nJos\xe9\n", {}, good},
+        {"another Latin-1 text", "Jos\xe9\n", {}, good},
+        {"saved as UTF-8", "M\xc3\xbcller\n", {}, {"Müller"}},
+        {"Latin-1 once more", "Jos\xe9\n", {notText}, {"Müller"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        write(step.bytes);
+        const MergeRefresh::Result result = refresh.updateSequentialObjects(objects);
+        EXPECT_EQ(result.alerts, step.alerts);
+        EXPECT_EQ(first->fileRecords(), step.records);
+        EXPECT_EQ(second->fileRecords(), step.records);
+    }
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 #include "XlsxFixture.h"
 #include "merge/CellRules.h"
@@ -235,6 +239,36 @@ TEST(WorkbookReader, TextCellsWhoseStringCannotBeHadRefuseTheColumn) {
         EXPECT_EQ(reader.values(sheet, "B"), std::vector<std::string>{"7"});
         EXPECT_EQ(reader.valuesError(), "");
         EXPECT_EQ(readWorkbookColumn(path, "Sheet1", "B", "en_US"), std::vector<std::string>{"7"});
+    }
+}
+
+// A workbook that cannot be opened is refused with the system's reason; only
+// a file that is read and is no zip archive is "no workbook".
+TEST(WorkbookReader, AFileThatCannotBeOpenedSaysWhy) {
+    TemporaryFolder folder;
+    const auto text = folder.path / "text.xlsx";
+    std::ofstream(text) << "no zip";
+    const auto locked = folder.path / "locked.xlsx";
+    std::filesystem::copy_file(text, locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const auto loop = folder.path / "loop.xlsx";
+    std::filesystem::create_symlink(loop, loop);
+    std::filesystem::create_directory(folder.path / "folder.xlsx");
+    struct Case {
+        std::filesystem::path path;
+        std::string said;
+    } cases[] = {
+        {text, "The file is no workbook."},
+        {folder.path / "missing.xlsx", "No such file or directory"},
+        {loop, "Too many levels of symbolic links"},
+        {folder.path / "folder.xlsx", "is a folder"},
+        // The superuser reads any file.
+        {locked, geteuid() == 0 ? "The file is no workbook." : "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(readWorkbookColumn(c.path, "Sheet1", "A", "en_US", &error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.path << ": " << error;
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -134,6 +136,57 @@ TEST(MergeDataFile, Decoding) {
         {"odd length", "\xFF\xFE\x41", {"<undecodable>"}},
     };
     for (const Case& c : cases) EXPECT_EQ(recordsOf(c.bytes), c.expected) << c.name;
+}
+
+// UTF-16 without a byte-order mark is read only where its zero bytes show it:
+// at least one unit in eight with a zero high byte, and far fewer zeros in the
+// low bytes. Text in a one-byte code page and random bytes are refused.
+TEST(MergeDataFile, UnmarkedUtf16IsReadOnlyWhereItsZerosShowIt) {
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes;
+        for (char16_t unit : text) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    std::string randomBytes;
+    std::mt19937 generator(55);
+    for (int i = 0; i < 4096; ++i) randomBytes += char(generator() & 0xFF);
+    using V = std::vector<std::string>;
+    const V refused{"<undecodable>"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        V expected;
+    } cases[] = {
+        {"Latin text, little-endian", utf16(u"M\u00fcller\nJos\u00e9\n", false), {"Müller", "José"}},
+        {"Latin text, big-endian", utf16(u"M\u00fcller\nJos\u00e9\n", true), {"Müller", "José"}},
+        // ASCII in UTF-16 is valid UTF-8 full of zeros: its zeros show UTF-16.
+        {"ASCII, little-endian", utf16(u"Anna\nBen\n", false), {"Anna", "Ben"}},
+        {"ASCII, big-endian", utf16(u"Anna\nBen", true), {"Anna", "Ben"}},
+        // Greek: only the line ends have a zero high byte.
+        {"one unit in eight, at the bound", utf16(u"\u039a\u03ad\u03c1\u03ba\u03c5\u03c1\u03b1\n", false),
+         {"Κέρκυρα"}},
+        {"one unit in eight, big-endian", utf16(u"\u039a\u03ad\u03c1\u03ba\u03c5\u03c1\u03b1\n", true),
+         {"Κέρκυρα"}},
+        {"one unit in nine, below it",
+         utf16(u"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1\n", false), refused},
+        // The 12 bytes that once became one record of CJK characters.
+        {"Latin-1", "M\xfcller\nJos\xe9\n", refused},
+        {"Windows-1252", "\x93" "Caf\xe9\x94 \x80" "5\r\n\x84Zo\xeb\x94\r\n", refused},
+        {"random bytes", randomBytes, refused},
+        {"zeros in both halves", std::string(64, '\0') + "\xE9\xE9", refused},
+        // One zero in ten units shows no UTF-16.
+        {"UTF-8 text with a zero stays UTF-8", std::string("Eins\0zwei\nsch\xC3\xB6n\xC3\xA9s\n", 20),
+         {std::string("Eins\0zwei", 9), "schönés"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(recordsOf(c.bytes), c.expected) << c.name;
+    std::string reason;
+    const std::string latin1 = "M\xfcller\nJos\xe9\n";
+    EXPECT_FALSE(sequenceRecordsFromBytes({reinterpret_cast<const std::uint8_t*>(latin1.data()), latin1.size()}, &reason));
+    EXPECT_EQ(reason, kDataFileNotTextReason);
 }
 
 TEST(MergeDataFile, FilesOfTooManyLinesAreRefusedBeforeTheRecordsAreMade) {
