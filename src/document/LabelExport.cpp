@@ -214,7 +214,8 @@ ExportWrite writeLabelFile(const LabelDocument& document, const DrawingOptions& 
     const std::optional<std::vector<std::uint8_t>> bytes = encodeImageFile(*image, format->type, dpi, &reason);
     if (!bytes) return {failed, reason};
     // Image files are not flushed one by one (ImageWriter.h).
-    if (!writeFileAtomically(path, std::span<const std::uint8_t>(*bytes), &reason, FileReplaceOptions{.flush = false})) {
+    const std::span<const std::uint8_t> file(*bytes);
+    if (!writeFileAtomically(path, file, &reason, FileReplaceOptions{.flush = false})) {
         logText("Error: Failed to finalize image destination.");
         return {failed, reason};
     }

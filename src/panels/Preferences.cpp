@@ -107,7 +107,8 @@ std::vector<Preferences::Item> Preferences::items(PreferencesControl c) {
     std::vector<Item> out;
     switch (c) {
         case C::exportFormat:
-            for (const ExportFormatRow& format : kExportFormats) out.push_back({std::string(format.title), format.tag()});
+            for (const ExportFormatRow& format : kExportFormats)
+                out.push_back({std::string(format.title), format.tag()});
             break;
         case C::codabarStart:
         case C::codabarEnd:
