@@ -52,21 +52,21 @@ void BM_WriteBarcodePngFiles(benchmark::State& state) {
 // One 4 x 2 inch label at 300 dpi (1200 x 600 pixels) encoded in each format,
 // in memory: what Export Label costs beyond drawing.
 void BM_EncodeLabelImage(benchmark::State& state) {
-    const std::string_view type = exportFormatTypes[std::size_t(state.range(0))];
+    const ExportFormatRow& format = kExportFormats[std::size_t(state.range(0))];
     ImagePtr label = Image::create(1200, 600, 300);
     label->fill(0xFFFFFFFFu);
     for (int y = 50; y < 550; ++y)
         for (int x = 100; x < 1100; ++x)
             if ((x / 7 + y / 40) % 3 == 0) label->setPixel(x, y, 0xFF1040A0u);
     for (auto _ : state) {
-        auto bytes = encodeImageFile(*label, type, 300);
+        auto bytes = encodeImageFile(*label, format.type, 300);
         if (!bytes) {
             state.SkipWithError("encoding failed");
             break;
         }
         benchmark::DoNotOptimize(bytes->data());
     }
-    state.SetLabel(std::string(exportFormatNames[std::size_t(state.range(0))]));
+    state.SetLabel(std::string(format.title));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 # Run as a test: cmake -DSOURCE=<src folder> -DLAYERS=<module=dep,dep;...> -P CheckLayers.cmake
-# Every "folder/File.h" a module's sources include must be of the module itself
-# or of a module it builds on (directly or through others), so that a header
-# cannot bring an upward dependency back into the library graph.
+# Every "folder/File.h" a module's sources include, in its folder and in every
+# folder below it, must be of the module itself or of a module it builds on
+# (directly or through others), so that a header cannot bring an upward
+# dependency back into the library graph. Every folder of SOURCE must be a
+# module, so that none goes unchecked.
 cmake_minimum_required(VERSION 3.25)
 foreach(entry IN LISTS LAYERS)
   string(REPLACE "=" ";" parts "${entry}")
@@ -18,19 +20,35 @@ foreach(entry IN LISTS LAYERS)
 endforeach()
 
 set(failures 0)
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY ${SOURCE}/${entry} AND NOT entry IN_LIST modules)
+    message(SEND_ERROR "${SOURCE}/${entry}: a folder that is no module, so its includes go unchecked")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
+set(checked)
 foreach(module IN LISTS modules)
-  file(GLOB files ${SOURCE}/${module}/*.h ${SOURCE}/${module}/*.cpp)
+  file(GLOB_RECURSE files ${SOURCE}/${module}/*.h ${SOURCE}/${module}/*.cpp)
   foreach(file IN LISTS files)
+    get_filename_component(folder ${file} DIRECTORY)
+    file(RELATIVE_PATH folder ${SOURCE} ${folder})
+    list(APPEND checked ${folder})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z0-9]+/")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^#include \"([a-z0-9]+)/.*" "\\1" folder "${line}")
-      if(folder IN_LIST modules AND NOT folder IN_LIST allowed_${module})
-        message(SEND_ERROR "${file}: ${module} may not include ${folder}/ (${line})")
+      string(REGEX REPLACE "^#include \"([a-z0-9]+)/.*" "\\1" included "${line}")
+      if(included IN_LIST modules AND NOT included IN_LIST allowed_${module})
+        message(SEND_ERROR "${file}: ${module} may not include ${included}/ (${line})")
         math(EXPR failures "${failures} + 1")
       endif()
     endforeach()
   endforeach()
 endforeach()
+list(REMOVE_DUPLICATES checked)
+list(SORT checked)
+list(LENGTH checked count)
+message(STATUS "${count} folders checked: ${checked}")
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) against the library layers")
 endif()

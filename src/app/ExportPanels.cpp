@@ -15,11 +15,11 @@ namespace {
 // the choices' identifiers.
 std::vector<Glib::ustring> formatTitles() {
     std::vector<Glib::ustring> titles;
-    for (std::string_view name : exportFormatNames) titles.emplace_back(std::string(name));
+    for (const ExportFormatRow& format : kExportFormats) titles.emplace_back(std::string(format.title));
     return titles;
 }
 
-int clampedTag(int tag) { return std::clamp(tag, 0, static_cast<int>(exportFormatNames.size()) - 1); }
+int clampedTag(int tag) { return std::clamp(tag, 0, static_cast<int>(kExportFormats.size()) - 1); }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void ExportPanels::requestExportFile(const ExportFileRequest& request,
     _filePanel->set_modal(true);
     _filePanel->set_current_name(request.name + "." + std::string(exportExtensionForTag(tag)));
     _filePanel->add_choice("format", localizedText("Format:"), formatTitles(), formatTitles());
-    _filePanel->set_choice("format", std::string(exportFormatNames[static_cast<std::size_t>(tag)]));
+    _filePanel->set_choice("format", std::string(exportFormatForTag(tag)->title));
     _filePanel->signal_response().connect([this, answer, tag](int response) {
         std::optional<ExportFileAnswer> chosen;
         if (response == static_cast<int>(Gtk::ResponseType::ACCEPT)) {
@@ -68,8 +68,8 @@ void ExportPanels::selectFormatInFallbackDialog(int tag) {
         std::function<Gtk::DropDown*(Gtk::Widget&)> find = [&](Gtk::Widget& w) -> Gtk::DropDown* {
             if (auto* drop = dynamic_cast<Gtk::DropDown*>(&w)) {
                 auto model = std::dynamic_pointer_cast<Gtk::StringList>(drop->get_model());
-                if (model && model->get_n_items() == exportFormatNames.size() &&
-                    model->get_string(0).raw() == exportFormatNames[0])
+                if (model && model->get_n_items() == kExportFormats.size() &&
+                    model->get_string(0).raw() == kExportFormats[0].title)
                     return drop;
             }
             for (Gtk::Widget* c = w.get_first_child(); c; c = c->get_next_sibling())
@@ -83,7 +83,7 @@ void ExportPanels::selectFormatInFallbackDialog(int tag) {
         // same rule settles it when the panel answers).
         formats->property_selected().signal_changed().connect([this, formats] {
             const unsigned chosen = formats->get_selected();
-            if (!_filePanel || chosen >= exportFormatNames.size()) return;
+            if (!_filePanel || chosen >= kExportFormats.size()) return;
             const std::string name = _filePanel->get_current_name().raw();
             if (name.empty()) return;
             const std::string renamed = pathWithExportExtension(name, static_cast<int>(chosen));

@@ -55,6 +55,9 @@ public:
 
     // Only QR symbols carry an image over them.
     bool canDrawsImage() const override;
+    // The QR correction level (0 L, 1 M, 2 Q, 3 H) QR symbols are drawn with
+    // under `settings` ("QRCodeErrorLevel"; M when it holds no level).
+    static int qrErrorLevel(const BarcodeSettings& settings);
 
     // --- the record ---------------------------------------------------------------
     TBarInfo getBarInfo() const { return _barInfo; }

@@ -10,6 +10,7 @@
 #include "platform/AttributedText.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CDataMatrix.h"
+#include "symbologies2d/CIQRCode.h"
 #include "symbologies2d/GS1Datamatrix.h"
 #include "symbologies2d/RSSBarcode.h"
 #include "symbologies2d/TwoDSymbolDrawing.h"
@@ -55,6 +56,10 @@ void drawGS1Message(DrawingContext& ctx, const RectF& frame, std::string_view re
 }
 
 }  // namespace
+
+int ColorBarcode::qrErrorLevel(const BarcodeSettings& settings) {
+    return static_cast<int>(CIQRCode::errorLevel(settings));
+}
 
 std::optional<RectF> ColorBarcode::matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
                                                std::optional<Rect>* measured) const {

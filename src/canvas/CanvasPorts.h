@@ -11,6 +11,7 @@
 #include "objects/MenuItem.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/ImageFormats.h"
 
 #include <array>
 #include <cstdint>
@@ -169,31 +170,31 @@ public:
 };
 
 // The Save panel of Export Label and Export Barcode: a file name in a folder
-// and a choice among the ten export formats (exportFormatNames of
-// ImageFormats.h, listed in tag order).
+// and a choice among the export formats (kExportFormats of ImageFormats.h,
+// listed in tag order), PDF at first.
 struct ExportFileRequest {
     std::string title;  // the panel's title; empty: the toolkit's own
     std::string name;   // the name field's text at the start, without extension
-    int formatTag = 7;  // the format chosen at the start
+    int formatTag = exportTag(ExportFormat::PDF);  // the format chosen at the start
 };
 struct ExportFileAnswer {
     std::string path;   // as the user chose it; the canvas adds the format's
                         // extension when the name lacks it
-    int formatTag = 7;
+    int formatTag = exportTag(ExportFormat::PDF);
 };
 
 // The Export Sequence dialog: a folder (chosen with the toolkit's folder
 // chooser), a format, the first and last record (counted from 1; the dialog
 // keeps last at least first) and a file-name prefix, with an "Export" button.
 struct SequenceExportRequest {
-    int formatTag = 7;
+    int formatTag = exportTag(ExportFormat::PDF);
     std::int64_t firstRecord = 1;
     std::int64_t lastRecord = 1;
     std::string prefix;
 };
 struct SequenceExportAnswer {
     std::string folder;
-    int formatTag = 7;
+    int formatTag = exportTag(ExportFormat::PDF);
     std::int64_t firstRecord = 1;
     std::int64_t lastRecord = 1;
     std::string prefix;

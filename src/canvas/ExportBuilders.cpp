@@ -4,12 +4,10 @@
 #include "objects/ColorRect.h"
 #include "platform/Color.h"
 #include "platform/DrawingContext.h"
+#include "platform/ImageFormats.h"
 #include "platform/Settings.h"
 
 namespace {
-
-constexpr int kTagPDF = 7;
-constexpr int kTagEPS = 8;
 
 std::vector<ColorRect*> pointers(const std::vector<GraphicPtr>& objects) {
     std::vector<ColorRect*> result;
@@ -73,7 +71,9 @@ bool ExportBuilders::createObjectVectorFile(ColorRect& object, const std::string
 // --- files in a format ------------------------------------------------------------------------
 
 ExportWrite ExportBuilders::writeLabel(const std::string& path, int formatTag, double dpi) {
-    if (formatTag == kTagEPS) {
+    // The label as EPS is drawn the way the screen draws it (the canvas's part).
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    if (format && format->surface == ExportSurface::EPS) {
         std::string reason;
         if (!createEPSLabelFile(path, &reason)) return {ExportWrite::Status::FileFailed, reason};
         return {};
@@ -89,7 +89,8 @@ ExportWrite ExportBuilders::writeObject(ColorRect& object, const std::string& pa
 }
 
 ExportFile ExportBuilders::objectFile(ColorRect& object, int formatTag, double dpi, bool cmyk) {
-    const bool vector = formatTag == kTagEPS || formatTag == kTagPDF;
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    const bool vector = format && format->isVector();
     // The turned bounds, so that a turned object is not cut.
     const RectF bounds = vector ? object.frameBoundsRotated() : _canvas.boundsForObjects();
     RectsView::OutputScope scope(_canvas, false, true);

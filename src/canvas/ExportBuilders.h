@@ -17,9 +17,10 @@
 // dots per inch has ⌈W · R / 72⌉ × ⌈H · R / 72⌉ pixels (a CMYK image of the
 // selection truncates instead) and records R as its resolution.
 //
-// White: images of the formats that keep transparency ("GIF", "PNG", "TIFF",
-// "HEIC") get no background; every other format, and the calibration picture
-// (no format), is painted white (CMYK white under "useCMYK") below the objects.
+// White: images of the formats that keep transparency (kExportFormats of
+// ImageFormats.h: GIF, PNG, TIFF and HEIC) get no background; every other
+// format, and the calibration picture (no format), is painted white (CMYK
+// white under "useCMYK") below the objects.
 
 #include "document/LabelExport.h"
 #include "objects/DrawingOptions.h"
@@ -38,8 +39,8 @@ class ExportBuilders {
 public:
     explicit ExportBuilders(RectsView& canvas) : _canvas(canvas) {}
 
-    // Whether a format title gets a white background ("GIF", "PNG", "TIFF" and
-    // "HEIC" do not; no title does).
+    // Whether a format title gets a white background: no title does, nor does
+    // a format that keeps transparency.
     static bool paintsWhite(std::optional<std::string_view> formatTitle);
 
     // --- the label
@@ -66,8 +67,8 @@ public:
     // the page's corner (the object itself stays where it is).
     bool createObjectVectorFile(ColorRect& object, const std::string& path, bool eps, std::string* error = nullptr);
 
-    // --- files in a format (tags of exportFormatNames)
-    // The label: PDF, EPS, or an image at `dpi` (HEIC through the HEIC writer).
+    // --- files in a format (tags of kExportFormats)
+    // The label: PDF, EPS, or an image at `dpi` by the format's writer.
     ExportWrite writeLabel(const std::string& path, int formatTag, double dpi);
     // One selected object: PDF and EPS of the object; images of the selection
     // (RGB, or CMYK when `cmyk`; CMYK is written where the format holds it).

@@ -4,20 +4,8 @@
 #include "platform/Utf8.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
-
-// Other spellings users type for a format's extension.
-struct ExtensionAlias {
-    int tag;
-    std::string_view extension;
-};
-// format tag, extension
-constexpr std::array<ExtensionAlias, 2> kExtensionAliases = {{
-    {0, "jpg"},
-    {2, "tif"},
-}};
 
 std::string withoutCharacters(std::string_view text, std::string_view characters) {
     std::string out;
@@ -82,18 +70,15 @@ std::string exportNameFromText(std::string_view text, std::string_view extension
 }
 
 bool hasExportExtension(std::string_view path, int formatTag) {
-    if (endsWithExtension(path, exportExtensionForTag(formatTag))) return true;
-    for (const ExtensionAlias& alias : kExtensionAliases)
-        if (alias.tag == formatTag && endsWithExtension(path, alias.extension)) return true;
-    return false;
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    return format && (endsWithExtension(path, format->extension) || endsWithExtension(path, format->otherExtension));
 }
 
 bool isKnownExportExtension(std::string_view extension) {
-    auto same = [extension](std::string_view known) { return equalIgnoringCase(extension, known); };
-    for (int tag = 0; tag < static_cast<int>(exportFormatNames.size()); ++tag)
-        if (same(exportExtensionForTag(tag))) return true;
-    return std::any_of(kExtensionAliases.begin(), kExtensionAliases.end(),
-                       [&](const ExtensionAlias& alias) { return same(alias.extension); });
+    return std::any_of(kExportFormats.begin(), kExportFormats.end(), [extension](const ExportFormatRow& format) {
+        return equalIgnoringCase(extension, format.extension) ||
+               (!format.otherExtension.empty() && equalIgnoringCase(extension, format.otherExtension));
+    });
 }
 
 std::string pathWithReplacedExtension(std::string_view path, std::string_view extension,

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kTagPDF = 7;
-
 void reportExportFailure(DialogPort& dialogs, const ExportWrite& result) {
     switch (result.status) {
     case ExportWrite::Status::Written:
@@ -47,8 +45,7 @@ bool fileExists(const std::string& path) {
 // not about the longer one, so that question is put here.
 void acceptExportFile(DialogPort& dialogs, const ExportFileAnswer& answer,
                       std::function<void(const std::string& path, int formatTag)> write) {
-    if (answer.formatTag < 0 || answer.formatTag >= static_cast<int>(exportFormatNames.size()) || answer.path.empty())
-        return;
+    if (!exportFormatForTag(answer.formatTag) || answer.path.empty()) return;
     const std::string path = pathWithExportExtension(answer.path, answer.formatTag);
     if (path == answer.path || !fileExists(path)) {
         write(path, answer.formatTag);
@@ -69,7 +66,7 @@ int RectsView::exportFormatTag() const {
     // An older preferences panel stored the title with a trailing space.
     if (title == "PDF ") title = "PDF";
     const int tag = exportTagForTitle(title);
-    return tag >= 0 ? tag : kTagPDF;
+    return tag >= 0 ? tag : exportTag(ExportFormat::PDF);
 }
 
 double RectsView::exportResolution(double fallback) const {
@@ -98,7 +95,7 @@ void RectsView::exportLabel() {
     _dialogs->requestExportFile(request, [this](std::optional<ExportFileAnswer> answer) {
         if (!answer) return;
         acceptExportFile(*_dialogs, *answer, [this](const std::string& path, int tag) {
-            const std::string name(exportFormatNames[static_cast<std::size_t>(tag)]);
+            const std::string name(exportFormatForTag(tag)->title);
             // The format chosen becomes the fallback of "Export Format" until the
             // program ends; the user's own stored value is left as it is.
             PlistDictionary registered;
@@ -172,7 +169,7 @@ void RectsView::exportSeqBarcode() {
         request.prefix = localizedText("Untitled");
     _dialogs->requestSequenceExport(request, [this, barcode, m](std::optional<SequenceExportAnswer> answer) {
         if (!answer || _sequenceExport) return;
-        if (answer->formatTag < 0 || answer->formatTag >= static_cast<int>(exportFormatNames.size())) return;
+        if (!exportFormatForTag(answer->formatTag)) return;
         _sequenceFirstRecord = answer->firstRecord;
         _sequencePrefix = answer->prefix;
         SequenceExport::Parameters parameters;

@@ -8,15 +8,12 @@
 #include "platform/ImageFormats.h"
 #include "platform/ImageWriter.h"
 #include "platform/Length.h"
+#include "platform/Log.h"
 #include "print/LabelOutline.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr int kTagPDF = 7;
-constexpr int kTagEPS = 8;
-constexpr int kTagHEIC = 9;
 
 // The reasons are English keys of the string tables; the person reads them
 // in the interface language.
@@ -42,7 +39,8 @@ std::optional<std::string> imageSizeProblem(double pixelsWide, double pixelsHigh
 // --- output mode -------------------------------------------------------------------------
 
 ExportModeScope::ExportModeScope(ColorRect& object, int formatTag) : _object(object) {
-    _object.setExport(formatTag == kTagPDF || formatTag == kTagEPS ? OutputVector : OutputBitmap);
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    _object.setExport(format && format->isVector() ? OutputVector : OutputBitmap);
 }
 
 ExportModeScope::~ExportModeScope() { _object.setExport(OutputScreen); }
@@ -51,7 +49,8 @@ ExportModeScope::~ExportModeScope() { _object.setExport(OutputScreen); }
 
 bool paintsWhite(std::optional<std::string_view> formatTitle) {
     if (!formatTitle) return true;
-    return *formatTitle != "GIF" && *formatTitle != "PNG" && *formatTitle != "TIFF" && *formatTitle != "HEIC";
+    const ExportFormatRow* format = exportFormatForTitle(*formatTitle);
+    return !format || !format->keepsTransparency;
 }
 
 std::optional<std::string> vectorBytes(bool eps, SizeF page, const std::function<void(DrawingContext&)>& draw,
@@ -196,26 +195,30 @@ ImagePtr createLabelImage(const LabelDocument& document, const DrawingOptions& d
 
 ExportWrite writeLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
                            int formatTag, double dpi, bool cmykWhite) {
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    if (!format) return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
     ExportWrite result;
     std::string reason;
-    if (formatTag == kTagPDF) {
+    if (format->surface == ExportSurface::PDF) {
         if (!createPDFLabelFile(document, drawing, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
         return result;
     }
-    if (formatTag == kTagEPS) {
+    if (format->surface == ExportSurface::EPS) {
         if (!createEPSLabelFile(document, drawing, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
         return result;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC)
-        return {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
-    ImagePtr image = createLabelImage(document, drawing, dpi, exportFormatNames[formatTag], cmykWhite, &reason);
+    ImagePtr image = createLabelImage(document, drawing, dpi, format->title, cmykWhite, &reason);
     if (!image) return {ExportWrite::Status::ImageFailed, reason};
-    if (formatTag == kTagHEIC) {
-        if (!saveAsHEICwithDPI(*image, dpi, path, &reason)) result = {ExportWrite::Status::FileFailed, reason};
-        return result;
+    const ExportWrite::Status failed =
+        format->writerFailsAsFile ? ExportWrite::Status::FileFailed : ExportWrite::Status::ImageFailed;
+    const std::optional<std::vector<std::uint8_t>> bytes = encodeImageFile(*image, format->type, dpi, &reason);
+    if (!bytes) return {failed, reason};
+    // Image files are not flushed one by one (ImageWriter.h).
+    const std::span<const std::uint8_t> file(*bytes);
+    if (!writeFileAtomically(path, file, &reason, FileReplaceOptions{.flush = false})) {
+        logText("Error: Failed to finalize image destination.");
+        return {failed, reason};
     }
-    if (!export1(*image, path, exportFormatTypes[formatTag], dpi, &reason))
-        result = {ExportWrite::Status::ImageFailed, reason};
     return result;
 }
 
@@ -225,9 +228,15 @@ ExportFile makeObjectFile(const std::vector<ColorRect*>& objects, const DrawingO
                           int formatTag, double dpi, bool cmyk) {
     ExportFile file;
     std::string reason;
-    if (formatTag == kTagEPS || formatTag == kTagPDF) {
+    const ExportFormatRow* format = exportFormatForTag(formatTag);
+    if (!format) {
+        file.made = {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
+        return file;
+    }
+    if (format->isVector()) {
         file.writeFailure = ExportWrite::Status::FileFailed;
-        std::optional<std::string> bytes = vectorBytes(formatTag == kTagEPS, bounds.size(), [&](DrawingContext& ctx) {
+        const bool eps = format->surface == ExportSurface::EPS;
+        std::optional<std::string> bytes = vectorBytes(eps, bounds.size(), [&](DrawingContext& ctx) {
             ctx.translate(-bounds.x, -bounds.y);
             for (ColorRect* object : objects) object->drawFrame(ctx, options, bounds, false);
         }, &reason);
@@ -235,14 +244,9 @@ ExportFile makeObjectFile(const std::vector<ColorRect*>& objects, const DrawingO
         else file.made = {ExportWrite::Status::FileFailed, reason};
         return file;
     }
-    if (formatTag < 0 || formatTag > kTagHEIC) {
-        file.made = {ExportWrite::Status::ImageFailed, localizedText("Unknown export format.")};
-        return file;
-    }
-    const std::string_view title = exportFormatNames[formatTag];
-    const std::string_view type = formatTag == kTagHEIC ? kTypeHEIC : exportFormatTypes[formatTag];
-    // The HEIC writer's failures are the file's; the other writers' the image's.
-    file.writeFailure = formatTag == kTagHEIC ? ExportWrite::Status::FileFailed : ExportWrite::Status::ImageFailed;
+    const std::string_view title = format->title;
+    const std::string_view type = format->type;
+    file.writeFailure = format->writerFailsAsFile ? ExportWrite::Status::FileFailed : ExportWrite::Status::ImageFailed;
     file.flush = false;
     // Null without a reason: nothing to draw, so no file and no message.
     auto notDrawn = [&file, &reason] {

@@ -13,9 +13,10 @@
 // dots per inch has ⌈W · R / 72⌉ × ⌈H · R / 72⌉ pixels (a CMYK image
 // truncates instead) and records R as its resolution.
 //
-// White: images of the formats that keep transparency ("GIF", "PNG", "TIFF",
-// "HEIC") get no background; every other format, and the calibration picture
-// (no format), is painted white below the objects.
+// White: images of the formats that keep transparency (kExportFormats of
+// ImageFormats.h: GIF, PNG, TIFF and HEIC) get no background; every other
+// format, and the calibration picture (no format), is painted white below the
+// objects.
 
 #include "document/LabelDocument.h"
 #include "objects/DrawingOptions.h"
@@ -34,7 +35,7 @@ class Colour;
 class DrawingContext;
 
 // The output mode an exported object draws in while it is exported (2 for
-// PDF and EPS, 1 for the image formats); put back to 0 however the export ends.
+// the vector formats, PDF and EPS; 1 for the image formats); put back to 0 however the export ends.
 class ExportModeScope {
 public:
     ExportModeScope(ColorRect& object, int formatTag);
@@ -70,7 +71,8 @@ struct ExportFile {
     ExportWrite made;  // Written when `bytes` hold the file
     std::vector<std::uint8_t> bytes;
     // How a failed write is reported: "Could not save Document!" for PDF, EPS
-    // and HEIC, "No CGImage to convert" for the other images.
+    // and the formats whose writer fails as the file's (HEIC), "No CGImage to
+    // convert" for the other images.
     ExportWrite::Status writeFailure = ExportWrite::Status::ImageFailed;
     bool flush = true;  // image files are not flushed one by one (ImageWriter.h)
 
@@ -78,8 +80,8 @@ struct ExportFile {
     ExportWrite write(const std::string& path) const;
 };
 
-// Whether a format title gets a white background ("GIF", "PNG", "TIFF" and
-// "HEIC" do not; no title does).
+// Whether a format title gets a white background: no title does, nor does a
+// format that keeps transparency.
 bool paintsWhite(std::optional<std::string_view> formatTitle);
 
 // One PDF (or EPS) page of `page` points drawn by `draw`, kept in memory;
@@ -114,8 +116,8 @@ bool createEPSLabelFile(const LabelDocument& document, const DrawingOptions& dra
 // or the image would pass the size caps.
 ImagePtr createLabelImage(const LabelDocument& document, const DrawingOptions& drawing, double dpi,
                           std::optional<std::string_view> formatTitle, bool cmykWhite, std::string* error = nullptr);
-// The label as a PDF, an EPS or an image at `dpi` (HEIC through the HEIC
-// writer); every format tag of exportFormatNames.
+// The label as a PDF, an EPS or an image at `dpi` by the format's writer;
+// every tag of kExportFormats.
 ExportWrite writeLabelFile(const LabelDocument& document, const DrawingOptions& drawing, const std::string& path,
                            int formatTag, double dpi, bool cmykWhite);
 

@@ -11,7 +11,6 @@
 #include "objects/ColorRect.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
-#include "symbologies2d/CIQRCode.h"
 
 #include <glib.h>
 
@@ -126,7 +125,7 @@ int BarcodeInfo::labelAlignment() const {
 
 // The level shown is the level QR symbols are drawn with: an absent or
 // unknown stored level draws M.
-int BarcodeInfo::errorLevel() const { return static_cast<int>(CIQRCode::errorLevel(currentBarcodeSettings())); }
+int BarcodeInfo::errorLevel() const { return ColorBarcode::qrErrorLevel(currentBarcodeSettings()); }
 
 int BarcodeInfo::errorPdf417Level() const {
     return static_cast<int>(

@@ -86,7 +86,7 @@ Preferences::Preferences(RectsView& view)
     _resolutionFormatter.setMaximum(kMaximumExportRes);
     loadQuietZone(_view.settings());
     _controls.silent(C::exportRes).text = kDefaultExportRes;
-    _controls.silent(C::exportFormat).state = exportTagForTitle("PDF");
+    _controls.silent(C::exportFormat).state = exportTag(ExportFormat::PDF);
     for (C c : kCodabarPopUps) _controls.silent(c).state = kCodabarA;
     updateFormatters();
     _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
@@ -107,8 +107,8 @@ std::vector<Preferences::Item> Preferences::items(PreferencesControl c) {
     std::vector<Item> out;
     switch (c) {
         case C::exportFormat:
-            for (std::size_t tag = 0; tag < exportFormatNames.size(); ++tag)
-                out.push_back({std::string(exportFormatNames[tag]), static_cast<int>(tag)});
+            for (const ExportFormatRow& format : kExportFormats)
+                out.push_back({std::string(format.title), format.tag()});
             break;
         case C::codabarStart:
         case C::codabarEnd:
@@ -244,8 +244,8 @@ void Preferences::buttonPressed(int tag) {
 void Preferences::writeSettings() {
     Settings& settings = _view.settings();
     settings.setObject(PropertyList(control(C::exportRes).text), "Export Res");
-    const int format = std::clamp(control(C::exportFormat).state, 0, static_cast<int>(exportFormatNames.size()) - 1);
-    settings.setObject(PropertyList(std::string(exportFormatNames[static_cast<std::size_t>(format)])), "Export Format");
+    const int format = std::clamp(control(C::exportFormat).state, 0, static_cast<int>(kExportFormats.size()) - 1);
+    settings.setObject(PropertyList(std::string(exportFormatForTag(format)->title)), "Export Format");
     for (C c : {C::newLineMode, C::colorModel}) settings.setInteger(control(c).state, controlInfo(c).key);
     for (C c : kCheckBoxes) settings.setInteger(control(c).state, controlInfo(c).key);
     for (C c : kCodabarPopUps) settings.setInteger(control(c).state, controlInfo(c).key);

@@ -230,7 +230,7 @@ Palette buildPalette(const Image& image, int limit) {
 
 }  // namespace
 
-Encoded encodeGIF(const Image& image) {
+Encoded encodeGIF(const Image& image, double /*dpi*/) {
     const int w = image.pixelsWide(), h = image.pixelsHigh();
     if (w > 65535 || h > 65535) return {{}, "GIF: image too large"};
     // GIF has one transparent index and no partial transparency: pixels at

@@ -4,7 +4,10 @@
 // channel by channel with the icon run-length scheme plus an 8-bit mask.
 
 #include "platform/ImageCodecs.h"
+#include "platform/ImageFormats.h"
+#include "platform/ImageWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace imagecodec {
@@ -55,9 +58,8 @@ constexpr IconKind kIconKinds[] = {
     {256, "ic08", nullptr}, {512, "ic09", nullptr}, {1024, "ic10", nullptr},
 };
 
-}  // namespace
-
-Encoded encodeICNS(const Image& icon) {
+// The container of one square icon.
+Encoded encodeIcon(const Image& icon) {
     const int e = icon.pixelsWide();
     if (icon.pixelsHigh() != e) return {{}, "ICNS: icon is not square"};
     const IconKind* kind = nullptr;
@@ -98,6 +100,15 @@ Encoded encodeICNS(const Image& icon) {
     putBe32(file, std::uint32_t(8 + elements.size()));
     file.insert(file.end(), elements.begin(), elements.end());
     return {std::move(file), {}};
+}
+
+}  // namespace
+
+Encoded encodeICNS(const Image& picture, double /*dpi*/) {
+    const int edge = getIconSize(kTypeICNS, std::min(picture.pixelsWide(), picture.pixelsHigh()));
+    ImagePtr icon = scaleImage(picture, edge);
+    if (!icon) return {{}, "ICNS: the image cannot be scaled"};
+    return encodeIcon(*icon);
 }
 
 }  // namespace imagecodec

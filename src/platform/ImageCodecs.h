@@ -55,22 +55,30 @@ struct PixelRows {
 Encoded encodePNG(const PixelRows& pixels, double dpi);
 
 // RGB encoders record `dpi` as each format allows. Formats without alpha get
-// the picture composited over white.
+// the picture composited over white. Each has the writer's form
+// `Encoded (const Image&, double dpi)` that the export format table
+// (ImageFormats.h) names.
 Encoded encodePNG(const Image& image, double dpi);
-Encoded encodeJPEG(const Image& image, double dpi, int quality = 90);
-// LZW, straight alpha when not opaque; `dpiY` 0 means the same as `dpi`.
-Encoded encodeTIFF(const Image& image, double dpi, double dpiY = 0);
-// No resolution: GIF has no field for one.
-Encoded encodeGIF(const Image& image);
+Encoded encodeJPEG(const Image& image, double dpi);  // quality 90
+// LZW, straight alpha when not opaque; `dpiY` 0 means the same as `dpiX`.
+Encoded encodeTIFF(const Image& image, double dpiX, double dpiY);
+inline Encoded encodeTIFF(const Image& image, double dpi) { return encodeTIFF(image, dpi, 0); }
+// No resolution: GIF has no field for one (its logical screen holds a size in
+// pixels and an aspect ratio only), so `dpi` is not recorded and readers take
+// the file at their own default, mostly 72 or 96 dpi.
+Encoded encodeGIF(const Image& image, double dpi);
 Encoded encodeBMP(const Image& image, double dpi);
 Encoded encodeJPEG2000(const Image& image, double dpi);
-Encoded encodeHEIC(const Image& image, double dpi, int quality = 90);
-Encoded encodeICNS(const Image& squareIcon);
+Encoded encodeHEIC(const Image& image, double dpi);  // quality 90
+// One icon of the picture: its edge is getIconSize() of the picture's smaller
+// pixel side, made by scaleImage() (ImageWriter.h); `dpi` is not recorded.
+Encoded encodeICNS(const Image& picture, double dpi);
 
-// CMYK encoders (ink values as the bitmap holds them).
-Encoded encodeJPEG(const CmykBitmap& image, double dpi, int quality = 90);  // Adobe marker, inverted as Adobe writes
-Encoded encodeTIFF(const CmykBitmap& image, double dpi);                  // separated, LZW
-Encoded encodeJPEG2000(const CmykBitmap& image, double dpi);              // four components
+// CMYK encoders (ink values as the bitmap holds them), of the form
+// `Encoded (const CmykBitmap&, double dpi)`.
+Encoded encodeJPEG(const CmykBitmap& image, double dpi);      // Adobe marker, inverted as Adobe writes; quality 90
+Encoded encodeTIFF(const CmykBitmap& image, double dpi);      // separated, LZW
+Encoded encodeJPEG2000(const CmykBitmap& image, double dpi);  // four components
 
 // Helpers shared by the codecs.
 

@@ -1,6 +1,10 @@
 #pragma once
-// The export formats: the titles and tags of the format pop-ups, the image type
-// identifiers of the bitmap formats and their file-name extensions.
+// The export formats: one row for each format of the export and preferences
+// pop-ups, saying what the format is and which writer makes its files; the
+// image type identifiers of the bitmap formats; the extensions of the formats
+// the image loader reads. A new export format is a row here and its codec.
+
+#include "platform/ImageCodecs.h"
 
 #include <array>
 #include <string_view>
@@ -16,58 +20,128 @@ inline constexpr std::string_view kTypeBMP = "com.microsoft.bmp";
 inline constexpr std::string_view kTypeICNS = "com.apple.icns";
 inline constexpr std::string_view kTypeHEIC = "public.heic";
 
-// Format titles indexed by format tag 0..9, as the export and preferences
-// pop-ups list them.
-inline constexpr std::array<std::string_view, 10> exportFormatNames = {
-    "JPEG", "JPEG-2000", "TIFF", "GIF", "PNG", "BMP", "ICNS", "PDF", "EPS", "HEIC",
+// The export formats by their tags: the pop-ups list them in this order, a
+// pop-up's item tag and an export request carry the number, and the
+// preferences store the format's title ("Export Format"). A format keeps its
+// number; a new one takes the next.
+enum class ExportFormat : int {
+    JPEG = 0,
+    JPEG2000 = 1,
+    TIFF = 2,
+    GIF = 3,
+    PNG = 4,
+    BMP = 5,
+    ICNS = 6,
+    PDF = 7,
+    EPS = 8,
+    HEIC = 9,
 };
 
-// Image type of the bitmap formats, indexed by tags 0..6. PDF (7), EPS (8) and
-// HEIC (9) have their own writers and no entry here.
-inline constexpr std::array<std::string_view, 7> exportFormatTypes = {
-    kTypeJPEG, kTypeJPEG2000, kTypeTIFF, kTypeGIF, kTypePNG, kTypeBMP, kTypeICNS,
+// The tag of a format, as the pop-ups and export requests carry it.
+constexpr int exportTag(ExportFormat format) { return static_cast<int>(format); }
+
+// What an export is drawn on: a bitmap, or one of Cairo's vector surfaces
+// (a PDF page; an EPS page through the PostScript surface).
+enum class ExportSurface { Bitmap, PDF, EPS };
+
+// The writers of the bitmap formats (the codecs of ImageCodecs.h): the file's
+// bytes from the picture at `dpi` dots per inch.
+using BitmapWriter = imagecodec::Encoded (*)(const Image& image, double dpi);
+using CmykWriter = imagecodec::Encoded (*)(const CmykBitmap& image, double dpi);
+
+struct ExportFormatRow {
+    ExportFormat format;
+    std::string_view title;           // shown in the pop-ups, stored as "Export Format"; the same in every language
+    std::string_view extension;       // the one file type the export panel allows
+    std::string_view otherExtension;  // another spelling users type, taken as the format's too; or empty
+    std::string_view mimeType;
+    std::string_view type;            // image type identifier, for a bitmap format
+    ExportSurface surface;
+    bool keepsTransparency;           // drawn without the white below the objects
+    bool writerFailsAsFile;           // a failed writer says "Could not save Document!", not "No CGImage to convert"
+    BitmapWriter writer;              // for a bitmap format
+    CmykWriter cmykWriter;            // where CMYK applies: a CMYK export is written in CMYK, else converted to RGB
+
+    constexpr int tag() const { return exportTag(format); }
+    constexpr bool isVector() const { return surface != ExportSurface::Bitmap; }
+    constexpr bool cmykApplies() const { return cmykWriter != nullptr; }
 };
 
-struct ImageTypeExtension {
-    std::string_view type;
-    std::string_view extension;  // preferred file-name extension
-};
-
-// type, preferred extension
-inline constexpr std::array<ImageTypeExtension, 8> kImageTypeExtensions = {{
-    {kTypeJPEG, "jpeg"},
-    {kTypeJPEG2000, "jp2"},
-    {kTypeTIFF, "tiff"},
-    {kTypeGIF, "gif"},
-    {kTypePNG, "png"},
-    {kTypeBMP, "bmp"},
-    {kTypeICNS, "icns"},
-    {kTypeHEIC, "heic"},
+// The export formats in tag order.
+// format, title, extension, other extension, MIME type, type identifier, surface, keeps transparency,
+// writer fails as file, writer, CMYK writer
+inline constexpr std::array<ExportFormatRow, 10> kExportFormats = {{
+    {ExportFormat::JPEG, "JPEG", "jpeg", "jpg", "image/jpeg", kTypeJPEG, ExportSurface::Bitmap, false, false,
+     imagecodec::encodeJPEG, imagecodec::encodeJPEG},
+    {ExportFormat::JPEG2000, "JPEG-2000", "jp2", "", "image/jp2", kTypeJPEG2000, ExportSurface::Bitmap, false, false,
+     imagecodec::encodeJPEG2000, imagecodec::encodeJPEG2000},
+    {ExportFormat::TIFF, "TIFF", "tiff", "tif", "image/tiff", kTypeTIFF, ExportSurface::Bitmap, true, false,
+     imagecodec::encodeTIFF, imagecodec::encodeTIFF},
+    {ExportFormat::GIF, "GIF", "gif", "", "image/gif", kTypeGIF, ExportSurface::Bitmap, true, false,
+     imagecodec::encodeGIF, nullptr},
+    {ExportFormat::PNG, "PNG", "png", "", "image/png", kTypePNG, ExportSurface::Bitmap, true, false,
+     imagecodec::encodePNG, nullptr},
+    {ExportFormat::BMP, "BMP", "bmp", "", "image/bmp", kTypeBMP, ExportSurface::Bitmap, false, false,
+     imagecodec::encodeBMP, nullptr},
+    {ExportFormat::ICNS, "ICNS", "icns", "", "image/x-icns", kTypeICNS, ExportSurface::Bitmap, false, false,
+     imagecodec::encodeICNS, nullptr},
+    {ExportFormat::PDF, "PDF", "pdf", "", "application/pdf", "", ExportSurface::PDF, false, true, nullptr, nullptr},
+    {ExportFormat::EPS, "EPS", "eps", "", "application/postscript", "", ExportSurface::EPS, false, true, nullptr,
+     nullptr},
+    {ExportFormat::HEIC, "HEIC", "heic", "", "image/heic", kTypeHEIC, ExportSurface::Bitmap, true, true,
+     imagecodec::encodeHEIC, nullptr},
 }};
+
+constexpr bool exportFormatsInTagOrder() {
+    for (std::size_t i = 0; i < kExportFormats.size(); ++i)
+        if (kExportFormats[i].tag() != static_cast<int>(i)) return false;
+    return true;
+}
+static_assert(exportFormatsInTagOrder(), "a row's place in kExportFormats is its format's tag");
+
+// The row of a format.
+constexpr const ExportFormatRow& exportFormatRow(ExportFormat format) {
+    return kExportFormats[static_cast<std::size_t>(format)];
+}
+
+// The row of a format tag; null for a tag no format has.
+constexpr const ExportFormatRow* exportFormatForTag(int tag) {
+    if (tag < 0 || tag >= static_cast<int>(kExportFormats.size())) return nullptr;
+    return &kExportFormats[static_cast<std::size_t>(tag)];
+}
+
+// The row of a format title ("PNG"); null when no format has that title.
+constexpr const ExportFormatRow* exportFormatForTitle(std::string_view title) {
+    for (const ExportFormatRow& row : kExportFormats)
+        if (row.title == title) return &row;
+    return nullptr;
+}
+
+// The row of a bitmap format's image type identifier; null for another type.
+constexpr const ExportFormatRow* exportFormatForType(std::string_view type) {
+    if (type.empty()) return nullptr;
+    for (const ExportFormatRow& row : kExportFormats)
+        if (row.type == type) return &row;
+    return nullptr;
+}
 
 // Preferred file-name extension of an image type; empty for an unknown type.
 constexpr std::string_view preferredExtensionForType(std::string_view type) {
-    for (const auto& row : kImageTypeExtensions)
-        if (row.type == type) return row.extension;
-    return {};
+    const ExportFormatRow* row = exportFormatForType(type);
+    return row ? row->extension : std::string_view();
 }
 
-// The one file type an export panel allows for a format tag: "pdf", "eps" and
-// "heic" for tags 7, 8 and 9, else the preferred extension of the tag's image
-// type; empty for a tag outside 0..9.
+// The one file type an export panel allows for a format tag; empty for a tag
+// no format has.
 constexpr std::string_view exportExtensionForTag(int tag) {
-    if (tag == 7) return "pdf";
-    if (tag == 8) return "eps";
-    if (tag == 9) return "heic";
-    if (tag >= 0 && tag < int(exportFormatTypes.size())) return preferredExtensionForType(exportFormatTypes[tag]);
-    return {};
+    const ExportFormatRow* row = exportFormatForTag(tag);
+    return row ? row->extension : std::string_view();
 }
 
 // Tag of a format title, or -1 when no format has that title.
 constexpr int exportTagForTitle(std::string_view title) {
-    for (int tag = 0; tag < int(exportFormatNames.size()); ++tag)
-        if (exportFormatNames[tag] == title) return tag;
-    return -1;
+    const ExportFormatRow* row = exportFormatForTitle(title);
+    return row ? row->tag() : -1;
 }
 
 // File-name extensions of the formats the image loader reads (it tells the

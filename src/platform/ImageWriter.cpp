@@ -66,26 +66,12 @@ ImagePtr scaleImage(const Image& image, int size) {
 
 std::optional<std::vector<std::uint8_t>> encodeImageFile(const Image& image, std::string_view type, double dpi,
                                                          std::string* error) {
-    using namespace imagecodec;
-    Encoded e;
-    if (type == kTypeJPEG) e = encodeJPEG(image, dpi);
-    else if (type == kTypeJPEG2000) e = encodeJPEG2000(image, dpi);
-    else if (type == kTypeTIFF) e = encodeTIFF(image, dpi);
-    // GIF has no field for a resolution (its logical screen holds a size in
-    // pixels and an aspect ratio only), so the chosen one is not recorded:
-    // readers take GIF files at their own default, mostly 72 or 96 dpi.
-    else if (type == kTypeGIF) e = encodeGIF(image);
-    else if (type == kTypePNG) e = encodePNG(image, dpi);
-    else if (type == kTypeBMP) e = encodeBMP(image, dpi);
-    else if (type == kTypeHEIC) e = encodeHEIC(image, dpi);
-    else if (type == kTypeICNS) {
-        const int edge = getIconSize(type, std::min(image.pixelsWide(), image.pixelsHigh()));
-        ImagePtr icon = scaleImage(image, edge);
-        if (!icon) e.error = "ICNS: the image cannot be scaled";
-        else e = encodeICNS(*icon);
-    } else {
-        e.error = "unknown image type \"" + std::string(type) + "\"";
+    const ExportFormatRow* format = exportFormatForType(type);
+    if (!format || !format->writer) {
+        setError(error, "unknown image type \"" + std::string(type) + "\"");
+        return std::nullopt;
     }
+    imagecodec::Encoded e = format->writer(image, dpi);
     if (!e.ok()) {
         setError(error, e.error);
         return std::nullopt;
@@ -95,12 +81,8 @@ std::optional<std::vector<std::uint8_t>> encodeImageFile(const Image& image, std
 
 std::optional<std::vector<std::uint8_t>> encodeImageFile(const CmykBitmap& image, std::string_view type, double dpi,
                                                          std::string* error) {
-    using namespace imagecodec;
-    Encoded e;
-    if (type == kTypeJPEG) e = encodeJPEG(image, dpi);
-    else if (type == kTypeJPEG2000) e = encodeJPEG2000(image, dpi);
-    else if (type == kTypeTIFF) e = encodeTIFF(image, dpi);
-    else {
+    const ExportFormatRow* format = exportFormatForType(type);
+    if (!format || !format->cmykApplies()) {
         ImagePtr rgb = image.toImage();
         if (!rgb) {
             setError(error, "out of memory");
@@ -108,6 +90,7 @@ std::optional<std::vector<std::uint8_t>> encodeImageFile(const CmykBitmap& image
         }
         return encodeImageFile(*rgb, type, dpi, error);
     }
+    imagecodec::Encoded e = format->cmykWriter(image, dpi);
     if (!e.ok()) {
         setError(error, e.error);
         return std::nullopt;

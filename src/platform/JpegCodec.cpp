@@ -15,6 +15,9 @@
 namespace imagecodec {
 namespace {
 
+// The quality every JPEG export is written at.
+constexpr int kQuality = 90;
+
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -231,15 +234,15 @@ ImageResult decodeJPEG(ByteSpan bytes, bool applyOrientation) {
     return {st.image, {}};
 }
 
-Encoded encodeJPEG(const Image& image, double dpi, int quality) {
+Encoded encodeJPEG(const Image& image, double dpi) {
     JpegWriteState st;
-    const bool ok = writeJpeg(st, &image, fillRgbRow, image.pixelsWide(), image.pixelsHigh(), false, dpi, quality);
+    const bool ok = writeJpeg(st, &image, fillRgbRow, image.pixelsWide(), image.pixelsHigh(), false, dpi, kQuality);
     return finish(st, ok);
 }
 
-Encoded encodeJPEG(const CmykBitmap& image, double dpi, int quality) {
+Encoded encodeJPEG(const CmykBitmap& image, double dpi) {
     JpegWriteState st;
-    const bool ok = writeJpeg(st, &image, fillCmykRow, image.pixelsWide(), image.pixelsHigh(), true, dpi, quality);
+    const bool ok = writeJpeg(st, &image, fillCmykRow, image.pixelsWide(), image.pixelsHigh(), true, dpi, kQuality);
     return finish(st, ok);
 }
 

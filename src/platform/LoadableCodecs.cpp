@@ -70,8 +70,9 @@ ImageResult decodeHEIC(ByteSpan bytes, bool applyOrientation) {
     return {nullptr, unavailable("HEIC")};
 }
 
-Encoded encodeHEIC(const Image& image, double dpi, int quality) {
-    if (const LoadableCodecTable* codecs = loadableCodecs()) return codecs->encodeHEIC(image, dpi, quality);
+Encoded encodeHEIC(const Image& image, double dpi) {
+    constexpr int kQuality = 90;
+    if (const LoadableCodecTable* codecs = loadableCodecs()) return codecs->encodeHEIC(image, dpi, kQuality);
     return {{}, unavailable("HEIC")};
 }
 

@@ -250,10 +250,10 @@ Encoded writeTiff(int w, int h, int samples, std::uint16_t photometric, bool ext
 
 }  // namespace
 
-Encoded encodeTIFF(const Image& image, double dpi, double dpiY) {
+Encoded encodeTIFF(const Image& image, double dpiX, double dpiY) {
     const bool alpha = !image.isOpaque();
     const int samples = alpha ? 4 : 3;
-    return writeTiff(image.pixelsWide(), image.pixelsHigh(), samples, PHOTOMETRIC_RGB, alpha, dpi, dpiY,
+    return writeTiff(image.pixelsWide(), image.pixelsHigh(), samples, PHOTOMETRIC_RGB, alpha, dpiX, dpiY,
                      [&](int y, std::uint8_t* d) {
                          for (int x = 0; x < image.pixelsWide(); ++x, d += samples) {
                              const std::uint32_t p = image.straightPixel(x, y);

@@ -98,7 +98,7 @@ public:
         // The names that are the same in every language.
         _names = kSameEverywhere;
         for (const BarcodeInfo::PopUpItem& item : BarcodeInfo::barTypeMenu()) _names.insert(item.title);
-        for (std::string_view format : exportFormatNames) _names.insert(std::string(format));
+        for (const ExportFormatRow& format : kExportFormats) _names.insert(std::string(format.title));
         _names.insert(AboutBox::linkText());
         // The window's title: the program's name before the document's.
         _prefixes.push_back("Stripwise::");

@@ -161,7 +161,7 @@ TEST_F(ColorBarcodeGeometryTest, SizeSearchAlwaysEndsWithSaneDimensions) {
         const char* data;
     };
     const Case cases[] = {{kCode128B, "HELLO"}, {kCode39, "ABC-123"}, {kEAN13, "400638133393"}, {kPostnet, "12345"},
-                          {kCode93, "CODE93"}, {kPharmacode, "1234"}, {27, "123"}, {25, "QR DATA"}};
+                          {kCode93, "CODE93"}, {kPharmacode, "1234"}, {kCode128C, "123"}, {kQRCode, "QR DATA"}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double targets[] = {0, 0.5, -40, 1e9, nan, std::numeric_limits<double>::infinity()};
     for (const Case& c : cases) {

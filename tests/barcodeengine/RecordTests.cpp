@@ -114,22 +114,22 @@ TEST(BarcodeTypes, ErrorTextsAreExact) {
         const char* text;
     };
     const Case cases[] = {
-        {1, "5, 9 or 11 digits allowed"},
-        {2, ""},
-        {7, "Code39 Incorrect Data"},
-        {9, "please enter 11, 13 or 16 digits"},
-        {11, "please enter 12, 14 or 17 digits"},
-        {18, "Code93 Incorrect Data "},
-        {23, "please enter 20, 25, 29, or 31 digits"},
-        {27, "even number of digits allowed"},
-        {30, "Enter data in (00)12345678 format"},
-        {40, "9--"},
-        {46, "please enter 6 or 7 digits. \nCheck digit calculated automatically"},
-        {47, "please enter 9 digits. \nCheck digit calculated automatically"},
-        {50, ""},
-        {53, "values between 4 and 64570080 allowed"},
-        {62, "IATA code Incorrect Data"},
-        {63, "Datalogic 2 of 5 Incorrect Data"},
+        {kPostnet, "5, 9 or 11 digits allowed"},
+        {kFIMA, ""},
+        {kCode39, "Code39 Incorrect Data"},
+        {kUPCA, "please enter 11, 13 or 16 digits"},
+        {kEAN13, "please enter 12, 14 or 17 digits"},
+        {kCode93, "Code93 Incorrect Data "},
+        {kIntelligentMail, "please enter 20, 25, 29, or 31 digits"},
+        {kCode128C, "even number of digits allowed"},
+        {kGS1_128, "Enter data in (00)12345678 format"},
+        {kCode39FullASCII, "9--"},
+        {kPZN, "please enter 6 or 7 digits. \nCheck digit calculated automatically"},
+        {kInterleaved2of5Check, "please enter 9 digits. \nCheck digit calculated automatically"},
+        {kGS1QRCode, ""},
+        {kPharmacode2, "values between 4 and 64570080 allowed"},
+        {kIATA2of5, "IATA code Incorrect Data"},
+        {kDatalogic2of5, "Datalogic 2 of 5 Incorrect Data"},
     };
     for (const Case& c : cases) {
         Str255 text;

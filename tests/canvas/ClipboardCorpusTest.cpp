@@ -5,6 +5,7 @@
 #include "FakePorts.h"
 
 #include "barcode/ColorBarcode.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "document/DocumentDictionary.h"
 #include "fuzz/ClipboardInput.h"
 #include "objects/ColorLine.h"
@@ -24,7 +25,7 @@ PlistData sampleClipboard(CanvasFixture& f) {
     auto oval = std::make_shared<ColorOval>(RectF{100, 10, 40, 20});
     auto line = std::make_shared<ColorLine>(RectF{10, 60, 50, 10});
     auto barcode = std::make_shared<ColorBarcode>(RectF{150, 10, 60, 60});
-    barcode->setBarType(25);
+    barcode->setBarType(kQRCode);
     for (const GraphicPtr& o : {GraphicPtr(oval), GraphicPtr(line), GraphicPtr(barcode)})
         f.view->insertGraphic(o, static_cast<std::int64_t>(f.view->getRects().size()));
     f.view->group_({oval, line}, true);

@@ -1,6 +1,7 @@
 #include "PointerFixture.h"
 
 #include "barcode/ColorBarcode.h"
+#include "barcodeengine/BarcodeTypes.h"
 #include "document/DocumentDictionary.h"
 #include "localisation/Language.h"
 #include "objects/Group.h"
@@ -375,7 +376,7 @@ TEST_F(PointerFixture, DropsThatCannotBeUsedChangeNothing) {
 
 TEST_F(PointerFixture, DroppedImageGoesToTheOneSelectedQRCode) {
     auto qr = std::make_shared<ColorBarcode>();
-    qr->setBarType(25);
+    qr->setBarType(kQRCode);
     view->insertGraphic(qr, 0);
     auto other = add({200, 10, 20, 20});
     selectOnly({qr});

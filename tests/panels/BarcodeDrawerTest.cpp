@@ -53,7 +53,7 @@ constexpr B kFlagged[] = {B::Data, B::BarType, B::BarWidth, B::WidthAdjust, B::B
                           B::BarWidthStepper, B::WidthAdjustStepper, B::ISBNFormat, B::BarHeightStepper};
 
 TEST(BarcodeDrawerFlags, EveryTypeWithAndWithoutTheSequence) {
-    for (int type = 1; type <= 63; ++type) {
+    for (int type = kFirstBarType; type <= kLastBarType; ++type) {
         SCOPED_TRACE(type);
         const std::set<int> extras = expectedExtras(type);
         const bool takesData = type < 2 || type > 5;
@@ -76,7 +76,7 @@ TEST_F(DrawerPaneFixture, ChoosingEachTypeEnablesItsControls) {
     r.HRT = 1;
     b->setBarInfo(r);
     select({b});
-    for (int type = 1; type <= 63; ++type) {
+    for (int type = kFirstBarType; type <= kLastBarType; ++type) {
         SCOPED_TRACE(type);
         pane().takeTag(B::BarType, type);
         EXPECT_EQ(b->barType(), type);

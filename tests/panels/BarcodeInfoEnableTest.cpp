@@ -36,69 +36,69 @@ struct TypeRow {
 //  type   BarType Data Disclose ABdata QRlevel | Width Adjust Height UseDims | Gap Attach ISBN Grouping |
 //         HRT SysNumber CheckChar StartEnd CheckSymb Bearers FNC1 | TextOffset PDF417level
 constexpr TypeRow kTypeRows[] = {
-        { 1, "EE---ddddd---ddd-dd-d-"},  // POSTNET
-        { 2, "Ed---ddddd---ddd-dd-d-"},  // FIM A
-        { 3, "Ed---ddddd---ddd-dd-d-"},  // FIM B
-        { 4, "Ed---ddddd---ddd-dd-d-"},  // FIM C
-        { 5, "Ed---ddddd---ddd-dd-d-"},  // Bar field
-        { 6, "EE---EEEEd---EdE-EE-E-"},  // Interleaved 2 of 5
-        { 7, "EE---EEEEE---E-dEEd-E-"},  // Code 39
-        { 8, "EE---EEEEd---Edd-dd-E-"},  // Code 128 B
-        { 9, "EE---EEEEd---EEE-dd-E-"},  // UPC-A
-        {10, "EE---EEEEd---EEE-dd-E-"},  // UPC-E
-        {11, "EE---EEEEd---EdE-dd-E-"},  // EAN-13
-        {12, "EE---EEEEd---Edd-dd-E-"},  // EAN-8
-        {13, "EE---EEEE-EE-EdE-d--E-"},  // ISBN
-        {14, "EE---EEEEd---EdE-dd-E-"},  // ISSN
-        {15, "EE---EEEEd---EdE-Ed-E-"},  // Codabar
-        {16, "EE---EEEEd--EE-d-dd-E-"},  // ITF-14 with bearer frame
-        {17, "EE---EEEEd---EdE-Ed-E-"},  // Code 11
-        {18, "EE---EEEEd---EdE-Ed-E-"},  // Code 93
-        {19, "EE---EEEEd---EdE-Ed-E-"},  // MSI
-        {20, "EE---ddddd---ddd-dd-d-"},  // Japan Post customer code
-        {21, "EE---EEEE-EE-EdE-d--E-"},  // ISBN with the prefix in the text
-        {22, "EEEdd----d---ddd-d--d-"},  // Data Matrix
-        {23, "EE---ddddd---ddd-dd-d-"},  // Intelligent Mail
-        {24, "EE---ddddd---ddd-dd-d-"},  // Pharmacode
-        {25, "EEEdE----d---ddd-dd-d-"},  // QR Code
-        {26, "EE---EEEEd---Edd-dd-E-"},  // Code 128 A
-        {27, "EE---EEEEd---Edd-d-EE-"},  // Code 128 C
-        {28, "EE---EEEE--E-EdE-d--E-"},  // ISMN
-        {29, "EE-d-----d---ddd-d--d-"},  // Micro QR Code
-        {30, "EE---EEEEd---Edd-dd-E-"},  // GS1-128
-        {31, "EE---EEEEd---Edd-dd-E-"},  // Code 128
-        {32, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Omnidirectional
-        {33, "EE---EEdEd---EdE-dd-E-"},  // GS1 DataBar Stacked
-        {34, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Stacked Omnidirectional
-        {35, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Limited
-        {36, "EE---EEEEd---Edd-dd-E-"},  // GS1 DataBar Expanded
-        {37, "EE---EEEEd---Edd-dd-E-"},  // GS1 DataBar Expanded Stacked
-        {38, "EE---ddddd---Edd-dd-E-"},  // PLANET
-        {39, "EE---EEEEE---E-dEEd-E-"},  // Code 39 with modulo 10 check digit
-        {40, "EE---EEEEE---E-dEEd-E-"},  // Code 39 Full ASCII
-        {41, "EE---EEEEd---Edd-dd-E-"},  // SSCC-18
-        {42, "EE---EEEEd--EEE--dd-E-"},  // EAN-14
-        {43, "EE-d-----d---Edd-d--EE"},  // PDF417
-        {44, "EE---EEEE-EE-EdE-d--E-"},  // ISBN with ISBN-13 and ISBN-10 texts
-        {45, "EEEdd----d---ddd-d--d-"},  // Aztec Code
-        {46, "EE---EEEEE---E-dddd-E-"},  // PZN
-        {47, "EE---EEEEd---EdE-EE-E-"},  // Interleaved 2 of 5 with check digit
-        {48, "EEE-dddddd---ddd-d--d-"},  // GS1 Data Matrix
-        {49, "EE---EEEEd--EE-d-dd-E-"},  // ITF-14
-        {50, "EEE-Eddddd---ddd-dd-d-"},  // GS1 QR Code
-        {51, "EE---EEdEd---Edd-dd-E-"},  // GS1 DataBar Truncated
-        {52, "EE---EEEEE---E-dddd-E-"},  // Code 32
-        {53, "EE---ddddd---ddd-dd-d-"},  // Pharmacode two-track
-        {54, "EE---EEEEd---Edd-dd-E-"},  // Telepen
-        {55, "EE---EEEEd---Edd-dd-E-"},  // Telepen numeric
-        {56, "EE---ddddd---Edd-dd-E-"},  // RM4SCC
-        {57, "EE---ddddd---Edd-dd-E-"},  // KIX
-        {58, "EE---EEEEd---EdE-Ed-E-"},  // Identcode
-        {59, "EE---EEEEd---EdE-Ed-E-"},  // Leitcode
-        {60, "EE---EEEEd---EdE-Ed-E-"},  // Industrial 2 of 5
-        {61, "EE---EEEEd---EdE-Ed-E-"},  // Matrix 2 of 5
-        {62, "EE---EEEEd---EdE-Ed-E-"},  // IATA 2 of 5
-        {63, "EE---EEEEd---EdE-Ed-E-"},  // Datalogic 2 of 5
+        {kPostnet, "EE---ddddd---ddd-dd-d-"},  // POSTNET
+        {kFIMA, "Ed---ddddd---ddd-dd-d-"},  // FIM A
+        {kFIMB, "Ed---ddddd---ddd-dd-d-"},  // FIM B
+        {kFIMC, "Ed---ddddd---ddd-dd-d-"},  // FIM C
+        {kBarField, "Ed---ddddd---ddd-dd-d-"},  // Bar field
+        {kInterleaved2of5, "EE---EEEEd---EdE-EE-E-"},  // Interleaved 2 of 5
+        {kCode39, "EE---EEEEE---E-dEEd-E-"},  // Code 39
+        {kCode128B, "EE---EEEEd---Edd-dd-E-"},  // Code 128 B
+        {kUPCA, "EE---EEEEd---EEE-dd-E-"},  // UPC-A
+        {kUPCE, "EE---EEEEd---EEE-dd-E-"},  // UPC-E
+        {kEAN13, "EE---EEEEd---EdE-dd-E-"},  // EAN-13
+        {kEAN8, "EE---EEEEd---Edd-dd-E-"},  // EAN-8
+        {kISBN, "EE---EEEE-EE-EdE-d--E-"},  // ISBN
+        {kISSN, "EE---EEEEd---EdE-dd-E-"},  // ISSN
+        {kCodabar, "EE---EEEEd---EdE-Ed-E-"},  // Codabar
+        {kITF14Bearer, "EE---EEEEd--EE-d-dd-E-"},  // ITF-14 with bearer frame
+        {kCode11, "EE---EEEEd---EdE-Ed-E-"},  // Code 11
+        {kCode93, "EE---EEEEd---EdE-Ed-E-"},  // Code 93
+        {kMSI, "EE---EEEEd---EdE-Ed-E-"},  // MSI
+        {kJapanPost, "EE---ddddd---ddd-dd-d-"},  // Japan Post customer code
+        {kISBNPrefixText, "EE---EEEE-EE-EdE-d--E-"},  // ISBN with the prefix in the text
+        {kDataMatrix, "EEEdd----d---ddd-d--d-"},  // Data Matrix
+        {kIntelligentMail, "EE---ddddd---ddd-dd-d-"},  // Intelligent Mail
+        {kPharmacode, "EE---ddddd---ddd-dd-d-"},  // Pharmacode
+        {kQRCode, "EEEdE----d---ddd-dd-d-"},  // QR Code
+        {kCode128A, "EE---EEEEd---Edd-dd-E-"},  // Code 128 A
+        {kCode128C, "EE---EEEEd---Edd-d-EE-"},  // Code 128 C
+        {kISMN, "EE---EEEE--E-EdE-d--E-"},  // ISMN
+        {kMicroQR, "EE-d-----d---ddd-d--d-"},  // Micro QR Code
+        {kGS1_128, "EE---EEEEd---Edd-dd-E-"},  // GS1-128
+        {kCode128Auto, "EE---EEEEd---Edd-dd-E-"},  // Code 128
+        {kDataBarOmni, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Omnidirectional
+        {kDataBarStacked, "EE---EEdEd---EdE-dd-E-"},  // GS1 DataBar Stacked
+        {kDataBarStackedOmni, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Stacked Omnidirectional
+        {kDataBarLimited, "EE---EEEEd---EdE-dd-E-"},  // GS1 DataBar Limited
+        {kDataBarExpanded, "EE---EEEEd---Edd-dd-E-"},  // GS1 DataBar Expanded
+        {kDataBarExpandedStacked, "EE---EEEEd---Edd-dd-E-"},  // GS1 DataBar Expanded Stacked
+        {kPlanet, "EE---ddddd---Edd-dd-E-"},  // PLANET
+        {kCode39Mod10, "EE---EEEEE---E-dEEd-E-"},  // Code 39 with modulo 10 check digit
+        {kCode39FullASCII, "EE---EEEEE---E-dEEd-E-"},  // Code 39 Full ASCII
+        {kSSCC18, "EE---EEEEd---Edd-dd-E-"},  // SSCC-18
+        {kEAN14, "EE---EEEEd--EEE--dd-E-"},  // EAN-14
+        {kPDF417, "EE-d-----d---Edd-d--EE"},  // PDF417
+        {kISBNBothTexts, "EE---EEEE-EE-EdE-d--E-"},  // ISBN with ISBN-13 and ISBN-10 texts
+        {kAztec, "EEEdd----d---ddd-d--d-"},  // Aztec Code
+        {kPZN, "EE---EEEEE---E-dddd-E-"},  // PZN
+        {kInterleaved2of5Check, "EE---EEEEd---EdE-EE-E-"},  // Interleaved 2 of 5 with check digit
+        {kGS1DataMatrix, "EEE-dddddd---ddd-d--d-"},  // GS1 Data Matrix
+        {kITF14, "EE---EEEEd--EE-d-dd-E-"},  // ITF-14
+        {kGS1QRCode, "EEE-Eddddd---ddd-dd-d-"},  // GS1 QR Code
+        {kDataBarTruncated, "EE---EEdEd---Edd-dd-E-"},  // GS1 DataBar Truncated
+        {kCode32, "EE---EEEEE---E-dddd-E-"},  // Code 32
+        {kPharmacode2, "EE---ddddd---ddd-dd-d-"},  // Pharmacode two-track
+        {kTelepen, "EE---EEEEd---Edd-dd-E-"},  // Telepen
+        {kTelepenNumeric, "EE---EEEEd---Edd-dd-E-"},  // Telepen numeric
+        {kRM4SCC, "EE---ddddd---Edd-dd-E-"},  // RM4SCC
+        {kKIX, "EE---ddddd---Edd-dd-E-"},  // KIX
+        {kIdentcode, "EE---EEEEd---EdE-Ed-E-"},  // Identcode
+        {kLeitcode, "EE---EEEEd---EdE-Ed-E-"},  // Leitcode
+        {kIndustrial2of5, "EE---EEEEd---EdE-Ed-E-"},  // Industrial 2 of 5
+        {kMatrix2of5, "EE---EEEEd---EdE-Ed-E-"},  // Matrix 2 of 5
+        {kIATA2of5, "EE---EEEEd---EdE-Ed-E-"},  // IATA 2 of 5
+        {kDatalogic2of5, "EE---EEEEd---EdE-Ed-E-"},  // Datalogic 2 of 5
 };
 
 std::string shownRow(BarcodePanelFixture& f) {

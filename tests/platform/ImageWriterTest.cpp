@@ -367,34 +367,52 @@ std::vector<std::uint8_t> unpackIconChannel(const std::vector<std::uint8_t>& in,
 // ---------------------------------------------------------------------------
 
 TEST(ExportFormats, TablesAndExtensions) {
+    // The tags are the numbers pop-ups and export requests carry, and the
+    // titles what the preferences store: neither may move.
     struct Case {
         int tag;
         const char* title;
         const char* type;  // empty: none
         const char* extension;
+        const char* mimeType;
+        bool vector;
     };
     const Case cases[] = {
-        {0, "JPEG", "public.jpeg", "jpeg"},        {1, "JPEG-2000", "public.jpeg-2000", "jp2"},
-        {2, "TIFF", "public.tiff", "tiff"},        {3, "GIF", "com.compuserve.gif", "gif"},
-        {4, "PNG", "public.png", "png"},           {5, "BMP", "com.microsoft.bmp", "bmp"},
-        {6, "ICNS", "com.apple.icns", "icns"},     {7, "PDF", "", "pdf"},
-        {8, "EPS", "", "eps"},                     {9, "HEIC", "", "heic"},
+        {0, "JPEG", "public.jpeg", "jpeg", "image/jpeg", false},
+        {1, "JPEG-2000", "public.jpeg-2000", "jp2", "image/jp2", false},
+        {2, "TIFF", "public.tiff", "tiff", "image/tiff", false},
+        {3, "GIF", "com.compuserve.gif", "gif", "image/gif", false},
+        {4, "PNG", "public.png", "png", "image/png", false},
+        {5, "BMP", "com.microsoft.bmp", "bmp", "image/bmp", false},
+        {6, "ICNS", "com.apple.icns", "icns", "image/x-icns", false},
+        {7, "PDF", "", "pdf", "application/pdf", true},
+        {8, "EPS", "", "eps", "application/postscript", true},
+        {9, "HEIC", "public.heic", "heic", "image/heic", false},
     };
-    ASSERT_EQ(exportFormatNames.size(), 10u);
-    ASSERT_EQ(exportFormatTypes.size(), 7u);
+    ASSERT_EQ(kExportFormats.size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(exportFormatNames[std::size_t(c.tag)], c.title);
+        const ExportFormatRow* row = exportFormatForTag(c.tag);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->title, c.title);
+        EXPECT_EQ(row->type, c.type);
+        EXPECT_EQ(row->mimeType, c.mimeType);
+        EXPECT_EQ(row->isVector(), c.vector);
+        // A bitmap format has a writer, a vector format is drawn on its surface.
+        EXPECT_EQ(row->writer == nullptr, c.vector);
         if (*c.type) {
-            EXPECT_EQ(exportFormatTypes[std::size_t(c.tag)], c.type);
             EXPECT_EQ(preferredExtensionForType(c.type), c.extension);
+            EXPECT_EQ(exportFormatForType(c.type), row);
         }
         EXPECT_EQ(exportExtensionForTag(c.tag), c.extension);
         EXPECT_EQ(exportTagForTitle(c.title), c.tag);
     }
+    EXPECT_EQ(exportTag(ExportFormat::PDF), 7);
     EXPECT_EQ(exportExtensionForTag(10), "");
     EXPECT_EQ(exportExtensionForTag(-1), "");
+    EXPECT_EQ(exportFormatForTag(10), nullptr);
     EXPECT_EQ(exportTagForTitle("PDF "), -1);
+    EXPECT_EQ(exportFormatForType(""), nullptr);
     EXPECT_EQ(preferredExtensionForType("public.heic"), "heic");
 }
 

@@ -68,15 +68,15 @@ TEST(CheckCharacters, Code39Family) {
         const char* bars;
     };
     const Case cases[] = {
-        {7, "CODE39", true, false, "CODE39W", "*CODE39W*"},  // 12+24+13+14+3+9 = 75 ≡ W
-        {7, "Z", true, true, "*ZZ*", "*ZZ*"},
-        {7, "code39", true, false, "code39W", "*CODE39W*"},
-        {39, "1234", true, false, "12346", "*12346*"},
-        {40, "a b", true, false, "a bC", "*+A +BC*"},
-        {46, "123456", true, true, "PZN-1234562", "*-1234562*"},
-        {46, "1234567", true, false, "PZN-12345678", "*-12345678*"},
-        {52, "12345678", true, true, "A123456788", "*3PRM8N*"},
-        {52, "1234567", true, true, "A012345676", "*0CSSBD*"},
+        {kCode39, "CODE39", true, false, "CODE39W", "*CODE39W*"},  // 12+24+13+14+3+9 = 75 ≡ W
+        {kCode39, "Z", true, true, "*ZZ*", "*ZZ*"},
+        {kCode39, "code39", true, false, "code39W", "*CODE39W*"},
+        {kCode39Mod10, "1234", true, false, "12346", "*12346*"},
+        {kCode39FullASCII, "a b", true, false, "a bC", "*+A +BC*"},
+        {kPZN, "123456", true, true, "PZN-1234562", "*-1234562*"},
+        {kPZN, "1234567", true, false, "PZN-12345678", "*-12345678*"},
+        {kCode32, "12345678", true, true, "A123456788", "*3PRM8N*"},
+        {kCode32, "1234567", true, true, "A012345676", "*0CSSBD*"},
     };
     for (const Case& c : cases) {
         const Code39Encoding enc = encodeCode39(c.type, c.data, c.check, c.printChChar);
@@ -132,12 +132,12 @@ TEST(CheckCharacters, BooklandHeaders) {
         const char* lineB;
     };
     const Case cases[] = {
-        {13, "030640615", 0, "ISBN  0-306-40615-2", ""},
-        {21, "030640615", 1, "ISBN  978-0-306-40615-7", ""},
-        {44, "030640615", 1, "ISBN-13:  978-0-306-40615-7", "ISBN-10:  0-306-40615-2"},
-        {14, "0317847", 0, "ISSN  0317-8471", ""},
-        {28, "34524680", 0, "ISMN 979-0-345-24680-5", ""},
-        {13, "03064", 0, "ISBN  0-306-40000-6", ""},  // filled with 0 to nine digits
+        {kISBN, "030640615", 0, "ISBN  0-306-40615-2", ""},
+        {kISBNPrefixText, "030640615", 1, "ISBN  978-0-306-40615-7", ""},
+        {kISBNBothTexts, "030640615", 1, "ISBN-13:  978-0-306-40615-7", "ISBN-10:  0-306-40615-2"},
+        {kISSN, "0317847", 0, "ISSN  0317-8471", ""},
+        {kISMN, "34524680", 0, "ISMN 979-0-345-24680-5", ""},
+        {kISBN, "03064", 0, "ISBN  0-306-40000-6", ""},  // filled with 0 to nine digits
     };
     for (const Case& c : cases) {
         const BooklandHeader header = booklandHeaderLines(defaultBarcodeRecord(c.type, c.data), c.headerFlag);
@@ -154,16 +154,16 @@ TEST(CheckCharacters, AddOnWithoutCheckDigitKeepsItsDigits) {
         const char* prepared;
     };
     const Case cases[] = {
-        {11, "59012341234512", "590123412345712"},        // N + 1
-        {11, "59012341234552495", "590123412345752495"},  // N + 4
-        {11, "590123412345712", "590123412345712"},       // N + 2: check position included
-        {11, "5901234123457124", "590123412345712400"},   // N + 3: filled to N + 5
-        {9, "0360002914512", "03600029145212"},
-        {9, "0360002914552495", "03600029145252495"},
-        {12, "963850712", "9638507412"},
-        {12, "963850752495", "9638507452495"},
-        {10, "12345612", "123456512"},
-        {10, "12345652495", "123456552495"},
+        {kEAN13, "59012341234512", "590123412345712"},        // N + 1
+        {kEAN13, "59012341234552495", "590123412345752495"},  // N + 4
+        {kEAN13, "590123412345712", "590123412345712"},       // N + 2: check position included
+        {kEAN13, "5901234123457124", "590123412345712400"},   // N + 3: filled to N + 5
+        {kUPCA, "0360002914512", "03600029145212"},
+        {kUPCA, "0360002914552495", "03600029145252495"},
+        {kEAN8, "963850712", "9638507412"},
+        {kEAN8, "963850752495", "9638507452495"},
+        {kUPCE, "12345612", "123456512"},
+        {kUPCE, "12345652495", "123456552495"},
     };
     for (const Case& c : cases) EXPECT_EQ(prepareEANDigits(c.type, c.data), c.prepared) << c.type << " " << c.data;
 }
@@ -171,7 +171,7 @@ TEST(CheckCharacters, AddOnWithoutCheckDigitKeepsItsDigits) {
 // The barcode string that documents store for the UPC and EAN types reads back
 // to the same symbol, whatever the typed length.
 TEST(CheckCharacters, BarcodeStringReadsBackToTheSameSymbol) {
-    for (int type : {9, 10, 11, 12}) {
+    for (int type : {kUPCA, kUPCE, kEAN13, kEAN8}) {
         for (std::size_t n = 0; n <= 20; ++n) {
             std::string data;
             for (std::size_t i = 0; i < n; ++i) data += static_cast<char>('0' + (i * 7 + 3) % 10);
@@ -179,12 +179,12 @@ TEST(CheckCharacters, BarcodeStringReadsBackToTheSameSymbol) {
             EXPECT_EQ(prepareEANDigits(type, stored), prepareEANDigits(type, data)) << type << " " << data;
         }
     }
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(9, "01234567890")), "012345678905");
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(13, "030640615")), "9780306406157");
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(13, "0306406152")), "9780306406157");
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(14, "0317847")), "9770317847001");
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(11, "59012341234512")), "590123412345712");
-    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(8, std::string(300, 'x'))), std::string(255, 'x'));
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kUPCA, "01234567890")), "012345678905");
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kISBN, "030640615")), "9780306406157");
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kISBN, "0306406152")), "9780306406157");
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kISSN, "0317847")), "9770317847001");
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kEAN13, "59012341234512")), "590123412345712");
+    EXPECT_EQ(eanBarcodeString(defaultBarcodeRecord(kCode128B, std::string(300, 'x'))), std::string(255, 'x'));
 }
 
 // --- bounds kept on input that would overflow a length-prefixed string or leave a table
@@ -282,12 +282,12 @@ TEST(PatternsMatchZint, EANAndUPC) {
         const char* zintData;
     };
     const Case cases[] = {
-        {11, "590123412345", BARCODE_EANX, "590123412345"},
-        {11, "400638133393", BARCODE_EANX, "400638133393"},
-        {12, "9638507", BARCODE_EANX, "9638507"},
-        {9, "03600029145", BARCODE_UPCA, "03600029145"},
-        {10, "123456", BARCODE_UPCE, "123456"},
-        {10, "654321", BARCODE_UPCE, "654321"},
+        {kEAN13, "590123412345", BARCODE_EANX, "590123412345"},
+        {kEAN13, "400638133393", BARCODE_EANX, "400638133393"},
+        {kEAN8, "9638507", BARCODE_EANX, "9638507"},
+        {kUPCA, "03600029145", BARCODE_UPCA, "03600029145"},
+        {kUPCE, "123456", BARCODE_UPCE, "123456"},
+        {kUPCE, "654321", BARCODE_UPCE, "654321"},
     };
     for (const Case& c : cases) {
         const std::string p = prepareEANDigits(c.type, c.data);

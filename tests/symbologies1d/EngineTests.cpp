@@ -432,7 +432,7 @@ TEST_F(EngineTest, HostileDataDrawsASymbolOrTheErrorText) {
         "", std::string(1, '\0') + "12", everyByte, std::string(255, '\xFF'), std::string(4095, '9'),
         std::string(300, 'a'), "\x83\x84\x85\x86\x87\x88\x89", std::string(254, '7'),
     };
-    for (int type = 1; type <= 63; ++type) {
+    for (int type = kFirstBarType; type <= kLastBarType; ++type) {
         if (!linearSymbologyOps(type)) continue;
         for (const std::string& data : inputs) {
             TBarInfo record = defaultBarcodeRecord(type, data);

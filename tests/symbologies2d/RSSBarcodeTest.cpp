@@ -20,6 +20,7 @@
 // zbar's C++ headers clash with zxing-cpp's names: its reader lives apart.
 std::vector<std::string> zbarReadGrey(const std::vector<std::uint8_t>& pixels, int width, int height);
 
+#include "barcodeengine/BarcodeTypes.h"
 #include "barcodeengine/LinearEngine.h"
 #include "platform/DrawingContext.h"
 #include "symbologies2d/CompositeComponent.h"
@@ -219,15 +220,15 @@ TEST_F(RSSBarcodeTest, ErrorsAndFrames) {
         const char* data;
         const char* message;
     } cases[] = {
-        {32, "", "Incorrect Data"},
-        {37, "", "Incorrect Data"},
-        {32, "12345678901234", "primary data exceeds 13 digits"},
-        {33, "12A", "Incorrect Data"},
-        {35, "2000000000000", "RSS Limited encoding error occurred."},
-        {36, "(01)9889876543210$", "GS1 Databar illegal character"},
-        {36, "(01)98898765432106|(21)AB$", "data error"},
-        {36, "|(21)AB", ""},  // no primary data: pad bits only, with the composite above
-        {36, "(01)98898765432106", ""},
+        {kDataBarOmni, "", "Incorrect Data"},
+        {kDataBarExpandedStacked, "", "Incorrect Data"},
+        {kDataBarOmni, "12345678901234", "primary data exceeds 13 digits"},
+        {kDataBarStacked, "12A", "Incorrect Data"},
+        {kDataBarLimited, "2000000000000", "RSS Limited encoding error occurred."},
+        {kDataBarExpanded, "(01)9889876543210$", "GS1 Databar illegal character"},
+        {kDataBarExpanded, "(01)98898765432106|(21)AB$", "data error"},
+        {kDataBarExpanded, "|(21)AB", ""},  // no primary data: pad bits only, with the composite above
+        {kDataBarExpanded, "(01)98898765432106", ""},
     };
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data);
@@ -288,10 +289,10 @@ TEST_F(RSSBarcodeTest, ExpandedDataWithoutIdentifiersIsEncodedAsItStands) {
         const char* data;
         const char* zint;  // zint's form of the same bits (empty: zint refuses it)
     } cases[] = {
-        {36, "12345", "[12]345"},
-        {37, "12345", "[12]345"},
-        {36, "0109501101530003", "[01]09501101530003"},
-        {36, "ABC", ""},
+        {kDataBarExpanded, "12345", "[12]345"},
+        {kDataBarExpandedStacked, "12345", "[12]345"},
+        {kDataBarExpanded, "0109501101530003", "[01]09501101530003"},
+        {kDataBarExpanded, "ABC", ""},
     };
     for (const auto& c : cases) {
         TBarInfo r = record(c.type, c.data, true);
@@ -349,14 +350,14 @@ TEST_F(RSSBarcodeTest, WidthAdjustmentMovesTheEdgesOfEveryBarNotTheGrid) {
         int type;
         const char* data;
     } cases[] = {
-        {32, "0950110153000"},
-        {51, "0950110153000"},
-        {33, "0950110153000"},
-        {34, "0950110153000"},
-        {35, "1501234567890"},
-        {36, "(01)98898765432106(3103)012233"},
-        {37, "(01)98898765432106(3202)012345(15)991231"},
-        {36, "(01)98898765432106|(21)ABC"},
+        {kDataBarOmni, "0950110153000"},
+        {kDataBarTruncated, "0950110153000"},
+        {kDataBarStacked, "0950110153000"},
+        {kDataBarStackedOmni, "0950110153000"},
+        {kDataBarLimited, "1501234567890"},
+        {kDataBarExpanded, "(01)98898765432106(3103)012233"},
+        {kDataBarExpandedStacked, "(01)98898765432106(3202)012345(15)991231"},
+        {kDataBarExpanded, "(01)98898765432106|(21)ABC"},
     };
     const double X = 72 * 14 / 1000.0, q = 4;
     for (const auto& c : cases) {
@@ -440,10 +441,10 @@ TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalTruncatedAndExpanded) {
         const char* data;
         const char* read;
     } cases[] = {
-        {32, "950110153000", "09501101530003"},
-        {51, "2001234567890", "20012345678909"},
-        {36, "(01)98898765432106(3103)012233", "(01)98898765432106(3103)012233"},
-        {36, "(01)00012345678905(10)ABC123#(21)xyz", "(01)00012345678905(10)ABC123(21)xyz"},
+        {kDataBarOmni, "950110153000", "09501101530003"},
+        {kDataBarTruncated, "2001234567890", "20012345678909"},
+        {kDataBarExpanded, "(01)98898765432106(3103)012233", "(01)98898765432106(3103)012233"},
+        {kDataBarExpanded, "(01)00012345678905(10)ABC123#(21)xyz", "(01)00012345678905(10)ABC123(21)xyz"},
     };
     for (const auto& c : cases) {
         for (double adjust : {0.0, -2.0}) {
@@ -460,7 +461,7 @@ TEST_F(RSSBarcodeTest, ZXingReadsOmnidirectionalTruncatedAndExpanded) {
 std::vector<std::string> zbarRead(const Grey& g) { return zbarReadGrey(g.pixels, g.width, g.height); }
 
 TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
-    for (int type : {33, 34}) {
+    for (int type : {kDataBarStacked, kDataBarStackedOmni}) {
         for (double adjust : {0.0, -2.0}) {
             TBarInfo r = record(type, "950110153000");
             r.barW = r.spaceW = 14;
@@ -474,7 +475,7 @@ TEST_F(RSSBarcodeTest, ZBarReadsStackedAndStackedOmnidirectional) {
 
 // zbar returns what the symbol carries, identifiers or not.
 TEST_F(RSSBarcodeTest, ZBarReadsExpandedDataWithoutIdentifiers) {
-    for (int type : {36, 37})
+    for (int type : {kDataBarExpanded, kDataBarExpandedStacked})
         for (const char* data : {"12345", "ABC"}) {
             const auto read = zbarRead(render(record(type, data)));
             ASSERT_EQ(read.size(), 1u) << type << " " << data;
