@@ -196,7 +196,8 @@ TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) 
 }
 
 // The context menu opened low on the window of the first start lies inside
-// the window, its last row too, and that row does what it says.
+// the window, every row in sight without scrolling, and its last row does
+// what it says.
 TEST(MenuKeys, TheContextMenuFitsTheWindow) {
     for (const auto& [language, dark] : {std::pair{"en", false}, std::pair{"de", true}}) {
         SCOPED_TRACE(language);
@@ -221,12 +222,19 @@ TEST(MenuKeys, TheContextMenuFitsTheWindow) {
             for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(menu))
                 if (l->get_text().raw() == rotate && l->get_mapped()) last = l;
             ASSERT_NE(last, nullptr) << rotate;
-            s.scrollIntoSight(*last);
+            // Every row is in sight as the menu opens, none to be scrolled to:
+            // the last one lies inside the menu's viewport.
+            auto* rows = dynamic_cast<Gtk::ScrolledWindow*>(menu.get_child());
+            ASSERT_NE(rows, nullptr);
+            const auto scroll = rows->get_vadjustment();
+            EXPECT_EQ(scroll->get_value(), 0);
+            EXPECT_LE(scroll->get_upper(), scroll->get_page_size());
             const RectF window = GuiSession::screenBounds(s.window()), row = GuiSession::screenBounds(*last),
-                        shown = GuiSession::screenBounds(menu);
+                        shown = GuiSession::screenBounds(menu), viewport = GuiSession::screenBounds(*rows);
+            EXPECT_GE(row.y, viewport.y);
+            EXPECT_LE(row.y + row.height, viewport.y + viewport.height);
             EXPECT_GE(shown.y, window.y);
             EXPECT_LE(shown.y + shown.height, window.y + window.height);
-            EXPECT_LE(row.y + row.height, window.y + window.height);
             s.click(*last);
             EXPECT_TRUE(s.waitUntil([&] { return barcode->angle() != angle; }, 2000));
             s.setDark(false);
