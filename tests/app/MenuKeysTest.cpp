@@ -164,12 +164,14 @@ TEST(MenuKeys, PathsFromAFreshStartLeaveNoToolkitWarning) {
     }
 }
 
-// The data text's scroll bar goes when a long text is replaced by a short
-// one, without a warning from its parts. Disabled: GTK 4.8 still warns that
-// it draws the scroll bar's slider before laying it out, and the policies
-// tried (a scroll bar always shown) only move the warning to the long text.
+// The data text's scroll bar comes with a long text and goes when it is
+// replaced by a short one, without a warning from its parts. Disabled: GTK
+// 4.8 draws the vertical bar's trough (a GtkGizmo of its GtkRange) before
+// laying it out again, and warns; a bar beside the text in place of one
+// over it only makes the warning come at some runs instead of every run.
 TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) {
     runWindowTest([](GuiSession& s) {
+        LogWatch log;
         ASSERT_TRUE(s.waitUntil([&] { return menusReady(s); }));
         auto barcode = s.view().getRects().front();
         s.click(s.canvasArea(), s.areaPoint(barcode->frameBounds().center()));
@@ -185,10 +187,10 @@ TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) 
         ASSERT_TRUE(s.waitUntil([&] { return data.get_buffer()->get_char_count() == 4000; }));
         ASSERT_TRUE(s.waitUntil([&] { return scroller->get_vscrollbar()->get_mapped(); }));
         s.settle(300);
-        LogWatch log;
         s.key("a", ModifierCtrl);
         s.type("12");
         ASSERT_TRUE(s.waitUntil([&] { return data.get_buffer()->get_text().raw() == "12"; }));
+        EXPECT_TRUE(s.waitUntil([&] { return !scroller->get_vscrollbar()->get_mapped(); }));
         s.settle(500);
         s.screenshot("data-text-short-again");
         expectNoWarnings(log);
