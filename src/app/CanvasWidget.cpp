@@ -131,6 +131,7 @@ CanvasWidget::CanvasWidget(RectsView& view)
 CanvasWidget::~CanvasWidget() {
     _fitIdle.disconnect();
     _afterLayout.disconnect();
+    _contextMenuWaiting.disconnect();
     _contextMenu.unparent();
 }
 
@@ -167,6 +168,7 @@ void CanvasWidget::setContextMenuModel(const Glib::RefPtr<Gio::MenuModel>& model
 void CanvasWidget::takeContextMenuModel() {
     _contextMenu.set_menu_model(_contextMenuModel);
     if (_contextMenuChildren) _contextMenuChildren(_contextMenu);
+    _contextRowsNew = true;
 }
 
 
@@ -183,7 +185,22 @@ void CanvasWidget::showContextMenu(double x, double y) {
     // the window, never past it and off the screen.
     x = std::clamp(x, 0.0, std::max(0.0, _area.get_width() - 1.0));
     y = std::clamp(y, 0.0, std::max(0.0, _area.get_height() - 1.0));
-    // The menu lies inside the window, every row in reach: below the
+    _contextMenuWaiting.disconnect();
+    if (!_contextRowsNew) {
+        popContextMenu(x, y);
+        return;
+    }
+    // New rows get their separators from an idle callback of a higher
+    // priority than this one: the menu pops up once they are in place.
+    _contextMenuWaiting = Glib::signal_idle().connect([this, x, y] {
+        _contextRowsNew = false;
+        popContextMenu(x, y);
+        return false;
+    });
+}
+
+void CanvasWidget::popContextMenu(double x, double y) {
+    // The menu lies inside the window, every row in sight: below the
     // point where there is room, else above it, else as low as it fits.
     // (GTK keeps a menu on the monitor only, and cuts it off at the
     // monitor's foot.)

@@ -113,6 +113,9 @@ private:
     void afterEvent();
     void buildZoomMenu();
     void takeContextMenuModel();
+    // Pops the context menu up at this point of the drawing area, placed
+    // where all of it lies inside the window.
+    void popContextMenu(double x, double y);
     void dropFiles(const std::vector<std::string>& paths, PointF at);
     void dropColour(const Colour& colour, PointF at);
     void scrollBy(double dx, double dy);
@@ -131,6 +134,11 @@ private:
     Gtk::PopoverMenu _contextMenu;
     Glib::RefPtr<Gio::MenuModel> _contextMenuModel;
     std::function<void(Gtk::PopoverMenu&)> _contextMenuChildren;
+    // The menu's rows were made anew and are not measured whole yet: GTK
+    // shows a section's separator from an idle callback, and a menu popped
+    // up before it is sized without them, its last rows out of sight.
+    bool _contextRowsNew = false;
+    sigc::connection _contextMenuWaiting;
     std::unique_ptr<TextOverlay> _overlay;
     Glib::RefPtr<Gio::SimpleActionGroup> _actions;
     Glib::RefPtr<Gio::SimpleAction> _zoomAction;

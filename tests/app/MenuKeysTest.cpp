@@ -164,12 +164,14 @@ TEST(MenuKeys, PathsFromAFreshStartLeaveNoToolkitWarning) {
     }
 }
 
-// The data text's scroll bar goes when a long text is replaced by a short
-// one, without a warning from its parts. Disabled: GTK 4.8 still warns that
-// it draws the scroll bar's slider before laying it out, and the policies
-// tried (a scroll bar always shown) only move the warning to the long text.
+// The data text's scroll bar comes with a long text and goes when it is
+// replaced by a short one, without a warning from its parts. Disabled: GTK
+// 4.8 draws the vertical bar's trough (a GtkGizmo of its GtkRange) before
+// laying it out again, and warns; a bar beside the text in place of one
+// over it only makes the warning come at some runs instead of every run.
 TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) {
     runWindowTest([](GuiSession& s) {
+        LogWatch log;
         ASSERT_TRUE(s.waitUntil([&] { return menusReady(s); }));
         auto barcode = s.view().getRects().front();
         s.click(s.canvasArea(), s.areaPoint(barcode->frameBounds().center()));
@@ -185,10 +187,10 @@ TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) 
         ASSERT_TRUE(s.waitUntil([&] { return data.get_buffer()->get_char_count() == 4000; }));
         ASSERT_TRUE(s.waitUntil([&] { return scroller->get_vscrollbar()->get_mapped(); }));
         s.settle(300);
-        LogWatch log;
         s.key("a", ModifierCtrl);
         s.type("12");
         ASSERT_TRUE(s.waitUntil([&] { return data.get_buffer()->get_text().raw() == "12"; }));
+        EXPECT_TRUE(s.waitUntil([&] { return !scroller->get_vscrollbar()->get_mapped(); }));
         s.settle(500);
         s.screenshot("data-text-short-again");
         expectNoWarnings(log);
@@ -196,7 +198,8 @@ TEST(MenuKeys, DISABLED_ALongDataTextReplacedByAShortOneLeavesNoToolkitWarning) 
 }
 
 // The context menu opened low on the window of the first start lies inside
-// the window, its last row too, and that row does what it says.
+// the window, every row in sight without scrolling, and its last row does
+// what it says.
 TEST(MenuKeys, TheContextMenuFitsTheWindow) {
     for (const auto& [language, dark] : {std::pair{"en", false}, std::pair{"de", true}}) {
         SCOPED_TRACE(language);
@@ -221,12 +224,19 @@ TEST(MenuKeys, TheContextMenuFitsTheWindow) {
             for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(menu))
                 if (l->get_text().raw() == rotate && l->get_mapped()) last = l;
             ASSERT_NE(last, nullptr) << rotate;
-            s.scrollIntoSight(*last);
+            // Every row is in sight as the menu opens, none to be scrolled to:
+            // the last one lies inside the menu's viewport.
+            auto* rows = dynamic_cast<Gtk::ScrolledWindow*>(menu.get_child());
+            ASSERT_NE(rows, nullptr);
+            const auto scroll = rows->get_vadjustment();
+            EXPECT_EQ(scroll->get_value(), 0);
+            EXPECT_LE(scroll->get_upper(), scroll->get_page_size());
             const RectF window = GuiSession::screenBounds(s.window()), row = GuiSession::screenBounds(*last),
-                        shown = GuiSession::screenBounds(menu);
+                        shown = GuiSession::screenBounds(menu), viewport = GuiSession::screenBounds(*rows);
+            EXPECT_GE(row.y, viewport.y);
+            EXPECT_LE(row.y + row.height, viewport.y + viewport.height);
             EXPECT_GE(shown.y, window.y);
             EXPECT_LE(shown.y + shown.height, window.y + window.height);
-            EXPECT_LE(row.y + row.height, window.y + window.height);
             s.click(*last);
             EXPECT_TRUE(s.waitUntil([&] { return barcode->angle() != angle; }, 2000));
             s.setDark(false);
