@@ -325,7 +325,8 @@ float ColorBarcode::maxCharacterSpacing() const {
     // The Code 39 types (those with a character gap) add their start and stop characters.
     if (barTypeHas(type, BarAbility::CharGap)) n += 2;
     const double textWidth = getFont().widthOfString(text);
-    return static_cast<float>((_frameBounds.width - kEngineResolution * gSpaceAroundBarcode - textWidth) / n);
+    const double quietZone = kEngineResolution * measuringOptions().spaceAroundBarcode;
+    return static_cast<float>((_frameBounds.width - quietZone - textWidth) / n);
 }
 
 void ColorBarcode::setTextAlign(std::int32_t align) {

@@ -260,6 +260,9 @@ private:
         ColorBarcode& _owner;
     };
 
+    // The canvas's drawing value as it stands (DrawingOptions::standalone()
+    // without a canvas): what measuring outside a drawing pass is made with.
+    DrawingOptions measuringOptions() const;
     // Replaces the data keeping the record's invariants.
     void setData(std::string_view bytes) { _barInfo.setData(bytes); }
     // The bar dimensions a knob drag found, with their inverse on the undo

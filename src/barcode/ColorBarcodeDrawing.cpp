@@ -67,7 +67,7 @@ RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* 
     // The size the symbol needs; the current size when it cannot be measured.
     const RectF old = _frameBounds;
     RectF frame = old;
-    const BarcodeSettings settings = currentBarcodeSettings();
+    const BarcodeSettings settings = currentBarcodeSettings(measuringOptions().spaceAroundBarcode);
     if (const SymbologyFamily* family = symbologyFamilyOf(L.type)) {
         const SymbolMeasure found = family->measure(SymbolInput{L, &_host, settings, old});
         if (found.frame) {
@@ -86,6 +86,10 @@ RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* 
             frame.x += (old.width - frame.width) / 2;
     }
     return frame;
+}
+
+DrawingOptions ColorBarcode::measuringOptions() const {
+    return _mainView ? _mainView->drawingOptions() : DrawingOptions::standalone();
 }
 
 RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
@@ -181,7 +185,7 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
         if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(drawing.zoom));
         const Point origin = drawingOrigin(frame, kHandleWidth);
         // The settings this drawing is made with, taken once for all of it.
-        const BarcodeSettings settings = currentBarcodeSettings();
+        const BarcodeSettings settings = currentBarcodeSettings(drawing.spaceAroundBarcode);
         if (const SymbologyFamily* family = symbologyFamilyOf(working.type)) {
             const SymbolDrawing how{.context = ctx,
                                     .origin = origin,
