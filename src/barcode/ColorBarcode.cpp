@@ -322,9 +322,11 @@ float ColorBarcode::maxCharacterSpacing() const {
     }
     double n = static_cast<double>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
     n += _barInfo.CheckSymb ? 2 : 1;
-    if (type == kCode39 || type == kCode39Mod10 || type == kCode39FullASCII || type == kPZN || type == kCode32) n += 2;
+    // The Code 39 types (those with a character gap) add their start and stop characters.
+    if (barTypeHas(type, BarAbility::CharGap)) n += 2;
     const double textWidth = getFont().widthOfString(text);
-    return static_cast<float>((_frameBounds.width - kEngineResolution * gSpaceAroundBarcode - textWidth) / n);
+    const double quietZone = kEngineResolution * measuringOptions().spaceAroundBarcode;
+    return static_cast<float>((_frameBounds.width - quietZone - textWidth) / n);
 }
 
 void ColorBarcode::setTextAlign(std::int32_t align) {

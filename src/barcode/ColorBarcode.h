@@ -16,7 +16,8 @@
 //   ColorBarcodeDrawing.cpp     measuring and drawing the symbol
 //   ColorBarcodeGeometry.cpp    size limits, knob-drag re-measuring, knobs,
 //                               the overlay image, error messages
-//   ColorBarcodeMatrix.cpp      the 2-D, Micro QR and DataBar symbols
+// How each type is measured, drawn and refused is its family's
+// (SymbologyFamilies.h); the 2-D and DataBar families are in MatrixFamilies.cpp.
 
 #include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/BarInfo.h"
@@ -262,21 +263,15 @@ private:
         ColorBarcode& _owner;
     };
 
+    // The canvas's drawing value as it stands (DrawingOptions::standalone()
+    // without a canvas): what measuring outside a drawing pass is made with.
+    DrawingOptions measuringOptions() const;
     // Replaces the data keeping the record's invariants.
     void setData(std::string_view bytes) { _barInfo.setData(bytes); }
     // The bar dimensions a knob drag found, with their inverse on the undo
     // stack beside the frame's (undoing the frame alone would leave a symbol
     // that no longer fits it).
     void setBarDimensions(double barH, double barW, double spaceW);
-
-    // The frame a 2-D or DataBar record needs; none for the other types. A
-    // DataBar symbol's measured rectangle goes to `measured` when given.
-    std::optional<RectF> matrixFrame(const TBarInfo& record, const BarcodeSettings& settings,
-                                     std::optional<Rect>* measured = nullptr) const;
-    // Measures and draws a 2-D or DataBar record in the frame; false for the
-    // other types.
-    bool drawMatrixSymbol(DrawingContext& ctx, const DrawingOptions& drawing, const TBarInfo& working,
-                          const RectF& frame, Point origin, const BarcodeSettings& settings);
 
     TBarInfo _barInfo;
     bool _isDrawBarcode = false;

@@ -1,24 +1,18 @@
 // Measuring and drawing the symbol of a barcode object.
 
-#include "barcodeengine/BarcodeTypes.h"
-#include "symbologies1d/ClassSymbols.h"
 #include "barcode/ColorBarcode.h"
+#include "barcode/SymbologyFamilies.h"
 #include "objects/ObjectHost.h"
 #include "platform/DrawingContext.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/UndoManager.h"
-#include "symbologies1d/LinearDispatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
 namespace {
-
-bool isEngineType(int type) {
-    return isValidBarType(type) && barTypeInfo(type).family == BarcodeFamily::Engine;
-}
 
 // The drawing origin of a frame: its origin truncated, plus the handle width.
 Point drawingOrigin(const RectF& frame, float handle) {
@@ -27,37 +21,6 @@ Point drawingOrigin(const RectF& frame, float handle) {
         return static_cast<std::int16_t>(std::trunc(t + handle));
     };
     return Point{coordinate(frame.y), coordinate(frame.x)};
-}
-
-// How many whole points the ink of an engine symbol passes its measured
-// rectangle on the left and on the right. The rectangle holds the bars and
-// their quiet zones; the human-readable text is centred on the bars and, for
-// long data at narrow bars, is wider than they are. The object's frame takes
-// the overhang in, and the bars move right by the left one, so that what is
-// selected, laid out and printed is all that is drawn.
-struct TextOverhang {
-    double left = 0;
-    double right = 0;
-};
-TextOverhang engineTextOverhang(const TBarInfo& record, const BarcodeDrawingHost* host,
-                                const BarcodeSettings& settings) {
-    if (!record.HRT) return {};
-    const std::unique_ptr<DrawingContext> ctx = DrawingContext::forRecording();
-    if (!ctx || !ctx->ok()) return {};
-    const Rect symbol = drawEngineSymbol(record, host, *ctx, Point{0, 0}, settings);
-    double left = symbol.left, right = symbol.right;
-    for (const RecordedOperation& op : ctx->recording()) {
-        const bool text = op.kind == RecordedOperation::Kind::Text;
-        if (!text && op.kind != RecordedOperation::Kind::Fill) continue;
-        const RectF ink = text ? op.bounds : op.path.bounds();
-        if (!(ink.width > 0) || !std::isfinite(ink.x) || !std::isfinite(ink.width)) continue;
-        left = std::min(left, ink.x);
-        right = std::max(right, ink.x + ink.width);
-    }
-    // Bounded: text is never drawn wider than a few label widths.
-    constexpr double kLargest = 10000;
-    return {std::clamp(std::ceil(symbol.left - left), 0.0, kLargest),
-            std::clamp(std::ceil(right - symbol.right), 0.0, kLargest)};
 }
 
 // The context's state for the symbol: saved, with the CMYK setting applied,
@@ -104,28 +67,14 @@ RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* 
     // The size the symbol needs; the current size when it cannot be measured.
     const RectF old = _frameBounds;
     RectF frame = old;
-    const BarcodeSettings settings = currentBarcodeSettings();
-    if (isClassSymbolType(L.type)) {
-        const SizeF size = classSymbolFrameSize(L, &_host, settings);
-        if (size.width > 0 && size.height > 0) {
-            frame.width = size.width;
-            frame.height = size.height;
+    const BarcodeSettings settings = currentBarcodeSettings(measuringOptions().spaceAroundBarcode);
+    if (const SymbologyFamily* family = symbologyFamilyOf(L.type)) {
+        const SymbolMeasure found = family->measure(SymbolInput{L, &_host, settings, old});
+        if (found.frame) {
+            frame.width = found.frame->width;
+            frame.height = found.frame->height;
         }
-        if (measured) *measured = measureClassSymbol(L, &_host, settings);
-    } else if (const std::optional<RectF> matrix = matrixFrame(L, settings, measured)) {
-        frame.width = matrix->width;
-        frame.height = matrix->height;
-    } else if (isEngineType(L.type)) {
-        TBarInfo copy = L;
-        const Rect r = measureEngineSymbol(copy, &_host, settings);
-        if (measured) *measured = copy.BarRect;
-        const TextOverhang overhang = engineTextOverhang(L, &_host, settings);
-        const double w = r.right - r.left + overhang.left + overhang.right;
-        const double h = r.bottom - r.top;
-        if (w > 0 && h > 0) {
-            frame.width = w + 2 * kHandleWidth;
-            frame.height = h + 2 * kHandleWidth;
-        }
+        if (measured && found.measured) *measured = *found.measured;
     }
 
     // With merge data the label alignment decides which edge stays: the right
@@ -137,6 +86,10 @@ RectF ColorBarcode::frameForRecord(const TBarInfo& record, std::optional<Rect>* 
             frame.x += (old.width - frame.width) / 2;
     }
     return frame;
+}
+
+DrawingOptions ColorBarcode::measuringOptions() const {
+    return _mainView ? _mainView->drawingOptions() : DrawingOptions::standalone();
 }
 
 RectF ColorBarcode::updateframeSize(const TBarInfo& record, bool setrect) {
@@ -230,16 +183,18 @@ void ColorBarcode::drawFrame(DrawingContext& ctx, const DrawingOptions& drawing,
         }
         // Bars, text and modules cast one shadow together.
         if (drawsShadow()) state.beginShadowLayer(shadowAtZoom(drawing.zoom));
-        Point origin = drawingOrigin(frame, kHandleWidth);
+        const Point origin = drawingOrigin(frame, kHandleWidth);
         // The settings this drawing is made with, taken once for all of it.
-        const BarcodeSettings settings = currentBarcodeSettings();
-        if (isEngineType(working.type)) {
-            origin.h = static_cast<std::int16_t>(origin.h + engineTextOverhang(working, &_host, settings).left);
-            drawEngineSymbol(working, &_host, ctx, origin, settings);
-        } else if (isClassSymbolType(working.type)) {
-            drawClassSymbol(working, &_host, ctx, frame, settings);
-        } else {
-            drawMatrixSymbol(ctx, drawing, working, frame, origin, settings);
+        const BarcodeSettings settings = currentBarcodeSettings(drawing.spaceAroundBarcode);
+        if (const SymbologyFamily* family = symbologyFamilyOf(working.type)) {
+            const SymbolDrawing how{.context = ctx,
+                                    .origin = origin,
+                                    .colour = _host.strokeColor(),
+                                    .vector = _export == OutputVector,
+                                    .workbookData = !_ed.array().empty()};
+            const SymbolOutcome outcome = family->draw(SymbolInput{working, &_host, settings, frame}, how);
+            if (outcome.alert) alertWithMessage(*outcome.alert, "");
+            if (outcome.message) drawText(ctx, drawing, *outcome.message);
         }
         state.endShadowLayer();
         // A label printed or exported without its symbol is reported once

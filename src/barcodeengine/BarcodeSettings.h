@@ -18,10 +18,13 @@ inline constexpr std::string_view kBarcodeIntegerDefaultKeys[] = {
     "New Line Terminator Mode",
 };
 
+// The quiet zone of a program whose preferences never changed it, inches.
+inline constexpr double kDefaultSpaceAroundBarcode = 1.0 / 18.0;
+
 struct BarcodeSettings {
     // Quiet zone left free around every symbol on all four sides, inches
-    // (the user default "spaceAroundBarcode").
-    double spaceAroundBarcode = 1.0 / 18.0;
+    // (the canvas's, which the preferences set from "spaceAroundBarcode").
+    double spaceAroundBarcode = kDefaultSpaceAroundBarcode;
     // The integer defaults that are set, by key; an absent key is not set.
     std::map<std::string, long, std::less<>> integers;
 

@@ -13,7 +13,7 @@ using namespace BarAbility;
 // type, name, key, family, error text (as the program has always shown it;
 // "\n" is one line-feed byte, and type 18 keeps its trailing blank),
 // then the abilities (BarcodeTypes.h)
-constexpr std::array<BarTypeInfo, 63> kBarTypes{{
+constexpr std::array<BarTypeInfo, kBarTypeCount> kBarTypes{{
     {1, "POSTNET", "postnet", F::Engine, "5, 9 or 11 digits allowed",
      None},
     {2, "FIM A", "fima", F::Engine, "",
@@ -40,9 +40,9 @@ constexpr std::array<BarTypeInfo, 63> kBarTypes{{
      TextOnly | Dimensions | HRT | DrawerTextOnly},
     {13, "ISBN", "isbn", F::Engine, "please enter 9, 11 or 14 digits",
      TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
-     NoBearers | DrawerTextOnly | DrawerISBNPrefix},
+     NoBearers | DrawerTextOnly | DrawerISBNPrefix | Bookland},
     {14, "ISSN", "issn", F::Engine, "please enter 9, 11 or 14 digits",
-     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | DrawerTextOnly},
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | DrawerTextOnly | Bookland},
     {15, "Codabar", "codabar", F::Engine, "Codabar Incorrect Data",
      TextOnly | TextAlignment | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol | DrawerTextOnly},
     {16, "ITF-14 with bearer frame", "itf14bearer", F::Engine, "please enter 13 digits",
@@ -57,7 +57,7 @@ constexpr std::array<BarTypeInfo, 63> kBarTypes{{
      None},
     {21, "ISBN with the prefix in the text", "isbnprefix", F::Engine, "please enter 9, 11 or 14 digits",
      TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
-     NoBearers | DrawerTextOnly | DrawerISBNPrefix},
+     NoBearers | DrawerTextOnly | DrawerISBNPrefix | Bookland},
     {22, "Data Matrix", "datamatrix", F::Matrix, "Incorrect Data",
      AlwaysResizable | FixedRatio | SquareSymbol | BlankLineRecords | MatrixFields | Content | NoBearers},
     {23, "Intelligent Mail", "intelligentmail", F::SymbolClass, "please enter 20, 25, 29, or 31 digits",
@@ -72,21 +72,23 @@ constexpr std::array<BarTypeInfo, 63> kBarTypes{{
     {27, "Code 128 C", "code128c", F::Engine, "even number of digits allowed",
      TextOnly | TextAlignment | Dimensions | HRT | NoBearers},
     {28, "ISMN", "ismn", F::Engine, "please enter 9, 11 or 14 digits",
-     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | NoBearers},
+     TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | NoBearers |
+     Bookland},
     {29, "Micro QR Code", "microqr", F::Matrix, "Incorrect Data",
      AlwaysResizable | FixedRatio | SquareSymbol | MatrixFields | NoBearers},
     {30, "GS1-128", "gs1128", F::Engine, "Enter data in (00)12345678 format",
-     TextAlignment | Dimensions | HRT},
+     TextAlignment | Dimensions | HRT | GS1Code128},
     {31, "Code 128", "code128", F::Engine, "Code128 Incorrect Data",
      TextOnly | TextAlignment | Dimensions | HRT},
     {32, "GS1 DataBar Omnidirectional", "databaromni", F::DataBar, "2--",
-     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways | BracketedAI},
     {33, "GS1 DataBar Stacked", "databarstacked", F::DataBar, "3--",
-     TextOnly | FixedRatio | RowsInProportion | TextAlignment | Dimensions | OwnHeight | HRT | CheckCharAlways},
+     TextOnly | FixedRatio | RowsInProportion | TextAlignment | Dimensions | OwnHeight | HRT | CheckCharAlways |
+     BracketedAI},
     {34, "GS1 DataBar Stacked Omnidirectional", "databarstackedomni", F::DataBar, "4--",
-     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways | BracketedAI},
     {35, "GS1 DataBar Limited", "databarlimited", F::DataBar, "5--",
-     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways},
+     TextOnly | TextAlignment | Dimensions | HRT | CheckCharAlways | BracketedAI},
     {36, "GS1 DataBar Expanded", "databarexpanded", F::DataBar, "6--",
      TextOnly | TextAlignment | Dimensions | HRT},
     {37, "GS1 DataBar Expanded Stacked", "databarexpandedstacked", F::DataBar, "7--",
@@ -98,14 +100,14 @@ constexpr std::array<BarTypeInfo, 63> kBarTypes{{
     {40, "Code 39 Full ASCII", "code39ascii", F::Engine, "9--",
      TextAlignment | Dimensions | HRT | CharGap | StartEnd | CheckSymbol},
     {41, "SSCC-18", "sscc18", F::Engine, "please enter 17 digits",
-     TextAlignment | Dimensions | HRT},
+     TextAlignment | Dimensions | HRT | BracketedAI | GS1Code128},
     {42, "EAN-14", "ean14", F::Engine, "please enter 13 digits",
-     TextAlignment | Dimensions | HRT | SystemNumber | TextGrouping},
+     TextAlignment | Dimensions | HRT | SystemNumber | TextGrouping | BracketedAI | GS1Code128},
     {43, "PDF417", "pdf417", F::Matrix, "Incorrect Data",
      AlwaysResizable | FixedRatio | MatrixFields | Dimensions | OwnHeight | HRT | NoBearers},
     {44, "ISBN with ISBN-13 and ISBN-10 texts", "isbn13", F::Engine, "please enter 9, 11 or 14 digits",
      TextOnly | TextAlignment | Dimensions | HRT | MeasuredWithFont | TrailingChar | ISBNPattern | Attachment |
-     NoBearers | DrawerTextOnly},
+     NoBearers | DrawerTextOnly | Bookland},
     {45, "Aztec Code", "aztec", F::Matrix, "Incorrect Data",
      AlwaysResizable | FixedRatio | SquareSymbol | MatrixFields | Content | NoBearers},
     {46, "PZN", "pzn", F::Engine, "please enter 6 or 7 digits. \nCheck digit calculated automatically",
@@ -146,8 +148,8 @@ constexpr std::array<BarTypeInfo, 63> kBarTypes{{
      TextOnly | Dimensions | HRT | CheckSymbol | CheckCharWithSymbol},
 }};
 
-constexpr std::array<std::array<unsigned char, 256>, 63> makeErrorTexts() {
-    std::array<std::array<unsigned char, 256>, 63> table{};
+constexpr std::array<std::array<unsigned char, 256>, kBarTypeCount> makeErrorTexts() {
+    std::array<std::array<unsigned char, 256>, kBarTypeCount> table{};
     for (std::size_t i = 0; i < kBarTypes.size(); ++i) {
         const std::string_view text = kBarTypes[i].errorText;
         table[i][0] = static_cast<unsigned char>(text.size());
@@ -192,15 +194,15 @@ constexpr bool titleBefore(std::string_view a, std::string_view b) {
     return a.size() - i < b.size() - j;
 }
 
-constexpr std::array<BarTypeMenuItem, 63> makeMenuItems() {
-    std::array<BarTypeMenuItem, 63> items{};
+constexpr std::array<BarTypeMenuItem, kBarTypeCount> makeMenuItems() {
+    std::array<BarTypeMenuItem, kBarTypeCount> items{};
     for (std::size_t i = 0; i < kBarTypes.size(); ++i) items[i] = {kBarTypes[i].name, kBarTypes[i].type};
     std::sort(items.begin(), items.end(),
               [](const BarTypeMenuItem& x, const BarTypeMenuItem& y) { return titleBefore(x.title, y.title); });
     return items;
 }
 
-constexpr std::array<BarTypeMenuItem, 63> kMenuItems = makeMenuItems();
+constexpr std::array<BarTypeMenuItem, kBarTypeCount> kMenuItems = makeMenuItems();
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -210,9 +212,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::array<std::array<unsigned char, 256>, 63> kBarcodeErrorText = makeErrorTexts();
+const std::array<std::array<unsigned char, 256>, kBarTypeCount> kBarcodeErrorText = makeErrorTexts();
 
-const std::array<BarTypeMenuItem, 63>& barTypeMenuItems() { return kMenuItems; }
+const std::array<BarTypeMenuItem, kBarTypeCount>& barTypeMenuItems() { return kMenuItems; }
 
 const BarTypeInfo& barTypeInfo(int type) { return kBarTypes.at(static_cast<std::size_t>(type - 1)); }
 

@@ -7,6 +7,7 @@
 #include "barcodeengine/TBarInfo.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -29,9 +30,13 @@ enum TBarType : std::int16_t {
 
 inline constexpr int kFirstBarType = 1;
 inline constexpr int kLastBarType = 63;
+// How many types there are: the size of every table with one entry per type.
+inline constexpr std::size_t kBarTypeCount = kLastBarType - kFirstBarType + 1;
 inline bool isValidBarType(int type) { return type >= kFirstBarType && type <= kLastBarType; }
 
-// Who measures and draws a type.
+// Who measures and draws a type: each family implements SymbologyFamily.h,
+// and the barcode object maps a family to its implementation in one place
+// (barcode/SymbologyFamilies.cpp).
 enum class BarcodeFamily : std::uint8_t {
     Engine,         // the procedural linear engine (LinearEngine.h)
     CodeClass,      // Code 11, Code 93, MSI classes
@@ -81,6 +86,10 @@ inline constexpr std::uint64_t NoBearers = 1ull << 28;         // no bearer bars
 // --- the barcode drawer
 inline constexpr std::uint64_t DrawerTextOnly = 1ull << 29;    // the drawer offers its text-only switch
 inline constexpr std::uint64_t DrawerISBNPrefix = 1ull << 30;  // the drawer's add-on pop-up chooses the ISBN prefix
+// --- what the encoders ask
+inline constexpr std::uint64_t BracketedAI = 1ull << 31;       // the text shows its application identifier: "(01)"
+inline constexpr std::uint64_t Bookland = 1ull << 32;          // an EAN-13 behind the type's prefix (978, 977, 979-0)
+inline constexpr std::uint64_t GS1Code128 = 1ull << 33;        // GS1 element strings in Code 128, FNC1 first
 }  // namespace BarAbility
 
 struct BarTypeInfo {
@@ -113,10 +122,10 @@ struct BarTypeMenuItem {
     std::string_view title;  // barTypeInfo(tag).name
     std::int16_t tag;        // the symbology type
 };
-const std::array<BarTypeMenuItem, 63>& barTypeMenuItems();
+const std::array<BarTypeMenuItem, kBarTypeCount>& barTypeMenuItems();
 
 // The error text of a type as a length-prefixed string; entry t − 1 is type t.
-extern const std::array<std::array<unsigned char, 256>, 63> kBarcodeErrorText;
+extern const std::array<std::array<unsigned char, 256>, kBarTypeCount> kBarcodeErrorText;
 // Copies the error text of the type (length byte and text) into a 256-byte
 // destination. A type outside 1 to 63 (a hostile document) gives the empty text.
 void getBarcodeErrorText(int type, Str255 destination);

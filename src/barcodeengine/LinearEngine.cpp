@@ -299,27 +299,12 @@ bool textAboveBars(const EngineContext& engine) {
 
 // --- text metrics and layout
 
-namespace {
-// The types whose text shows an application identifier in brackets ("(01)"):
-// their line is measured with a bracket, which reaches higher and lower than
-// the digits.
-bool textHasBrackets(int type) {
-    switch (type) {
-    case kDataBarOmni:
-    case kDataBarStacked:
-    case kDataBarStackedOmni:
-    case kDataBarLimited:
-    case kSSCC18:
-    case kEAN14: return true;
-    default: return false;
-    }
-}
-}  // namespace
-
 void computeHRTMetrics(EngineContext& engine, TBarInfo& record, short /*resolution*/) {
     std::string text = hrtTextFromBytes(record.shortData());
     if (text.empty()) text.push_back('0');  // (not `= "0"`: GCC 12 warns falsely about that assignment)
-    else if (textHasBrackets(record.type)) text += "(";
+    // A text showing an application identifier in brackets ("(01)") is
+    // measured with a bracket, which reaches higher and lower than the digits.
+    else if (barTypeHas(record.type, BarAbility::BracketedAI)) text += "(";
     const Font font = record.font ? *record.font : Font::userFont(12);
     double top = 0, bottom = 0;
     bool any = false;

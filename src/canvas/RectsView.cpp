@@ -194,6 +194,7 @@ DrawingOptions RectsView::drawingOptions() const {
     o.zoomCoeff = _zoomCoeff;
     o.record = _sequenceIndex;
     o.cmyk = Settings::standard().boolForKey("useCMYK");
+    o.spaceAroundBarcode = _spaceAroundBarcode;
     return o;
 }
 

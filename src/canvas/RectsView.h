@@ -148,6 +148,11 @@ public:
     void setObjectInfoOutlet(ObjectInfoServices* panel) { objectInfo = panel; }
     void setBarcodeInfoOutlet(BarcodeInfoServices* panel) { barcodeInfo = panel; }
     Settings& settings() const { return _settings; }
+    // The quiet zone in force around this canvas's barcodes, inches: 1/18
+    // until the preferences set it. Handed to the objects with the drawing
+    // value (DrawingOptions::spaceAroundBarcode).
+    double spaceAroundBarcode() const { return _spaceAroundBarcode; }
+    void setSpaceAroundBarcode(double inches) { _spaceAroundBarcode = inches; }
 
     // ===== services to objects and groups (ObjectHost) ================================
     void invalidateGraphic(const ColorRect* graphic) override;
@@ -1087,6 +1092,7 @@ private:
 
     UndoManager& _undo;
     Settings& _settings;
+    double _spaceAroundBarcode = 1.0 / 18.0;
     ViewHost* _host;
     bool _hasViewHost = false;  // a scrolled area shows the canvas
     RulerPort* _rulers;

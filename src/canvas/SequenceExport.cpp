@@ -27,9 +27,10 @@ std::string failureSummary(std::int64_t count, const std::string& name, const st
 
 // How a worker's copy of the barcode is drawn for the file, and what its
 // host answers: an output (isPrinting on, not the Print command) at zoom 1,
-// the merge record shown when the export began. The host (a DocumentHost)
-// has nothing to tell: no undo manager, no redraws, no panels.
-DrawingOptions outputOptions(float zoomCoeff, std::int64_t sequenceIndex) {
+// the merge record shown and the quiet zone in force when the export began.
+// The host (a DocumentHost) has nothing to tell: no undo manager, no redraws,
+// no panels.
+DrawingOptions outputOptions(float zoomCoeff, std::int64_t sequenceIndex, double spaceAroundBarcode) {
     DrawingOptions options;
     options.onCanvas = true;
     options.printing = true;
@@ -38,6 +39,7 @@ DrawingOptions outputOptions(float zoomCoeff, std::int64_t sequenceIndex) {
     options.zoomCoeff = zoomCoeff;
     options.record = sequenceIndex;
     options.cmyk = Settings::standard().boolForKey("useCMYK");
+    options.spaceAroundBarcode = spaceAroundBarcode;
     return options;
 }
 
@@ -73,7 +75,8 @@ SequenceExport::SequenceExport(RectsView& canvas, std::shared_ptr<ColorBarcode> 
     workers = static_cast<int>(std::min<std::int64_t>(workers, _end - _next));
     for (int w = 0; w < workers; ++w) {
         _copies.push_back(_barcode->copyForOutput());
-        _views.push_back(std::make_unique<DocumentHost>(outputOptions(_canvas.getZoomCoeff(), _canvas.sequenceIndex())));
+        _views.push_back(std::make_unique<DocumentHost>(outputOptions(_canvas.getZoomCoeff(), _canvas.sequenceIndex(),
+                                                                  _canvas.spaceAroundBarcode())));
     }
     std::function<void()> madeNext;
     // The host is taken now: the canvas ends the export before it changes host.

@@ -1,6 +1,7 @@
 #pragma once
 // How one drawing pass draws the objects: for the screen or for output, at
-// which zoom, showing which merge record, in which colour model. The canvas
+// which zoom, showing which merge record, in which colour model, with which
+// quiet zone around barcodes. The canvas
 // makes this value from its own state for every pass (RectsView::drawingOptions)
 // and hands it down the drawing calls; an object reads nothing ambient while it
 // draws, so a copy of an object can draw anywhere with the value it is given.
@@ -27,10 +28,13 @@ struct DrawingOptions {
     std::int64_t record = 0;
     // Colours are made CMYK where the object converts them ("useCMYK").
     bool cmyk = false;
+    // The quiet zone left free around every barcode on all four sides, inches:
+    // the canvas's, which the preferences set ("spaceAroundBarcode").
+    double spaceAroundBarcode = 1.0 / 18.0;
 
     // The value for drawing without a canvas (tools, tests, copies drawn
     // apart): zoom 1, the first record, the screen's output mode, the colour
-    // model of the standard settings.
+    // model of the standard settings, the quiet zone of 1/18 inch.
     static DrawingOptions standalone() {
         DrawingOptions o;
         o.cmyk = Settings::standard().boolForKey("useCMYK");

@@ -1,6 +1,5 @@
 #include "panels/Preferences.h"
 
-#include "barcode/BarcodeDefaults.h"
 #include "barcodeengine/LinearEngine.h"
 #include "labelstock/MeasurementUnit.h"
 #include "localisation/Language.h"
@@ -84,23 +83,23 @@ Preferences::Preferences(RectsView& view)
     _controls.setNotify([this](PreferencesControl c) { _port->controlChanged(c); });
     _resolutionFormatter.setMinimum(kMinimumExportRes);
     _resolutionFormatter.setMaximum(kMaximumExportRes);
-    loadQuietZone(_view.settings());
+    if (const std::optional<double> stored = storedQuietZone(_view.settings())) _view.setSpaceAroundBarcode(*stored);
     _controls.silent(C::exportRes).text = kDefaultExportRes;
     _controls.silent(C::exportFormat).state = exportTag(ExportFormat::PDF);
     for (C c : kCodabarPopUps) _controls.silent(c).state = kCodabarA;
     updateFormatters();
-    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
+    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(_view.spaceAroundBarcode())));
 }
 
 void Preferences::setPort(PreferencesPort* port) { _port = port ? port : &noPort(); }
 
-void Preferences::loadQuietZone(const Settings& settings) {
+std::optional<double> Preferences::storedQuietZone(const Settings& settings) {
     const std::optional<PropertyList> stored = settings.objectForKey("spaceAroundBarcode");
-    if (!stored || !stored->isNumber()) return;
+    if (!stored || !stored->isNumber()) return std::nullopt;
     // Stored as a float: the zone takes the float's value.
     const double inches = static_cast<float>(stored->asReal(-1));
-    if (!std::isfinite(inches) || inches < 0 || inches > kMaximumQuietZone) return;
-    gSpaceAroundBarcode = inches;
+    if (!std::isfinite(inches) || inches < 0 || inches > kMaximumQuietZone) return std::nullopt;
+    return inches;
 }
 
 std::vector<Preferences::Item> Preferences::items(PreferencesControl c) {
@@ -172,7 +171,7 @@ void Preferences::checkUserDefaultData() {
         _controls.setState(c, tag >= kCodabarA && tag <= kCodabarD ? static_cast<int>(tag) : kCodabarA);
     }
     updateFormatters();
-    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(gSpaceAroundBarcode)));
+    _controls.showNumber(C::tfSpace, convertFromInches(static_cast<float>(_view.spaceAroundBarcode())));
     _marginChanged = false;
 }
 
@@ -253,7 +252,7 @@ void Preferences::writeSettings() {
                                     static_cast<float>(kMaximumQuietZone));
     settings.setFloat(inches, "spaceAroundBarcode");
     if (_marginChanged) {
-        gSpaceAroundBarcode = inches;
+        _view.setSpaceAroundBarcode(inches);
         _marginChanged = false;
     }
     settings.synchronize();

@@ -24,10 +24,10 @@
 //   "codabarStart", "codabarEnd" 1 to 4, the characters A to D
 //   "spaceAroundBarcode"         real, inches, 0 to 0.25
 //
-// The quiet zone in force is the barcode object's gSpaceAroundBarcode (1/18
-// inch unless changed). It is loaded from "spaceAroundBarcode" when the
-// preferences are made at start-up, a stored value that is not a number from
-// 0 to 0.25 inch being ignored. OK changes it only when the user touched the
+// The quiet zone in force is the canvas's (RectsView::spaceAroundBarcode, 1/18
+// inch unless changed), which its barcodes measure and draw with. It is loaded
+// from "spaceAroundBarcode" when the window's preferences are made, a stored
+// value that is not a number from 0 to 0.25 inch being ignored. OK changes it only when the user touched the
 // quiet-zone field or its arrows since the dialog opened; untouched, OK stores
 // the value again and leaves the zone in force alone.
 
@@ -120,9 +120,9 @@ public:
     // refreshBarcodes), run when any button ends the dialog.
     void setRefreshBarcodes(std::function<void()> refresh) { _refreshBarcodes = std::move(refresh); }
 
-    // The quiet zone in force from "spaceAroundBarcode", when it holds a
-    // number from 0 to 0.25 inch; otherwise it stays as it is.
-    static void loadQuietZone(const Settings& settings);
+    // The quiet zone "spaceAroundBarcode" holds, when it is a number from 0
+    // to 0.25 inch: what a new window's canvas takes.
+    static std::optional<double> storedQuietZone(const Settings& settings);
 
     // --- what the controls show --------------------------------------------------------
     const PreferencesControlState& control(PreferencesControl c) const { return _controls[c]; }

@@ -4,6 +4,7 @@
 #include "symbologies1d/CBarCode.h"
 #include "symbologies1d/IntelligentBarcode.h"
 #include "symbologies1d/KIX.h"
+#include "symbologies1d/RM4SCC.h"
 #include "symbologies1d/Pharmacode.h"
 #include "symbologies1d/Planet.h"
 #include "symbologies1d/SymbolImage.h"
@@ -44,13 +45,7 @@ Telepen makeTelepen(TBarInfo* record) {
 }  // namespace
 
 bool isClassSymbolType(int type) {
-    switch (type) {
-    case kCode11: case kCode93: case kMSI: case kIntelligentMail: case kPharmacode: case kPlanet:
-    case kPharmacode2: case kTelepen: case kTelepenNumeric: case kRM4SCC: case kKIX:
-        return true;
-    default:
-        return false;
-    }
+    return isBarTypeOfFamily(type, BarcodeFamily::CodeClass) || isBarTypeOfFamily(type, BarcodeFamily::SymbolClass);
 }
 
 Rect getMoreBarRect(const EngineContext& engine, TBarInfo& record, short resolution) {
@@ -265,6 +260,54 @@ bool classSymbolDataIsValid(const TBarInfo& record) {
     case kKIX: return !makeFourState(&L)->invalidMessage();
     default: return false;
     }
+}
+
+std::string classSymbolMessage(const TBarInfo& record) {
+    TBarInfo copy = record;
+    const std::string data = copy.shortData();
+    switch (copy.type) {
+    case kIntelligentMail:
+        return std::string(encodeIntelligentMail(data).error == IntelligentMailError::Identifier
+                               ? kIntelligentMailIdentifierMessage
+                               : kIntelligentMailLengthMessage);
+    case kPlanet: return std::string(kPlanetMessage);
+    case kTelepen:
+    case kTelepenNumeric:
+        return std::string(makeTelepen(&copy).isValid() == 1 ? kTelepenASCIIMessage : kTelepenDigitsMessage);
+    case kRM4SCC:
+    case kKIX: return makeFourState(&copy)->invalidMessage().value_or("");
+    default: return std::string(barcodeErrorText(copy.type));
+    }
+}
+
+namespace {
+
+// The Code 11, Code 93 and MSI classes and the postal and pharmaceutical
+// symbol classes, measured and drawn in the object's frame.
+class ClassSymbolFamily final : public SymbologyFamily {
+public:
+    SymbolMeasure measure(const SymbolInput& symbol) const override {
+        SymbolMeasure result;
+        const SizeF size = classSymbolFrameSize(symbol.record, symbol.barcode, symbol.settings);
+        if (size.width > 0 && size.height > 0) result.frame = size;
+        result.measured = measureClassSymbol(symbol.record, symbol.barcode, symbol.settings);
+        return result;
+    }
+    SymbolOutcome draw(const SymbolInput& symbol, const SymbolDrawing& drawing) const override {
+        drawClassSymbol(symbol.record, symbol.barcode, drawing.context, symbol.frame, symbol.settings);
+        return {};
+    }
+    std::optional<std::string> refusal(const SymbolInput& symbol) const override {
+        if (classSymbolDataIsValid(symbol.record)) return std::nullopt;
+        return classSymbolMessage(symbol.record);
+    }
+};
+
+}  // namespace
+
+const SymbologyFamily& classSymbolFamily() {
+    static constexpr ClassSymbolFamily family{};
+    return family;
 }
 
 bool symbolDataIsValid(const TBarInfo& record, const BarcodeDrawingHost* barcode, const BarcodeSettings& settings) {

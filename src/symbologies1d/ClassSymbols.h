@@ -7,11 +7,14 @@
 // the symbol with the 4-point handle width on every side.
 
 #include "barcodeengine/LinearEngine.h"
+#include "barcodeengine/SymbologyFamily.h"
 #include "platform/DrawingContext.h"
 #include "platform/Geometry.h"
 
 #include <memory>
+#include <string>
 
+// The types of the CodeClass and SymbolClass families (BarcodeTypes.h).
 bool isClassSymbolType(int type);
 
 // Code 11, Code 93 and MSI: the measured rectangle at resolution r, quiet zone
@@ -35,6 +38,12 @@ Rect drawClassSymbol(const TBarInfo& record, const BarcodeDrawingHost* barcode, 
                      const RectF& frame, const BarcodeSettings& settings = {});
 // Whether the data draws a symbol (true) or a message in its place.
 bool classSymbolDataIsValid(const TBarInfo& record);
+// The message a symbol class draws in place of a symbol it refuses; the
+// type's error text for Code 11, Code 93 and MSI.
+std::string classSymbolMessage(const TBarInfo& record);
+
+// The family of the CodeClass and SymbolClass types, through the functions above.
+const SymbologyFamily& classSymbolFamily();
 
 // Any type the linear engine or a symbol class draws: whether its data is
 // valid, and the symbol alone on white at `dpi` with a margin of at least

@@ -112,7 +112,7 @@ int code128CharClass(unsigned char c) {
     return kCode128NoChar;
 }
 
-bool isGS1Code128Type(int type) { return type == kGS1_128 || type == kSSCC18 || type == kEAN14; }
+bool isGS1Code128Type(int type) { return barTypeHas(type, BarAbility::GS1Code128); }
 
 Code128AutoEncoding encodeCode128AutoData(std::string_view data, bool gs1) {
     Code128AutoEncoding result;

@@ -83,9 +83,7 @@ int eanSymbolLength(int type) {
     }
 }
 
-bool isBooklandType(int type) {
-    return type == kISBN || type == kISSN || type == kISBNPrefixText || type == kISMN || type == kISBNBothTexts;
-}
+bool isBooklandType(int type) { return barTypeHas(type, BarAbility::Bookland); }
 
 std::string_view booklandPrefix(int type, int attachment) {
     switch (type) {

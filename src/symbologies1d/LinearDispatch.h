@@ -5,6 +5,7 @@
 // here; the shared primitives are in barcodeengine/LinearEngine.h.
 
 #include "barcodeengine/LinearEngine.h"
+#include "barcodeengine/SymbologyFamily.h"
 
 // --- entry and dispatchers
 // Draws the symbol into engine.context, or the type's error text when the data
@@ -29,9 +30,11 @@ struct LinearSymbologyOps {
 // The operations of a type, or none for types the engine does not draw
 // (matrix codes, DataBar, the symbol classes).
 const LinearSymbologyOps* linearSymbologyOps(int type);
-// Whether the type's module exists yet. Types whose module is still missing
-// measure and draw as invalid data, so their error text shows.
-bool isLinearSymbologyAvailable(int type);
+
+// The family of the types the linear engine draws (BarcodeFamily::Engine):
+// measured and drawn through the operations above; a refused symbol shows the
+// type's error text.
+const SymbologyFamily& linearEngineFamily();
 
 // --- the barcode object's side, for the engine's types
 // Each works with a context of its own for `barcode` and `settings`.

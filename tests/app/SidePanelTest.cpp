@@ -250,7 +250,7 @@ void typeOver(GuiSession& s, Gtk::Widget& field, const std::string& text) {
 TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneApplies) {
     runWindowTest(
         [](GuiSession& s) {
-            gSpaceAroundBarcode = 1.0 / 18.0;
+            s.view().setSpaceAroundBarcode(1.0 / 18.0);
             Gtk::Dialog& dialog = openPreferences(s);
             PreferencesDialog& prefs = s.window().preferencesDialog();
             auto& resolution = *dynamic_cast<Gtk::Entry*>(prefs.widget(P::exportRes));
@@ -276,7 +276,7 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
             // One more press of the up arrow, at the field's right end.
             s.click(space, PointF{space.get_width() - 12.0, space.get_height() / 2.0});
             EXPECT_EQ(space.get_text(), "0.1100 in");
-            EXPECT_DOUBLE_EQ(gSpaceAroundBarcode, 1.0 / 18.0);  // not before OK
+            EXPECT_DOUBLE_EQ(s.view().spaceAroundBarcode(), 1.0 / 18.0);  // not before OK
             s.clickButtonLabelled(dialog, localizedText("OK"));
             EXPECT_TRUE(s.waitUntil([&] { return !dialog.get_visible(); }));
 
@@ -286,7 +286,7 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
             EXPECT_EQ(settings.integerForKey("useCMYK"), 1);
             EXPECT_EQ(settings.integerForKey("UPC_characters_Equal_Size"), 1);
             EXPECT_NEAR(settings.floatForKey("spaceAroundBarcode"), 0.11, 1e-6);
-            EXPECT_NEAR(gSpaceAroundBarcode, 0.11, 1e-6);
+            EXPECT_NEAR(s.view().spaceAroundBarcode(), 0.11, 1e-6);
 
             // Cancel, and Escape, write nothing.
             openPreferences(s);
@@ -300,7 +300,7 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
             EXPECT_TRUE(s.waitUntil([&] { return !prefs.dialog(); }));
             EXPECT_EQ(settings.stringForKey("Export Res"), "600");
             EXPECT_EQ(settings.integerForKey("UPC_characters_Equal_Size"), 1);
-            gSpaceAroundBarcode = 1.0 / 18.0;
+            s.view().setSpaceAroundBarcode(1.0 / 18.0);
         },
         inInches);
 }
@@ -308,7 +308,7 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
 TEST(PreferencesWindow, InCentimetresTheZoneShowsInCentimetresAndOKMeasuresTheBarcodesAgain) {
     runWindowTest(
         [](GuiSession& s) {
-            gSpaceAroundBarcode = 1.0 / 18.0;
+            s.view().setSpaceAroundBarcode(1.0 / 18.0);
             s.emptyLabel();
             auto code = std::make_shared<ColorBarcode>(RectF{20, 20, 150, 60});
             s.view().insertGraphic(code, 0);
@@ -321,10 +321,10 @@ TEST(PreferencesWindow, InCentimetresTheZoneShowsInCentimetresAndOKMeasuresTheBa
             s.clickButtonLabelled(dialog, localizedText("OK"));
             EXPECT_TRUE(s.waitUntil([&] { return !dialog.get_visible(); }));
             EXPECT_NEAR(s.view().settings().floatForKey("spaceAroundBarcode"), 0.5 / 2.54, 1e-6);
-            EXPECT_NEAR(gSpaceAroundBarcode, 0.5 / 2.54, 1e-6);
+            EXPECT_NEAR(s.view().spaceAroundBarcode(), 0.5 / 2.54, 1e-6);
             // The barcode was measured again with the wider zone.
             EXPECT_NE(code->drawingBounds(), before);
-            gSpaceAroundBarcode = 1.0 / 18.0;
+            s.view().setSpaceAroundBarcode(1.0 / 18.0);
         },
         [](Settings& settings) {
             settings.setObject(PropertyList(MeasurementUnit::displayName(UnitKind::Centimeters)), "Measurements");

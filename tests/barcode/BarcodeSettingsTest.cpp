@@ -6,10 +6,7 @@
 // The barcode object takes the settings once, as a copy, for each measure or draw.
 TEST(BarcodeSettings, TheBarcodeObjectTakesItsSettingsAsTheyAreNow) {
     Settings::standard().setInteger(3, "codabarStart");
-    const double zone = gSpaceAroundBarcode;
-    gSpaceAroundBarcode = 0.1;
-    const BarcodeSettings taken = currentBarcodeSettings();
-    gSpaceAroundBarcode = zone;
+    const BarcodeSettings taken = currentBarcodeSettings(0.1);
     Settings::standard().removeObjectForKey("codabarStart");
     EXPECT_EQ(taken.integer("codabarStart"), 3);
     EXPECT_FALSE(taken.integer("codabarEnd"));
@@ -17,3 +14,4 @@ TEST(BarcodeSettings, TheBarcodeObjectTakesItsSettingsAsTheyAreNow) {
     // A copy: what changes afterwards does not reach a drawing made with it.
     EXPECT_FALSE(currentBarcodeSettings().integer("codabarStart"));
 }
+

@@ -1,22 +1,36 @@
-// The barcode engine and the encoders keep no state of their own between
-// symbols: every measure or draw carries its values in an EngineContext, so
-// symbols can be made on several threads at once. This reads their sources,
-// as the layer check reads the includes, and finds every variable that lives
-// for the whole process and can change: namespace-scope variables (extern ones
-// included), static data members and function-local statics. Only the caches
-// listed here, each behind a lock, may be such a variable.
+// The barcode engine, the encoders, the barcode object and the drawing
+// objects keep no state of their own between symbols or documents: every
+// measure or draw carries its values (an EngineContext, a BarcodeSettings
+// snapshot, a DrawingOptions value), so that two documents, two threads or a
+// test see what they were given. This asks the compiled libraries rather
+// than reading the sources: every symbol of their static archives that lives
+// in writable memory (nm's .bss, .data and thread-local sections, the
+// relocated read-only data left out) must be one of those listed below, each
+// with the reason it may stay.
+//
+// Used from outside these libraries and so not listed: the shared font panel
+// (FontPanel::shared(), platform), which the text objects tell the font of
+// the selection as the one font panel of the program does, and the program's
+// settings (Settings::standard(), platform), which the barcode object copies
+// into its snapshot once for each measure or draw.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,213 +38,138 @@ namespace fs = std::filesystem;
 
 const char* const kFolders[] = {"barcodeengine", "symbologies1d", "symbologies2d"};
 
-// The shared caches, by name, each guarded by its own lock.
-const std::set<std::string> kLockedCaches = {
-    "gGlyphCache",  // glyph outlines and advances per font (LinearEngine.cpp, GlyphCache::_mutex)
+// What may live in writable memory, by the start of its demangled name, and why.
+struct Allowed {
+    std::string_view name;
+    std::string_view reason;
+};
+constexpr Allowed kAllowed[] = {
+    // --- locked caches
+    {"(anonymous namespace)::gGlyphCache", "glyph outlines and advances per font, behind GlyphCache::_mutex"},
+    {"SequenceRecordsCache::shared()::cache", "the merge files' records, shared by the objects that read one file, "
+                                              "behind SequenceRecordsCache::_mutex"},
+    {"SequenceRecordsCache::load(", "the file access the records cache reads through, used under its lock"},
+    {"specImage::maskImageNamed(", "the mask pictures by name and the lock that guards them"},
+    // --- one value per thread
+    {"colour_archive::(anonymous namespace)::", "the last colours archived and read, one list per thread"},
+    {"text_archive::(anonymous namespace)::", "the last texts read, one list per thread"},
+    // --- constants made when first used (or when the program starts) and never changed
+    {"intelligentMail2of13Table()::table", "Intelligent Mail's 2-of-13 characters"},
+    {"intelligentMail5of13Table()::table", "Intelligent Mail's 5-of-13 characters"},
+    {"(anonymous namespace)::field()::f", "the composite component's GF(929) tables"},
+    {"(anonymous namespace)::generatorCoefficients(int)::tables", "PDF417's error-correction polynomials"},
+    {"(anonymous namespace)::fontExists(Font const&)::lastResort", "the family Pango falls back to"},
+    {"CDashArray::dashLengths(int, double)::table", "the dash patterns"},
+    {"specImage::availableMaskNames", "the names of the mask pictures installed"},
+    {"Sequence::Records::items", "the empty record list"},
+    {"(anonymous namespace)::kFixedKnob", "a knob colour"},
+    {"(anonymous namespace)::kFrameGrey", "the selection frame's colour"},
+    {"(anonymous namespace)::kHandleShadow", "the handles' shadow colour"},
+    {"(anonymous namespace)::kKnobColour", "a knob colour"},
+    {"(anonymous namespace)::kLockedKnob", "a knob colour"},
+    {"(anonymous namespace)::kSeparator", "a separator colour"},
+    // --- the document factory
+    {"(anonymous namespace)::graphicClasses()::classes",
+     "the four drawing classes by name, registered when the program starts, before any document is read"},
 };
 
-// The text without comments, string and character literals (kept as empty
-// quotes), so that neither can look like a declaration.
-std::string codeOnly(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            out += '\n';
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/')) ++i;
-            ++i;
-            out += ' ';
-        } else if (c == '"' || c == '\'') {
-            out += c;
-            for (++i; i < text.size() && text[i] != c; ++i)
-                if (text[i] == '\\') ++i;
-            out += c;
-        } else {
-            out += c;
-        }
+// The modules asked, with their archives (from the build).
+std::vector<std::pair<std::string, std::string>> archives() {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::stringstream list(STATE_ARCHIVES);
+    for (std::string item; std::getline(list, item, '|');) {
+        const auto at = item.find('=');
+        out.emplace_back(item.substr(0, at), item.substr(at + 1));
     }
     return out;
 }
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\n") - first + 1);
-}
-
-// The name a variable declaration declares: the last word before its
-// initialiser (or before the end of the statement).
-std::string declaredName(const std::string& statement) {
-    std::string head = statement.substr(0, statement.find_first_of("={"));
-    head = head.substr(0, head.find('['));
-    static const std::regex lastWord(R"((\w+)\s*$)");
-    std::smatch m;
-    return std::regex_search(head, m, lastWord) ? m[1].str() : head;
-}
-
-bool startsWithWord(const std::string& s, const char* word) {
-    const std::size_t n = std::char_traits<char>::length(word);
-    return s.compare(0, n, word) == 0 && (s.size() == n || !(std::isalnum(static_cast<unsigned char>(s[n])) || s[n] == '_'));
-}
-
-// Whether a statement declares a variable that can change: not a type, alias,
-// function or constant. `atNamespaceScope` also counts plain declarations;
-// elsewhere only the static and thread-local ones live on.
-bool isMutableVariable(std::string statement, bool atNamespaceScope) {
-    statement = trimmed(statement);
-    while (statement.starts_with("[[")) statement = trimmed(statement.substr(statement.find("]]") + 2));
-    bool lasting = atNamespaceScope;
-    for (const char* storage : {"static", "thread_local", "extern", "inline"}) {
-        if (startsWithWord(statement, storage)) {
-            if (std::string(storage) != "inline" && std::string(storage) != "extern") lasting = true;
-            statement = trimmed(statement.substr(std::char_traits<char>::length(storage)));
-        }
-    }
-    if (!lasting || statement.empty()) return false;
-    for (const char* notVariable : {"constexpr", "const", "constinit const", "using", "typedef", "template", "struct",
-                                    "class", "enum", "namespace", "friend", "static_assert", "return", "operator",
-                                    "union", "public", "private", "protected", "case", "default", "goto", "break",
-                                    "continue", "throw", "delete", "co_return", "explicit", "virtual"})
-        if (startsWithWord(statement, notVariable)) return false;
-    if (statement.find("const ") != std::string::npos &&
-        statement.find("const ") < statement.find_first_of("=;({")) {
-        // "std::string const x" and "Type* const p": const objects and pointers.
-        const std::string head = statement.substr(0, statement.find_first_of("=;({"));
-        if (head.find('*') == std::string::npos || head.rfind("const") > head.rfind('*')) return false;
-    }
-    // A function declaration: its parameter list comes before any initialiser.
-    const std::size_t paren = statement.find('('), assign = statement.find('=');
-    if (paren != std::string::npos && (assign == std::string::npos || paren < assign)) {
-        // "Type name(arguments)" direct initialisation looks alike; the two
-        // words before the parenthesis name a type and a variable only when
-        // the arguments are not declarations, which the sources never use.
-        return false;
-    }
-    // Something must be declared: a type and a name.
-    static const std::regex declaration(R"(^[\w:<>,\s\*&]+[\s\*&]\w+\s*(\[[^\]]*\])?\s*(=.*|\{.*)?$)");
-    return std::regex_match(statement, declaration);
-}
-
-struct Finding {
-    std::string file;
-    std::string name;
-    std::string statement;
-};
-
-// The mutable variables of one source file.
-std::vector<Finding> mutableVariables(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string code = codeOnly(buffer.str());
-    std::vector<Finding> found;
-    // Scopes: true for a namespace (or extern "C") block, false for anything else.
-    std::vector<bool> scopes;
-    std::string statement;
-    int parentheses = 0;
-    auto atNamespaceScope = [&] { return std::all_of(scopes.begin(), scopes.end(), [](bool ns) { return ns; }); };
-    auto consider = [&](const std::string& s) {
-        if (isMutableVariable(s, atNamespaceScope()))
-            found.push_back({file.filename().string(), declaredName(trimmed(s)), trimmed(s)});
+// The demangled names of the symbols an archive defines in writable memory.
+std::set<std::string> writableSymbols(const std::string& archive) {
+    std::set<std::string> names;
+    const std::string command = "nm -C --defined-only --format=sysv '" + archive + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return names;
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) output.append(buffer, n);
+    auto trim = [](std::string s) {
+        const auto first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
     };
-    std::istringstream lines(code);
-    std::string line;
-    std::string joined;
-    // Preprocessor lines are not statements.
-    while (std::getline(lines, line))
-        if (!trimmed(line).starts_with("#")) joined += line + '\n';
-    for (char c : joined) {
-        if (c == '(') ++parentheses;
-        if (c == ')') --parentheses;
-        if (parentheses > 0) {
-            statement += c;
-            continue;
-        }
-        if (c == '{') {
-            const std::string head = trimmed(statement);
-            static const std::regex namespaceHead(R"((^|\s)namespace(\s+[\w:]+)?\s*$|^extern\s*""\s*$)");
-            const bool isNamespace = std::regex_search(head, namespaceHead);
-            // "Type name{...}" or "Type name = {...}": a braced initialiser.
-            static const std::regex initialiserHead(R"(=\s*$|^[\w:<>,\s\*&]+\s\w+\s*$)");
-            if (!isNamespace && std::regex_search(head, initialiserHead) && !head.starts_with("struct") &&
-                !head.starts_with("class") && !head.starts_with("enum") && !head.starts_with("union") &&
-                head.find('(') == std::string::npos) {
-                consider(head + "{}");
-                statement += c;
-                scopes.push_back(false);
-                continue;
-            }
-            scopes.push_back(isNamespace);
-            statement.clear();
-        } else if (c == '}') {
-            if (!scopes.empty()) scopes.pop_back();
-            statement.clear();
-        } else if (c == ';') {
-            consider(statement);
-            statement.clear();
-        } else {
-            statement += c;
-        }
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        // Name|Value|Class|Type|Size|Line|Section
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '|');) fields.push_back(trim(field));
+        if (fields.size() < 7) continue;
+        const std::string& name = fields[0];
+        const std::string& section = fields[6];
+        const bool writable = (section.starts_with(".bss") || section.starts_with(".data") ||
+                               section.starts_with(".tbss") || section.starts_with(".tdata")) &&
+                              !section.starts_with(".data.rel.ro");
+        if (!writable) continue;
+        // What the compiler adds: the guards of statics made on first use, the
+        // exception-handling references and the thread-local guard.
+        if (name.starts_with("guard variable for ") || name.starts_with("DW.ref.") || name == "__tls_guard") continue;
+        names.insert(name);
     }
-    return found;
+    return names;
 }
 
-TEST(EngineState, NoProcessWideVariablesOtherThanTheLockedCaches) {
-    std::vector<Finding> unexpected;
-    std::set<std::string> cachesSeen;
-    for (const char* folder : kFolders) {
-        const fs::path dir = fs::path(STRIPWISE_SOURCE_DIR) / "src" / folder;
-        ASSERT_TRUE(fs::is_directory(dir)) << dir;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext != ".h" && ext != ".cpp") continue;
-            for (Finding& f : mutableVariables(entry.path())) {
-                if (kLockedCaches.contains(f.name)) cachesSeen.insert(f.name);
-                else unexpected.push_back(std::move(f));
-            }
-        }
-    }
-    for (const Finding& f : unexpected) ADD_FAILURE() << f.file << ": " << f.name << " in \"" << f.statement << "\"";
-    // A cache that is gone leaves the list too.
-    EXPECT_EQ(cachesSeen, kLockedCaches);
+const Allowed* allowedEntry(const std::string& name) {
+    for (const Allowed& a : kAllowed)
+        if (name.starts_with(a.name)) return &a;
+    return nullptr;
 }
 
-TEST(EngineState, TheSearchFindsEveryKindOfLastingVariable) {
-    // A fixture of the kinds the sources must not hold, and of what they may.
-    const fs::path dir = fs::temp_directory_path() / "stripwise-engine-state";
+TEST(EngineState, NoProcessWideVariablesOtherThanTheListed) {
+    std::set<std::string_view> used;
+    const auto modules = archives();
+    ASSERT_EQ(modules.size(), 5u);
+    for (const auto& [module, archive] : modules) {
+        ASSERT_TRUE(fs::exists(archive)) << archive;
+        for (const std::string& name : writableSymbols(archive)) {
+            const Allowed* entry = allowedEntry(name);
+            EXPECT_TRUE(entry) << module << ": " << name;
+            if (entry) used.insert(entry->name);
+        }
+    }
+    // A listed name that is gone comes off the list.
+    for (const Allowed& a : kAllowed) EXPECT_TRUE(used.contains(a.name)) << a.name << " is no longer there";
+}
+
+// The reading finds a variable however it is written, and passes constants.
+TEST(EngineState, TheLibrariesAnswerForEveryKindOfLastingVariable) {
+    const fs::path dir = fs::temp_directory_path() / ("engine-state-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path file = dir / "Sample.cpp";
-    std::ofstream(file) << R"(#include "x.h"
-// double gInComment = 1;
-int gCounter = 0;
-extern short gResolution;
-namespace {
-BezierPath* gBatch = nullptr;
-std::vector<int> gRows{1, 2};
-constexpr int kLimit = 3;
-const char* const kName = "n";
-int helper(int a, int b);
-}  // namespace
-struct Table {
-    static int sCount;
-    static constexpr int kRows = 2;
-    int field = 0;
-    static Table make(int rows);
-};
+    const fs::path source = dir / "sample.cpp";
+    std::ofstream(source) << R"(#include <string>
+namespace { int
+    gCounter = 0; }
+extern int gShared;
+int gShared = 1;
+thread_local int gPerThread;
+struct Table { static int sCount; static constexpr int kRows = 2; };
+int Table::sCount = 0;
+constexpr int kFixed[] = {1, 2, 3};
+int (*const kPointer)(int) = nullptr;
 int compute(int v) {
     static std::string last;
-    static const int kFixed = 4;
-    int local = v;
-    return local + kFixed;
+    static const int kLocal = 4;
+    last += char(v);
+    return kLocal + gCounter++ + gPerThread + kFixed[v % 3];
 }
 )";
-    std::vector<std::string> names;
-    for (const Finding& f : mutableVariables(file)) names.push_back(f.name);
+    const fs::path object = dir / "sample.o", archive = dir / "libsample.a";
+    const std::string build = "c++ -std=c++20 -O1 -c '" + source.string() + "' -o '" + object.string() +
+                              "' && ar rcs '" + archive.string() + "' '" + object.string() + "'";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    const std::set<std::string> names = writableSymbols(archive.string());
     fs::remove_all(dir);
-    EXPECT_EQ(names, (std::vector<std::string>{"gCounter", "gResolution", "gBatch", "gRows", "sCount", "last"}));
+    EXPECT_EQ(names, (std::set<std::string>{"(anonymous namespace)::gCounter", "gShared", "gPerThread",
+                                            "Table::sCount", "compute(int)::last"}));
 }
 
 std::string fileText(const fs::path& path) {

@@ -196,6 +196,20 @@ TEST(BarcodeTypes, SetsHoldTheirTypes) {
                                             "41 42 44 46 47 49 51 52 54 55 56 57 58 59 ");
     EXPECT_EQ(members(isImageOverlayType), "25 50 ");
     EXPECT_EQ(members(isBlankLineRecordType), "22 25 48 50 ");
+    // The sets the encoders ask: the text with "(01)" or "(00)" (DataBar
+    // Omnidirectional, Stacked, Stacked Omnidirectional and Limited, SSCC-18,
+    // EAN-14), the bookland EAN-13s, and the GS1 data in Code 128.
+    auto withAbility = [](std::uint64_t ability) {
+        std::string s;
+        for (int t = 0; t <= 64; ++t)
+            if (barTypeHas(t, ability)) s += std::to_string(t) + " ";
+        return s;
+    };
+    EXPECT_EQ(withAbility(BarAbility::BracketedAI), "32 33 34 35 41 42 ");
+    EXPECT_EQ(withAbility(BarAbility::Bookland), "13 14 21 28 44 ");
+    EXPECT_EQ(withAbility(BarAbility::GS1Code128), "30 41 42 ");
+    // The Code 39 types, whose start and stop characters count in the text's spacing.
+    EXPECT_EQ(withAbility(BarAbility::CharGap), "7 39 40 46 52 ");
 }
 
 }  // namespace

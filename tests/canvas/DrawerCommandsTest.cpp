@@ -608,10 +608,8 @@ TEST_F(DrawerCommandsTest, RefreshedBarcodesTakeTheQuietZoneInEffect) {
     auto b = barcode(kCode128B, "A1");
     GraphicPtr box = add({200, 10, 20, 20});
     const RectF before = b->frameBounds(), boxBefore = box->frameBounds();
-    const double quietZone = gSpaceAroundBarcode;
-    gSpaceAroundBarcode = quietZone + 0.5;
+    view->setSpaceAroundBarcode(view->spaceAroundBarcode() + 0.5);
     view->refreshBarcodes();
-    gSpaceAroundBarcode = quietZone;
     EXPECT_NEAR(b->frameBounds().width, before.width + 72, 1);
     EXPECT_EQ(box->frameBounds(), boxBefore);
 }

@@ -37,11 +37,8 @@ protected:
     RecordingPreferencesPort port;
     std::unique_ptr<Preferences> prefs;
     int refreshes = 0;
-    double zoneBefore = 0;
 
     void SetUp() override {
-        zoneBefore = gSpaceAroundBarcode;
-        gSpaceAroundBarcode = 1.0 / 18.0;
         CanvasFixture::SetUp();
         setUnit(UnitKind::Inches);
         prefs = makePreferences();
@@ -49,7 +46,6 @@ protected:
     void TearDown() override {
         prefs.reset();
         CanvasFixture::TearDown();
-        gSpaceAroundBarcode = zoneBefore;
     }
     std::unique_ptr<Preferences> makePreferences() {
         auto p = std::make_unique<Preferences>(*view);
@@ -203,7 +199,7 @@ TEST_F(PreferencesFixture, OKAppliesTheQuietZoneOnlyWhenTouched) {
     // Leaving the field as it shows is no edit.
     EXPECT_TRUE(prefs->controlTextDidEndEditing(C::tfSpace, "0.0556 in"));
     prefs->buttonPressed(Preferences::kOKTag);
-    EXPECT_EQ(gSpaceAroundBarcode, 1.0 / 18.0);
+    EXPECT_EQ(view->spaceAroundBarcode(), 1.0 / 18.0);
     EXPECT_FLOAT_EQ(settings.floatForKey("spaceAroundBarcode"), 1.0f / 18.0f);
 
     prefs->checkUserDefaultData();
@@ -212,7 +208,7 @@ TEST_F(PreferencesFixture, OKAppliesTheQuietZoneOnlyWhenTouched) {
     EXPECT_TRUE(prefs->marginChanged());
     EXPECT_EQ(shown(C::tfSpace).text, "0.0656 in");
     prefs->buttonPressed(Preferences::kOKTag);
-    EXPECT_NEAR(gSpaceAroundBarcode, 1.0 / 18.0 + 0.01, 1e-6);
+    EXPECT_NEAR(view->spaceAroundBarcode(), 1.0 / 18.0 + 0.01, 1e-6);
     EXPECT_FALSE(prefs->marginChanged());
 
     // The arrows stop at 0.25 inch.
@@ -230,15 +226,15 @@ TEST_F(PreferencesFixture, OKInCentimetresStoresInches) {
     EXPECT_EQ(shown(C::tfSpace).text, "0.2540 cm");
     prefs->buttonPressed(Preferences::kOKTag);
     EXPECT_FLOAT_EQ(settings.floatForKey("spaceAroundBarcode"), 0.1f);
-    EXPECT_NEAR(gSpaceAroundBarcode, 0.1, 1e-7);
+    EXPECT_NEAR(view->spaceAroundBarcode(), 0.1, 1e-7);
 
     // The top in centimetres is 0.25 inch, not a hair above it.
     prefs->checkUserDefaultData();
     EXPECT_TRUE(prefs->controlTextDidEndEditing(C::tfSpace, "0.635"));
     prefs->buttonPressed(Preferences::kOKTag);
     EXPECT_LE(settings.floatForKey("spaceAroundBarcode"), 0.25f);
-    Preferences::loadQuietZone(settings);
-    EXPECT_NEAR(gSpaceAroundBarcode, 0.25, 1e-6) << "what OK stores is taken at the next start";
+    EXPECT_NEAR(Preferences::storedQuietZone(settings).value_or(-1), 0.25, 1e-6)
+        << "what OK stores is taken at the next start";
 }
 
 // Cancel writes nothing, but every button ends the dialog and has the
@@ -251,7 +247,7 @@ TEST_F(PreferencesFixture, CancelWritesNothingButRemeasures) {
     prefs->takeValue(C::spSpace, 0.2);
     prefs->buttonPressed(Preferences::kCancelTag);
     EXPECT_EQ(settings.dictionaryRepresentation(), before);
-    EXPECT_EQ(gSpaceAroundBarcode, 1.0 / 18.0);
+    EXPECT_EQ(view->spaceAroundBarcode(), 1.0 / 18.0);
     EXPECT_EQ(port.ended, std::vector<int>{Preferences::kCancelTag});
     EXPECT_EQ(refreshes, 1);
 }
@@ -277,10 +273,10 @@ TEST_F(PreferencesFixture, StoredQuietZoneIsCheckedAtStartUp) {
         {PropertyList(0.25), 0.25},
     };
     for (const Case& c : cases) {
-        gSpaceAroundBarcode = 1.0 / 18.0;
+        view->setSpaceAroundBarcode(1.0 / 18.0);
         settings.setObject(c.stored, "spaceAroundBarcode");
         Preferences loaded(*view);
-        EXPECT_EQ(gSpaceAroundBarcode, c.zone) << c.stored.isString() << c.stored.asReal(-2);
+        EXPECT_EQ(view->spaceAroundBarcode(), c.zone) << c.stored.isString() << c.stored.asReal(-2);
     }
 }
 

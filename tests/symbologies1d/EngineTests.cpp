@@ -181,8 +181,9 @@ TEST_F(EngineTest, TypesOutsideTheEngine) {
     drawLinearBarcode(matrix, 72, &host, *context);
     EXPECT_TRUE(context->recording().empty());
 
-    for (int t : {7, 8, 9, 10, 11, 12, 13, 14, 15, 21, 26, 27, 28, 39, 40, 44, 46, 52})
-        EXPECT_TRUE(isLinearSymbologyAvailable(t)) << t;
+    // Every type of the engine's family has its operations, and no other type.
+    for (int t = kFirstBarType; t <= kLastBarType; ++t)
+        EXPECT_EQ(linearSymbologyOps(t) != nullptr, isBarTypeOfFamily(t, BarcodeFamily::Engine)) << t;
 }
 
 TEST_F(EngineTest, BarsHaveTheWidthsOfTheirModules) {
@@ -443,9 +444,7 @@ TEST_F(EngineTest, HostileDataDrawsASymbolOrTheErrorText) {
             const bool valid = engineDataIsValid(record, &host);
             const bool errorShown = !context->recording().empty() &&
                                     context->recording().back().kind == RecordedOperation::Kind::Text;
-            if (isLinearSymbologyAvailable(type)) {
-                EXPECT_NE(valid, errorShown) << type << " data size " << data.size();
-            }
+            EXPECT_NE(valid, errorShown) << type << " data size " << data.size();
         }
     }
 }
