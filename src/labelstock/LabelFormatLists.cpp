@@ -396,7 +396,14 @@ bool LabelFormatLists::knowsFormat(const std::string& name) const {
 void LabelFormatLists::keepDocumentFormat(const TLabel& label) {
     _custom->addNewFormat(label);
     reloadCustomTable();
-    showCustomPosition(_custom->count() - 1);
+    const std::size_t position = _custom->count() - 1;
+    // The row is shown whatever the search held: a row kept but hidden would
+    // leave the user a list without the format the document brought.
+    if (!_custom->rowOfPosition(position)) {
+        _port->clearSearchField();
+        setFormatFilter({});
+    }
+    showCustomPosition(position);
     _port->deselectOutline();
     saveCustomFormats();
 }

@@ -107,7 +107,8 @@ public:
     // Whether either list holds a format of that name.
     bool knowsFormat(const std::string& name) const;
     // Keeps a document's format that neither list holds as a custom format,
-    // selects its row and writes the file.
+    // selects its row and writes the file. A search that would hide the new
+    // row is cleared.
     void keepDocumentFormat(const TLabel& label);
     // Writes the custom formats; on failure the user is told why.
     bool saveCustomFormats();

@@ -55,6 +55,11 @@ public:
     virtual void deselectTable() {}
     virtual void scrollTableRowToVisible(std::size_t) {}
 
+    // ---- the search field
+    // Empties the search field as the user would; its change comes back
+    // through the canvas like any other.
+    virtual void clearSearchField() {}
+
     // ---- tabs and buttons
     virtual FormatTab selectedTab() const { return FormatTab::Standard; }
     virtual void selectTab(FormatTab) {}

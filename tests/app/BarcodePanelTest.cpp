@@ -57,7 +57,7 @@ void openSection(GuiSession& s, int tag, bool open = true) {
     PropertiesView& side = s.window().propertiesView();
     if (side.isOpen(tag) != open) s.click(*side.header(tag));
     s.settle(PropertiesView::kSlideMilliseconds + 150);
-    ASSERT_EQ(side.isOpen(tag), open);
+    ASSERT_SOON_EQ(s, side.isOpen(tag), open);
 }
 
 // Clicks into a text widget at its left, away from a spin button's arrows.
@@ -81,7 +81,7 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         EXPECT_FALSE(panel.dataView().get_editable());
 
         auto qr = addBarcode(s, kQRCode, "OLD", {30, 20, 100, 100});
-        EXPECT_EQ(shownType(panel), "QR Code");
+        EXPECT_SOON_EQ(s, shownType(panel), "QR Code");
         EXPECT_TRUE(panel.typeDropDown().get_sensitive());
         EXPECT_EQ(shownData(panel), "OLD");
         EXPECT_TRUE(panel.dataView().get_editable());
@@ -92,7 +92,7 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         s.key("a", ModifierCtrl);
         const std::string typed = "Stripwise 42";
         s.type(typed);
-        EXPECT_EQ(qr->barInfo().data(), typed);
+        EXPECT_SOON_EQ(s, qr->barInfo().data(), typed);
         EXPECT_TRUE(panel.dataView().has_focus());
         EXPECT_EQ(Settings::standard().stringForKey("BarcodeDataString"), typed);
         EXPECT_TRUE(s.view().isChanged());
@@ -105,13 +105,13 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         // Ctrl+Z in the view is the window's Undo: the barcode takes its data
         // before the last key back and the view shows it, applying nothing.
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(qr->barInfo().data(), "Stripwise 4");
-        EXPECT_EQ(shownData(panel), "Stripwise 4");
+        EXPECT_SOON_EQ(s, qr->barInfo().data(), "Stripwise 4");
+        EXPECT_SOON_EQ(s, shownData(panel), "Stripwise 4");
         EXPECT_TRUE(s.view().undoManager()->canRedo());
         // One step per key, the first replacing the selected old data; none empty.
         for (std::size_t i = 1; i < typed.size(); ++i) s.key("z", ModifierCtrl);
-        EXPECT_EQ(qr->barInfo().data(), "OLD");
-        EXPECT_EQ(shownData(panel), "OLD");
+        EXPECT_SOON_EQ(s, qr->barInfo().data(), "OLD");
+        EXPECT_SOON_EQ(s, shownData(panel), "OLD");
         EXPECT_FALSE(s.view().undoManager()->canUndo());
         EXPECT_EQ(decodeDrawn(*qr), "OLD");
 
@@ -120,14 +120,12 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         ASSERT_TRUE(disclosure && disclosure->get_visible());
         const int before = panel.dataView().get_parent()->get_height();
         s.click(*disclosure, PointF{8, disclosure->get_height() / 2.0});
-        s.settle(100);
-        EXPECT_EQ(panel.model().control(C::discloseData).state, 1);
-        EXPECT_GT(panel.dataView().get_parent()->get_height(), before + 300);
+        EXPECT_SOON_EQ(s, panel.model().control(C::discloseData).state, 1);
+        EXPECT_SOON(s, panel.dataView().get_parent()->get_height() > before + 300);
         // The disclosure went down with the view's foot: the wheel brings it back in sight.
         for (int i = 0; i < 8; ++i) s.wheel(panel.typeDropDown(), false);
         s.click(*disclosure, PointF{8, disclosure->get_height() / 2.0});
-        s.settle(100);
-        EXPECT_EQ(panel.dataView().get_parent()->get_height(), before);
+        EXPECT_SOON_EQ(s, panel.dataView().get_parent()->get_height(), before);
 
         // The QR level on the Symbol page: M while none is stored; H chosen
         // is kept for every QR code.
@@ -138,13 +136,16 @@ TEST(BarcodePanel, TypedDataReachesTheSelectedQRCodeOncePerKeyAndUndoShowsTheDat
         EXPECT_EQ(level->get_selected(), 1u);
         s.click(*level);
         Gtk::Label* h = nullptr;
-        for (Gtk::Popover* p : GuiSession::findAll<Gtk::Popover>(*level))
-            for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(*p))
-                if (l->get_mapped() && l->get_text().raw() == "H") h = l;
+        s.waitUntil([&] {
+            for (Gtk::Popover* p : GuiSession::findAll<Gtk::Popover>(*level))
+                for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(*p))
+                    if (l->get_mapped() && l->get_text().raw() == "H") h = l;
+            return h != nullptr;
+        }, kSoonMilliseconds);
         ASSERT_NE(h, nullptr);
         s.click(*h);
-        EXPECT_EQ(Settings::standard().integerForKey("QRCodeErrorLevel"), 3);
-        EXPECT_EQ(level->get_selected(), 3u);
+        EXPECT_SOON_EQ(s, Settings::standard().integerForKey("QRCodeErrorLevel"), 3);
+        EXPECT_SOON_EQ(s, level->get_selected(), 3u);
         s.screenshot("barcode-panel-qr-symbol-light");
         s.setDark(true);
         s.screenshot("barcode-panel-qr-symbol-dark");
@@ -168,22 +169,27 @@ TEST(BarcodePanel, SymbologyPickedBySearchThenWidthTextAndOffsetOnTheSymbolPage)
         ASSERT_NE(popover, nullptr);
         ASSERT_TRUE(s.waitUntil([&] { return popover->get_mapped(); }));
         s.type("code 128");
-        s.settle(100);
-        s.screenshot("barcode-panel-type-search-light");
         Gtk::Label* item = nullptr;
         int shown = 0;
-        for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(*popover)) {
-            if (!l->get_mapped() || l->get_text().empty()) continue;
-            ++shown;
-            if (l->get_text().raw() == "Code 128") item = l;
-        }
-        EXPECT_EQ(shown, 4);  // Code 128, Code 128 A, B and C
+        auto countShown = [&] {
+            item = nullptr;
+            shown = 0;
+            for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(*popover)) {
+                if (!l->get_mapped() || l->get_text().empty()) continue;
+                ++shown;
+                if (l->get_text().raw() == "Code 128") item = l;
+            }
+            return shown;
+        };
+        EXPECT_SOON_EQ(s, countShown(), 4);  // Code 128, Code 128 A, B and C
+        s.screenshot("barcode-panel-type-search-light");
+        countShown();
         ASSERT_NE(item, nullptr);
         s.click(*item);
-        EXPECT_EQ(b->barType(), kCode128Auto);
-        EXPECT_EQ(shownType(panel), "Code 128");
-        EXPECT_TRUE(width.get_visible());
-        EXPECT_TRUE(s.canvasArea().has_focus());  // the keyboard went back to the canvas
+        EXPECT_SOON_EQ(s, b->barType(), kCode128Auto);
+        EXPECT_SOON_EQ(s, shownType(panel), "Code 128");
+        EXPECT_SOON(s, width.get_visible());
+        EXPECT_SOON(s, s.canvasArea().has_focus());  // the keyboard went back to the canvas
         EXPECT_TRUE(s.view().undoManager()->canUndo());
 
         openSection(s, kBarcodeSection, false);
@@ -195,36 +201,38 @@ TEST(BarcodePanel, SymbologyPickedBySearchThenWidthTextAndOffsetOnTheSymbolPage)
         s.key("a", ModifierCtrl);
         s.type("0.02");
         s.key("Tab");
+        s.waitUntil([&] { return b->barInfo().barW == 20 && b->barInfo().spaceW == 20; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(b->barInfo().barW, 20);
         EXPECT_DOUBLE_EQ(b->barInfo().spaceW, 20);
-        EXPECT_EQ(width.get_text(), "0.0200 in");
+        EXPECT_SOON_EQ(s, width.get_text(), "0.0200 in");
         s.view().undoManager()->undo();
         s.settle(50);
         EXPECT_DOUBLE_EQ(b->barInfo().barW, 14);
-        EXPECT_EQ(width.get_text(), "0.0140 in");
+        EXPECT_SOON_EQ(s, width.get_text(), "0.0140 in");
 
         // The text check box: off, its offset field greyed; on again.
         auto* hrt = dynamic_cast<Gtk::CheckButton*>(panel.widget(C::btnHRT));
         UnitSpinButton& offset = *panel.spinButton(C::tvHrtOffset);
         ASSERT_TRUE(hrt && hrt->get_active());
         s.click(*hrt);
-        EXPECT_EQ(b->barInfo().HRT, 0);
-        EXPECT_FALSE(hrt->get_active());
-        EXPECT_FALSE(offset.get_sensitive());
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON_EQ(s, b->barInfo().HRT, 0);
+        EXPECT_SOON(s, !hrt->get_active());
+        EXPECT_SOON(s, !offset.get_sensitive());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
         s.click(*hrt);
-        EXPECT_EQ(b->barInfo().HRT, 1);
-        ASSERT_TRUE(offset.get_sensitive());
+        EXPECT_SOON_EQ(s, b->barInfo().HRT, 1);
+        ASSERT_SOON(s, offset.get_sensitive());
 
         // The offset applies while it is typed, the keyboard staying in the field.
         clickText(s, offset);
         s.key("a", ModifierCtrl);
         s.type("0.05");
+        s.waitUntil([&] { return b->hrtOffset() == 3.6f; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(b->hrtOffset(), 3.6f);
-        EXPECT_EQ(offset.get_text(), "0.05");
+        EXPECT_SOON_EQ(s, offset.get_text(), "0.05");
         EXPECT_FALSE(s.canvasArea().has_focus());
         s.key("Tab");
-        EXPECT_EQ(offset.get_text(), "0.0500 in");
+        EXPECT_SOON_EQ(s, offset.get_text(), "0.0500 in");
         EXPECT_FLOAT_EQ(b->hrtOffset(), 3.6f);
 
         // Two barcodes, one without text: the box shows both states, and a
@@ -238,18 +246,18 @@ TEST(BarcodePanel, SymbologyPickedBySearchThenWidthTextAndOffsetOnTheSymbolPage)
         s.view().selectRect(b);
         s.settle(50);
         ASSERT_EQ(s.view().selectedObjects().size(), 2u);
-        EXPECT_TRUE(hrt->get_inconsistent());
+        EXPECT_SOON(s, hrt->get_inconsistent());
         s.click(*hrt);
+        EXPECT_SOON_EQ(s, second->barInfo().HRT, 1);
         EXPECT_EQ(b->barInfo().HRT, 1);
-        EXPECT_EQ(second->barInfo().HRT, 1);
-        EXPECT_FALSE(hrt->get_inconsistent());
+        EXPECT_SOON(s, !hrt->get_inconsistent());
         EXPECT_TRUE(hrt->get_active());
 
         // A click on a caption, the panel's background, gives the keyboard to the canvas.
         clickText(s, offset);
-        ASSERT_FALSE(s.canvasArea().has_focus());
+        ASSERT_SOON(s, !s.canvasArea().has_focus());
         s.click(*panel.widget(C::lblHeight));
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
 
         s.screenshot("barcode-panel-symbol-light");
         s.setDark(true);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone) {
@@ -34,9 +36,9 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
         // busy machine a press too soon still meets the closing menu.
         ASSERT_TRUE(s.waitUntil([&] { return !menu->get_mapped(); }));
         s.settle(100);
-        EXPECT_EQ(s.view().getCurrToolClass(), ToolBarcode);
-        EXPECT_EQ(s.view().pendingBarcodeType(), 31);
-        EXPECT_TRUE(s.window().toolbar().toolButton(ToolBarcode).get_active());
+        EXPECT_SOON_EQ(s, s.view().getCurrToolClass(), ToolBarcode);
+        EXPECT_SOON_EQ(s, s.view().pendingBarcodeType(), 31);
+        EXPECT_SOON(s, s.window().toolbar().toolButton(ToolBarcode).get_active());
 
         // Drawn out on the label: a Code 128 barcode, alone selected.
         s.drag(s.canvasArea(), s.areaPoint({20, 100}), s.areaPoint({200, 135}));
@@ -49,21 +51,21 @@ TEST(CanvasEditing, ABarcodeOfAChosenTypeDrawnWithTheToolbarThenUndoneAndRedone)
         EXPECT_EQ(s.view().selectedObjects(), std::vector<GraphicPtr>{made});
         EXPECT_TRUE(s.view().isChanged());
         EXPECT_EQ(s.view().getCurrToolClass(), ToolSelect);  // one object per tool choice
-        EXPECT_TRUE(s.window().toolbar().toolButton(ToolSelect).get_active());
+        EXPECT_SOON(s, s.window().toolbar().toolButton(ToolSelect).get_active());
         s.screenshot("barcode-drawn-light");
 
         // Ctrl+Z takes it away, Ctrl+Shift+Z brings it back.
         s.moveTo(s.canvasArea());
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(s.view().getRects().size(), 1u);
-        EXPECT_TRUE(s.window().commandAction("redo")->get_enabled());
+        EXPECT_SOON_EQ(s, s.view().getRects().size(), 1u);
+        EXPECT_SOON(s, s.window().commandAction("redo")->get_enabled());
         s.key("z", ModifierCtrl | ModifierShift);
-        ASSERT_EQ(s.view().getRects().size(), 2u);
+        ASSERT_SOON_EQ(s, s.view().getRects().size(), 2u);
         EXPECT_EQ(s.view().getRects().back(), made);
         // Edit > Undo, titled after the step, does the same as the key.
         s.chooseMenuItem(localizedText("Edit"),
                          localizedMenuTitle({"Undo %@", s.view().undoManager()->undoActionName()}));
-        EXPECT_EQ(s.view().getRects().size(), 1u);
+        EXPECT_SOON_EQ(s, s.view().getRects().size(), 1u);
     });
 }
 
@@ -73,20 +75,25 @@ TEST(CanvasEditing, ArrowsMoveTheSelectionAndBackspaceRemovesIt) {
         // A click on the barcode selects it (it is already) and gives the canvas the keyboard.
         const PointF middle = barcode->frameBounds().center();
         s.click(s.canvasArea(), s.areaPoint(middle));
+        ASSERT_SOON(s, s.canvasArea().has_focus());
         ASSERT_EQ(s.view().selectedObjects().size(), 1u);
         const RectF before = barcode->frameBounds();
         s.key("Right");
+        s.waitUntil([&] { return barcode->frameBounds().x != before.x; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(barcode->frameBounds().x, before.x + 1);
         s.key("Down", ModifierShift);
+        s.waitUntil([&] { return barcode->frameBounds().y != before.y; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(barcode->frameBounds().y, before.y + 10);
         EXPECT_TRUE(s.view().isChanged());
         s.key("BackSpace");
-        EXPECT_TRUE(s.view().getRects().empty());
+        EXPECT_SOON(s, s.view().getRects().empty());
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(s.view().getRects().size(), 1u);
+        EXPECT_SOON_EQ(s, s.view().getRects().size(), 1u);
         // A drag moves it as one step.
+        const double beforeDrag = barcode->frameBounds().x;
         s.drag(s.canvasArea(), s.areaPoint(barcode->frameBounds().center()),
                s.areaPoint({barcode->frameBounds().center().x + 30, barcode->frameBounds().center().y}));
+        s.waitUntil([&] { return barcode->frameBounds().x > beforeDrag + 20; }, kSoonMilliseconds);
         EXPECT_NEAR(barcode->frameBounds().x, before.x + 1 + 30, 1.5);
     });
 }
@@ -151,8 +158,9 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         // A text box with a word in it, all of it selected.
         s.click(s.window().toolbar().toolButton(ToolText));
         s.click(s.canvasArea(), s.areaPoint({30, 30}));
-        ASSERT_EQ(s.view().getRects().size(), 1u);
+        ASSERT_SOON_EQ(s, s.view().getRects().size(), 1u);
         auto box = s.view().getRects().front();
+        ASSERT_SOON(s, s.window().canvas().editingTextView() != nullptr);
         s.type("Word");
         s.key("a", ModifierCtrl);
         // The whole word selected in the editor before the dialog opens.
@@ -202,7 +210,8 @@ TEST(CanvasEditing, TheColourAndFontPanelsChangeTheSelection) {
         ASSERT_TRUE(s.waitUntil([&] { return colours->get_mapped(); }));
         colours->set_rgba(Gdk::RGBA(0, 0.5, 0, 1));
         s.clickButtonLabelled(*colours, "Select");
-        ASSERT_TRUE(box->strokeColor().has_value());
+        ASSERT_SOON(s, box->strokeColor().has_value());
+        s.waitUntil([&] { return std::abs(box->strokeColor()->rgba().g - 0.5) < 0.01; }, kSoonMilliseconds);
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
         EXPECT_TRUE(s.view().isChanged());
     });

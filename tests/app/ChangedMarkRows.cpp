@@ -30,6 +30,8 @@ void answerDialogs(GuiSession& s, Answer answer) {
 }
 
 void expectMark(GuiSession& s, bool marked) {
+    // A mark is waited for; its absence cannot be.
+    if (marked) s.waitUntil([&] { return s.view().isChanged(); }, kSoonMilliseconds);
     s.window().validateCommands();
     EXPECT_EQ(s.view().isChanged(), marked);
     auto save = s.window().commandAction("saveDocument");
@@ -196,6 +198,6 @@ void driveRow(GuiSession& s, Gtk::Widget& widget, Drive how, const std::string& 
     if (driven) driven();
     s.click(s.canvasArea(), s.areaPoint(away));
     s.settle(300);
-    EXPECT_TRUE(s.canvasArea().has_focus()) << "the canvas has the keyboard after a click on it";
+    EXPECT_SOON(s, s.canvasArea().has_focus()) << "the canvas has the keyboard after a click on it";
     EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
 }

@@ -201,7 +201,7 @@ void prepare(GuiSession& s, Doc doc) {
         // A double click on the text starts editing it.
         const RectF f = selected.front()->frameBounds();
         s.doubleClick(s.canvasArea(), s.areaPoint({f.x + f.width / 2, f.y + f.height / 2}));
-        s.settle(100);
+        ASSERT_SOON(s, v.isEditingText());
     }
     v.setChanged(false);
     s.window().validateCommands();
@@ -256,6 +256,7 @@ TEST(ChangedMark, SheetPreviewCellClickMarksTheDocument) {
         s.click(preview, PointF{1, 1});  // the corner, outside the sheet
         expectMark(s, false);
         s.click(preview);  // the middle: a label cell
+        s.waitUntil([&] { return s.view().isChanged(); }, kSoonMilliseconds);
         EXPECT_NE(std::count(s.view().getEnableLabelFlags().begin(), s.view().getEnableLabelFlags().end(), 1), 0);
         expectMark(s, true);
     });
@@ -271,19 +272,19 @@ TEST(ChangedMark, GroupThenNewAsksToSave) {
         s.view().undoManager()->removeAllActions();
         s.settle(50);
         s.click(s.canvasArea(), s.areaPoint({60, 40}));
+        ASSERT_SOON_EQ(s, s.view().selectedObjects().size(), 1u);
         s.click(s.canvasArea(), s.areaPoint({145, 75}), 1, ModifierShift);
-        ASSERT_EQ(s.view().selectedObjects().size(), 2u);
+        ASSERT_SOON_EQ(s, s.view().selectedObjects().size(), 2u);
         ASSERT_FALSE(s.view().isChanged());
         s.key("g", ModifierCtrl);
-        ASSERT_NE(s.view().selectedGroup(), nullptr);
+        ASSERT_SOON(s, s.view().selectedGroup() != nullptr);
         expectMark(s, true);
 
         s.key("n", ModifierCtrl);
         Gtk::Dialog* question = nullptr;
         ASSERT_TRUE(s.waitUntil([&] { return (question = s.window().openDialog()) != nullptr; }));
         s.clickButtonLabelled(*question, localizedText("Cancel"));
-        s.settle(100);
-        EXPECT_EQ(s.window().openDialog(), nullptr);
+        EXPECT_SOON(s, s.window().openDialog() == nullptr);
         EXPECT_EQ(s.view().getRects().size(), 2u);
         EXPECT_NE(s.view().selectedGroup(), nullptr);
         EXPECT_TRUE(s.view().isChanged());
@@ -309,8 +310,7 @@ TEST(ChangedMark, TextEditingAndTheNavigatorMarkTheDocument) {
         s.view().setChanged(false);
         s.settle(50);
         s.doubleClick(s.canvasArea(), s.areaPoint({90, 40}));
-        s.settle(100);
-        ASSERT_TRUE(box->isEditable());
+        ASSERT_SOON(s, box->isEditable());
         expectMark(s, true);
         s.key("Escape");
         s.settle(100);

@@ -40,7 +40,7 @@ TEST(Commands, AboutBoxKeepsOpenOnItsLinkAndClosesOnAKey) {
         const RectF link = AboutPanelPort::kLinkRect;
         const double margin = AboutWindow::kShadowMargin;
         s.click(box, PointF{margin + link.x + link.width / 2, margin + link.y + link.height / 2});
-        EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org"});
+        EXPECT_SOON_EQ(s, opened, std::vector<std::string>{"https://www.example.org"});
         EXPECT_TRUE(box.get_visible());
         // Choosing About again while it is open shows no second box.
         s.window().runAbout();
@@ -73,6 +73,7 @@ TEST(Commands, HelpAndTheWebPagesOpenInTheBrowser) {
         s.key("F1");
         s.chooseMenuItem("Stripwise", localizedText("Visit our Web Site"));
         s.chooseMenuItem("Stripwise", localizedText("Support"));
+        EXPECT_SOON_EQ(s, opened.size(), 4u);
     });
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0], opened[1]);
@@ -98,8 +99,9 @@ TEST(Commands, ZoomButtonWheelAndZoomTools) {
         });
         ASSERT_NE(item, nullptr);
         s.click(*item);
+        s.waitUntil([&] { return s.view().getZoom() == 2.0f; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(s.view().getZoom(), 2.0f);
-        EXPECT_EQ(canvas.zoomButton().get_label().raw(), "200%");
+        EXPECT_SOON_EQ(s, canvas.zoomButton().get_label().raw(), "200%");
         // Fit Page from the same menu.
         s.click(canvas.zoomButton());
         item = nullptr;
@@ -110,24 +112,26 @@ TEST(Commands, ZoomButtonWheelAndZoomTools) {
         });
         ASSERT_NE(item, nullptr);
         s.click(*item);
-        EXPECT_EQ(s.view().getZoomFit(), FitPage);
-        EXPECT_TRUE(s.window().commandAction("adjustZoom")->get_enabled());
+        EXPECT_SOON_EQ(s, s.view().getZoomFit(), FitPage);
+        EXPECT_SOON(s, s.window().commandAction("adjustZoom")->get_enabled());
         // Actual Size from the keyboard.
         s.moveTo(s.canvasArea());
         s.key("0", ModifierCtrl);
+        EXPECT_SOON_EQ(s, s.view().getZoomFit(), FitNone);
         EXPECT_FLOAT_EQ(s.view().getZoom(), 1.0f);
-        EXPECT_EQ(s.view().getZoomFit(), FitNone);
         // Ctrl and the wheel: a tenth of 100 % up, then back.
         s.wheel(s.canvasArea(), true, ModifierCtrl);
+        s.waitUntil([&] { return s.view().getZoom() > 1.05f; }, kSoonMilliseconds);
         EXPECT_NEAR(s.view().getZoom(), 1.1f, 1e-5);
         s.wheel(s.canvasArea(), false, ModifierCtrl);
+        s.waitUntil([&] { return s.view().getZoom() < 1.05f; }, kSoonMilliseconds);
         EXPECT_NEAR(s.view().getZoom(), 1.0f, 1e-5);
         // The wheel alone scrolls when the label is larger than the area.
         s.view().zoomChange(4.0f);
         s.settle();
         const RectF before = canvas.visibleRect();
         s.wheel(s.canvasArea(), false);
-        EXPECT_GT(canvas.visibleRect().y, before.y);
+        EXPECT_SOON(s, canvas.visibleRect().y > before.y);
         EXPECT_FLOAT_EQ(s.view().getZoom(), 4.0f);
         // The zoom tools want a selection; then they step by 20 %.
         s.view().zoomChange(1.0f);
@@ -138,8 +142,10 @@ TEST(Commands, ZoomButtonWheelAndZoomTools) {
         s.window().validateCommands();
         ASSERT_TRUE(s.window().toolbar().zoomButton(0).get_sensitive());
         s.click(s.window().toolbar().zoomButton(0));
+        s.waitUntil([&] { return s.view().getZoom() > 1.1f; }, kSoonMilliseconds);
         EXPECT_NEAR(s.view().getZoom(), 1.2f, 1e-5);
         s.click(s.window().toolbar().zoomButton(1));
+        s.waitUntil([&] { return s.view().getZoom() < 1.1f; }, kSoonMilliseconds);
         EXPECT_NEAR(s.view().getZoom(), 1.0f, 1e-5);
     });
 }
@@ -148,11 +154,11 @@ TEST(Commands, ToolButtonsChooseToolsAndTheInspectorSlidesTheSidePanel) {
     runWindowTest([](GuiSession& s) {
         WindowToolbar& toolbar = s.window().toolbar();
         s.click(toolbar.toolButton(2));
-        EXPECT_EQ(s.view().getCurrToolClass(), ToolRectangle);
-        EXPECT_TRUE(toolbar.toolButton(2).get_active());
+        EXPECT_SOON_EQ(s, s.view().getCurrToolClass(), ToolRectangle);
+        EXPECT_SOON(s, toolbar.toolButton(2).get_active());
         EXPECT_FALSE(toolbar.toolButton(0).get_active());
         s.click(toolbar.toolButton(0));
-        EXPECT_EQ(s.view().getCurrToolClass(), ToolSelect);
+        EXPECT_SOON_EQ(s, s.view().getCurrToolClass(), ToolSelect);
         // The canvas choosing a tool shows it on the buttons.
         s.window().toolChanged(ToolText);
         EXPECT_TRUE(toolbar.toolButton(1).get_active());
@@ -166,8 +172,7 @@ TEST(Commands, ToolButtonsChooseToolsAndTheInspectorSlidesTheSidePanel) {
         EXPECT_TRUE(s.waitUntil([&] { return !s.window().sidePanelRevealer().get_child_revealed(); }));
         EXPECT_TRUE(s.waitUntil([&] { return s.view().opened(); }));
         s.settle();
-        action->get_state(checked);
-        EXPECT_FALSE(checked);
+        EXPECT_SOON(s, (action->get_state(checked), !checked));
         s.chooseMenuItem(localizedText("View"), localizedText("Graphic Options"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.view().opened(); }));
     });
@@ -178,11 +183,11 @@ TEST(Commands, TheMeasurementButtonStepsThroughTheUnits) {
         Gtk::Button& button = s.window().measureButton();
         EXPECT_EQ(button.get_label().raw(), localizedText("inch"));
         s.click(button);
-        EXPECT_EQ(button.get_label().raw(), localizedText("cm"));
+        EXPECT_SOON_EQ(s, button.get_label().raw(), localizedText("cm"));
         EXPECT_EQ(s.view().measure(), localizedText("Centimeters"));
         EXPECT_FALSE(s.view().isChanged());
         s.chooseMenuItem(localizedText("View"), localizedText("Change Measurement Units"));
-        EXPECT_EQ(button.get_label().raw(), localizedText("pt"));
+        EXPECT_SOON_EQ(s, button.get_label().raw(), localizedText("pt"));
     });
 }
 
@@ -195,16 +200,19 @@ TEST(Commands, RightClickShowsTheContextMenuAndKeepsTheSelection) {
         s.settle();
         // A right click on the unselected object.
         s.click(s.canvasArea(), s.areaPoint({150, 40}), 3);
+        // Its Bring To Front acts on the selection.
+        Gtk::Widget* item = nullptr;
+        s.waitUntil([&] {
+            for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(s.canvasArea()))
+                if (l->get_text().raw() == localizedText("Bring To Front") && l->get_mapped()) item = l;
+            return item != nullptr;
+        }, kSoonMilliseconds);
         EXPECT_EQ(s.view().selectedObjects().size(), 1u);
         EXPECT_EQ(s.view().selectedObjects().front(), first);
         s.screenshot("context-menu-light");
-        // Its Bring To Front acts on the selection.
-        Gtk::Widget* item = nullptr;
-        for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(s.canvasArea()))
-            if (l->get_text().raw() == localizedText("Bring To Front") && l->get_mapped()) item = l;
         ASSERT_NE(item, nullptr);
         s.click(*item);
-        EXPECT_EQ(s.view().getRects().back(), first);
+        EXPECT_SOON_EQ(s, s.view().getRects().back(), first);
         EXPECT_TRUE(s.view().isChanged());
     });
 }
@@ -273,17 +281,17 @@ TEST(Commands, PointerShapesComeFromTheArtworkWithTheirHotSpots) {
 TEST(Commands, TheVeilAroundTheLabelFollowsTheAppearance) {
     runWindowTest([](GuiSession& s) {
         auto cornerPixel = [&] {
-            s.settle();
             const CanvasBackingStore& store = s.window().canvas().backingStore();
             cairo_surface_t* picture = store.surface();
             cairo_surface_flush(picture);
             return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture)) & 0xff;
         };
-        EXPECT_GT(cornerPixel(), 150u);  // light grey veil
+        s.settle();
+        EXPECT_SOON(s, cornerPixel() > 150u);  // light grey veil
         s.setDark(true);
-        EXPECT_LT(cornerPixel(), 60u);   // dark veil
+        EXPECT_SOON(s, cornerPixel() < 60u);   // dark veil
         s.setDark(false);
-        EXPECT_GT(cornerPixel(), 150u);
+        EXPECT_SOON(s, cornerPixel() > 150u);
     });
 }
 

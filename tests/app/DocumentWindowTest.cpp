@@ -163,6 +163,7 @@ TEST(DocumentWindow, NewAfterAChangeAsksCancelKeepsAllDontSaveStartsAfresh) {
         s.screenshot("new-question-dark");
         s.setDark(false);
         s.clickButtonLabelled(*question, localizedText("Cancel"));
+        ASSERT_SOON(s, s.window().openDialog() == nullptr);
         s.settle();
         EXPECT_EQ(s.view().getRects().size(), 2u);
         EXPECT_TRUE(s.view().isChanged());
@@ -177,14 +178,14 @@ TEST(DocumentWindow, NewAfterAChangeAsksCancelKeepsAllDontSaveStartsAfresh) {
         s.settle();
         // Untitled, on the format the lists show (the default when none is
         // chosen), one default barcode, unchanged, nothing to undo.
-        ASSERT_EQ(s.view().getRects().size(), 1u);
+        ASSERT_SOON_EQ(s, s.view().getRects().size(), 1u);
         EXPECT_EQ(s.view().getRects().front()->className(), "ColorBarcode");
         EXPECT_EQ(s.view().getLabel(), s.view().selectedListFormat().value_or(TLabel()));
         EXPECT_FALSE(s.view().isChanged());
         EXPECT_FALSE(s.view().undoManager()->canUndo());
         EXPECT_TRUE(s.view().bookmarks().empty());
-        EXPECT_EQ(s.window().get_title().raw(), "Stripwise::" + localizedText("Untitled"));
-        EXPECT_FALSE(s.window().commandAction("saveDocument")->get_enabled());
+        EXPECT_SOON_EQ(s, s.window().get_title().raw(), "Stripwise::" + localizedText("Untitled"));
+        EXPECT_SOON(s, !s.window().commandAction("saveDocument")->get_enabled());
         s.screenshot("new-document");
     });
 }
@@ -208,6 +209,7 @@ TEST(DocumentWindow, ASaveThatCannotBeWrittenIsReportedAndQuitKeepsTheWindow) {
         s.screenshot("save-failed-dark");
         s.setDark(false);
         s.clickButtonLabelled(*alert, localizedText("Close"));
+        ASSERT_SOON(s, s.window().openDialog() == nullptr);
         s.settle();
         EXPECT_TRUE(s.view().isChanged());
         EXPECT_EQ(s.view().getFilePath(), "/proc/label.stwd");  // the chosen file stays the document's
@@ -222,10 +224,10 @@ TEST(DocumentWindow, ASaveThatCannotBeWrittenIsReportedAndQuitKeepsTheWindow) {
         alert = waitForDialog(s);
         ASSERT_NE(alert, nullptr);
         s.clickButtonLabelled(*alert, localizedText("Close"));
+        EXPECT_SOON(s, !s.view().isAskingToSave());
         s.settle(300);
         EXPECT_TRUE(s.window().get_visible());
         EXPECT_TRUE(s.view().isChanged());
-        EXPECT_FALSE(s.view().isAskingToSave());
     });
 }
 
@@ -250,8 +252,7 @@ TEST(DocumentWindow, SaveAsPdfSaveAndOpenThroughThePanels) {
             if (d->get_model() && d->get_model()->get_n_items() == kSaveAsTypes.size()) types = d;
         ASSERT_NE(types, nullptr);
         types->set_selected(1);  // PDF
-        s.settle();
-        EXPECT_EQ(chooser->get_choice("type").raw(), "2");
+        EXPECT_SOON_EQ(s, chooser->get_choice("type").raw(), "2");
         chooseInPanel(s, *panel, folder, "name");
         ASSERT_TRUE(s.waitUntil([&] { return std::filesystem::exists(folder / "name.pdf"); }, 5000));
         std::ifstream pdf(folder / "name.pdf", std::ios::binary);
@@ -278,8 +279,7 @@ TEST(DocumentWindow, SaveAsPdfSaveAndOpenThroughThePanels) {
         // New, then Open that file: its two objects come back.
         s.focus(s.window());
         s.key("n", ModifierCtrl);
-        s.settle();
-        ASSERT_EQ(s.view().getRects().size(), 1u);
+        ASSERT_SOON_EQ(s, s.view().getRects().size(), 1u);
         s.focus(s.window());
         s.key("o", ModifierCtrl);
         panel = waitForPanel(s);

@@ -25,9 +25,14 @@ namespace {
 // A rectangle drawn with the tool between two canvas points; it is the
 // selection afterwards and the select tool is current again.
 GraphicPtr drawRectangle(GuiSession& s, PointF from, PointF to) {
+    const std::size_t before = s.view().getRects().size();
     s.click(s.window().toolbar().toolButton(ToolRectangle));
+    s.waitUntil([&] { return s.view().getCurrToolClass() == ToolRectangle; }, kSoonMilliseconds);
     s.drag(s.canvasArea(), s.areaPoint(from), s.areaPoint(to));
-    return s.view().getRects().empty() ? nullptr : s.view().getRects().back();
+    // Made at the release, which a busy machine handles later.
+    s.waitUntil([&] { return s.view().getRects().size() > before && s.view().getCurrToolClass() == ToolSelect; },
+                kSoonMilliseconds);
+    return s.view().getRects().size() > before ? s.view().getRects().back() : nullptr;
 }
 
 // Text > Colors...: the colour dialog once it is on screen.
@@ -53,6 +58,7 @@ TEST(EditingCommands, AltAddressesTheFillExactlyWhileItIsHeld) {
         GraphicPtr box = drawRectangle(s, {20, 20}, {80, 60});
         ASSERT_NE(box, nullptr);
         s.click(s.canvasArea(), s.areaPoint(box->frameBounds().center()));
+        ASSERT_SOON(s, s.canvasArea().has_focus());
         ASSERT_EQ(s.view().selectedObjects().size(), 1u);
         const std::optional<Colour> fill = box->fillColor();
 
@@ -63,7 +69,7 @@ TEST(EditingCommands, AltAddressesTheFillExactlyWhileItIsHeld) {
         Gtk::ColorChooserDialog* colours = openColours(s);
         ASSERT_NE(colours, nullptr);
         pickColour(s, *colours, Gdk::RGBA(0, 0.5, 0, 1));
-        ASSERT_TRUE(box->strokeColor().has_value());
+        ASSERT_SOON(s, box->strokeColor().has_value() && box->strokeColor()->rgba().g > 0.4);
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
         EXPECT_EQ(box->fillColor(), fill);
 
@@ -71,29 +77,31 @@ TEST(EditingCommands, AltAddressesTheFillExactlyWhileItIsHeld) {
         // window's own answers to the key (its layout changing under the
         // still pointer) leave the open hand.
         s.click(s.canvasArea(), s.areaPoint(box->frameBounds().center()));
+        ASSERT_SOON(s, s.canvasArea().has_focus());
         for (const char* key : {"Alt_L", "Alt_R"}) {
             SCOPED_TRACE(key);
             s.holdKey(key, true);
+            EXPECT_SOON(s, s.view().colorTargetIsFill());
             s.settle(400);
             EXPECT_TRUE(s.view().colorTargetIsFill());
             EXPECT_EQ(cursorKind(s), CanvasCursor::Kind::OpenHand);
             s.holdKey(key, false);
-            EXPECT_FALSE(s.view().colorTargetIsFill());
-            EXPECT_EQ(cursorKind(s), CanvasCursor::Kind::Arrow);
+            EXPECT_SOON(s, !s.view().colorTargetIsFill());
+            EXPECT_SOON_EQ(s, cursorKind(s), CanvasCursor::Kind::Arrow);
         }
 
         // Held while the colour dialog opens and let go there, where the
         // canvas no longer has the keyboard: the flag stays, and the colour
         // chosen paints the fill.
         s.holdKey("Alt_L", true);
-        ASSERT_TRUE(s.view().colorTargetIsFill());
+        ASSERT_SOON(s, s.view().colorTargetIsFill());
         colours = openColours(s);
         ASSERT_NE(colours, nullptr);
         s.focus(*colours);
         s.holdKey("Alt_L", false);
         EXPECT_TRUE(s.view().colorTargetIsFill());
         pickColour(s, *colours, Gdk::RGBA(0, 0, 1, 1));
-        ASSERT_TRUE(box->fillColor().has_value());
+        ASSERT_SOON(s, box->fillColor().has_value() && box->fillColor()->rgba().b > 0.9);
         EXPECT_NEAR(box->fillColor()->rgba().b, 1, 0.01);
         EXPECT_NEAR(box->strokeColor()->rgba().g, 0.5, 0.01);
     });
@@ -128,10 +136,13 @@ TEST(EditingCommands, UndoAndRedoNameTheirStep) {
             GraphicPtr b = drawRectangle(s, {90, 20}, {130, 50});
             ASSERT_NE(b, nullptr);
             s.click(s.canvasArea(), s.areaPoint(b->frameBounds().center()));
+            ASSERT_SOON(s, s.canvasArea().has_focus());
             const double x = b->frameBounds().x;
             s.key("Right");
+            s.waitUntil([&] { return b->frameBounds().x != x; }, kSoonMilliseconds);
             ASSERT_DOUBLE_EQ(b->frameBounds().x, x + 1);
             s.chooseMenuItem(localizedText("Edit"), c.undoMove);
+            s.waitUntil([&] { return b->frameBounds().x == x; }, kSoonMilliseconds);
             EXPECT_DOUBLE_EQ(b->frameBounds().x, x);
             // Chosen from the open menu, the step's new title shows the next
             // time the menu opens.
@@ -210,17 +221,17 @@ TEST(EditingCommands, AGroupFrameGoesWithItsSelection) {
         s.moveTo(s.canvasArea());
         s.key("a", ModifierCtrl);
         s.key("g", ModifierCtrl);
-        ASSERT_NE(s.view().selectedGroup(), nullptr);
+        ASSERT_SOON(s, s.view().selectedGroup() != nullptr);
         for (bool dark : {false, true}) {
             SCOPED_TRACE(dark ? "dark" : "light");
             s.setDark(dark);
             // Selected again by a click on a member, then deselected by a
             // click on the empty label.
             s.click(s.canvasArea(), s.areaPoint(a->frameBounds().center()));
-            ASSERT_EQ(s.view().selectedObjects().size(), 2u);
+            ASSERT_SOON_EQ(s, s.view().selectedObjects().size(), 2u);
             s.screenshot(std::string("group-selected-") + (dark ? "dark" : "light"));
             s.click(s.canvasArea(), s.areaPoint({80, 10}));
-            ASSERT_TRUE(s.view().selectedObjects().empty());
+            ASSERT_SOON(s, s.view().selectedObjects().empty());
             const std::vector<std::uint32_t> shown = picture(s);
             s.screenshot(std::string("group-deselected-") + (dark ? "dark" : "light"));
             // Drawn whole again, the picture is the same: nothing stayed.
@@ -255,9 +266,10 @@ TEST(EditingCommands, LockShowsOnOffAndMixedAndTheMixedItemLocksAll) {
 
         // On: the first alone, locked with its shortcut.
         s.click(s.canvasArea(), s.areaPoint(a->frameBounds().center()));
+        ASSERT_SOON(s, s.canvasArea().has_focus());
         s.key("l", ModifierCtrl);
-        ASSERT_TRUE(a->isLocked());
-        EXPECT_TRUE(checked());
+        ASSERT_SOON(s, a->isLocked());
+        EXPECT_SOON(s, checked());
         s.chooseMenuItem(object, std::vector<std::string>{});
         s.settle();
         EXPECT_EQ(mixedLockIn(s.window().menuBar()), nullptr);
@@ -265,7 +277,8 @@ TEST(EditingCommands, LockShowsOnOffAndMixedAndTheMixedItemLocksAll) {
         s.key("Escape");
         // Off: the second alone.
         s.click(s.canvasArea(), s.areaPoint(b->frameBounds().center()));
-        EXPECT_FALSE(checked());
+        ASSERT_SOON(s, s.view().selectedObjects() == std::vector<GraphicPtr>{b});
+        EXPECT_SOON(s, !checked());
         s.chooseMenuItem(object, std::vector<std::string>{});
         s.settle();
         EXPECT_EQ(mixedLockIn(s.window().menuBar()), nullptr);
@@ -275,7 +288,7 @@ TEST(EditingCommands, LockShowsOnOffAndMixedAndTheMixedItemLocksAll) {
         // Mixed: both. The Object menu shows the mixed item with the shortcut.
         s.moveTo(s.canvasArea());
         s.key("a", ModifierCtrl);
-        ASSERT_EQ(s.view().isSelectedLocked(), -1);
+        ASSERT_SOON_EQ(s, s.view().isSelectedLocked(), -1);
         for (bool dark : {false, true}) {
             s.setDark(dark);
             s.chooseMenuItem(object, std::vector<std::string>{});
@@ -294,17 +307,17 @@ TEST(EditingCommands, LockShowsOnOffAndMixedAndTheMixedItemLocksAll) {
         ASSERT_TRUE(s.waitUntil([&] { return (mixed = mixedLockIn(s.window().menuBar())) != nullptr; }));
         s.click(*mixed);
         ASSERT_TRUE(s.waitUntil([&] { return a->isLocked() && b->isLocked(); }));
-        EXPECT_TRUE(checked());
-        EXPECT_EQ(mixedLockIn(s.window().menuBar()), nullptr);
+        EXPECT_SOON(s, checked());
+        EXPECT_SOON(s, mixedLockIn(s.window().menuBar()) == nullptr);
 
         // Back to mixed; the shortcut locks all too.
         s.moveTo(s.canvasArea());
         s.key("z", ModifierCtrl);
-        ASSERT_EQ(s.view().isSelectedLocked(), -1);
+        ASSERT_SOON_EQ(s, s.view().isSelectedLocked(), -1);
         s.key("l", ModifierCtrl);
-        EXPECT_TRUE(a->isLocked() && b->isLocked());
+        EXPECT_SOON(s, a->isLocked() && b->isLocked());
         s.key("z", ModifierCtrl);
-        ASSERT_EQ(s.view().isSelectedLocked(), -1);
+        ASSERT_SOON_EQ(s, s.view().isSelectedLocked(), -1);
 
         // The context menu: reached with the arrow keys, chosen with Return.
         s.click(s.canvasArea(), s.areaPoint(b->frameBounds().center()), 3);
@@ -312,12 +325,15 @@ TEST(EditingCommands, LockShowsOnOffAndMixedAndTheMixedItemLocksAll) {
         ASSERT_TRUE(s.waitUntil([&] { return context.get_mapped() && mixedLockIn(context) != nullptr; }));
         EXPECT_EQ(s.view().selectedObjects().size(), 2u);
         MixedCheckMenuItem* item = mixedLockIn(context);
-        for (int i = 0; i < 20 && !item->has_focus(); ++i) s.key("Down");
+        for (int i = 0; i < 20 && !item->has_focus(); ++i) {
+            s.key("Down");
+            s.waitUntil([&] { return item->has_focus(); }, 300);
+        }
         ASSERT_TRUE(item->has_focus());
         s.screenshot("lock-mixed-context-light");
         s.key("Return");
         ASSERT_TRUE(s.waitUntil([&] { return a->isLocked() && b->isLocked(); }));
-        EXPECT_FALSE(context.get_mapped());
+        EXPECT_SOON(s, !context.get_mapped());
     });
 }
 
@@ -328,23 +344,24 @@ TEST(EditingCommands, ShiftTurnsTheWheelSidewaysAndCtrlZooms) {
         for (int i = 0; i < 6; ++i) s.key("equal", ModifierCtrl);
         auto h = s.window().canvas().horizontalScrollbar().get_adjustment();
         auto v = s.window().canvas().verticalScrollbar().get_adjustment();
-        ASSERT_GT(h->get_upper() - h->get_page_size(), 100);
+        ASSERT_SOON(s, h->get_upper() - h->get_page_size() > 100);
         h->set_value(h->get_lower());
         v->set_value(v->get_lower());
         s.settle();
         const double x = h->get_value(), y = v->get_value();
 
         s.wheel(s.canvasArea(), false, ModifierShift);
-        EXPECT_GT(h->get_value(), x);
+        EXPECT_SOON(s, h->get_value() > x);
         EXPECT_EQ(v->get_value(), y);
         // Without Shift the same wheel does not scroll sideways.
         const double sideways = h->get_value();
         s.wheel(s.canvasArea(), false);
+        s.waitUntil([&] { return v->get_value() > y; }, kSoonMilliseconds);  // handled: it scrolled down
         EXPECT_EQ(h->get_value(), sideways);
 
         const float zoom = s.view().getZoom();
         s.wheel(s.canvasArea(), false, ModifierCtrl);
-        EXPECT_LT(s.view().getZoom(), zoom);
+        EXPECT_SOON(s, s.view().getZoom() < zoom);
     });
 }
 
@@ -370,8 +387,9 @@ TEST(EditingCommands, TheTextEditorBreaksWordsAsTheLabelDoes) {
             s.emptyLabel();
             s.click(s.window().toolbar().toolButton(ToolText));
             s.click(s.canvasArea(), s.areaPoint({20, 20}));
-            ASSERT_EQ(s.view().getRects().size(), 1u);
+            ASSERT_SOON_EQ(s, s.view().getRects().size(), 1u);
             GraphicPtr box = s.view().getRects().front();
+            ASSERT_SOON(s, s.window().canvas().textOverlay().textView() != nullptr);
             RectF frame = box->frameBounds();
             frame.width = width;
             box->setFrameBounds(frame);
@@ -379,7 +397,7 @@ TEST(EditingCommands, TheTextEditorBreaksWordsAsTheLabelDoes) {
             s.type(word);
             Gtk::TextView* editor = s.window().canvas().textOverlay().textView();
             ASSERT_NE(editor, nullptr);
-            ASSERT_EQ(box->textStorage().string(), word);
+            ASSERT_SOON_EQ(s, box->textStorage().string(), word);
             s.settle(300);
 
             const double w = std::trunc(box->strokeLineWidth());

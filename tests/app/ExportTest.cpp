@@ -48,7 +48,7 @@ void chooseFormat(GuiSession& s, Gtk::Widget& root, const std::string& title) {
     ASSERT_NE(harmless, nullptr);
     chooseFromDropDown(s, *formats, title, *harmless);
     auto titles = std::dynamic_pointer_cast<Gtk::StringList>(formats->get_model());
-    EXPECT_EQ(titles->get_string(formats->get_selected()).raw(), title);
+    EXPECT_SOON_EQ(s, titles->get_string(formats->get_selected()).raw(), title);
 }
 
 }  // namespace
@@ -138,8 +138,8 @@ TEST(Export, SequenceOfFiveFilesThenCancelKeepsAnExistingFile) {
             typeInto(s, *fields[1], std::to_string(last));
             s.key("Tab");
             chooseFormat(s, *dialog, "PNG");
-            EXPECT_EQ(fields[0]->get_value(), first);
-            EXPECT_EQ(fields[1]->get_value(), last);
+            EXPECT_SOON_EQ(s, fields[0]->get_value(), first);
+            EXPECT_SOON_EQ(s, fields[1]->get_value(), last);
             if (screenshots) {
                 s.screenshot("sequence-dialog-light");
                 s.setDark(true);
@@ -170,7 +170,7 @@ TEST(Export, SequenceOfFiveFilesThenCancelKeepsAnExistingFile) {
         s.screenshot("sequence-replace-question");
         s.clickButtonLabelled(*question, localizedText("Cancel"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.view().isSequenceExportRunning(); }));
-        EXPECT_EQ(s.window().openDialog(), nullptr);
+        EXPECT_SOON(s, s.window().openDialog() == nullptr);
         EXPECT_EQ(outputjudges::readText((folder / "Untitled3.png").string()), "kept");
         EXPECT_FALSE(s.view().isChanged());
         EXPECT_TRUE(s.window().commandAction("exportSeqBarcode")->get_enabled());
@@ -220,7 +220,7 @@ TEST(Export, TheChosenFormatReplacesAnotherFormatsExtension) {
             if (c.typedLast) {
                 typeName();
             } else {
-                EXPECT_EQ(chooser->get_current_name().raw(), c.written);  // the name follows at once
+                EXPECT_SOON_EQ(s, chooser->get_current_name().raw(), c.written);  // the name follows at once
             }
             s.clickButtonLabelled(*panel, localizedText("Export"));
             ASSERT_TRUE(s.waitUntil([&] { return std::filesystem::exists(folder / c.written); }, 5000));

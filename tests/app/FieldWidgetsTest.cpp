@@ -90,7 +90,9 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
 
         // Tabbing in and out of an untouched field hands nothing over.
         s.click(w.first, PointF{20, w.first.get_height() / 2.0});
+        ASSERT_SOON(s, GuiSession::hasFocusWithin(w.first));
         s.key("Tab");
+        ASSERT_SOON(s, !GuiSession::hasFocusWithin(w.first));
         EXPECT_TRUE(w.typed.empty());
 
         // Typed and left with Tab: handed over once, as typed, and shown as the owner says.
@@ -99,8 +101,8 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         s.type("12.5");
         s.key("Tab");
         // The checks below read the last text handed over.
-        ASSERT_EQ(w.typed, std::vector<std::string>{"12.5"});
-        EXPECT_EQ(w.first.get_text(), "12.50 pt");
+        ASSERT_SOON_EQ(s, w.typed, std::vector<std::string>{"12.5"});
+        EXPECT_SOON_EQ(s, w.first.get_text(), "12.50 pt");
         EXPECT_DOUBLE_EQ(w.first.get_value(), 12.5);
 
         // Refused text gives way to the one shown, with Enter as with Tab.
@@ -108,33 +110,36 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         s.key("a", ModifierCtrl);
         s.type("abc");
         s.key("Return");
+        ASSERT_SOON_EQ(s, w.typed.size(), 2u);
         EXPECT_EQ(w.typed.back(), "abc");
-        EXPECT_EQ(w.first.get_text(), "12.50 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "12.50 pt");
         w.refuse = true;
         s.key("a", ModifierCtrl);
         s.type("99");
         s.key("Return");
+        ASSERT_SOON_EQ(s, w.typed.size(), 3u);
         EXPECT_EQ(w.typed.back(), "99");
-        EXPECT_EQ(w.first.get_text(), "12.50 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "12.50 pt");
         w.refuse = false;
         // Escape takes the typing back; nothing is handed over.
         s.key("a", ModifierCtrl);
         s.type("77");
         s.key("Escape");
-        EXPECT_EQ(w.first.get_text(), "12.50 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "12.50 pt");
         s.key("Return");
         EXPECT_EQ(w.typed.back(), "99");
         const std::size_t handedOver = w.typed.size();
 
         // The arrows step by the owner's step; with Ctrl held ten times that.
         s.click(w.arrow(w.first, "up"));
-        ASSERT_EQ(w.stepped.size(), 1u);
+        ASSERT_SOON_EQ(s, w.stepped.size(), 1u);
         EXPECT_DOUBLE_EQ(w.stepped.back(), 13.5);
-        EXPECT_EQ(w.first.get_text(), "13.50 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "13.50 pt");
         s.click(w.arrow(w.first, "up"), std::nullopt, 1, ModifierCtrl);
-        ASSERT_EQ(w.stepped.size(), 2u);
+        ASSERT_SOON_EQ(s, w.stepped.size(), 2u);
         EXPECT_DOUBLE_EQ(w.stepped.back(), 23.5);
         s.click(w.arrow(w.first, "down"));
+        ASSERT_SOON_EQ(s, w.stepped.size(), 3u);
         EXPECT_DOUBLE_EQ(w.stepped.back(), 22.5);
         EXPECT_EQ(w.typed.size(), handedOver);  // stepping typed nothing
 
@@ -142,15 +147,18 @@ TEST(FieldWidgets, TheNumberFieldHandsOverTypedTextAndStepsButShowingFiresNothin
         // until the arrow's repeat was due.
         w.busyRelease = [&] { s.buttonUp(); };
         s.buttonDown(w.arrow(w.first, "up"));
+        ASSERT_SOON_EQ(s, w.stepped.size(), 4u);
         s.settle(300);
         ASSERT_EQ(w.stepped.size(), 4u);
         EXPECT_DOUBLE_EQ(w.first.get_value(), 23.5);
-        EXPECT_EQ(w.first.get_text(), "23.50 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "23.50 pt");
         s.click(w.arrow(w.first, "down"));
+        ASSERT_SOON_EQ(s, w.stepped.size(), 5u);
         EXPECT_DOUBLE_EQ(w.stepped.back(), 22.5);
 
         // The wheel over a field without the keyboard leaves its number alone.
         s.click(w.second, PointF{20, w.second.get_height() / 2.0});
+        ASSERT_SOON(s, GuiSession::hasFocusWithin(w.second));
         s.wheel(w.first, true);
         EXPECT_DOUBLE_EQ(w.first.get_value(), 22.5);
         EXPECT_EQ(w.stepped.size(), 5u);
@@ -169,19 +177,26 @@ TEST(FieldWidgets, AStepTheOwnerAnswersWithAnotherValueIsOneStep) {
         s.settle(300);
         w.ceiling = 30;
         s.click(w.arrow(w.first, "up"));
+        ASSERT_SOON(s, !w.stepped.empty());
+        s.settle(300);
         EXPECT_EQ(w.stepped, (std::vector<double>{37}));
         EXPECT_DOUBLE_EQ(w.first.get_value(), 30);
-        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "30.00 pt");
         // The keys too, from a field the keyboard is in.
         s.click(w.first, PointF{20, w.first.get_height() / 2.0});
+        ASSERT_SOON(s, GuiSession::hasFocusWithin(w.first));
         w.stepped.clear();
         s.key("Page_Up");
+        ASSERT_SOON(s, !w.stepped.empty());
+        s.settle(300);
         EXPECT_EQ(w.stepped, (std::vector<double>{40}));
-        EXPECT_EQ(w.first.get_text(), "30.00 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "30.00 pt");
         // A step the owner takes as it is still steps on from there.
         s.key("Down");
+        ASSERT_SOON(s, w.stepped.size() >= 2);
+        s.settle(300);
         EXPECT_EQ(w.stepped, (std::vector<double>{40, 29}));
-        EXPECT_EQ(w.first.get_text(), "29.00 pt");
+        EXPECT_SOON_EQ(s, w.first.get_text(), "29.00 pt");
         w.window.close();
     });
 }
@@ -218,6 +233,8 @@ TEST(FieldWidgets, ASliderMoveThePanelAnswersWithAnotherValueIsOneMove) {
         showing = false;
         moves.clear();
         s.key("Right");
+        ASSERT_SOON(s, !moves.empty());
+        s.settle(300);
         EXPECT_EQ(moves, (std::vector<double>{31}));
         EXPECT_DOUBLE_EQ(slider.get_value(), 40);
         window.close();

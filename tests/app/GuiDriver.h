@@ -94,6 +94,11 @@ public:
     // The first button whose label is the text, inside the widget (dialogs,
     // popovers); null when there is none.
     static Gtk::Widget* findButton(Gtk::Widget& root, const std::string& label);
+    // Whether the keyboard is in the widget or one of its children (a
+    // spin button's or an entry's text).
+    static bool hasFocusWithin(Gtk::Widget& widget) {
+        return (widget.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
+    }
     // Every visible widget of a type under a root.
     template <class W>
     static std::vector<W*> findAll(Gtk::Widget& root);
@@ -129,6 +134,28 @@ public:
 
     Application& _app;
 };
+
+// Checks of the state an event sent to the window makes: a busy machine
+// reaches it later than a quiet one, so each waits for its condition (at most
+// kSoonMilliseconds, the main loop running), then checks as its GoogleTest
+// namesake does, naming both sides when it still fails. A check that nothing
+// happened cannot wait for anything and stays a plain check.
+constexpr int kSoonMilliseconds = 5000;
+#define STRIPWISE_WAIT_FOR_(session, condition) \
+    (session).waitUntil([&] { return static_cast<bool>(condition); }, kSoonMilliseconds)
+// One statement, as GoogleTest's own (a message may follow with <<); the
+// switch keeps an else after it from binding to the inner if.
+#define STRIPWISE_SOON_(session, wanted, check) \
+    switch (0)                                  \
+    case 0:                                     \
+    default:                                    \
+        if (STRIPWISE_WAIT_FOR_(session, wanted); false) {} else check
+#define EXPECT_SOON(session, condition) STRIPWISE_SOON_(session, condition, EXPECT_TRUE(condition))
+#define ASSERT_SOON(session, condition) STRIPWISE_SOON_(session, condition, ASSERT_TRUE(condition))
+#define EXPECT_SOON_EQ(session, actual, expected) \
+    STRIPWISE_SOON_(session, (actual) == (expected), EXPECT_EQ(actual, expected))
+#define ASSERT_SOON_EQ(session, actual, expected) \
+    STRIPWISE_SOON_(session, (actual) == (expected), ASSERT_EQ(actual, expected))
 
 // A field of a structured log message ("MESSAGE", "GLIB_DOMAIN"), "" when
 // the message has none.

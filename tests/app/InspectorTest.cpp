@@ -54,7 +54,7 @@ void openOnly(GuiSession& s, ObjectInfoPage page) {
         s.click(header);
     }
     SCOPED_TRACE(pageTitle(page));
-    EXPECT_TRUE(panel.isOpen(target));
+    EXPECT_SOON(s, panel.isOpen(target));
     // The slide has ended when the page is on screen.
     ASSERT_TRUE(s.waitUntil([&] { return inspector(s).page(page).get_mapped(); }));
     s.settle(150);
@@ -107,11 +107,13 @@ TEST(Inspector, GeometryFieldsTakeTypedLengthsInTheUnitAndStepTenPointsWithCtrl)
         s.click(s.window().measureButton());  // inches to centimetres
         openOnly(s, ObjectInfoPage::Geometry);
         UnitSpinButton& x = field(s, C::tvOriginX);
-        EXPECT_EQ(x.get_text(), "3.528 cm");
+        EXPECT_SOON_EQ(s, x.get_text(), "3.528 cm");
 
         // Tabbing through untouched fields changes nothing.
         s.click(x, PointF{20, x.get_height() / 2.0});
+        ASSERT_SOON(s, GuiSession::hasFocusWithin(x));
         for (int i = 0; i < 4; ++i) s.key("Tab");
+        EXPECT_SOON(s, !GuiSession::hasFocusWithin(x));
         EXPECT_EQ(undoSteps(s), 0u);
         EXPECT_FALSE(s.view().isChanged());
 
@@ -125,32 +127,37 @@ TEST(Inspector, GeometryFieldsTakeTypedLengthsInTheUnitAndStepTenPointsWithCtrl)
         // 1.27 cm is half an inch: 36 points, one undo step, and the keyboard
         // goes back to the canvas.
         typeInto(s, x, "1.27", "Tab");
+        s.waitUntil([&] { return box->originX() == 36; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(box->originX(), 36);
-        EXPECT_EQ(x.get_text(), "1.270 cm");
+        EXPECT_SOON_EQ(s, x.get_text(), "1.270 cm");
         EXPECT_EQ(undoSteps(s), 1u);
         EXPECT_EQ(s.view().undoManager()->undoActionName(), localizedText("Change Object Origin"));
         EXPECT_TRUE(s.view().isChanged());
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
 
         // In points the arrow moves one point, ten with Ctrl held.
         s.click(s.window().measureButton());  // centimetres to points
-        EXPECT_EQ(x.get_text(), "36.00 pt");
+        EXPECT_SOON_EQ(s, x.get_text(), "36.00 pt");
         // The window redrawn in the new unit before the arrows are pressed: a
         // press held past half a second repeats.
         s.settle(300);
         s.click(arrow(x, "up"));
+        s.waitUntil([&] { return box->originX() == 37; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(box->originX(), 37);
         s.click(arrow(x, "up"), std::nullopt, 1, ModifierCtrl);
+        s.waitUntil([&] { return box->originX() == 47; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(box->originX(), 47);
-        EXPECT_EQ(x.get_text(), "47.00 pt");
+        EXPECT_SOON_EQ(s, x.get_text(), "47.00 pt");
         s.click(arrow(x, "down"));
+        s.waitUntil([&] { return box->originX() == 46; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(box->originX(), 46);
         EXPECT_EQ(undoSteps(s), 4u);
 
         // Ctrl+Z on the canvas takes back one click at a time.
         s.key("z", ModifierCtrl);
+        s.waitUntil([&] { return box->originX() == 47; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(box->originX(), 47);
-        EXPECT_EQ(x.get_text(), "47.00 pt");
+        EXPECT_SOON_EQ(s, x.get_text(), "47.00 pt");
     });
 }
 
@@ -169,6 +176,7 @@ TEST(Inspector, AnOriginAtTheFieldsEndOpensAgainWhereItWasSaved) {
             s.key(key, ModifierCtrl);
             s.key("Tab");
         }
+        s.waitUntil([&] { return box->originX() > 60000 && box->originY() < -60000; }, kSoonMilliseconds);
         const PointF typed{box->originX(), box->originY()};
         EXPECT_GT(typed.x, 60000);
         EXPECT_LT(typed.y, -60000);
@@ -196,22 +204,25 @@ TEST(Inspector, AnAngleTypedForThreeObjectsTurnsThemAllAsOneStep) {
         for (int i = 1; i < 3; ++i)
             s.click(s.canvasArea(), s.areaPoint(objects[static_cast<std::size_t>(i)]->frameBounds().center()),
                     1, ModifierShift);
-        ASSERT_EQ(s.view().selectedObjects().size(), 3u);
+        ASSERT_SOON_EQ(s, s.view().selectedObjects().size(), 3u);
         s.view().undoManager()->removeAllActions();
 
         openOnly(s, ObjectInfoPage::Geometry);
         typeInto(s, field(s, C::tvAngle), "90", "Return");
+        s.waitUntil([&] { return objects[2]->angle() == 110; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(objects[0]->angle(), 90);
         EXPECT_FLOAT_EQ(objects[1]->angle(), 100);
         EXPECT_FLOAT_EQ(objects[2]->angle(), 110);
-        EXPECT_EQ(field(s, C::tvAngle).get_text(), "90.00");
+        EXPECT_SOON_EQ(s, field(s, C::tvAngle).get_text(), "90.00");
+        s.waitUntil([&] { return widgetOf<Gtk::Scale>(s, C::slAngle).get_value() == 90; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(widgetOf<Gtk::Scale>(s, C::slAngle).get_value(), 90);
         EXPECT_EQ(undoSteps(s), 1u);
         EXPECT_EQ(s.view().undoManager()->undoActionName(), localizedText("Change Object Angle"));
 
         s.key("z", ModifierCtrl);
+        s.waitUntil([&] { return objects[2]->angle() == 20; }, kSoonMilliseconds);
         for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(objects[static_cast<std::size_t>(i)]->angle(), 10.0f * i);
-        EXPECT_EQ(field(s, C::tvAngle).get_text(), "0.00");
+        EXPECT_SOON_EQ(s, field(s, C::tvAngle).get_text(), "0.00");
     });
 }
 
@@ -223,21 +234,24 @@ TEST(Inspector, ArrangeButtonsAlignAndSizeTheSelection) {
         EXPECT_TRUE(left.get_sensitive());
         EXPECT_EQ(left.get_tooltip_text().raw(), localizedText("Align Left Edges"));
         s.click(left);
+        s.waitUntil([&] { return objects[1]->originX() == 10; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(objects[1]->originX(), 10);
         EXPECT_FLOAT_EQ(objects[0]->originX(), 10);
         EXPECT_EQ(undoSteps(s), 1u);
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
 
         s.click(widgetOf<Gtk::Button>(s, C::bSameWidth));
+        s.waitUntil([&] { return objects[1]->width() == 80; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(objects[1]->width(), 80);
         EXPECT_EQ(undoSteps(s), 2u);
 
         // One object alone is nothing to arrange.
         s.click(s.canvasArea(), s.areaPoint({200, 10}));  // the label's empty corner
+        ASSERT_SOON(s, s.view().selectedObjects().empty());
         s.click(s.canvasArea(), s.areaPoint(objects[0]->frameBounds().center()));
-        ASSERT_EQ(s.view().selectedObjects().size(), 1u);
-        EXPECT_FALSE(left.get_sensitive());
-        EXPECT_FALSE(widgetOf<Gtk::Button>(s, C::bSameHeight).get_sensitive());
+        ASSERT_SOON_EQ(s, s.view().selectedObjects().size(), 1u);
+        EXPECT_SOON(s, !left.get_sensitive());
+        EXPECT_SOON(s, !widgetOf<Gtk::Button>(s, C::bSameHeight).get_sensitive());
     });
 }
 
@@ -259,18 +273,18 @@ TEST(Inspector, LineFillAndShadowControlsShowMixedStatesAndEditEveryObject) {
         EXPECT_FALSE(widgetOf<Gtk::DropDown>(s, C::pbFillType).get_sensitive());
         // A click strokes both as one step.
         s.click(stroke);
+        EXPECT_SOON(s, objects[1]->drawsStroke());
         EXPECT_TRUE(objects[0]->drawsStroke());
-        EXPECT_TRUE(objects[1]->drawsStroke());
-        EXPECT_FALSE(stroke.get_inconsistent());
+        EXPECT_SOON(s, !stroke.get_inconsistent());
         EXPECT_TRUE(stroke.get_active());
         EXPECT_EQ(undoSteps(s), 1u);
         EXPECT_EQ(s.view().undoManager()->undoActionName(), localizedText("Draw Object Stroke"));
 
         // Fill on enables the fill type; the axial gradient chosen from its list.
         s.click(widgetOf<Gtk::CheckButton>(s, C::bFill));
-        ASSERT_TRUE(objects[1]->drawsFill());
+        ASSERT_SOON(s, objects[1]->drawsFill());
         Gtk::DropDown& fillType = widgetOf<Gtk::DropDown>(s, C::pbFillType);
-        ASSERT_TRUE(fillType.get_sensitive());
+        ASSERT_SOON(s, fillType.get_sensitive());
         s.click(fillType);
         Gtk::Label* axial = nullptr;
         ASSERT_TRUE(s.waitUntil([&] {
@@ -279,9 +293,9 @@ TEST(Inspector, LineFillAndShadowControlsShowMixedStatesAndEditEveryObject) {
             return axial != nullptr;
         }));
         s.click(*axial);
-        EXPECT_EQ(objects[0]->fillType(), 2);
-        EXPECT_EQ(objects[1]->fillType(), 2);
-        EXPECT_TRUE(field(s, C::tvFillAngle).get_sensitive());
+        EXPECT_SOON_EQ(s, objects[0]->fillType(), 2);
+        EXPECT_SOON_EQ(s, objects[1]->fillType(), 2);
+        EXPECT_SOON(s, field(s, C::tvFillAngle).get_sensitive());
 
         // A line pattern and a colour as the colour dialog gives them.
         widgetOf<Gtk::DropDown>(s, C::pbLinePattern).set_selected(3);
@@ -297,17 +311,19 @@ TEST(Inspector, LineFillAndShadowControlsShowMixedStatesAndEditEveryObject) {
 
         // A drag along the shadow distance slider is one step however far it goes.
         s.click(widgetOf<Gtk::CheckButton>(s, C::bShadow));
-        ASSERT_TRUE(objects[0]->drawsShadow());
+        ASSERT_SOON(s, objects[0]->drawsShadow());
         Gtk::Scale& distance = widgetOf<Gtk::Scale>(s, C::slShadowDistance);
         const double before = objects[0]->shadowDistance();
         s.drag(distance, {8, distance.get_height() / 2.0}, {distance.get_width() * 0.6, distance.get_height() / 2.0});
+        EXPECT_SOON_EQ(s, undoSteps(s), steps + 2);
         EXPECT_GT(objects[0]->shadowDistance(), before + 20);
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
         EXPECT_EQ(objects[1]->shadowDistance(), objects[0]->shadowDistance());
         EXPECT_EQ(undoSteps(s), steps + 2) << undoNames(s);  // the shadow, then the drag
-        EXPECT_EQ(field(s, C::tvShadowDistance).get_text().raw(),
-                  NumberFormatter("#,##0.## " + localizedText("pt")).format(objects[0]->shadowDistance()));
+        EXPECT_SOON_EQ(s, field(s, C::tvShadowDistance).get_text().raw(),
+                       NumberFormatter("#,##0.## " + localizedText("pt")).format(objects[0]->shadowDistance()));
         s.key("z", ModifierCtrl);
+        s.waitUntil([&] { return objects[0]->shadowDistance() == before; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(objects[0]->shadowDistance(), before);
     });
 }
@@ -321,30 +337,32 @@ TEST(Inspector, TextPageAlignsAndSizesTheSelectedText) {
         s.settle(50);
         s.view().undoManager()->removeAllActions();
         openOnly(s, ObjectInfoPage::Text);
-        EXPECT_EQ(field(s, C::tvTextSize).get_text().raw(), "12.0 " + localizedText("pt"));
+        EXPECT_SOON_EQ(s, field(s, C::tvTextSize).get_text().raw(), "12.0 " + localizedText("pt"));
         Gtk::ToggleButton* right = inspector(s).alignmentSegment(2);
         ASSERT_NE(right, nullptr);
         EXPECT_TRUE(right->get_sensitive());
         EXPECT_TRUE(inspector(s).alignmentSegment(0)->get_active());
         s.click(*right);
-        EXPECT_EQ(box->textAlign(), 1);  // the objects' code for right
-        EXPECT_TRUE(right->get_active());
-        EXPECT_FALSE(inspector(s).alignmentSegment(0)->get_active());
+        EXPECT_SOON_EQ(s, box->textAlign(), 1);  // the objects' code for right
+        EXPECT_SOON(s, right->get_active());
+        EXPECT_SOON(s, !inspector(s).alignmentSegment(0)->get_active());
 
         typeInto(s, field(s, C::tvTextSize), "24", "Return");
+        s.waitUntil([&] { return box->textSize().size() == 24; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(box->textSize().size(), 24);
+        s.waitUntil([&] { return widgetOf<Gtk::Scale>(s, C::slTextSize).get_value() == 24; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(widgetOf<Gtk::Scale>(s, C::slTextSize).get_value(), 24);
         EXPECT_EQ(undoSteps(s), 2u);
 
         // A click on the page beside the controls gives the keyboard back to the canvas.
         s.click(field(s, C::tvKerning), PointF{20, field(s, C::tvKerning).get_height() / 2.0});
-        ASSERT_FALSE(s.canvasArea().has_focus());
+        ASSERT_SOON(s, !s.canvasArea().has_focus());
         Gtk::Label* caption = nullptr;
         for (Gtk::Label* l : GuiSession::findAll<Gtk::Label>(inspector(s).page(ObjectInfoPage::Text)))
             if (l->get_text().raw() == localizedText("Line Spacing:")) caption = l;
         ASSERT_NE(caption, nullptr);
         s.click(*caption);
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
         EXPECT_EQ(undoSteps(s), 2u);
     });
 }

@@ -5,7 +5,9 @@
 #include "GuiDriver.h"
 
 #include "app/CustomLabelEditor.h"
+#include "app/DocumentPanels.h"
 #include "app/panels/LabelFormatsView.h"
+#include "document/DocumentDictionary.h"
 #include "labelstock/LabelFormatLists.h"
 #include "localisation/Language.h"
 #include "platform/Settings.h"
@@ -215,6 +217,50 @@ TEST(LabelFormats, TheEditorShowsTheUnitRefusesWhatNoSheetHasAndCancelAddsNothin
         EXPECT_TRUE(customNames(formats).empty());
         EXPECT_EQ(s.view().getLabel().getName(), before);
     });
+}
+
+// A document whose format neither list holds, opened through the Open panel
+// while the search holds a text its name does not: the search is cleared, and
+// the Custom tab shows the new row, selected.
+TEST(LabelFormats, ADocumentWithANewFormatOpensWithItsRowShownAndSelectedWhateverTheSearchHolds) {
+    removeCustomFormats();
+    const auto file = std::filesystem::path(::testing::TempDir()) / "new-format.stwd";
+    const std::string name = "Brought by a document";
+    runWindowTest([&](GuiSession& s) {
+        LabelFormatsView& formats = s.window().labelFormatsView();
+        PropertyList document = drawDocumentDictionaryForGraphics(s.view().document(), s.view().getRects());
+        document.dictionary()["TLabel"].array().front().set("name", name);
+        ASSERT_TRUE(document.writeFile(file.string(), PlistFormat::Binary));
+
+        s.click(formats.searchField());
+        s.type("5160");
+        ASSERT_TRUE(s.waitUntil([&] { return s.view().formatFilter() == "5160"; }));
+        s.focus(s.window());
+        s.key("o", ModifierCtrl);
+        Gtk::Window* panel = nullptr;
+        ASSERT_TRUE(s.waitUntil([&] {
+            for (Gtk::Window* w : Gtk::Window::list_toplevels())
+                if (GTK_IS_FILE_CHOOSER_DIALOG(w->gobj()) && w->get_mapped()) panel = w;
+            return panel != nullptr && s.window().documentPanels().panel();
+        }));
+        s.window().documentPanels().panel()->set_file(Gio::File::create_for_path(file.string()));
+        s.settle(300);
+        s.clickButtonLabelled(*panel, localizedText("Open"));
+        ASSERT_TRUE(s.waitUntil([&] { return s.view().getLabel().getName() == name; }, 5000));
+
+        EXPECT_TRUE(s.waitUntil([&] { return rowLabel(formats.customList(), name) != nullptr; }));
+        EXPECT_EQ(formats.searchField().get_text().raw(), "");
+        EXPECT_EQ(s.view().formatFilter(), "");
+        EXPECT_EQ(formats.tabs().get_current_page(), 1);
+        EXPECT_EQ(customNames(formats), std::vector<std::string>{name});
+        EXPECT_EQ(formats.selectedTableRow(), std::optional<std::size_t>(0));
+        EXPECT_TRUE(formats.deleteButton().get_sensitive());
+        s.screenshot("label-formats-new-document-format-light");
+        s.setDark(true);
+        s.screenshot("label-formats-new-document-format-dark");
+        s.setDark(false);
+    });
+    removeCustomFormats();
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void clickEmptyCanvas(GuiSession& s) { s.click(s.canvasArea(), s.areaPoint({20, 
 
 void clickIntoData(GuiSession& s, BarcodeInfoView& panel) {
     s.click(panel.dataView(), PointF{16, 12});
-    s.settle(100);
+    s.waitUntil([&] { return panel.dataView().has_focus(); }, kSoonMilliseconds);
 }
 
 TEST(LeavingFields, TheBarcodeDataFieldLeftForTheCanvasOrAnotherObject) {
@@ -69,27 +69,28 @@ TEST(LeavingFields, TheBarcodeDataFieldLeftForTheCanvasOrAnotherObject) {
             auto other = s.placeBarcode(kQRCode, "OTHER", {220, 20, 70, 70});
             s.settle(50);
             clickObject(s, *barcode);
-            ASSERT_EQ(s.view().selectedObjects().size(), 1u);
+            ASSERT_SOON(s, s.view().selectedObjects() == std::vector<GraphicPtr>{barcode});
             clickIntoData(s, panel);
             ASSERT_TRUE(panel.dataView().has_focus());
             if (c.typing) {
                 s.type("x");
-                EXPECT_EQ(barcode->barInfo().data().size(), 5u);
+                EXPECT_SOON_EQ(s, barcode->barInfo().data().size(), 5u);
             }
             switch (c.target) {
                 case Target::EmptyCanvas: clickEmptyCanvas(s); break;
                 case Target::OtherShape: clickObject(s, *shape); break;
                 case Target::OtherBarcode: clickObject(s, *other); break;
             }
+            EXPECT_SOON(s, s.canvasArea().has_focus());
             s.settle(kBlinkWait);
             EXPECT_FALSE(panel.dataView().has_focus());
             EXPECT_TRUE(s.canvasArea().has_focus());
-            EXPECT_EQ(panel.dataView().get_editable(), c.target == Target::OtherBarcode);
+            EXPECT_SOON_EQ(s, panel.dataView().get_editable(), c.target == Target::OtherBarcode);
             // The window still takes the keyboard: a key reaches the canvas.
             const std::size_t before = s.view().getRects().size();
             if (c.target != Target::EmptyCanvas) {
                 s.key("Delete");
-                EXPECT_EQ(s.view().getRects().size(), before - 1);
+                EXPECT_SOON_EQ(s, s.view().getRects().size(), before - 1);
             }
         }
         EXPECT_TRUE(watch.messages().empty()) << watch.messages().front();
@@ -122,7 +123,7 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
                     s.click(*side.header(other));
                     s.settle(PropertiesView::kSlideMilliseconds + 150);
                 }
-            ASSERT_TRUE(side.isOpen(tag));
+            ASSERT_SOON(s, side.isOpen(tag));
             const bool barcodeSection = tag >= 6;
             const auto prepare = [&] {
                 s.emptyLabel();
@@ -144,6 +145,8 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
                 }
                 s.settle(30);
                 clickObject(s, *object);
+                s.waitUntil([&] { return s.view().selectedObjects() == std::vector<GraphicPtr>{object}; },
+                            kSoonMilliseconds);
             };
             prepare();
             std::size_t count = 0;
@@ -165,14 +168,12 @@ TEST(LeavingFields, EveryFieldOfTheSidePanelLeftForTheEmptyCanvas) {
                 if (i >= now.size()) break;
                 Gtk::Widget& field = *now[i];
                 s.click(field, PointF{8, field.get_height() / 2.0});
-                s.settle(50);
-                EXPECT_TRUE((field.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN ||
-                            field.has_focus());
+                EXPECT_SOON(s, GuiSession::hasFocusWithin(field) || field.has_focus());
                 s.type("1");
                 clickEmptyCanvas(s);
+                EXPECT_SOON(s, s.view().selectedObjects().empty());
+                EXPECT_SOON(s, s.canvasArea().has_focus());
                 s.settle(300);
-                EXPECT_TRUE(s.view().selectedObjects().empty());
-                EXPECT_TRUE(s.canvasArea().has_focus());
                 ++left;
             }
         }
@@ -196,12 +197,12 @@ TEST(LeavingFields, APaneSlidClosedUnderTheKeyboardGivesItUp) {
             box->setDrawsStroke(true);
             s.settle(30);
             clickObject(s, *box);
+            s.waitUntil([&] { return s.view().selectedObjects() == std::vector<GraphicPtr>{box}; }, kSoonMilliseconds);
             return box;
         };
         const auto holdKeyboard = [&](Gtk::Widget& field) {
             s.click(field, PointF{8, field.get_height() / 2.0});
-            s.settle(50);
-            return (field.get_state_flags() & Gtk::StateFlags::FOCUS_WITHIN) == Gtk::StateFlags::FOCUS_WITHIN;
+            return s.waitUntil([&] { return GuiSession::hasFocusWithin(field); }, kSoonMilliseconds);
         };
 
         // The graphic options pane closes when its last object is deleted.

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -68,7 +69,7 @@ void openSection(GuiSession& s, int tag, bool open) {
     PropertiesView& side = s.window().propertiesView();
     if (side.isOpen(tag) != open) s.click(*side.header(tag));
     s.settle(PropertiesView::kSlideMilliseconds + 150);
-    ASSERT_EQ(side.isOpen(tag), open);
+    ASSERT_SOON_EQ(s, side.isOpen(tag), open);
 }
 
 std::vector<std::string> rowsOf(Gtk::ListBox& list) {
@@ -107,12 +108,11 @@ TEST(Numbering, ABarcodeNumberedFromAWorkbookChosenWithBrowse) {
         EXPECT_FALSE(n.modeStack().get_parent()->get_can_target());
         EXPECT_LT(n.modeStack().get_parent()->get_opacity(), 1.0);
         s.click(n.serializeBox());
-        EXPECT_TRUE(b->getSequence().isPresent());
-        EXPECT_TRUE(n.modeStack().get_parent()->get_can_target());
-        EXPECT_GT(n.model().counterDataSource().numberOfRows(), 0);
+        EXPECT_SOON(s, b->getSequence().isPresent());
+        EXPECT_SOON(s, n.modeStack().get_parent()->get_can_target());
+        EXPECT_SOON(s, n.model().counterDataSource().numberOfRows() > 0);
         s.clickButtonLabelled(n.modeSwitcher(), localizedText("Data File"));
-        s.settle();
-        EXPECT_TRUE(b->getSequence().isFile());
+        EXPECT_SOON(s, b->getSequence().isFile());
         s.screenshot("numbering-page");
 
         AnsweringDialogs dialogs;
@@ -127,17 +127,17 @@ TEST(Numbering, ABarcodeNumberedFromAWorkbookChosenWithBrowse) {
         EXPECT_FALSE(s.view().isChanged());  // nothing before OK
         dialogtest::chooseFromDropDown(s, d.sheetPopUp(), "Second", d.pathField());
         dialogtest::chooseFromDropDown(s, d.columnPopUp(), "B", d.pathField());
-        EXPECT_EQ(rowsOf(d.values()), (std::vector<std::string>{"7", "8"}));
+        EXPECT_SOON_EQ(s, rowsOf(d.values()), (std::vector<std::string>{"7", "8"}));
         s.screenshot("numbering-workbook-settings");
         s.click(d.okButton());
         ASSERT_TRUE(s.waitUntil([&] { return !d.get_visible(); }));
-        EXPECT_EQ(b->ed().path(), book.string());
+        EXPECT_SOON_EQ(s, b->ed().path(), book.string());
         EXPECT_EQ(b->ed().sheet(), "Second");
         EXPECT_EQ(b->ed().column(), "B");
         EXPECT_EQ(b->ed().array(), (std::vector<std::string>{"7", "8"}));
         EXPECT_TRUE(s.view().isChanged());
-        EXPECT_EQ(rowsOf(n.table(C::tabExcelData)), (std::vector<std::string>{"7", "8"}));
-        EXPECT_EQ(n.locationField().get_text().raw(), book.string());
+        EXPECT_SOON_EQ(s, rowsOf(n.table(C::tabExcelData)), (std::vector<std::string>{"7", "8"}));
+        EXPECT_SOON_EQ(s, n.locationField().get_text().raw(), book.string());
 
         // Cancel empties the location field; the binding stays.
         dialogs.paths.push_back(book.string());
@@ -145,16 +145,16 @@ TEST(Numbering, ABarcodeNumberedFromAWorkbookChosenWithBrowse) {
         ASSERT_TRUE(s.waitUntil([&] { return d.get_mapped(); }));
         s.click(d.cancelButton());
         ASSERT_TRUE(s.waitUntil([&] { return !d.get_visible(); }));
-        EXPECT_EQ(info.control(C::tvLocation).text, "");
-        EXPECT_EQ(n.locationField().get_text().raw(), "");
+        EXPECT_SOON_EQ(s, info.control(C::tvLocation).text, "");
+        EXPECT_SOON_EQ(s, n.locationField().get_text().raw(), "");
         EXPECT_EQ(b->ed().sheet(), "Second");
 
         // A file that is no workbook: the dialog says why and OK stays off.
         dialogs.paths.push_back(broken.string());
         s.click(n.browseButton());
         ASSERT_TRUE(s.waitUntil([&] { return d.get_mapped(); }));
-        EXPECT_FALSE(d.okButton().get_sensitive());
-        EXPECT_TRUE(d.message().get_visible());
+        EXPECT_SOON(s, !d.okButton().get_sensitive());
+        EXPECT_SOON(s, d.message().get_visible());
         EXPECT_NE(d.message().get_text().raw(), "");
         s.screenshot("numbering-workbook-refused");
         s.click(d.okButton());
@@ -167,22 +167,22 @@ TEST(Numbering, ABarcodeNumberedFromAWorkbookChosenWithBrowse) {
         writeStock(book, {"70", "80", "90"});
         std::filesystem::last_write_time(book, std::filesystem::last_write_time(book) + std::chrono::seconds(5));
         s.view().windowHooks().windowDidBecomeKey();
-        s.settle();
-        EXPECT_EQ(b->ed().array(), (std::vector<std::string>{"70", "80", "90"}));
-        EXPECT_EQ(rowsOf(n.table(C::tabExcelData)), (std::vector<std::string>{"70", "80", "90"}));
+        EXPECT_SOON_EQ(s, b->ed().array(), (std::vector<std::string>{"70", "80", "90"}));
+        EXPECT_SOON_EQ(s, rowsOf(n.table(C::tabExcelData)), (std::vector<std::string>{"70", "80", "90"}));
         EXPECT_TRUE(dialogs.alerts.empty());
 
         // The navigator steps through the three records.
         NavigatorBar& bar = n.navigator();
         ASSERT_TRUE(s.waitUntil([&] { return bar.get_mapped(); }));
-        EXPECT_EQ(bar.caption().get_text().raw(), "Label 1 of 3");
-        EXPECT_FALSE(bar.button(1).get_sensitive());
-        s.click(bar.button(2));
-        s.click(bar.button(2));
-        s.click(bar.button(2));
+        EXPECT_SOON_EQ(s, bar.caption().get_text().raw(), "Label 1 of 3");
+        EXPECT_SOON(s, !bar.button(1).get_sensitive());
+        for (int record = 1; record <= 3; ++record) {
+            s.click(bar.button(2));
+            s.waitUntil([&] { return s.view().sequenceIndex() == std::min(record, 2); }, kSoonMilliseconds);
+        }
         EXPECT_EQ(s.view().sequenceIndex(), 2);
-        EXPECT_EQ(bar.caption().get_text().raw(), "Label 3 of 3");
-        EXPECT_FALSE(bar.button(2).get_sensitive());
+        EXPECT_SOON_EQ(s, bar.caption().get_text().raw(), "Label 3 of 3");
+        EXPECT_SOON(s, !bar.button(2).get_sensitive());
         s.screenshot("numbering-navigator");
 
         s.setDark(true);

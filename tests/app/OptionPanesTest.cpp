@@ -75,8 +75,7 @@ TEST(OptionPanes, TheGraphicOptionsPaneChangesEverySelectedObject) {
         // View > Graphic Options Pane slides it open and is checked while it shows.
         s.chooseMenuItem(localizedText("View"), localizedText("Graphic Options Pane"));
         ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
-        s.settle();
-        EXPECT_TRUE(actionChecked(s, "showHideGraphicOptDrawer"));
+        EXPECT_SOON(s, actionChecked(s, "showHideGraphicOptDrawer"));
 
         // One stroked, one not: the check box is mixed; a click strokes both,
         // one step of Undo under its own name.
@@ -84,7 +83,7 @@ TEST(OptionPanes, TheGraphicOptionsPaneChangesEverySelectedObject) {
         EXPECT_TRUE(stroke.get_inconsistent());
         const std::size_t steps = s.view().undoManager()->undoCount();
         s.click(stroke);
-        EXPECT_TRUE(stroked->drawsStroke());
+        EXPECT_SOON(s, stroked->drawsStroke());
         EXPECT_TRUE(plain->drawsStroke());
         EXPECT_FALSE(stroke.get_inconsistent());
         EXPECT_TRUE(stroke.get_active());
@@ -94,9 +93,10 @@ TEST(OptionPanes, TheGraphicOptionsPaneChangesEverySelectedObject) {
         // A line width typed applies to both; text that is no number changes
         // nothing and the field shows the width again.
         retype(s, pane.field(G::LineWidth), "3");
+        s.waitUntil([&] { return stroked->strokeLineWidth() == 3; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(stroked->strokeLineWidth(), 3);
         EXPECT_FLOAT_EQ(plain->strokeLineWidth(), 3);
-        EXPECT_EQ(pane.field(G::LineWidth).get_text(), "3.00");
+        EXPECT_SOON_EQ(s, pane.field(G::LineWidth).get_text(), "3.00");
         const std::size_t afterWidth = s.view().undoManager()->undoCount();
         const std::string angleShown = pane.field(G::Angle).get_text();
         retype(s, pane.field(G::Angle), "abc");
@@ -108,12 +108,13 @@ TEST(OptionPanes, TheGraphicOptionsPaneChangesEverySelectedObject) {
         Gtk::Scale& slider = pane.lineWidthSlider();
         ASSERT_TRUE(slider.get_sensitive());
         s.drag(slider, {4, slider.get_height() / 2.0}, {slider.get_width() * 0.5, slider.get_height() / 2.0});
+        EXPECT_SOON_EQ(s, s.view().undoManager()->undoCount(), afterWidth + 1);
         EXPECT_NE(stroked->strokeLineWidth(), 3);
         EXPECT_EQ(stroked->strokeLineWidth(), plain->strokeLineWidth());
         EXPECT_EQ(s.view().undoManager()->undoCount(), afterWidth + 1);
         s.view().undo();
         EXPECT_FLOAT_EQ(stroked->strokeLineWidth(), 3);
-        EXPECT_EQ(pane.field(G::LineWidth).get_text(), "3.00");  // reloaded after Undo
+        EXPECT_SOON_EQ(s, pane.field(G::LineWidth).get_text(), "3.00");  // reloaded after Undo
 
         // Alignment and same size take two objects or more.
         EXPECT_TRUE(pane.button(G::AlignLeft).get_sensitive());
@@ -132,27 +133,27 @@ TEST(OptionPanes, TheGraphicOptionsPaneChangesEverySelectedObject) {
         image->setScaleWithBoxOnly(false);  // offsets apply to an image at its own scale
         s.view().selectRect(image);
         s.settle();
-        EXPECT_FALSE(pane.button(G::AlignLeft).get_sensitive());
-        ASSERT_TRUE(pane.field(G::XImageOffset).get_sensitive());
+        EXPECT_SOON(s, !pane.button(G::AlignLeft).get_sensitive());
+        ASSERT_SOON(s, pane.field(G::XImageOffset).get_sensitive());
         retype(s, pane.field(G::XImageOffset), "1", "Tab");
+        s.waitUntil([&] { return image->getXImageOffset() == 1; }, kSoonMilliseconds);
         EXPECT_FLOAT_EQ(image->getXImageOffset(), 1);  // inches
         const std::string inches = s.view().measure();
         s.click(s.window().measureButton());
-        ASSERT_NE(s.view().measure(), inches);
-        EXPECT_EQ(pane.field(G::XImageOffset).get_text(), "2.54");  // the next unit: centimetres
+        ASSERT_SOON(s, s.view().measure() != inches);
+        EXPECT_SOON_EQ(s, pane.field(G::XImageOffset).get_text(), "2.54");  // the next unit: centimetres
 
         // Nothing selected: every control is disabled.
         s.view().clearSelection();
         s.window().validateCommands();
         s.settle();
         for (G c : {G::Stroke, G::Fill, G::LineWidth, G::Angle, G::XImageOffset, G::FitImage})
-            EXPECT_FALSE(pane.widget(c).get_sensitive()) << static_cast<int>(c);
+            EXPECT_SOON(s, !pane.widget(c).get_sensitive()) << static_cast<int>(c);
 
         // The View item again: the pane slides shut and the item is unchecked.
         s.chooseMenuItem(localizedText("View"), localizedText("Graphic Options Pane"));
         EXPECT_TRUE(s.waitUntil([&] { return !pane.get_child_revealed(); }));
-        s.settle();
-        EXPECT_FALSE(actionChecked(s, "showHideGraphicOptDrawer"));
+        EXPECT_SOON(s, !actionChecked(s, "showHideGraphicOptDrawer"));
     });
 }
 
@@ -199,15 +200,14 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
         BarcodeOptionsPane& pane = barcodePane(s);
         s.chooseMenuItem(localizedText("View"), localizedText("Barcode Options"));
         ASSERT_TRUE(s.waitUntil([&] { return pane.get_child_revealed(); }));
-        s.settle();
-        EXPECT_TRUE(actionChecked(s, "showHideBarcodeOptDrawer"));
+        EXPECT_SOON(s, actionChecked(s, "showHideBarcodeOptDrawer"));
         EXPECT_EQ(pane.popUp(B::BarType).selectedTag(), barcode->barType());
 
         // Code 39 picked from the symbology list by its name: the gap pop-up
         // with its caption.
         chooseFromPopUp(s, pane.popUp(B::BarType), "Code 3", "Code 39");
-        EXPECT_EQ(barcode->barType(), 7);
-        EXPECT_EQ(pane.gapLabel().get_text().raw(), Bundle::main().localizedString("Char Gap:"));
+        EXPECT_SOON_EQ(s, barcode->barType(), 7);
+        EXPECT_SOON_EQ(s, pane.gapLabel().get_text().raw(), Bundle::main().localizedString("Char Gap:"));
         EXPECT_TRUE(pane.popUp(B::GapOrAttachment).get_sensitive());
         const std::vector<std::string> gaps = titles(pane.popUp(B::GapOrAttachment));
         EXPECT_GT(gaps.size(), 2u);
@@ -216,47 +216,50 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
         // ISBN: the prefixes 978 and 979 in its place and the hyphenation row;
         // a row chosen is the barcode's.
         chooseFromPopUp(s, pane.popUp(B::BarType), "ISBN", "ISBN");
-        EXPECT_EQ(barcode->barType(), 13);
-        EXPECT_EQ(titles(pane.popUp(B::GapOrAttachment)), (std::vector<std::string>{"978", "979"}));
-        EXPECT_EQ(pane.gapLabel().get_text().raw(), Bundle::main().localizedString("Attachment:"));
-        ASSERT_TRUE(pane.popUp(B::ISBNFormat).get_visible());
+        EXPECT_SOON_EQ(s, barcode->barType(), 13);
+        EXPECT_SOON_EQ(s, titles(pane.popUp(B::GapOrAttachment)), (std::vector<std::string>{"978", "979"}));
+        EXPECT_SOON_EQ(s, pane.gapLabel().get_text().raw(), Bundle::main().localizedString("Attachment:"));
+        ASSERT_SOON(s, pane.popUp(B::ISBNFormat).get_visible());
         const PaneMenuItem second = pane.popUp(B::ISBNFormat).items().at(1);
         chooseFromPopUp(s, pane.popUp(B::ISBNFormat), "", second.title);
-        EXPECT_EQ(barcode->barInfo().isbnFormat, second.tag);
+        EXPECT_SOON_EQ(s, barcode->barInfo().isbnFormat, second.tag);
         s.screenshot("barcode-pane-isbn-light");
 
         // Back to Code 39: the whole gap menu again; data typed reaches the barcode.
         chooseFromPopUp(s, pane.popUp(B::BarType), "Code 3", "Code 39");
-        EXPECT_EQ(titles(pane.popUp(B::GapOrAttachment)), gaps);
+        EXPECT_SOON_EQ(s, barcode->barType(), 7);
+        EXPECT_SOON_EQ(s, titles(pane.popUp(B::GapOrAttachment)), gaps);
         retype(s, pane.entry(B::Data), "AB-12", "Tab");
-        EXPECT_EQ(barcode->barInfo().data(), "AB-12");
+        EXPECT_SOON_EQ(s, barcode->barInfo().data(), "AB-12");
 
         // A bar width of 60 becomes 50 when editing ends; the arrows step from there.
         retype(s, pane.numberField(B::BarWidth), "60", "Tab");
+        s.waitUntil([&] { return barcode->barInfo().barW == 50; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(barcode->barInfo().barW, 50);
-        EXPECT_EQ(pane.numberField(B::BarWidth).get_text(), "50");
+        EXPECT_SOON_EQ(s, pane.numberField(B::BarWidth).get_text(), "50");
         Gtk::Button* down = nullptr;
         for (Gtk::Button* b : GuiSession::findAll<Gtk::Button>(pane.numberField(B::BarWidth)))
             if (b->has_css_class("down")) down = b;
         ASSERT_NE(down, nullptr);
         s.click(*down);
+        s.waitUntil([&] { return barcode->barInfo().barW == 49; }, kSoonMilliseconds);
         EXPECT_DOUBLE_EQ(barcode->barInfo().barW, 49);
-        EXPECT_EQ(pane.numberField(B::BarWidth).get_text(), "49");
+        EXPECT_SOON_EQ(s, pane.numberField(B::BarWidth).get_text(), "49");
 
         // Numbering on: the tabs show and the data field is off; the counter
         // and prefix typed are the barcode's, and the data field shows them.
         EXPECT_FALSE(pane.sequenceTabs().get_visible());
         s.click(pane.switchOf(B::Sequence));
-        EXPECT_TRUE(barcode->getSequence().isPresent());
-        EXPECT_TRUE(pane.sequenceTabs().get_visible());
-        EXPECT_FALSE(pane.entry(B::Data).get_sensitive());
-        EXPECT_TRUE(pane.switchOf(B::TextOnly).get_visible());  // Code 39 may print text only
+        EXPECT_SOON(s, barcode->getSequence().isPresent());
+        EXPECT_SOON(s, pane.sequenceTabs().get_visible());
+        EXPECT_SOON(s, !pane.entry(B::Data).get_sensitive());
+        EXPECT_SOON(s, pane.switchOf(B::TextOnly).get_visible());  // Code 39 may print text only
         retype(s, pane.numberField(B::Counter), "0042", "Tab");
-        EXPECT_EQ(barcode->getSequence().counter(), "0042");
+        EXPECT_SOON_EQ(s, barcode->getSequence().counter(), "0042");
         retype(s, pane.entry(B::Prefix), "N-", "Tab");
-        EXPECT_EQ(barcode->getSequence().prefix(), "N-");
+        EXPECT_SOON_EQ(s, barcode->getSequence().prefix(), "N-");
         EXPECT_EQ(barcode->getSequence().counter(), "0042");
-        EXPECT_EQ(pane.entry(B::Data).get_text(), "N-0042");
+        EXPECT_SOON_EQ(s, pane.entry(B::Data).get_text(), "N-0042");
         s.screenshot("barcode-pane-numbering-light");
         s.setDark(true);
         s.screenshot("barcode-pane-numbering-dark");
@@ -264,7 +267,7 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
 
         // The Data File tab and its button: the file chosen is the barcode's.
         s.click(*pane.sequenceTabs().get_tab_label(*pane.sequenceTabs().get_nth_page(1)));
-        EXPECT_TRUE(barcode->getSequence().isFile());
+        EXPECT_SOON(s, barcode->getSequence().isFile());
         s.click(pane.browseButton());
         Glib::RefPtr<Gtk::FileChooserNative> panel;
         ASSERT_TRUE(s.waitUntil([&] { return (panel = s.window().panels().openPanel()) != nullptr; }));
@@ -275,8 +278,8 @@ TEST(OptionPanes, TheBarcodePaneChangesTheSelectedBarcodeAndItsNumbering) {
             if (w != &s.window() && w->get_visible()) s.focus(*w);
         s.key("Return");
         ASSERT_TRUE(s.waitUntil([&] { return s.window().panels().openPanel() == nullptr; }));
-        EXPECT_EQ(barcode->getSequence().path(), dataFile.string());
-        EXPECT_EQ(pane.pathLabel().get_text().raw(), dataFile.string());
+        EXPECT_SOON_EQ(s, barcode->getSequence().path(), dataFile.string());
+        EXPECT_SOON_EQ(s, pane.pathLabel().get_text().raw(), dataFile.string());
         // The barcode reads the file's records by its own rule.
         EXPECT_FALSE(barcode->getSequence().sdata().empty());
 
@@ -387,8 +390,9 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         s.emptyLabel();
         s.click(s.window().toolbar().toolButton(ToolText));
         s.click(s.canvasArea(), s.areaPoint({30, 30}));
-        ASSERT_EQ(s.view().getRects().size(), 1u);
+        ASSERT_SOON_EQ(s, s.view().getRects().size(), 1u);
         auto box = s.view().getRects().front();
+        ASSERT_SOON(s, box->isEditable());
         s.type("Plain bold");
         // "bold" selected from the keyboard.
         s.key("End");
@@ -402,7 +406,7 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         s.chooseMenuItem(localizedText("Text"), localizedText("Bold"));
         ASSERT_TRUE(box->isEditable());
         auto fontAt = [&](std::size_t i) { return box->textStorage().attributesAt(i).font.value_or(Font()); };
-        EXPECT_TRUE(fontAt(6).isBold());
+        EXPECT_SOON(s, fontAt(6).isBold());
         EXPECT_TRUE(fontAt(9).isBold());
         EXPECT_FALSE(fontAt(0).isBold());
         EXPECT_EQ(undo.undoCount(), steps + 1);
@@ -438,7 +442,7 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         s.settle();
         s.screenshot("font-panel-editing-light");
         s.clickButtonLabelled(*fonts, "Select");
-        EXPECT_EQ(fontAt(6).family(), "DejaVu Serif");
+        EXPECT_SOON_EQ(s, fontAt(6).family(), "DejaVu Serif");
         EXPECT_TRUE(fontAt(6).isBold());
         EXPECT_NEAR(fontAt(6).size(), plain.size(), 0.01);
         EXPECT_EQ(fontAt(0).family(), plain.family());
@@ -466,6 +470,7 @@ TEST(OptionPanes, FontAndBoldChangeOnlyTheSelectedTextOfABoxUnderEditingAndColou
         EXPECT_TRUE(colours->get_use_alpha());
         colours->set_rgba(Gdk::RGBA(0.1, 0.6, 0.2, 0.5));
         s.clickButtonLabelled(*colours, "Select");
+        ASSERT_SOON_EQ(s, undo.undoCount(), before + 1);
         for (const GraphicPtr& o : {box, GraphicPtr(second)}) {
             ASSERT_TRUE(o->strokeColor().has_value());
             EXPECT_NEAR(o->strokeColor()->alpha(), 0.5, 0.01);

@@ -108,14 +108,14 @@ TEST(PaneRoom, EachPaneOpensWithTheWindowGrownAndAllItsControlsInSightThenGivesT
             // The window grew along the pane's side, up to the screen's edge.
             Gtk::Widget& pane = paneOf(s, c);
             if (c.barcodePane) {
-                EXPECT_EQ(s.window().get_width(),
-                          std::min(screen.get_width(), WindowFrame::kDefaultWidth + pane.get_width()));
+                EXPECT_SOON_EQ(s, s.window().get_width(),
+                               std::min(screen.get_width(), WindowFrame::kDefaultWidth + pane.get_width()));
                 EXPECT_EQ(s.window().get_height(), WindowFrame::kDefaultHeight);
             } else {
                 // Below the canvas: taller by the pane, and wider where the
                 // pane is wider than the canvas.
-                EXPECT_EQ(s.window().get_height(),
-                          std::min(screen.get_height(), WindowFrame::kDefaultHeight + pane.get_height()));
+                EXPECT_SOON_EQ(s, s.window().get_height(),
+                               std::min(screen.get_height(), WindowFrame::kDefaultHeight + pane.get_height()));
                 EXPECT_EQ(s.window().canvas().get_height(), canvasHeight);
                 EXPECT_GE(s.window().canvas().get_width(), pane.get_width() - 1);
             }
@@ -127,9 +127,9 @@ TEST(PaneRoom, EachPaneOpensWithTheWindowGrownAndAllItsControlsInSightThenGivesT
             s.setDark(false);
 
             closePane(s, c);
-            EXPECT_EQ(s.window().get_width(), WindowFrame::kDefaultWidth);
-            EXPECT_EQ(s.window().get_height(), WindowFrame::kDefaultHeight);
-            EXPECT_EQ(s.window().canvas().get_width(), canvasWidth);
+            EXPECT_SOON_EQ(s, s.window().get_width(), WindowFrame::kDefaultWidth);
+            EXPECT_SOON_EQ(s, s.window().get_height(), WindowFrame::kDefaultHeight);
+            EXPECT_SOON_EQ(s, s.window().canvas().get_width(), canvasWidth);
         }
     });
 }
@@ -143,7 +143,9 @@ TEST(PaneRoom, ShortOfScreenTheCanvasKeepsItsMinimumAndThePaneScrolls) {
         s.window().set_default_size(screen.get_width(), WindowFrame::kDefaultHeight);
         ASSERT_TRUE(s.waitUntil([&] { return s.window().get_width() == screen.get_width(); }));
         const int sidePanel = s.window().sidePanelRevealer().get_width();
-        s.window().splitter().set_position(screen.get_width() - sidePanel - PaneRoom::kCanvasMinimumWidth - 160);
+        const int position = screen.get_width() - sidePanel - PaneRoom::kCanvasMinimumWidth - 160;
+        s.window().splitter().set_position(position);
+        s.waitUntil([&] { return s.window().splitter().get_position() == position; }, kSoonMilliseconds);
         s.settle(300);
         const PaneCase& c = kPanes[0];
         openPane(s, c);
@@ -156,7 +158,7 @@ TEST(PaneRoom, ShortOfScreenTheCanvasKeepsItsMinimumAndThePaneScrolls) {
         // Scrolled to its end, the controls on the right come in sight.
         h->set_value(h->get_upper() - h->get_page_size());
         s.settle();
-        EXPECT_EQ(controlsOutOfSight(s, c, Edges{false, true}), std::vector<std::string>{});
+        EXPECT_SOON_EQ(s, controlsOutOfSight(s, c, Edges{false, true}), std::vector<std::string>{});
         s.screenshot("pane-room-short-light");
         closePane(s, c);
         EXPECT_EQ(s.window().get_width(), screen.get_width());
@@ -181,6 +183,7 @@ TEST(PaneRoom, AWindowResizedWhileAPaneIsOpenKeepsItsSizeAndTheSavedSizeIsThePer
         s.window().set_default_size(1100, 900);
         ASSERT_TRUE(s.waitUntil([&] { return s.window().get_height() == 900; }));
         closePane(s, graphic);
+        s.settle(300);
         EXPECT_EQ(s.window().get_width(), 1100);
         EXPECT_EQ(s.window().get_height(), 900);
         s.view().windowHooks().saveWindowFrame();

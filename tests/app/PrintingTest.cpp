@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 using namespace dialogtest;
@@ -99,35 +101,39 @@ TEST(Printing, CalibrationThenARangeOfLabelsPrintedToFile) {
         // the arrow keys one point per press, both only for this print.
         const PointF centre{CalibrationWindow::kPreviewSize.width / 2, CalibrationWindow::kPreviewSize.height / 2};
         s.drag(panel->preview(), centre, {centre.x, centre.y + 40});
+        s.waitUntil([&] { return model.offsetYField() * 72 >= 4; }, kSoonMilliseconds);
         const double dragged = model.offsetYField() * 72;
         EXPECT_GE(dragged, 4);
         EXPECT_LE(dragged, 9);
         s.click(panel->preview(), centre);
         for (int i = 0; i < 3; ++i) s.key("Up");
+        s.waitUntil([&] { return std::abs(model.offsetYField() * 72 - (dragged - 3)) < 1e-3; }, kSoonMilliseconds);
         EXPECT_NEAR(model.offsetYField() * 72, dragged - 3, 1e-3);
         EXPECT_FALSE(Settings::standard().hasKey("Printing OffsetY"));
         s.click(panel->cropCheck());
-        EXPECT_TRUE(model.crop());
+        EXPECT_SOON(s, model.crop());
         s.screenshot("calibration-light");
         s.setDark(true);
         s.screenshot("calibration-dark");
         s.setDark(false);
         s.click(panel->cropCheck());
-        EXPECT_FALSE(model.crop());
+        EXPECT_SOON(s, !model.crop());
         // Typed offsets are kept; 0.1 inch typed, then centimetres chosen
         // before the field was left: 0.254 cm.
         typeInto(s, panel->offsetYField(), "0");
         typeInto(s, panel->offsetXField(), "0.1");
         chooseFromDropDown(s, panel->unitMenu(), localizedText("Centimeters"),
                            *labelWithText(*panel, localizedText("Units:")));
-        EXPECT_EQ(model.measure(), PrintingPanel::kCentimeters);
+        EXPECT_SOON_EQ(s, model.measure(), PrintingPanel::kCentimeters);
         EXPECT_NEAR(model.offsetXField(), 0.254, 1e-4);
         EXPECT_NEAR(model.offsetYField(), 0, 1e-6);
         EXPECT_NEAR(Settings::standard().floatForKey("Printing OffsetX"), 7.2, 1e-4);
-        EXPECT_EQ(panel->offsetXField().get_text().raw(), "0.25 " + localizedText("cm"));
+        EXPECT_SOON_EQ(s, panel->offsetXField().get_text().raw(), "0.25 " + localizedText("cm"));
         // Leaving the field that shows 0.25 keeps the offset of 0.254.
         s.click(panel->offsetXField(), PointF{12, panel->offsetXField().get_height() / 2.0});
+        ASSERT_SOON(s, GuiSession::hasFocusWithin(panel->offsetXField()));
         s.key("Tab");
+        EXPECT_SOON(s, !GuiSession::hasFocusWithin(panel->offsetXField()));
         EXPECT_NEAR(model.offsetXField(), 0.254, 1e-4);
 
         // The print dialog prints to a file of ours.
@@ -139,7 +145,7 @@ TEST(Printing, CalibrationThenARangeOfLabelsPrintedToFile) {
         s.clickButtonLabelled(*panel, localizedText("Print"));
         Gtk::Window* dialog = nullptr;
         ASSERT_TRUE(s.waitUntil([&] { return (dialog = printDialog()) != nullptr; }, 5000));
-        EXPECT_FALSE(s.window().get_sensitive());
+        EXPECT_SOON(s, !s.window().get_sensitive());
         s.focus(*dialog);
         // The Labels tab: the range from 5 to 12 of the sheet's 30 records.
         Gtk::Label* tab = nullptr;
@@ -152,7 +158,7 @@ TEST(Printing, CalibrationThenARangeOfLabelsPrintedToFile) {
         LabelsPrintTab* labels = s.window().printSystem().labelsTab();
         ASSERT_NE(labels, nullptr);
         ASSERT_TRUE(s.waitUntil([&] { return labels->get_mapped(); }));
-        EXPECT_TRUE(labels->wholeSheet().get_active());
+        EXPECT_SOON(s, labels->wholeSheet().get_active());
         EXPECT_EQ(labels->lastField().get_value(), 30);
         s.click(labels->range());
         typeInto(s, labels->firstField(), "5");
@@ -163,8 +169,8 @@ TEST(Printing, CalibrationThenARangeOfLabelsPrintedToFile) {
         s.setDark(false);
         s.clickButtonLabelled(*dialog, "Print");
         ASSERT_TRUE(s.waitUntil([&] { return !s.view().isPrintJobRunning(); }, 10000));
-        EXPECT_TRUE(s.window().get_sensitive());
-        EXPECT_TRUE(s.window().commandAction("print")->get_enabled());
+        EXPECT_SOON(s, s.window().get_sensitive());
+        EXPECT_SOON(s, s.window().commandAction("print")->get_enabled());
         // The choices stay for the next print.
         EXPECT_EQ(s.view().printViewController().rangeRow(), 1);
         EXPECT_EQ(s.view().printViewController().firstLabel(), 5);
@@ -203,17 +209,17 @@ TEST(Printing, CancelInTheCalibrationPanelPrintsNothing) {
         s.clickButtonLabelled(*panel, localizedText("Cancel"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.view().isPrintJobRunning(); }));
         s.settle(200);
-        EXPECT_EQ(s.window().printSystem().calibrationWindow(), nullptr);
-        EXPECT_FALSE(s.window().printSystem().operation());
-        EXPECT_EQ(printDialog(), nullptr);
-        EXPECT_TRUE(s.window().get_sensitive());
-        EXPECT_TRUE(s.window().commandAction("print")->get_enabled());
+        EXPECT_SOON(s, s.window().printSystem().calibrationWindow() == nullptr);
+        EXPECT_SOON(s, !s.window().printSystem().operation());
+        EXPECT_SOON(s, printDialog() == nullptr);
+        EXPECT_SOON(s, s.window().get_sensitive());
+        EXPECT_SOON(s, s.window().commandAction("print")->get_enabled());
         // Escape cancels as well.
         panel = openCalibrationPanel(s);
         ASSERT_NE(panel, nullptr);
         s.key("Escape");
         EXPECT_TRUE(s.waitUntil([&] { return !s.view().isPrintJobRunning(); }));
-        EXPECT_EQ(printDialog(), nullptr);
+        EXPECT_SOON(s, printDialog() == nullptr);
     });
 }
 
@@ -245,7 +251,7 @@ TEST(Printing, PageSetupToA4MarksTheDocumentChanged) {
         EXPECT_NEAR(s.view().pageSetup().paperSize().width, PageSetup::kA4.width, 0.5);
         EXPECT_NEAR(s.view().pageSetup().paperSize().height, PageSetup::kA4.height, 0.5);
         EXPECT_EQ(s.view().pageSetup().orientation(), 0);
-        EXPECT_EQ(pageSetupDialog(), nullptr);
+        EXPECT_SOON(s, pageSetupDialog() == nullptr);
     });
 }
 
@@ -281,17 +287,17 @@ TEST(Printing, SheetPreviewClicksChangeWhichLabelsPrint) {
             return cells;
         };
         s.click(preview, cellCentre(4));
-        EXPECT_EQ(skipped(), (std::vector<int>{4}));
+        EXPECT_SOON_EQ(s, skipped(), (std::vector<int>{4}));
         s.click(preview, cellCentre(7), 1, ModifierShift);
-        EXPECT_EQ(skipped(), (std::vector<int>{4, 5, 6, 7}));
+        EXPECT_SOON_EQ(s, skipped(), (std::vector<int>{4, 5, 6, 7}));
         s.screenshot("sheet-preview-light");
         s.setDark(true);
         s.screenshot("sheet-preview-dark");
         s.setDark(false);
         s.click(preview, cellCentre(3), 1, ModifierCtrl);
-        EXPECT_EQ(skipped(), (std::vector<int>{0, 1, 2}));
+        EXPECT_SOON_EQ(s, skipped(), (std::vector<int>{0, 1, 2}));
         s.click(preview, cellCentre(1));
-        EXPECT_EQ(skipped(), (std::vector<int>{0, 2}));
+        EXPECT_SOON_EQ(s, skipped(), (std::vector<int>{0, 2}));
     });
 }
 

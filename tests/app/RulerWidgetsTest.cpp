@@ -69,6 +69,7 @@ TEST(RulerWidgets, TheLeftEdgeMarkerDraggedMovesTheEdgeAsOneUndoStepAndAPressEls
         const PointF empty{right->maxX() + 40, 12};
         s.click(ruler, empty);
         s.drag(ruler, empty, {empty.x + 30, 12});
+        s.settle(300);
         EXPECT_EQ(s.view().getRects().size(), 1u);
         EXPECT_EQ(box->frameBounds(), start);
         EXPECT_FALSE(undo.canUndo());
@@ -79,6 +80,7 @@ TEST(RulerWidgets, TheLeftEdgeMarkerDraggedMovesTheEdgeAsOneUndoStepAndAPressEls
         const double d = std::round(20 * scale);
         const PointF grab = left->center();
         s.drag(ruler, grab, {grab.x - d, grab.y + 40});
+        ASSERT_SOON_EQ(s, undo.undoCount(), 1u);
         EXPECT_NEAR(box->frameBounds().minX(), 40 - d / scale, 1 / scale + 1e-6);
         EXPECT_DOUBLE_EQ(box->frameBounds().maxX(), 140);
         EXPECT_EQ(box->frameBounds().y, start.y);
@@ -89,11 +91,11 @@ TEST(RulerWidgets, TheLeftEdgeMarkerDraggedMovesTheEdgeAsOneUndoStepAndAPressEls
                     1e-9);
         EXPECT_TRUE(s.view().isChanged());
         EXPECT_EQ(undo.undoCount(), 1u);
-        EXPECT_TRUE(s.window().commandAction("undo")->get_enabled());
+        EXPECT_SOON(s, s.window().commandAction("undo")->get_enabled());
 
         // Ctrl+Z puts the box and its markers back.
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(box->frameBounds(), start);
+        EXPECT_SOON_EQ(s, box->frameBounds(), start);
         EXPECT_NEAR(markerRect(s, Horizontal, "EdgeMarkerLeft")->minX(), left->minX(), 1e-9);
 
         // The bottom edge follows its marker down the vertical ruler, whose
@@ -102,11 +104,12 @@ TEST(RulerWidgets, TheLeftEdgeMarkerDraggedMovesTheEdgeAsOneUndoStepAndAPressEls
         const std::optional<RectF> bottom = markerRect(s, Vertical, "EdgeMarkerBottom");
         ASSERT_TRUE(bottom);
         s.drag(widget(s, Vertical), bottom->center(), {bottom->center().x, bottom->center().y + d});
+        s.waitUntil([&] { return undo.undoCount() == 1; }, kSoonMilliseconds);
         EXPECT_NEAR(box->frameBounds().maxY(), start.maxY() + d / scale, 1 / scale + 1e-6);
         EXPECT_DOUBLE_EQ(box->frameBounds().minY(), start.minY());
         EXPECT_EQ(box->frameBounds().x, start.x);
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(box->frameBounds(), start);
+        EXPECT_SOON_EQ(s, box->frameBounds(), start);
     });
 }
 
@@ -128,21 +131,21 @@ TEST(RulerWidgets, ViewRulersHidesBothAndTheLabelIsCentredInTheAreaItLeaves) {
         expectCentred();
 
         s.chooseMenuItem(localizedText("View"), localizedText("Rulers"));
+        EXPECT_SOON(s, !rulers.horizontalRuler()->get_mapped());
+        EXPECT_SOON(s, !rulers.verticalRuler()->get_mapped());
+        EXPECT_SOON_EQ(s, canvas.drawingArea().get_width(), width + Rulers::thickness(Vertical));
+        EXPECT_SOON_EQ(s, canvas.drawingArea().get_height(), height + Rulers::thickness(Horizontal));
         s.settle(200);
-        EXPECT_FALSE(rulers.horizontalRuler()->get_mapped());
-        EXPECT_FALSE(rulers.verticalRuler()->get_mapped());
-        EXPECT_EQ(canvas.drawingArea().get_width(), width + Rulers::thickness(Vertical));
-        EXPECT_EQ(canvas.drawingArea().get_height(), height + Rulers::thickness(Horizontal));
         expectCentred();
         s.screenshot("rulers-hidden");
 
         // Ctrl+Shift+R brings them back.
         s.moveTo(s.canvasArea());
         s.key("r", ModifierCtrl | ModifierShift);
+        EXPECT_SOON(s, rulers.horizontalRuler()->get_mapped() && rulers.verticalRuler()->get_mapped());
+        EXPECT_SOON_EQ(s, canvas.drawingArea().get_width(), width);
+        EXPECT_SOON_EQ(s, canvas.drawingArea().get_height(), height);
         s.settle(200);
-        EXPECT_TRUE(rulers.horizontalRuler()->get_mapped() && rulers.verticalRuler()->get_mapped());
-        EXPECT_EQ(canvas.drawingArea().get_width(), width);
-        EXPECT_EQ(canvas.drawingArea().get_height(), height);
         expectCentred();
     });
 }
@@ -185,8 +188,8 @@ TEST(RulerWidgets, EachClickOfTheUnitButtonRelabelsBothRulersAndCarriesTheBarHei
         for (const Step& step : steps4) {
             SCOPED_TRACE(step.unit);
             s.click(button);
-            EXPECT_EQ(button.get_label().raw(), localizedText(step.title));
-            EXPECT_EQ(s.view().measure(), localizedText(step.unit));
+            EXPECT_SOON_EQ(s, button.get_label().raw(), localizedText(step.title));
+            EXPECT_SOON_EQ(s, s.view().measure(), localizedText(step.unit));
             for (RulerOrientation o : {Horizontal, Vertical})
                 EXPECT_NEAR(pointsPerUnitShown(pictureOf(s, o)), step.pointsPerUnit * scale, 1e-6);
             EXPECT_NEAR(std::atof(pane.control(B::BarHeight).text.c_str()), step.barHeight, 1e-3);
@@ -231,24 +234,29 @@ TEST(RulerWidgets, KnobDragsEchoOnBothRulersInEveryUnitAndZoom) {
             s.settle();
             // The box's top-left corner in sight.
             s.window().canvas().scrollTo({start.x - 12, start.y - 12});
-            while (s.window().measureButton().get_label().raw() != localizedText(c.unit))
+            for (int click = 0; click < 4 && s.window().measureButton().get_label().raw() != localizedText(c.unit);
+                 ++click) {
+                const std::string shown = s.window().measureButton().get_label().raw();
                 s.click(s.window().measureButton());
+                s.waitUntil([&] { return s.window().measureButton().get_label().raw() != shown; }, kSoonMilliseconds);
+            }
+            ASSERT_EQ(s.window().measureButton().get_label().raw(), localizedText(c.unit));
 
             const PointF knob = s.areaPoint(start.origin());
             s.press(s.canvasArea(), knob);
             s.moveTo(s.canvasArea(), PointF{knob.x - 6, knob.y - 6});
             s.moveTo(s.canvasArea(), PointF{knob.x - 12, knob.y - 9});
-            EXPECT_EQ(pictureOf(s, Horizontal).lines.size(), 3u);
+            EXPECT_SOON_EQ(s, pictureOf(s, Horizontal).lines.size(), 3u);
             EXPECT_EQ(pictureOf(s, Vertical).lines.size(), 3u);
             EXPECT_EQ(pictureOf(s, Horizontal).markers.size(), 2u);
             EXPECT_EQ(pictureOf(s, Vertical).markers.size(), 2u);
             s.screenshot(name);
             s.release();
-            EXPECT_TRUE(pictureOf(s, Horizontal).lines.empty());
-            EXPECT_TRUE(pictureOf(s, Vertical).lines.empty());
+            EXPECT_SOON(s, pictureOf(s, Horizontal).lines.empty());
+            EXPECT_SOON(s, pictureOf(s, Vertical).lines.empty());
             EXPECT_LT(box->frameBounds().minX(), start.minX());
             s.key("z", ModifierCtrl);
-            EXPECT_EQ(box->frameBounds(), start);
+            EXPECT_SOON_EQ(s, box->frameBounds(), start);
         }
         s.setDark(false);
     });

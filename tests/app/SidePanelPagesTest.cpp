@@ -151,8 +151,7 @@ TEST(SidePanelPages, AWaitingPageIsBuiltWhenFirstReachedAndShowsTheSelection) {
             // A page built later follows the selection like the others.
             ASSERT_TRUE(inspector.widget(OC::bFlipHor));
             s.view().clearSelection();
-            s.settle(100);
-            EXPECT_FALSE(lineWidth->get_sensitive());
+            EXPECT_SOON(s, !lineWidth->get_sensitive());
             EXPECT_EQ(log.messages(), std::vector<std::string>{});
         },
         opening(1));

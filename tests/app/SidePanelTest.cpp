@@ -71,8 +71,8 @@ TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
         // A first launch opens the barcode panel's first page only.
         for (int tag = 1; panel.header(tag); ++tag) EXPECT_EQ(panel.isOpen(tag), tag == kBarcodeSection) << tag;
         s.click(*panel.header(1));
+        EXPECT_SOON(s, panel.isOpen(1));
         s.settle(PropertiesView::kSlideMilliseconds + 150);
-        EXPECT_TRUE(panel.isOpen(1));
         EXPECT_EQ(s.view().settings().integerForKey("PropertiesType"), 16);
         s.screenshot("side-panel-light");
         s.setDark(true);
@@ -80,8 +80,8 @@ TEST(SidePanel, HeaderClicksAreStoredAndARestartOpensTheSameSections) {
         s.setDark(false);
         // Closing the barcode page leaves the first.
         s.clickInSight(*panel.header(kBarcodeSection));
+        EXPECT_SOON(s, !panel.isOpen(kBarcodeSection));
         s.settle(PropertiesView::kSlideMilliseconds + 150);
-        EXPECT_FALSE(panel.isOpen(kBarcodeSection));
         stored = s.view().settings().integerForKey("PropertiesType");
         EXPECT_EQ(stored, 1);
     });
@@ -110,8 +110,8 @@ TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeaving
         PropertiesView& panel = s.window().propertiesView();
         Gtk::ToggleButton& header = *panel.header(1);
         s.click(header);
+        ASSERT_SOON(s, panel.isOpen(1));
         s.settle(PropertiesView::kSlideMilliseconds + 150);
-        ASSERT_TRUE(panel.isOpen(1));
         Gtk::Widget* page = panel.page("Geometry");
         ASSERT_NE(page, nullptr);
         const std::vector<Gtk::Text*> fields = GuiSession::findAll<Gtk::Text>(*page);
@@ -134,9 +134,10 @@ TEST(SidePanel, AFieldsMenuOpenedWhileItsSectionSlidesShutClosesInsteadOfLeaving
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
 
         s.click(header);
+        ASSERT_SOON(s, panel.isOpen(1) && panel.sectionRevealers().front()->get_child_revealed());
         s.settle(PropertiesView::kSlideMilliseconds + 150);
         s.click(field, middle, 3);
-        EXPECT_EQ(GuiSession::findAll<Gtk::Popover>(field).size(), 1u);
+        EXPECT_SOON_EQ(s, GuiSession::findAll<Gtk::Popover>(field).size(), 1u);
         s.key("Escape");
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
     });
@@ -169,8 +170,8 @@ TEST(SidePanel, AFieldsMenuOpenedWhileThePanelScrollsClosesAndOneOnAFieldAtTheEd
         // sight; it must be gone before the field leaves the panel.
         s.clickAtOnce(bar, PointF{bar.get_width() / 2.0, 4.0});
         s.clickAtOnce(data, PointF{data.get_width() / 2.0, data.get_height() / 2.0}, 3);
+        EXPECT_SOON(s, scroll->get_value() < before);
         s.settle(600);
-        EXPECT_LT(scroll->get_value(), before);
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
         EXPECT_TRUE(GuiSession::findAll<Gtk::Popover>(data).empty());
 
@@ -186,8 +187,9 @@ TEST(SidePanel, AFieldsMenuOpenedWhileThePanelScrollsClosesAndOneOnAFieldAtTheEd
         ASSERT_GT(y + data.get_height(), panel.get_height());
         const double cut = scroll->get_value();
         s.click(data, PointF{data.get_width() / 2.0, 8.0}, 3);
+        EXPECT_SOON(s, scroll->get_value() > cut);
+        EXPECT_SOON_EQ(s, GuiSession::findAll<Gtk::Popover>(data).size(), 1u);
         s.settle(400);
-        EXPECT_GT(scroll->get_value(), cut);
         EXPECT_EQ(GuiSession::findAll<Gtk::Popover>(data).size(), 1u);
         s.key("Escape");
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
@@ -211,8 +213,9 @@ TEST(SidePanel, HeadersAreVeiledWhileSelectedOrDisabledAndTitledOnePointSmaller)
 
         EXPECT_FALSE(header->showsSelectionVeil());
         s.press(*header, PointF{100, 16});
-        EXPECT_TRUE(header->showsSelectionVeil());  // pressed
+        EXPECT_SOON(s, header->showsSelectionVeil());  // pressed
         s.release();
+        EXPECT_SOON(s, panel.isOpen(1));
         s.settle(PropertiesView::kSlideMilliseconds + 100);
         EXPECT_TRUE(header->showsSelectionVeil());  // on
         header->set_sensitive(false);
@@ -272,10 +275,10 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
             s.click(*prefs.widget(P::upcEqualSize));                             // a check box
             typeOver(s, space, "0.1");
             s.key("Tab");
-            EXPECT_EQ(space.get_text(), "0.1000 in");
+            EXPECT_SOON_EQ(s, space.get_text(), "0.1000 in");
             // One more press of the up arrow, at the field's right end.
             s.click(space, PointF{space.get_width() - 12.0, space.get_height() / 2.0});
-            EXPECT_EQ(space.get_text(), "0.1100 in");
+            EXPECT_SOON_EQ(s, space.get_text(), "0.1100 in");
             EXPECT_DOUBLE_EQ(s.view().spaceAroundBarcode(), 1.0 / 18.0);  // not before OK
             s.clickButtonLabelled(dialog, localizedText("OK"));
             EXPECT_TRUE(s.waitUntil([&] { return !dialog.get_visible(); }));
@@ -295,7 +298,7 @@ TEST(PreferencesWindow, TypedAndClickedSettingsAreWrittenByOKAndTheQuietZoneAppl
             s.clickButtonLabelled(*prefs.dialog(), localizedText("Cancel"));
             EXPECT_TRUE(s.waitUntil([&] { return !prefs.dialog(); }));
             openPreferences(s);
-            EXPECT_EQ(resolution.get_text(), "600");
+            EXPECT_SOON_EQ(s, resolution.get_text(), "600");
             s.key("Escape");
             EXPECT_TRUE(s.waitUntil([&] { return !prefs.dialog(); }));
             EXPECT_EQ(settings.stringForKey("Export Res"), "600");
@@ -351,7 +354,7 @@ TEST(AboutWindow, ShowsTheVersionAndItsLinkHandsTheSiteToTheBrowser) {
         s.screenshot("about-box-light");
         // A press on the link label itself opens the site and keeps the box.
         s.click(const_cast<Gtk::Label&>(about->linkLabel()));
-        EXPECT_EQ(opened, std::vector<std::string>{"https://www.example.org"});
+        EXPECT_SOON_EQ(s, opened, std::vector<std::string>{"https://www.example.org"});
         EXPECT_TRUE(box.get_visible());
         // A press beside it closes the box.
         s.click(box, PointF{AboutWindow::kShadowMargin + 20.0, AboutWindow::kShadowMargin + 20.0});
@@ -406,7 +409,7 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
 
         const int panelWidth = s.window().propertiesView().get_width();
         s.clickInSight(book.useAddressBook());
-        EXPECT_TRUE(qr->useAddressData());
+        EXPECT_SOON(s, qr->useAddressData());
         EXPECT_EQ(qr->saveBarData(), std::optional<std::string>("TYPED"));
         ASSERT_TRUE(s.waitUntil([&] { return book.table().get_mapped(); }));
         EXPECT_EQ(book.rows(), (std::vector<std::string>{"Ann Smith", "John Doe"}));
@@ -420,7 +423,7 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
         ASSERT_NE(john, nullptr);
         s.click(*john);
         const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nFN:John  Doe\r\nEND:VCARD";
-        EXPECT_EQ(qr->barInfo().data(), card);
+        EXPECT_SOON_EQ(s, qr->barInfo().data(), card);
         EXPECT_TRUE(qr->useVCardData());
         s.screenshot("address-book-light");
         s.setDark(true);
@@ -443,8 +446,8 @@ TEST(AddressBookControls, AContactsFullCardGoesIntoTheQRCodeAndTheSearchFindsHim
 
         // Off: the barcode has its own data back, and one Undo brings the content back.
         s.clickInSight(book.useAddressBook());
-        EXPECT_FALSE(qr->useAddressData());
-        EXPECT_EQ(qr->barInfo().data(), "TYPED");
+        EXPECT_SOON(s, !qr->useAddressData());
+        EXPECT_SOON_EQ(s, qr->barInfo().data(), "TYPED");
         s.view().undoManager()->undo();
         s.settle(50);
         EXPECT_TRUE(qr->useAddressData());

@@ -24,10 +24,12 @@ std::shared_ptr<ColorRect> editTextBox(GuiSession& s, PointF at) {
     s.emptyLabel();
     s.click(s.window().toolbar().toolButton(ToolText));
     s.click(s.canvasArea(), s.areaPoint(at));
-    EXPECT_EQ(s.view().getRects().size(), 1u);
+    EXPECT_SOON_EQ(s, s.view().getRects().size(), 1u);
     if (s.view().getRects().empty()) return nullptr;
     auto box = s.view().getRects().front();
-    EXPECT_TRUE(box->isEditable());
+    EXPECT_SOON(s, box->isEditable());
+    // The editor laid over it has the keyboard before anything is typed.
+    EXPECT_SOON(s, s.window().canvas().editingTextView() && s.window().canvas().editingTextView()->has_focus());
     return box;
 }
 
@@ -53,7 +55,7 @@ TEST(TextEditing, TypingEntersTheBoxWithUndoAndEditingKeysActOnTheText) {
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(editor->has_focus());
         s.type("Hello label");
-        EXPECT_EQ(box->textStorage().string(), "Hello label");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Hello label");
         EXPECT_TRUE(s.view().isChanged());
         EXPECT_TRUE(s.view().undoManager()->canUndo());
         s.screenshot("text-editing-100-light");
@@ -69,26 +71,25 @@ TEST(TextEditing, TypingEntersTheBoxWithUndoAndEditingKeysActOnTheText) {
 
         // Delete removes the selected text; the box stays on the label.
         s.key("Delete");
-        EXPECT_EQ(box->textStorage().string(), "");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "");
         EXPECT_EQ(s.view().getRects().size(), 1u);
         s.type("Hi");
         // Left arrow moves the caret in the text, not the box.
         const RectF frame = box->frameBounds();
         s.key("Left");
         s.type("!");
-        EXPECT_EQ(box->textStorage().string(), "H!i");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "H!i");
         EXPECT_EQ(box->frameBounds(), frame);
         // Ctrl+Z takes back the last typing step in the box and the editor.
         s.key("z", ModifierCtrl);
-        EXPECT_EQ(box->textStorage().string(), "Hi");
-        EXPECT_EQ(s.window().canvas().editingTextView()->get_buffer()->get_text().raw(), "Hi");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Hi");
+        EXPECT_SOON_EQ(s, s.window().canvas().editingTextView()->get_buffer()->get_text().raw(), "Hi");
         s.key("z", ModifierCtrl | ModifierShift);
-        EXPECT_EQ(box->textStorage().string(), "H!i");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "H!i");
 
         // The select tool ends the editing: the box draws its text itself again.
         const CanvasBackingStore& store = s.window().canvas().backingStore();
         auto inkInBox = [&] {
-            s.settle();
             const PointF a = s.areaPoint({box->textFrame().x, box->textFrame().y});
             const PointF b = s.areaPoint({box->textFrame().maxX(), box->textFrame().maxY()});
             cairo_surface_t* picture = store.surface();
@@ -101,11 +102,12 @@ TEST(TextEditing, TypingEntersTheBoxWithUndoAndEditingKeysActOnTheText) {
                     if ((*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xff) < 100) ++dark;
             return dark;
         };
+        s.settle();
         EXPECT_EQ(inkInBox(), 0);  // the editor shows the glyphs meanwhile
         s.click(s.window().toolbar().toolButton(ToolSelect));
-        EXPECT_FALSE(box->isEditable());
-        EXPECT_EQ(s.window().canvas().editingTextView(), nullptr);
-        EXPECT_GT(inkInBox(), 20);
+        EXPECT_SOON(s, !box->isEditable());
+        EXPECT_SOON(s, s.window().canvas().editingTextView() == nullptr);
+        EXPECT_SOON(s, inkInBox() > 20);
     });
 }
 
@@ -137,7 +139,7 @@ TEST(TextEditing, TheEditorFollowsTheZoom) {
         s.setDark(false);
         // The editor's text is the box's.
         s.type(" more");
-        EXPECT_EQ(box->textStorage().string(), "Zoomed text more");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Zoomed text more");
     });
 }
 
@@ -158,10 +160,10 @@ TEST(TextEditing, ARightClickInTheEditorOpensTheContextMenuAtThePointer) {
             ASSERT_NE(editor, nullptr);
             LogWatch log;
             s.click(*editor, PointF{8, 6}, 3);
+            Gtk::PopoverMenu& menu = s.window().canvas().contextMenu();
+            EXPECT_SOON(s, menu.get_visible());
             s.settle(300);
             EXPECT_TRUE(log.messages().empty()) << log.messages().front();
-            Gtk::PopoverMenu& menu = s.window().canvas().contextMenu();
-            EXPECT_TRUE(menu.get_visible());
             // No menu of the editor's own is open beside it.
             int editorMenus = 0;
             for (Gtk::Widget* child = editor->get_first_child(); child; child = child->get_next_sibling())
@@ -174,18 +176,19 @@ TEST(TextEditing, ARightClickInTheEditorOpensTheContextMenuAtThePointer) {
                 s.setDark(false);
             }
             s.key("Escape");
+            EXPECT_SOON(s, !menu.get_visible());
             s.settle(200);
-            EXPECT_FALSE(menu.get_visible());
             EXPECT_EQ(s.window().canvas().editingTextView(), editor);
         }
         // The keyboard's way to the same menu.
         s.key("F10", ModifierShift);
+        EXPECT_SOON(s, s.window().canvas().contextMenu().get_visible());
         s.settle(300);
-        EXPECT_TRUE(s.window().canvas().contextMenu().get_visible());
         s.key("Escape");
+        EXPECT_SOON(s, !s.window().canvas().contextMenu().get_visible());
         s.settle(200);
         s.type("!");
-        EXPECT_EQ(box->textStorage().string(), "Menu here!");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Menu here!");
     });
 }
 
@@ -203,9 +206,9 @@ TEST(TextEditing, TheMenuKeyWithTheCaretOutOfSightOpensTheMenuInsideTheCanvas) {
         ASSERT_NE(s.window().canvas().editingTextView(), nullptr);
         LogWatch log;
         s.key("F10", ModifierShift);
-        s.settle(300);
         Gtk::PopoverMenu& menu = s.window().canvas().contextMenu();
-        EXPECT_TRUE(menu.get_visible());
+        EXPECT_SOON(s, menu.get_visible());
+        s.settle(300);
         Gdk::Rectangle at;
         ASSERT_TRUE(menu.get_pointing_to(at));
         Gtk::DrawingArea& area = s.canvasArea();
@@ -215,9 +218,10 @@ TEST(TextEditing, TheMenuKeyWithTheCaretOutOfSightOpensTheMenuInsideTheCanvas) {
         EXPECT_LT(at.get_y(), area.get_height());
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
         s.key("Escape");
+        EXPECT_SOON(s, !menu.get_visible());
         s.settle(200);
         s.type("!");
-        EXPECT_EQ(box->textStorage().string(), "Caret!");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Caret!");
     });
 }
 
@@ -309,8 +313,9 @@ TEST(TextEditing, ACommandKeepsTheSelectionAndThePrimarySelection) {
             SCOPED_TRACE(c.what);
             primaryLosses = 0;
             c.command();
+            EXPECT_SOON_EQ(s, buffer->get_text().raw(), c.text);
+            EXPECT_SOON_EQ(s, selected(), c.selection);
             s.settle(200);
-            EXPECT_EQ(buffer->get_text().raw(), c.text);
             EXPECT_EQ(selected(), c.selection);
             EXPECT_EQ(primaryLosses, 0);
             EXPECT_TRUE(primary->is_local());
@@ -351,7 +356,7 @@ TEST(TextEditing, LayingOutTheCanvasAgainWhileEditingKeepsItsHalfOfTheWindowDraw
         }
         EXPECT_TRUE(log.messages().empty()) << log.messages().front();
         s.type("!");
-        EXPECT_EQ(box->textStorage().string(), "Still drawn!");
+        EXPECT_SOON_EQ(s, box->textStorage().string(), "Still drawn!");
     });
 }
 

@@ -39,7 +39,7 @@ TEST(Window, StartsAtTheDefaultSizeUnchangedWithSaveOff) {
         EXPECT_FALSE(save->get_sensitive());
         // The chosen tool is the select tool; the canvas has the keyboard.
         EXPECT_TRUE(w.toolbar().toolButton(0).get_active());
-        EXPECT_TRUE(s.canvasArea().has_focus());
+        EXPECT_SOON(s, s.canvasArea().has_focus());
         // The label is shown whole, centred, at 100 %.
         EXPECT_EQ(w.canvas().zoomButton().get_label().raw(), "100%");
         const RectF visible = w.canvas().visibleRect();
@@ -57,8 +57,8 @@ TEST(Window, StartsAtTheDefaultSizeUnchangedWithSaveOff) {
 void changeDocument(GuiSession& s) {
     s.chooseMenuItem(localizedText("Edit"), localizedText("Select All"));
     s.chooseMenuItem(localizedText("Object"), localizedText("Lock"));
-    ASSERT_TRUE(s.view().isChanged());
-    ASSERT_EQ(s.view().isSelectedLocked(), 1);
+    ASSERT_SOON(s, s.view().isChanged());
+    ASSERT_SOON_EQ(s, s.view().isSelectedLocked(), 1);
 }
 
 Gtk::Dialog* waitForDialog(GuiSession& s) {
@@ -69,8 +69,8 @@ Gtk::Dialog* waitForDialog(GuiSession& s) {
 TEST(Window, CloseAsksAndCancelKeepsTheWindowThenDontSaveQuitsAtOnce) {
     runWindowTest([](GuiSession& s) {
         changeDocument(s);
-        EXPECT_TRUE(s.window().commandAction("saveDocument")->get_enabled());
-        EXPECT_TRUE(s.window().toolbar().item(kSaveDocumentItem)->get_sensitive());
+        EXPECT_SOON(s, s.window().commandAction("saveDocument")->get_enabled());
+        EXPECT_SOON(s, s.window().toolbar().item(kSaveDocumentItem)->get_sensitive());
 
         s.chooseMenuItem(localizedText("File"), localizedText("Close"));
         Gtk::Dialog* question = waitForDialog(s);
@@ -80,6 +80,7 @@ TEST(Window, CloseAsksAndCancelKeepsTheWindowThenDontSaveQuitsAtOnce) {
         s.screenshot("save-question-dark");
         s.setDark(false);
         s.clickButtonLabelled(*question, localizedText("Cancel"));
+        EXPECT_SOON(s, s.window().openDialog() == nullptr);
         s.settle(200);
         EXPECT_TRUE(s.window().get_visible());
         EXPECT_TRUE(s.view().isChanged());
@@ -91,7 +92,7 @@ TEST(Window, CloseAsksAndCancelKeepsTheWindowThenDontSaveQuitsAtOnce) {
         ASSERT_NE(question, nullptr);
         s.clickButtonLabelled(*question, localizedText("Don't Save"));
         EXPECT_TRUE(s.waitUntil([&] { return !s.window().get_visible(); }));
-        EXPECT_EQ(s.window().openDialog(), nullptr);
+        EXPECT_SOON(s, s.window().openDialog() == nullptr);
     });
     // The end wrote the window's size and the unit.
     Settings stored(settingsFolder());
@@ -144,20 +145,18 @@ TEST(Window, TheDividerKeepsTheFormatPaneAndStaysClearOfTheEnds) {
         Gtk::Paned& divider = s.window().splitter();
         EXPECT_EQ(divider.get_position(), 240);
         divider.set_position(60);
-        s.settle();
-        EXPECT_GE(divider.get_position(), 240);
+        EXPECT_SOON(s, divider.get_position() >= 240);
         divider.set_position(s.window().get_width() - 60);
-        s.settle();
-        EXPECT_LE(divider.get_position(), s.window().get_width() - 240);
+        EXPECT_SOON(s, divider.get_position() <= s.window().get_width() - 240);
         // A wider window goes to the canvas; the format pane keeps its width.
         divider.set_position(300);
         s.settle();
         const int before = s.window().labelFormatSlot().get_width();
         const double canvasBefore = s.window().canvas().clipFrame().width;
         s.window().set_default_size(1200, 768);
+        EXPECT_SOON(s, s.window().canvas().clipFrame().width > canvasBefore + 100);
         s.settle(300);
         EXPECT_EQ(s.window().labelFormatSlot().get_width(), before);
-        EXPECT_GT(s.window().canvas().clipFrame().width, canvasBefore + 100);
         // The canvas was fitted to its new area: the label stays centred.
         const RectF visible = s.window().canvas().visibleRect();
         EXPECT_NEAR(visible.x + visible.width / 2, s.view().getLabel().getwidth() * 72 / 2, 2);

@@ -82,6 +82,8 @@ public:
     void deselectTable() override { tableSelection.reset(); }
     void scrollTableRowToVisible(std::size_t row) override { scrolledTableRow = row; }
 
+    void clearSearchField() override { ++searchClears; }
+
     FormatTab selectedTab() const override { return tab; }
     void selectTab(FormatTab t) override { tab = t; }
     void setViewButtonTitle(const std::string& title) override { viewButtonTitle = title; }
@@ -135,6 +137,7 @@ public:
     std::function<void(int)> pendingEditor;
     EditCustomLabel* openEditor = nullptr;
     int editorRuns = 0;
+    int searchClears = 0;
 };
 
 // The canvas: the current format is the last one made current.

@@ -501,6 +501,28 @@ TEST_F(LabelFormatListsTest, ADocumentsFormatThatNeitherListKnowsIsKeptAsCustom)
     EXPECT_EQ(port->tableSelection, 0u);
     EXPECT_TRUE(host->applied.empty());  // the document makes it current itself
     EXPECT_EQ(CustomDataSource(customFile).formats(), std::vector<TLabel>{label});
+    EXPECT_EQ(port->searchClears, 0);
+
+    // A search that would hide the new row is cleared, and the row is selected;
+    // one that shows it stays.
+    struct Case {
+        const char* search;
+        const char* name;
+        bool cleared;
+    };
+    const Case cases[] = {{"5160", "Another document", true}, {"Third", "Third document", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        port->searchClears = 0;
+        lists->setFormatFilter(c.search);
+        TLabel next;
+        next.setname(c.name);
+        lists->keepDocumentFormat(next);
+        EXPECT_EQ(port->searchClears, c.cleared ? 1 : 0);
+        EXPECT_EQ(lists->getFormatFilter(), c.cleared ? "" : c.search);
+        ASSERT_TRUE(port->tableSelection);
+        EXPECT_EQ(port->table.at(*port->tableSelection), c.name);
+    }
 }
 
 // Every delivered translation of the two texts with values keeps all of them:

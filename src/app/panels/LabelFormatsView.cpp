@@ -423,6 +423,10 @@ void LabelFormatsView::setViewButtonTitle(const std::string& title) {
     }
 }
 
+// Not held back: the emptied text reaches the canvas and both lists as the
+// user's own would.
+void LabelFormatsView::clearSearchField() { _search.set_text(""); }
+
 void LabelFormatsView::setCustomFormatButtonsEnabled(bool enabled) {
     _deleteButton.set_sensitive(enabled);
     _editButton.set_sensitive(enabled);

@@ -75,6 +75,7 @@ public:
     void selectTab(FormatTab tab) override;
     void setViewButtonTitle(const std::string& title) override;
     void setCustomFormatButtonsEnabled(bool enabled) override;
+    void clearSearchField() override;
     void runEditor(EditCustomLabel& editor, std::function<void(int code)> done) override;
 
 private:
