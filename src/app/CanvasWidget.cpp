@@ -201,7 +201,7 @@ void CanvasWidget::showContextMenu(double x, double y) {
 
 void CanvasWidget::popContextMenu(double x, double y) {
     // The menu lies inside the window, every row in sight: below the
-    // point where there is room, else above it, else as low as it fits.
+    // point where there is room, else as low as it fits.
     // (GTK keeps a menu on the monitor only, and cuts it off at the
     // monitor's foot.)
     auto* window = dynamic_cast<Gtk::Widget*>(_area.get_root());
@@ -217,13 +217,10 @@ void CanvasWidget::popContextMenu(double x, double y) {
         above = static_cast<int>(top + y);
         below = window->get_height() - above;
     }
-    Gtk::PositionType side = Gtk::PositionType::BOTTOM;
-    if (natural > below && natural <= above) {
-        side = Gtk::PositionType::TOP;
-    } else if (natural > below) {
-        y = std::max(-top, y - (natural - below));
-    }
-    _contextMenu.set_position(side);
+    // The menu always opens below the point it points to, raised until it
+    // fits: it keeps its side, since changing a popover menu's side while
+    // its rows are still being built crashed GTK 4.8 in a notify handler.
+    if (natural > below) y = std::max(-top, y - (natural - below));
     Gdk::Rectangle at(static_cast<int>(x), static_cast<int>(y), 1, 1);
     _contextMenu.set_pointing_to(at);
     _contextMenu.popup();
