@@ -108,17 +108,8 @@ bool samePicture(const GreyImage& a, const GreyImage& b) {
 
 // Width and height in pixels of the box around every dark pixel.
 std::pair<int, int> inkExtent(const GreyImage& image) {
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                             static_cast<std::size_t>(x)] < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? std::pair{0, 0} : std::pair{right - left + 1, bottom - top + 1};
+    const std::optional<RectF> ink = inkPixels(image);
+    return ink ? std::pair{static_cast<int>(ink->width), static_cast<int>(ink->height)} : std::pair{0, 0};
 }
 
 // The formats zxing-cpp itself counts as two-dimensional or as linear.

@@ -11,6 +11,8 @@
 
 #include "SymbolDecoding.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 // Removes what a barcode object writes back to the user defaults and a new
@@ -25,11 +27,12 @@ inline void forgetBarcodeDefaults() {
 inline constexpr double kMargin = 20;  // points of white around the frame
 
 // The barcode as it draws itself in its frame, into a grey picture at `dpi`
-// with kMargin of white beyond the frame.
-inline GreyImage drawToGrey(ColorBarcode& barcode, double dpi) {
+// with `room` of white beyond the frame (kMargin unless given).
+inline GreyImage drawToGrey(ColorBarcode& barcode, double dpi, SizeF room = SizeF{kMargin, kMargin}) {
     const RectF frame = barcode.frameBounds();
     const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + kMargin, frame.y + frame.height + kMargin}, dpi, &white);
+    auto ctx = DrawingContext::forImage(SizeF{frame.x + frame.width + room.width, frame.y + frame.height + room.height},
+                                        dpi, &white);
     GreyImage image;
     if (!ctx) return image;
     barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
@@ -37,6 +40,23 @@ inline GreyImage drawToGrey(ColorBarcode& barcode, double dpi) {
     image.height = ctx->pixelHeight();
     image.pixels = ctx->greyscalePixels();
     return image;
+}
+
+// The box around every dark pixel of a picture, in pixels (x, y, width,
+// height); empty when nothing is dark.
+inline std::optional<RectF> inkPixels(const GreyImage& image) {
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(x)] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return std::nullopt;
+    return RectF{double(left), double(top), double(right - left + 1), double(bottom - top + 1)};
 }
 
 // Which free decoders read a type.

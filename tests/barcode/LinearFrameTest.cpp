@@ -14,34 +14,17 @@ namespace {
 
 // The box of the dark pixels of a picture at `dpi`, in points.
 std::optional<RectF> inkBox(const GreyImage& image, double dpi) {
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                             static_cast<std::size_t>(x)] < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0) return std::nullopt;
+    const std::optional<RectF> pixels = inkPixels(image);
+    if (!pixels) return std::nullopt;
     const double k = 72 / dpi;
-    return RectF{left * k, top * k, (right + 1 - left) * k, (bottom + 1 - top) * k};
+    return RectF{pixels->x * k, pixels->y * k, pixels->width * k, pixels->height * k};
 }
 
 // The barcode drawn in its frame onto white with room to spare on every side:
 // ink outside the frame shows in the picture.
 GreyImage drawWithRoom(ColorBarcode& barcode, double dpi) {
     const RectF frame = barcode.frameBounds();
-    const Colour white = Colour::calibratedWhite(1);
-    auto ctx = DrawingContext::forImage(SizeF{frame.maxX() + frame.width, frame.maxY() + frame.height}, dpi, &white);
-    GreyImage image;
-    if (!ctx) return image;
-    barcode.drawFrame(*ctx, DrawingOptions::standalone(), frame, false);
-    image.width = ctx->pixelWidth();
-    image.height = ctx->pixelHeight();
-    image.pixels = ctx->greyscalePixels();
-    return image;
+    return drawToGrey(barcode, dpi, frame.size());
 }
 
 std::string withoutBrackets(std::string text) {
