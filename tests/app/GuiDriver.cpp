@@ -13,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 // Xlib's macros (None, Bool, Status) clash with other headers: it comes last.
 #include <cairo.h>
@@ -182,22 +184,29 @@ bool GuiSession::waitUntil(const std::function<bool()>& condition, int milliseco
     return true;
 }
 
-void GuiSession::pointerTo(Gtk::Widget& widget, PointF at) {
-    Display* d = xDisplay();
-    ASSERT_NE(d, nullptr) << "the tests need an X display (run them under xvfb-run)";
+// Where `at` in `widget` lies on the X screen, in screen pixels; nothing when
+// the widget is in no native window.
+static std::optional<std::pair<int, int>> screenPoint(Display* d, Gtk::Widget& widget, PointF at) {
     Gtk::Native* native = widget.get_native();
-    ASSERT_NE(native, nullptr);
     auto* nativeWidget = dynamic_cast<Gtk::Widget*>(native);
-    double x = 0, y = 0;
-    ASSERT_TRUE(widget.translate_coordinates(*nativeWidget, at.x, at.y, x, y));
-    double sx = 0, sy = 0;
+    double x = 0, y = 0, sx = 0, sy = 0;
+    if (!nativeWidget || !widget.translate_coordinates(*nativeWidget, at.x, at.y, x, y)) return std::nullopt;
     native->get_surface_transform(sx, sy);
     const int scale = nativeWidget->get_scale_factor();
     int rx = 0, ry = 0;
     ::Window child = 0;
     XTranslateCoordinates(d, surfaceWindow(*native), DefaultRootWindow(d), static_cast<int>((x + sx) * scale),
                           static_cast<int>((y + sy) * scale), &rx, &ry, &child);
-    XTestFakeMotionEvent(d, -1, rx, ry, CurrentTime);
+    return std::pair{rx, ry};
+}
+
+void GuiSession::pointerTo(Gtk::Widget& widget, PointF at) {
+    Display* d = xDisplay();
+    ASSERT_NE(d, nullptr) << "the tests need an X display (run them under xvfb-run)";
+    ASSERT_NE(widget.get_native(), nullptr);
+    const auto point = screenPoint(d, widget, at);
+    ASSERT_TRUE(point.has_value());
+    XTestFakeMotionEvent(d, -1, point->first, point->second, CurrentTime);
     XFlush(d);
 }
 
@@ -475,19 +484,12 @@ bool GuiSession::isStackedAbove(Gtk::Window& upper, Gtk::Window& lower) {
 
 RectF GuiSession::screenBounds(Gtk::Widget& widget) {
     Display* d = xDisplay();
-    Gtk::Native* native = widget.get_native();
-    if (!d || !native) return {};
-    auto* nativeWidget = dynamic_cast<Gtk::Widget*>(native);
-    double x = 0, y = 0, sx = 0, sy = 0;
-    if (!nativeWidget || !widget.translate_coordinates(*nativeWidget, 0, 0, x, y)) return {};
-    native->get_surface_transform(sx, sy);
-    const int scale = nativeWidget->get_scale_factor();
-    int rx = 0, ry = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(d, surfaceWindow(*native), DefaultRootWindow(d), static_cast<int>((x + sx) * scale),
-                          static_cast<int>((y + sy) * scale), &rx, &ry, &child);
-    return {static_cast<double>(rx), static_cast<double>(ry), widget.get_width() * double(scale),
-            widget.get_height() * double(scale)};
+    if (!d) return {};
+    const auto point = screenPoint(d, widget, PointF{0, 0});
+    if (!point) return {};
+    const double scale = widget.get_scale_factor();
+    return {static_cast<double>(point->first), static_cast<double>(point->second), widget.get_width() * scale,
+            widget.get_height() * scale};
 }
 
 void GuiSession::setDark(bool dark) {
