@@ -177,12 +177,6 @@ bool inMenu(GtkWidget* widget) {
     return gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER_MENU_BAR) || gtk_widget_get_ancestor(widget, GTK_TYPE_POPOVER);
 }
 
-void collectPopovers(GtkWidget* widget, std::vector<GtkWidget*>& found) {
-    if (GTK_IS_POPOVER(widget)) found.push_back(widget);
-    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-        collectPopovers(child, found);
-}
-
 }  // namespace
 
 void MainWindow::watchMenusClosing(Gtk::Widget& root) {

@@ -24,3 +24,11 @@ inline void collectShownPopovers(GtkWidget* widget, std::vector<GtkWidget*>& sho
     for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
         collectShownPopovers(child, shown, menuBarsToo);
 }
+
+// Appends every popover under `widget` (the widget itself included), shown or
+// not, to `found`.
+inline void collectPopovers(GtkWidget* widget, std::vector<GtkWidget*>& found) {
+    if (GTK_IS_POPOVER(widget)) found.push_back(widget);
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+        collectPopovers(child, found);
+}
